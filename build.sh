@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a fresh Debian machine.
+#   ./build.sh demo    the profiling cycle on the example project
+#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized)
+#   ./build.sh bench   optimised build, then the benchmarks
+#   ./build.sh build   just the product, into build/bin
+# TEMPOGRAF_BUILD_DIR moves the build trees (default: build/ beside this script).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="${TEMPOGRAF_BUILD_DIR:-$ROOT/build}"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+# configure DIR [cmake options...]
+configure() {
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+build_product() {
+  configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_UNIT_TESTS=OFF -DTEMPOGRAF_E2E_TESTS=ON
+  cmake --build "$BUILD" -j "$JOBS"
+}
+
+cmd="${1:-}"
+case "$cmd" in
+  build)
+    install_missing
+    build_product
+    ;;
+  demo)
+    install_missing
+    build_product
+    "$ROOT/examples/profile-me/run-demo.sh" "$BUILD/bin"
+    ;;
+  test)
+    install_missing
+    # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    configure "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DTEMPOGRAF_SANITIZE=ON \
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF
+    cmake --build "$BUILD/asan" -j "$JOBS"
+    # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
+    build_product
+    status=0
+    (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
+    (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1
+    exit $status
+    ;;
+  bench)
+    install_missing
+    configure "$BUILD/bench" -DCMAKE_BUILD_TYPE=Release -DTEMPOGRAF_UNIT_TESTS=OFF \
+      -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_BENCH=ON
+    cmake --build "$BUILD/bench" -j "$JOBS"
+    "$ROOT/bench/run-all.sh" "$BUILD/bench"
+    ;;
+  *)
+    echo "usage: ./build.sh demo|test|bench|build" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,11 @@
+// The profiler's headless subcommands. Each lives in its own file of this folder and returns the
+// process exit code: 0 success, 1 failure (or a run that ended early), 2 usage error.
+#pragma once
+
+struct CliCommand {
+    const char* name;     // first argument that selects it
+    const char* synopsis; // one line for "profiler --help"
+    int (*run)(int argc, char** argv); // argv[0] is the subcommand name
+};
+
+// The table in main.cpp; subcommands add one line there.

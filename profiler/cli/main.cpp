@@ -1,0 +1,45 @@
+// Entry of the profiler program: dispatches headless subcommands.
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+void PrintHelp(FILE* out)
+{
+    std::fputs("Tempograf - execution-time profiler for Object Pascal programs\n\n"
+               "usage: profiler COMMAND [arguments]   (profiler COMMAND --help for details)\n\n"
+               "commands:\n",
+               out);
+    for (const CliCommand& c : kCommands) {
+        if (c.name)
+            std::fprintf(out, "  %-12s %s\n", c.name, c.synopsis);
+    }
+    std::fputs("  --help       this text\n", out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintHelp(stdout);
+        return 0;
+    }
+    for (const CliCommand& c : kCommands) {
+        if (c.name && std::strcmp(argv[1], c.name) == 0)
+            return c.run(argc - 1, argv + 1);
+    }
+    std::fprintf(stderr, "profiler: unknown command '%s'\n", argv[1]);
+    PrintHelp(stderr);
+    return 2;
+}
