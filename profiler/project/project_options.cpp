@@ -1,0 +1,135 @@
+#include "project/project_options.h"
+
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+#include "project/ide_table.h"
+
+namespace project {
+
+namespace fs = std::filesystem;
+
+const char* const kDefaultActiveSwitches = "A+ C+ D+ H+ I+ J+ O+ P+ V+ X+";
+
+namespace {
+
+// Option files are named after the program file; on a case-sensitive file system an exact match
+// wins, otherwise any entry of the directory that differs only in case.
+std::string FindBesideByName(const std::string& dir, const std::string& fileName)
+{
+    const fs::path exact = fs::path(dir) / fileName;
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact.string();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (strcasecmp(name.c_str(), fileName.c_str()) == 0)
+            return it->path().string();
+    }
+    return exact.string();
+}
+
+std::string StripTrailingSeparators(std::string s)
+{
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumber)
+{
+    out.ideNumber = ideNumber;
+    out.optionFileKind = OptionFileKindFor(ideNumber);
+    out.ideMacro = IdeMacroFor(ideNumber);
+    out.projectDir.clear();
+    out.projectName.clear();
+    out.projectFilePath.clear();
+    out.optionFilePath.clear();
+    if (projectPath.empty())
+        return;
+    std::error_code ec;
+    fs::path file = fs::absolute(fs::path(projectPath), ec);
+    if (ec)
+        file = fs::path(projectPath);
+    file = file.lexically_normal();
+    out.projectFilePath = file.string();
+    out.projectDir = StripTrailingSeparators(file.parent_path().string());
+    out.projectName = file.stem().string();
+    if (out.projectName.empty())
+        out.projectName = file.filename().string();
+    out.optionFilePath =
+        FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
+}
+
+namespace {
+
+void ApplyDefaultSwitches(ProjectOptions& o)
+{
+    o.switchState.fill(0);
+    for (char c : {'E', 'F', 'K', 'N'})
+        o.switchState[static_cast<unsigned>(c - 'A')] = 2;
+    for (char c : {'A', 'C', 'D', 'H', 'I', 'J', 'O', 'P', 'V', 'X'})
+        o.switchState[static_cast<unsigned>(c - 'A')] = 1;
+    o.activeSwitches = kDefaultActiveSwitches;
+}
+
+} // namespace
+
+ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in)
+{
+    ProjectOptions o;
+    SetProject(o, in.projectPath, in.ideNumber);
+    o.config = in.config.value_or(BuildConfig::Debug);
+    o.userConfig = in.userConfig;
+    o.platform = in.ideNumber >= 13 ? in.platform.value_or(TargetPlatform::Win32) : TargetPlatform::Win32;
+    if (o.projectDir.empty()) {
+        o.warnings.noProjectSelected = true;
+        return o;
+    }
+    o.definedSymbols = PlatformVersionSymbols(o.ideNumber, o.platform);
+    ApplyDefaultSwitches(o);
+    o.hasOptionFile = false;
+    o.projectSearchPath = o.projectDir;
+    o.outputDir = o.projectDir;
+    o.exeDir = o.projectDir;
+    o.profileIniPath = o.exeDir + "/profile.ini";
+    o.resultFilePath = o.exeDir + "/" + o.projectName + ".txt";
+    o.swoFilePath = o.exeDir + "/" + o.projectName + ".swo";
+    o.warnings.noOptionFile = true;
+    o.warnings.noProfileSymbol = true;
+    return o;
+}
+
+const char* MissingOptionFileText(OptionFileKind kind)
+{
+    switch (kind) {
+    case OptionFileKind::Dof: return "Project has no DOF-file, compile !";
+    case OptionFileKind::Bdsproj: return "Project has no bdsproj-file, compile !";
+    case OptionFileKind::Dproj: return "Project has no dproj-file, compile !";
+    }
+    return "Project has no DOF-file, compile !";
+}
+
+std::vector<std::string> WarningTexts(const ProjectOptions& o)
+{
+    std::vector<std::string> texts;
+    const ProjectWarnings& w = o.warnings;
+    if (w.noProjectSelected)
+        texts.emplace_back("No project selected ! !");
+    if (w.noOptionFile)
+        texts.emplace_back(MissingOptionFileText(o.optionFileKind));
+    if (w.noExeDir)
+        texts.emplace_back("Exe output directory does not exist !!!");
+    if (w.noProfileSymbol) {
+        texts.emplace_back("Please define the symbol PROFILE !");
+        texts.emplace_back("After that save the project !");
+    }
+    if (w.unknownUserConfig)
+        texts.emplace_back("Unknown user configuration !");
+    return texts;
+}
+
+} // namespace project

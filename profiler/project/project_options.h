@@ -1,0 +1,117 @@
+// What the compiler will see for a project: conditional symbols, switches, search path and output
+// directory, read from the project's option file (.dof, .bdsproj or .dproj) for the chosen IDE,
+// build configuration and platform. Plain data in and out; nothing here shows a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace project {
+
+enum class BuildConfig { Debug = 0, Release = 1, User = 2 };
+enum class TargetPlatform { Win32, Win64 };
+enum class OptionFileKind { Dof, Bdsproj, Dproj };
+
+// The IDE number used when none is given and none is installed ("Delphi 3.0").
+constexpr int kDefaultIdeNumber = 1;
+
+struct ProjectOptionsInput {
+    // The project's program file as named by the user (.dpr, .lpr, .pas, ...); relative paths are
+    // taken against the current directory. Empty: no project selected.
+    std::string projectPath;
+    int ideNumber = kDefaultIdeNumber; // 1..21 (6 is unused)
+    // Unset: taken from a .dproj when it names one (IDE 10+ for the configuration, 13+ for the
+    // platform), otherwise Debug / Win32.
+    std::optional<BuildConfig> config;
+    std::string userConfig; // name of the user configuration when config is User
+    std::optional<TargetPlatform> platform;
+};
+
+// The main window's warning labels, as data.
+struct ProjectWarnings {
+    bool noProjectSelected = false; // "No project selected ! !"
+    bool noOptionFile = false;      // the kind's missing-file text, e.g. "Project has no DOF-file, compile !"
+    bool noExeDir = false;          // "Exe output directory does not exist !!!"
+    bool noProfileSymbol = false;   // "Please define the symbol PROFILE !" / "After that save the project !"
+    bool unknownUserConfig = false; // "Unknown user configuration !"
+
+    bool Any() const { return noProjectSelected || noOptionFile || noExeDir || noProfileSymbol; }
+};
+
+struct ProjectOptions {
+    // Project identity.
+    std::string projectDir;      // absolute, no trailing separator; empty when no project
+    std::string projectName;     // program file name without extension
+    std::string projectFilePath; // the program file itself
+    OptionFileKind optionFileKind = OptionFileKind::Dof;
+    std::string optionFilePath; // beside the program file, by base name; may not exist
+
+    // IDE and choices the options were read with.
+    int ideNumber = kDefaultIdeNumber;
+    std::string ideRootDir; // empty when the IDE is not installed
+    std::string ideEnvKey;  // the IDE's environment-variable registry key, or empty
+    std::string ideMacro;   // "$(DELPHI)" or "$(BDS)"
+    BuildConfig config = BuildConfig::Debug;
+    std::string userConfig;
+    TargetPlatform platform = TargetPlatform::Win32;
+    bool secondClassLibrary = false; // FrameworkType other than VCL (IDE 13+)
+
+    // Outputs.
+    bool hasOptionFile = false;
+    std::string definedSymbols;          // blank-separated: project symbols, then platform and version symbols
+    std::array<std::uint8_t, 25> switchState{}; // index letter - 'A'; 0 off, 1 on, 2 not evaluated
+    std::string activeSwitches;          // "A+ C+ D+ ..."
+    std::string projectSearchPath;       // ";"-separated absolute directories, project directory first
+    std::string userLibraryPath;         // user part of the IDE's library path
+    std::string outputDir;               // as the option file states it, made absolute
+    std::string exeDir;                  // outputDir with environment macros expanded
+    std::string profileIniPath;          // exeDir + "/profile.ini"
+    std::string resultFilePath;          // exeDir + "/" + projectName + ".txt"
+    std::string swoFilePath;             // exeDir + "/" + projectName + ".swo"
+    std::string userConfigToken;         // "$(Cfg_3" for a found user configuration, else empty
+
+    // Exclusions: the project's EXCLUDE text from profile.ini and the user-wide GLOBALEX.
+    std::string excludeText;
+    std::string globalExclude;
+
+    ProjectWarnings warnings;
+    // Log lines produced while reading (undefined environment macros: "*** Environment variable
+    // not defined: NAME" followed by " "), and the number of warnings they count.
+    std::vector<std::string> logLines;
+    int warningCount = 0;
+
+    std::uint8_t Switch(char letter) const { return switchState[static_cast<unsigned>(letter - 'A')]; }
+};
+
+// The switches an IDE assumes when a project has no option file: "A+ C+ D+ H+ I+ J+ O+ P+ V+ X+".
+extern const char* const kDefaultActiveSwitches;
+
+// Splits a program file path into ProjectDir (absolute, against the current directory) and
+// ProjectName, and derives the option file path for the IDE number. Fills only the identity fields.
+void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumber);
+
+// A project read as if it had no option file: project directory = search path = output directory,
+// the IDE's default switches, platform and version symbols only. No registry or file access besides
+// resolving the project path.
+ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in);
+
+// Reads the option file for the IDE, configuration and platform and composes every output. Missing,
+// empty or unreadable option files give the defaults above with the matching warning set. Also
+// reads the user part of the library path, EXCLUDE from profile.ini and GLOBALEX from the registry.
+// Writes nothing.
+ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in);
+
+// Writes TEST=TEST to the project's profile.ini (every reading of a project's options does so in
+// the main window, which creates the file when its directory exists). False when it could not.
+bool MarkProfileIni(const ProjectOptions& options);
+
+// The kind-specific missing-file warning text.
+const char* MissingOptionFileText(OptionFileKind kind);
+
+// The display texts of the warnings that are on, in the main window's order.
+std::vector<std::string> WarningTexts(const ProjectOptions& options);
+
+} // namespace project
