@@ -1,0 +1,51 @@
+// File operations that the profiler needs beyond <filesystem>, with plain results: bool for
+// success, no exceptions. Paths are UTF-8 byte strings with '/' separators.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Creates or truncates the file (mode 0666 minus umask for a new file).
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Writes to a temporary file in the same directory and renames it over path; an existing file's
+// permission bits are kept.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Copies contents and permission bits; false when `to` exists and failIfExists is set.
+bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists = false);
+
+bool FileExists(const std::string& path);      // anything that is not a directory
+bool DirectoryExists(const std::string& path);
+
+// Last modification time with its nanoseconds.
+struct FileTime {
+    int64_t seconds = 0;
+    int32_t nanoseconds = 0;
+    bool operator==(const FileTime&) const = default;
+};
+bool GetFileTime(const std::string& path, FileTime& time);
+bool SetFileTime(const std::string& path, const FileTime& time); // leaves the access time alone
+// Adds (or with a negative value subtracts) whole seconds.
+FileTime AddSeconds(FileTime time, int64_t seconds);
+
+// Write protection is the owner's write bit.
+bool IsWriteProtected(const std::string& path);
+bool SetWriteProtected(const std::string& path, bool protect);
+
+// Finds a file or directory named in a source or option file: '\' is read as '/'; a relative
+// name is taken from baseDir. Each component is matched exactly first, then without regard to
+// case (ASCII and Latin-1 letters; the first of several matches in name order). Returns the path
+// as it exists on disk, or "" when there is none.
+std::string FindPathCaseInsensitive(const std::string& baseDir, const std::string& name);
+
+// Free bytes for an unprivileged user on the file system holding path (statvfs).
+bool FreeDiskSpace(const std::string& path, uint64_t& bytes);
+
+// Directory part and name part of a path ("/a/b.pas" -> "/a", "b.pas"; "b.pas" -> "", "b.pas").
+std::string DirectoryOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+
+} // namespace platform
