@@ -1,0 +1,117 @@
+// The stack of open files while one source file is processed: level 0 is the source file, every
+// further level an include file opened from a directive. Each level is rewritten through its own
+// backup transaction (source_rewrite.h); reading and writing always go to the top level.
+//
+// The line source: ReadLine takes a pushed-back line (PeekLine) first, otherwise the top level's
+// next line. AtEnd closes include levels that are used up and goes on in the including file.
+#pragma once
+
+#include "instrumenter/run_log.h"
+#include "instrumenter/source_rewrite.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace instrumenter {
+
+// Deepest include nesting; an include directive below it is left alone (a guard against
+// include cycles, which the compiler rejects anyway).
+inline constexpr int kMaxIncludeLevels = 30;
+
+struct IncludeSettings {
+    std::string currentSourceDir;        // directory of the run that holds the file being processed
+    std::string projectDir;              // base of relative paths
+    std::vector<std::string> searchPath; // unique search directories, in order
+    // Whether a directory is excluded from instrumentation (the run's excluded-directory rule);
+    // unset: nothing is excluded.
+    std::function<bool(const std::string& directory)> isExcluded;
+    bool processWriteProtected = false;
+    TimeKeeping timeKeeping = TimeKeeping::Off;
+};
+
+struct FileLevel {
+    SourceRewrite rewrite;
+    std::string fullPath; // as found on disk
+    // Unit name for procedure entries: the unit's name at level 0, the include file name as
+    // written in the directive at include levels.
+    std::string unitName;
+    // Lines written to this level's new file so far (WriteLine calls); the next WriteLine writes
+    // line outputLines + 1.
+    int outputLines = 0;
+    // Instrumentation count for the time marker: 1, or the marker's count + 1 (set by the caller).
+    int instrumentationCount = 1;
+    bool timeNoted = false;
+    platform::FileTime notedTime;
+    bool readOnlyCleared = false;
+    // Break of the line last delivered by ReadLine.
+    std::string lineBreak;
+};
+
+class TIncFiler {
+public:
+    explicit TIncFiler(RunLog& log) : log_(log) {}
+    ~TIncFiler(); // closes what is still open as failed (both files stay)
+
+    IncludeSettings settings;
+
+    // Level 0. Notes the time stamp when time keeping is on (-1 when that fails), then opens the
+    // backup transaction; returns its error code (0 good). unitName is the unit's name.
+    int OpenSource(const std::string& path, const std::string& unitName);
+    // Closes every include level, then settles level 0 with the outcome and, when the file was
+    // rewritten (done) and time keeping is on, sets its time. False when the transaction failed.
+    bool CloseSource(RewriteOutcome outcome);
+
+    // Opens the include file `name` (as written in the directive) as a new level: 0 on success,
+    // negative when the file is not processed (missing: logged and counted; excluded,
+    // write-protected without the option, nesting too deep: silently). Candidates in order: the
+    // name when absolute; current source directory + name; the same resolved; the level-0 file's
+    // directory + name; the same resolved; each search directory + name; the name resolved
+    // against the project directory. Each is found exactly first, then without regard to case;
+    // "\" reads as "/".
+    int Open(const std::string& name);
+    // Closes the top include level: stores its new file, deletes its backup, sets its time (time
+    // keeping) and write protection back. False when storing failed.
+    bool Close();
+
+    // True when no line is pushed back and the top level is used up; include levels at their end
+    // are closed on the way down.
+    bool AtEnd();
+    // The next line (UTF-8, without break); "" at the end.
+    std::string ReadLine();
+    bool ReadLine(std::string& line);
+    // Reads the next line of the top level into the pushed-back slot and returns it; nullopt at
+    // the top level's end (no level is closed by peeking).
+    std::optional<std::string> PeekLine();
+    void WriteLine(std::string_view text);
+    void Write(std::string_view text);
+
+    bool IsOpen() const { return !levels_.empty(); }
+    int Level() const { return static_cast<int>(levels_.size()) - 1; } // 0 = source file, -1 = none
+    FileLevel& Top() { return levels_.back(); }
+    const FileLevel& Top() const { return levels_.back(); }
+    FileLevel& At(int level) { return levels_.at(static_cast<std::size_t>(level)); }
+
+    // Set when a file or include file has been opened and its start markers are due; the caller
+    // takes it once.
+    bool TakeFileStartRequest();
+    // The path that Open found for the last include name ("" when none).
+    const std::string& LastFoundPath() const { return lastFound_; }
+
+    // The candidate search alone: the path found, or "" (no logging).
+    std::string FindIncludeFile(const std::string& name, bool* foundNextToSource = nullptr) const;
+
+private:
+    void RestoreAfterClose(FileLevel& level);
+
+    RunLog& log_;
+    std::vector<FileLevel> levels_;
+    std::optional<std::string> pushedBack_;
+    std::string pushedBackBreak_;
+    bool fileStartRequest_ = false;
+    std::string lastFound_;
+};
+
+} // namespace instrumenter
