@@ -1,0 +1,126 @@
+#include "project/library_path.h"
+
+#include <strings.h>
+#include <vector>
+
+#include "project/path_list.h"
+
+namespace project {
+
+std::string ToNativeSeparators(std::string path)
+{
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    return path;
+}
+
+namespace {
+
+std::string TrimTrailingSemicolons(std::string s)
+{
+    while (!s.empty() && s.back() == ';')
+        s.pop_back();
+    return s;
+}
+
+std::vector<std::string> SplitList(const std::string& list)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(';', start);
+        if (end == std::string::npos)
+            end = list.size();
+        parts.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide,
+                                   DprojReader& dproj, const std::string& projectDir)
+{
+    std::string list = ToNativeSeparators(ideLibraryPath);
+    list = RemovePathEntries(list, ide.ideMacro + "/");
+    list = RemovePathEntries(list, "$(BDSCOMMONDIR)/");
+    list = RemovePathEntries(list, "$(BDSLIB)/");
+    list = RemovePathEntries(list, "$(BDSINCLUDE)/");
+    // Without a known root the item would be "/" alone, which is part of every Linux path.
+    if (!ide.ideRootDir.empty())
+        list = RemovePathEntries(list, ide.ideRootDir + "/");
+    list = dproj.ExpandConfigMacros(list);
+    if (list.empty())
+        return list;
+    list = TrimTrailingSemicolons(NormalizePathList(list));
+    list = ResolvePathList(list, projectDir);
+    return NormalizePathList(list);
+}
+
+std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, DprojReader& dproj,
+                            const std::string& projectDir)
+{
+    std::string list = ToNativeSeparators(searchPath);
+    const bool rootKnown = !ide.ideRootDir.empty();
+    for (const char* word : {"lib", "source", "ocx"}) {
+        list = RemovePathEntries(list, ide.ideMacro + "/" + word);
+        if (rootKnown)
+            list = RemovePathEntries(list, ide.ideRootDir + "/" + word);
+    }
+    list = RemovePathEntries(list, ide.ideMacro + "/objrepos");
+    if (ide.ideNumber > 5) {
+        for (const char* word : {"lib", "source", "ocx"}) {
+            list = RemovePathEntries(list, std::string("$(DELPHI)/") + word);
+            if (rootKnown)
+                list = RemovePathEntries(list, ide.ideRootDir + "/" + word);
+        }
+        list = RemovePathEntries(list, "$(DELPHI)/objrepos");
+    }
+    if (rootKnown)
+        list = RemovePathEntries(list, ide.ideRootDir + "/objrepos");
+    list = RemoveSubstIdeDirs(list, ide.ideRootDir);
+    list = dproj.ExpandConfigMacros(list);
+
+    const std::string dir = NormalizePathList(projectDir);
+    if (list.empty())
+        return dir;
+    list = ResolvePathList(NormalizePathList(list), projectDir);
+    // The project directory leads the list; where the option file names it elsewhere it moves to
+    // the front, so that a run always starts in the project directory.
+    std::string composed = dir;
+    for (const std::string& entry : SplitList(list)) {
+        if (entry.empty() || strcasecmp(entry.c_str(), dir.c_str()) == 0)
+            continue;
+        composed += ";" + entry;
+    }
+    return TrimTrailingSemicolons(composed);
+}
+
+std::string ComposeOutputDir(const std::string& outputDir, DprojReader& dproj, const std::string& projectDir)
+{
+    std::string dir = dproj.ExpandConfigMacros(ToNativeSeparators(outputDir));
+    if (dir.empty())
+        return NormalizePathList(projectDir);
+    dir = TrimTrailingSemicolons(NormalizePathList(dir));
+    if (dir.empty())
+        return NormalizePathList(projectDir);
+    return ResolvePathList(dir, projectDir);
+}
+
+std::string CombineExclusions(const std::string& projectExclude, const std::string& globalExclude,
+                              const std::string& projectDir)
+{
+    std::string list = ToNativeSeparators(projectExclude);
+    if (!list.empty() && list.back() != ';')
+        list += ';';
+    list += ToNativeSeparators(globalExclude);
+    list = NormalizePathList(list);
+    if (list.empty())
+        return list;
+    return ResolvePathList(list, projectDir);
+}
+
+} // namespace project
