@@ -9,3 +9,5 @@ struct CliCommand {
 };
 
 // The table in main.cpp; subcommands add one line there.
+
+int RunOptionsCommand(int argc, char** argv); // command_options.cpp

@@ -7,6 +7,7 @@
 namespace {
 
 const CliCommand kCommands[] = {
+    {"options", "what a project's option file gives a run (symbols, switches, paths)", RunOptionsCommand},
     {nullptr, nullptr, nullptr},
 };
 

@@ -113,22 +113,23 @@ const char* MissingOptionFileText(OptionFileKind kind)
     return "Project has no DOF-file, compile !";
 }
 
-std::vector<std::string> WarningTexts(const ProjectOptions& o)
+std::vector<WarningText> WarningTexts(const ProjectOptions& o)
 {
-    std::vector<std::string> texts;
+    static const char* const kCreatedByCompilation = "Will be created by compilation !";
+    std::vector<WarningText> texts;
     const ProjectWarnings& w = o.warnings;
     if (w.noProjectSelected)
-        texts.emplace_back("No project selected ! !");
+        texts.push_back({"No project selected ! !", ""});
     if (w.noOptionFile)
-        texts.emplace_back(MissingOptionFileText(o.optionFileKind));
+        texts.push_back({MissingOptionFileText(o.optionFileKind), kCreatedByCompilation});
     if (w.noExeDir)
-        texts.emplace_back("Exe output directory does not exist !!!");
+        texts.push_back({"Exe output directory does not exist !!!", kCreatedByCompilation});
     if (w.noProfileSymbol) {
-        texts.emplace_back("Please define the symbol PROFILE !");
-        texts.emplace_back("After that save the project !");
+        texts.push_back({"Please define the symbol PROFILE !", ""});
+        texts.push_back({"After that save the project !", ""});
     }
     if (w.unknownUserConfig)
-        texts.emplace_back("Unknown user configuration !");
+        texts.push_back({"Unknown user configuration !", ""});
     return texts;
 }
 

@@ -111,7 +111,13 @@ bool MarkProfileIni(const ProjectOptions& options);
 // The kind-specific missing-file warning text.
 const char* MissingOptionFileText(OptionFileKind kind);
 
-// The display texts of the warnings that are on, in the main window's order.
-std::vector<std::string> WarningTexts(const ProjectOptions& options);
+// A warning label's text and its hint (empty when it has none).
+struct WarningText {
+    std::string text;
+    std::string hint;
+};
+
+// The warnings that are on, in the main window's order.
+std::vector<WarningText> WarningTexts(const ProjectOptions& options);
 
 } // namespace project
