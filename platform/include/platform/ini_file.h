@@ -42,15 +42,14 @@ public:
 
 private:
     struct Line {
-        std::string raw;       // the line's bytes without its line end
+        std::string raw;       // the line's bytes with its own line end
         std::string section;   // for section headers: the name
         std::string key;       // for key lines: the trimmed name
         bool isSection = false;
         bool isKey = false;
     };
     std::vector<Line> lines_;
-    std::string lineEnd_ = "\r\n";
-    bool finalBreak_ = true;
+    std::string lineEnd_ = "\r\n"; // for new lines: the file's first line end
 };
 
 // Path-based forms: each reads the file anew. Write* create the file when its directory exists

@@ -1,0 +1,266 @@
+// POSIX file operations with plain bool results.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// ASCII and Latin-1 (U+00C0..U+00DE) letters folded to lower case, byte string in UTF-8.
+std::string FoldCase(const std::string& s)
+{
+    std::string out = s;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = uint8_t(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = char(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            const auto d = uint8_t(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) // À..Þ except ×
+                out[i + 1] = char(d + 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    bytes.clear();
+    if (st.st_size > 0)
+        bytes.reserve(size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && ok;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    mode_t mode;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(name.data(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(name.data());
+    return ok;
+}
+
+bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists)
+{
+    if (failIfExists && Exists(to))
+        return false;
+    std::string bytes;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || !ReadWholeFile(from, bytes))
+        return false;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool GetFileTime(const std::string& path, FileTime& time)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    time.seconds = int64_t(st.st_mtim.tv_sec);
+    time.nanoseconds = int32_t(st.st_mtim.tv_nsec);
+    return true;
+}
+
+bool SetFileTime(const std::string& path, const FileTime& time)
+{
+    struct timespec ts[2];
+    ts[0].tv_sec = 0;
+    ts[0].tv_nsec = UTIME_OMIT;
+    ts[1].tv_sec = time_t(time.seconds);
+    ts[1].tv_nsec = time.nanoseconds;
+    return ::utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
+}
+
+FileTime AddSeconds(FileTime time, int64_t seconds)
+{
+    time.seconds += seconds;
+    return time;
+}
+
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool SetWriteProtected(const std::string& path, bool protect)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = protect ? (mode & ~mode_t(S_IWUSR)) : (mode | S_IWUSR);
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+std::string FindPathCaseInsensitive(const std::string& baseDir, const std::string& name)
+{
+    std::string rel = name;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    if (rel.empty())
+        return {};
+    std::string current;
+    if (rel[0] == '/')
+        current = "/";
+    else
+        current = baseDir.empty() ? "." : baseDir;
+
+    size_t pos = 0;
+    while (pos < rel.size()) {
+        size_t next = rel.find('/', pos);
+        if (next == std::string::npos)
+            next = rel.size();
+        const std::string part = rel.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty())
+            continue;
+        const std::string joined =
+            current.empty() || current.back() == '/' ? current + part : current + "/" + part;
+        if (part == "." || part == ".." || Exists(joined)) {
+            current = joined;
+            continue;
+        }
+        DIR* dir = ::opendir(current.c_str());
+        if (!dir)
+            return {};
+        const std::string want = FoldCase(part);
+        std::vector<std::string> matches;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string entry = e->d_name;
+            if (entry != "." && entry != ".." && FoldCase(entry) == want)
+                matches.push_back(entry);
+        }
+        ::closedir(dir);
+        if (matches.empty())
+            return {};
+        std::sort(matches.begin(), matches.end());
+        current = current.back() == '/' ? current + matches.front() : current + "/" + matches.front();
+    }
+    return Exists(current) ? current : std::string();
+}
+
+bool FreeDiskSpace(const std::string& path, uint64_t& bytes)
+{
+    struct statvfs sv;
+    if (::statvfs(path.c_str(), &sv) != 0)
+        return false;
+    bytes = uint64_t(sv.f_bavail) * uint64_t(sv.f_frsize);
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace platform

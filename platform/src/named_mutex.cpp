@@ -1,0 +1,157 @@
+// Named mutexes as flock'ed lock files (see named_mutex.h).
+#include "platform/named_mutex.h"
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+namespace {
+
+// A directory only we can write to: $XDG_RUNTIME_DIR/tempograf, else /tmp/tempograf-<uid>.
+// In the shared /tmp the directory must be ours and not a link, or another user could steer
+// our lock files.
+bool PrepareDirectory(const std::string& dir)
+{
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+std::string LockDirectory()
+{
+    const std::string runtime = GetEnv("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/')
+        return runtime + "/tempograf";
+    return "/tmp/tempograf-" + std::to_string(::getuid());
+}
+
+int OpenLockFile(const std::string& name, bool create)
+{
+    const std::string path = NamedMutex::LockFilePath(name);
+    if (create && !PrepareDirectory(LockDirectory()))
+        return -1;
+    int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+    if (create)
+        flags |= O_CREAT;
+    return ::open(path.c_str(), flags, 0600);
+}
+
+bool TryLock(int fd, int op)
+{
+    for (;;) {
+        if (::flock(fd, op | LOCK_NB) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+NamedMutex::~NamedMutex() { Release(); }
+
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::string NamedMutex::LockFilePath(const std::string& name)
+{
+    std::string safe = name;
+    for (char& c : safe) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        if (!ok)
+            c = '_';
+    }
+    if (safe.empty() || safe[0] == '.')
+        safe.insert(0, "_");
+    return LockDirectory() + "/" + safe + ".lock";
+}
+
+bool NamedMutex::TryAcquire(const std::string& name)
+{
+    Release();
+    const int fd = OpenLockFile(name, true);
+    if (fd < 0)
+        return false;
+    // Exists() probes with a shared lock for a moment; a second and third try a millisecond
+    // later keep such a probe from looking like a holder.
+    bool locked = TryLock(fd, LOCK_EX);
+    for (int attempt = 0; !locked && attempt < 2; ++attempt) {
+        SleepMs(1);
+        locked = TryLock(fd, LOCK_EX);
+    }
+    if (!locked) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool NamedMutex::Acquire(const std::string& name, int timeoutMs)
+{
+    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        if (TryAcquire(name))
+            return true;
+        if (MonotonicMs() >= end)
+            return false;
+        SleepMs(10);
+    }
+}
+
+void NamedMutex::Release()
+{
+    if (fd_ >= 0) {
+        // The file stays: deleting it would race with a process that has just opened it.
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool NamedMutex::Exists(const std::string& name)
+{
+    const int fd = OpenLockFile(name, false);
+    if (fd < 0)
+        return false; // never created: nobody holds it
+    const bool free = TryLock(fd, LOCK_SH);
+    ::close(fd); // also drops the shared lock just taken
+    return !free;
+}
+
+bool NamedMutex::WaitWhileExists(const std::string& name, int timeoutMs)
+{
+    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        if (!Exists(name))
+            return true;
+        if (MonotonicMs() >= end)
+            return false;
+        SleepMs(10);
+    }
+}
+
+} // namespace platform
