@@ -119,10 +119,10 @@ std::string DprojReader::ExpandConfigMacros(const std::string& path)
     if (!Contains(path, "$("))
         return path;
     std::string s = path;
-    const std::string config = ReadFirst("<Config Condition");
+    const std::string config = activeConfig_.empty() ? ReadFirst("<Config Condition") : activeConfig_;
     if (!config.empty())
         ReplaceAllNoCase(s, "$(CONFIG)", config);
-    std::string platformName = ReadFirst("<Platform Condition");
+    std::string platformName = activePlatform_.empty() ? ReadFirst("<Platform Condition") : activePlatform_;
     if (platformName.empty())
         platformName = "Win32";
     ReplaceAllNoCase(s, "$(PLATFORM)", platformName);

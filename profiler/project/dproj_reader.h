@@ -37,9 +37,17 @@ public:
     // The value of tag in the first property group that has it.
     std::string ReadFirst(const std::string& tag);
 
-    // Replaces $(Config) by the project's default configuration and $(Platform) by its default
-    // platform ("Win32" when none is named) in a path that holds "$(".
+    // Replaces $(Config) and $(Platform) in a path that holds "$(": by the active configuration
+    // and platform when they are set, otherwise by the project's defaults (the configuration the
+    // file names, left alone when it names none; the platform it names, else "Win32").
     std::string ExpandConfigMacros(const std::string& path);
+
+    // The configuration and platform the testee is built with; empty: the file's defaults.
+    void SetActiveConfiguration(const std::string& config, const std::string& platform)
+    {
+        activeConfig_ = config;
+        activePlatform_ = platform;
+    }
 
     // "$(Cfg_n" of the user configuration found by the last first lookup; empty when none.
     const std::string& UserConfigToken() const { return userConfigToken_; }
@@ -47,6 +55,8 @@ public:
 private:
     const OptionFileLines& file_;
     std::string userConfigToken_;
+    std::string activeConfig_;
+    std::string activePlatform_;
 };
 
 } // namespace project

@@ -119,8 +119,16 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
                                                                           : OptionFileLines::Load(o.optionFilePath);
     DprojReader dproj(lines);
     OptionSource source(o, lines, dproj);
-    if (o.optionFileKind == OptionFileKind::Dproj)
+    if (o.optionFileKind == OptionFileKind::Dproj) {
         TakeConfigurationFromFile(o, in, dproj);
+        // Paths name the directories of the configuration and platform the testee is built with.
+        if (o.ideNumber >= 10)
+            dproj.SetActiveConfiguration(o.config == BuildConfig::Debug     ? "Debug"
+                                         : o.config == BuildConfig::Release ? "Release"
+                                                                            : o.userConfig,
+                                         o.ideNumber >= 13 ? (o.platform == TargetPlatform::Win64 ? "Win64" : "Win32")
+                                                           : "");
+    }
 
     // The IDE's registry data; the symbols are built after the platform is known.
     const IdeInfo* ide = FindIde(o.ideNumber);

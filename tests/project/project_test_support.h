@@ -1,0 +1,103 @@
+// Shared helpers of the project tests: temporary directories, fixture copies and a registry
+// store of their own with seeded IDE installations (the user's real store is never touched).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/registry_store.h"
+#include "project/ide_table.h"
+#include "shell/settings.h"
+
+namespace project_test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string templ = (fs::temp_directory_path() / "tg-project-XXXXXX").string();
+        path_ = mkdtemp(templ.data()) ? templ : std::string();
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string FixtureDir(const std::string& name)
+{
+    return std::string(TEMPOGRAF_SOURCE_DIR) + "/tests/project/fixtures/" + name;
+}
+
+// Copies a fixture folder to dest (created) and returns dest.
+inline std::string CopyFixture(const std::string& name, const std::string& dest)
+{
+    fs::create_directories(dest);
+    fs::copy(FixtureDir(name), dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return dest;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A registry store in a temporary file for the lifetime of the object.
+class RegistrySandbox {
+public:
+    RegistrySandbox() : path_(dir_ / "registry.reg")
+    {
+        setenv("TEMPOGRAF_REGISTRY", path_.c_str(), 1);
+        shell::SetRegistryPath(path_);
+    }
+    ~RegistrySandbox() { shell::SetRegistryPath(path_); }
+
+    void Set(const std::string& key, const std::string& name, const std::string& value)
+    {
+        platform::RegistryStore(path_).WriteValue(key, name, value);
+    }
+    static std::string IdeKey(int ideNumber)
+    {
+        const project::IdeInfo* ide = project::FindIde(ideNumber);
+        return std::string(project::IdeKeyIsMachineWide(ide->group) ? "HKEY_LOCAL_MACHINE\\"
+                                                                    : "HKEY_CURRENT_USER\\") +
+               project::IdeRegistryKey(ide->group, ide->version);
+    }
+    static std::string UserIdeKey(int ideNumber)
+    {
+        const project::IdeInfo* ide = project::FindIde(ideNumber);
+        return "HKEY_CURRENT_USER\\" + project::IdeRegistryKey(ide->group, ide->version);
+    }
+    // An IDE root under the sandbox with its registry RootDir; the navigation package in its bin
+    // folder when `navlink` names one ("" leaves it out).
+    std::string InstallIde(int ideNumber, const std::string& navlink = "Navlink.bpl")
+    {
+        const std::string root = dir_ / ("ide" + std::to_string(ideNumber));
+        fs::create_directories(root + "/bin");
+        if (!navlink.empty())
+            WriteFile(root + "/bin/" + navlink, "package");
+        Set(IdeKey(ideNumber), "RootDir", root);
+        return root;
+    }
+    const std::string& path() const { return path_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string path_;
+};
+
+} // namespace project_test
