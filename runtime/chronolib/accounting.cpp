@@ -1,0 +1,407 @@
+// Routine entry and exit: the measuring path of every instrumented call. Kept in one unit with
+// the exports so that the compiler inlines everything into ProfStop, ProfEnter and ProfExit.
+#include "chronolib/exports.h"
+#include "chronolib/messages.h"
+#include "chronolib/state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace chrono {
+namespace {
+
+CHRONO_ALWAYS_INLINE bool CountsStatistics(uint32_t slot)
+{
+    return !(g_mainThreadOnly && slot != 0);
+}
+
+CHRONO_ALWAYS_INLINE uint32_t SlotOfThreadForEntry()
+{
+    const uint32_t id = CurrentThread();
+    const uint32_t highest = g_highestSlot;
+    for (uint32_t i = 0; i <= highest; ++i) {
+        if (g_threadIds[i] == id)
+            return i;
+    }
+    return RegisterThread(id);
+}
+
+CHRONO_ALWAYS_INLINE uint32_t SlotOfThreadForExit()
+{
+    const uint32_t id = CurrentThread();
+    const uint32_t highest = g_highestSlot;
+    for (uint32_t i = 0; i <= highest; ++i) {
+        if (g_threadIds[i] == id)
+            return i;
+    }
+    return highest;
+}
+
+// Time that one thread spends counts for nothing in the others: added to their open entries'
+// snapshots (through the per-slot offset) and to their slot times.
+CHRONO_ALWAYS_INLINE void AddToOtherSlots(uint32_t self, int64_t amount)
+{
+    const uint32_t highest = g_highestSlot;
+    for (uint32_t i = 0; i <= highest; ++i) {
+        ThreadSlot& other = g_slots[i];
+        if (i != self && other.depth > 0) {
+            other.slotTime += amount;
+            other.added += amount;
+        }
+    }
+}
+
+__attribute__((noinline)) void RecursionCorrection(const StackEntry* stack, int depth, int64_t net)
+{
+    for (int k = depth; k >= 1; --k) {
+        if (stack[k].nesting >= 2)
+            g_records[stack[k].routineCopy].child -= net;
+    }
+}
+
+__attribute__((noinline)) void CallGraphUpdate(uint32_t routine, uint32_t caller, int64_t time)
+{
+    if (caller >= kStopRoutine || caller == routine)
+        return;
+    CallerList& list = g_callers[routine];
+    for (int32_t i = 0; i < list.count; ++i) {
+        CallerEntry& e = list.entries[i];
+        if (e.caller == caller) {
+            e.calls += 1;
+            e.time += time;
+            return;
+        }
+        if (e.caller == kNoRoutine) {
+            e = CallerEntry{1, time, uint16_t(caller)};
+            return;
+        }
+    }
+    auto* grown = static_cast<CallerEntry*>(
+        std::realloc(list.entries, sizeof(CallerEntry) * size_t(list.count + 1)));
+    if (!grown)
+        return;   // out of memory: this caller stays unrecorded rather than corrupting the list
+    list.entries = grown;
+    grown[list.count] = CallerEntry{1, time, uint16_t(caller)};
+    list.count += 1;
+}
+
+CHRONO_ALWAYS_INLINE void LeaveLocked()
+{
+    if (g_multiThread)
+        g_lock.Unlock();
+}
+
+CHRONO_ALWAYS_INLINE int64_t Stop()
+{
+    const int64_t counter = ReadCounter();
+    if (g_multiThread)
+        g_lock.Lock();
+    g_stopStamp = counter - g_korrStopEnter;
+    return g_stopStamp;
+}
+
+CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
+{
+    const uint32_t n = argument & 0xFFFFu;
+    if (CHRONO_UNLIKELY(n >= kRoutineCount)) {
+        LeaveLocked();   // not a routine number the instrumenter hands out
+        return;
+    }
+    RoutineRecord& rec = g_records[n];
+    if (CHRONO_UNLIKELY(rec.activation))
+        g_activation.store(g_activation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    rec.called = 1;
+    if (CHRONO_UNLIKELY(g_activation.load(std::memory_order_relaxed) == 0)) {
+        LeaveLocked();
+        return;
+    }
+    const bool multi = g_multiThread;
+    const uint32_t s = multi ? SlotOfThreadForEntry() : 0;
+    ThreadSlot& slot = g_slots[s];
+    StackEntry* const stack = g_stacks[s];
+    const int d = slot.depth;
+    int64_t delta;
+    if (d == 0) {
+        slot.slotTime = 0;
+        stack[0].self = nullptr;
+        stack[0].methodId = kBaseMethodId;
+        stack[0].routine = kNoRoutine;
+        delta = 0;
+    } else {
+        StackEntry& top = stack[d];
+        if (CHRONO_UNLIKELY(top.routine == kStopRoutine)) {
+            LeaveLocked();
+            return;
+        }
+        delta = g_stopStamp - top.start;
+        if (delta < 0)
+            delta = 0;
+        top.own += delta;
+        slot.slotTime += delta;
+    }
+    if (multi)
+        AddToOtherSlots(s, delta + g_korrThreadEnter);
+    if (n > 1 && n < kStopRoutine && (argument >> 16) != g_profDate)
+        g_stampMismatch = true;
+    const int16_t nesting = ++g_nesting[s][n];
+    if (CHRONO_UNLIKELY(d + 1 > kMaxDepth))
+        FatalMessageUnlocking("Stack overflow (Max. stackdepth is 16000)");
+    StackEntry& e = stack[d + 1];
+    e.routineCopy = uint16_t(n);
+    e.nesting = nesting;
+    slot.depth = int16_t(d + 1);
+    if (CHRONO_UNLIKELY(nesting >= 2))
+        slot.recursiveEntries += 1;
+    if (CountsStatistics(s))
+        rec.calls += 1;
+    e.own = 0;
+    e.snapshot = slot.slotTime - slot.added;
+    e.routine = uint16_t(n);
+    e.methodId = rec.methodId;
+    e.self = self;
+    slot.methodId = rec.methodId ? rec.methodId : kNoMethodId;
+    if (multi) {
+        g_lastSlot = s;
+        g_lock.Unlock();
+    }
+    e.start = ReadCounter() + g_korrStartEnter;
+}
+
+CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
+{
+    const int64_t t = ReadCounter();
+    if (g_activation.load(std::memory_order_relaxed) == 0)
+        return;
+    const uint32_t n = argument & 0xFFFFu;
+    if (CHRONO_UNLIKELY(n >= kRoutineCount))
+        return;
+    const bool multi = g_multiThread;
+    if (multi)
+        g_lock.Lock();
+    RoutineRecord& rec = g_records[n];
+    if (CHRONO_UNLIKELY(rec.activation))
+        g_activation.store(g_activation.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    uint32_t s;
+    if (CHRONO_UNLIKELY(g_unwinding))
+        s = g_unwindingSlot;
+    else
+        s = multi ? SlotOfThreadForExit() : 0;
+    ThreadSlot& slot = g_slots[s];
+    StackEntry* const stack = g_stacks[s];
+    int d = slot.depth;
+    if (CHRONO_UNLIKELY(d == 0)) {
+        if (!multi)
+            return;
+        g_threadIds[s] = 0;
+        if (int32_t(g_activation.load(std::memory_order_relaxed)) <= 0)
+            ResetAllDepths();
+        g_lock.Unlock();
+        return;
+    }
+    StackEntry& e = stack[d];
+    if (CHRONO_UNLIKELY(e.routine != n)) {
+        LeaveLocked();
+        return;
+    }
+    g_stopStamp = t - g_korrStopExit;
+    int64_t own = g_stopStamp - e.start;
+    if (CHRONO_UNLIKELY(s != g_lastSlot))
+        own = (rec.net + own + 1) / (rec.calls + 1);
+    if (own < 0)
+        own = 0;
+    if (CHRONO_UNLIKELY(n == kStopRoutine))
+        own = 0;
+    const int64_t acc = slot.slotTime + own;
+    const int64_t net = e.own + own;
+    const bool deactivated = rec.deactivated != 0;
+    bool inherited = false;
+    if (CHRONO_UNLIKELY(g_inherited) && !deactivated && d > 1) {
+        const StackEntry& p = stack[d - 1];
+        inherited = p.methodId == slot.methodId && p.routine != n && p.self == e.self &&
+                    p.self != nullptr;
+    }
+    if (!deactivated && !inherited && n != kStopRoutine) {
+        if (CHRONO_UNLIKELY(slot.recursiveEntries > 0))
+            RecursionCorrection(stack, d, net);
+        if (CHRONO_UNLIKELY(g_nesting[s][n] > 1))
+            g_callers[n].recursion = 1;
+    }
+    g_nesting[s][n] -= 1;
+    if (CHRONO_UNLIKELY(stack[d].routine != n)) {
+        // Another thread used the runtime at the same moment (single-thread mode).
+        slot.depth = 0;
+        slot.recursiveEntries = 0;
+        if (!multi) {
+            g_threadsDetected = true;
+            return;
+        }
+        if (g_activation.load(std::memory_order_relaxed) == 0)
+            ResetAllDepths();
+        g_lock.Unlock();
+        return;
+    }
+    if (CHRONO_UNLIKELY(deactivated || inherited)) {
+        stack[d - 1].own += net;
+        if (deactivated)
+            rec.calls = 0;
+        else if (CountsStatistics(s))
+            rec.calls -= 1;
+        slot.slotTime = acc;
+    } else {
+        const int64_t child = acc - (e.snapshot + slot.added) - net;
+        slot.slotTime = acc;
+        e.own = net;
+        const int64_t gross = child + net;
+        if (CountsStatistics(s)) {
+            rec.net += net;
+            rec.child += child;
+            rec.gross += gross;
+            if (CHRONO_UNLIKELY(g_minimax)) {
+                if (net > rec.maxNet) rec.maxNet = net;
+                if (net < rec.minNet) rec.minNet = net;
+                if (gross > rec.maxGross) rec.maxGross = gross;
+                if (gross < rec.minGross) rec.minGross = gross;
+            }
+            if (g_callGraph && d > 1)
+                CallGraphUpdate(n, stack[d - 1].routine, gross);
+        }
+    }
+    if (CHRONO_UNLIKELY(e.nesting >= 2))
+        slot.recursiveEntries -= 1;
+    d -= 1;
+    slot.depth = int16_t(d);
+    StackEntry& p = stack[d];
+    if (d > 0) {
+        slot.methodId = p.methodId ? p.methodId : kNoMethodId;
+    } else {
+        slot.methodId = kNoMethodId;
+        p.routine = kNoRoutine;
+    }
+    if (multi) {
+        AddToOtherSlots(s, g_korrThreadExit + (s == g_lastSlot ? own : 0));
+        if (d == 0 && s != 0)
+            g_threadIds[s] = 0;
+        if (g_activation.load(std::memory_order_relaxed) == 0)
+            ResetAllDepths();
+        g_lastSlot = s;
+        g_lock.Unlock();
+    }
+    p.start = ReadCounter() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
+}
+
+} // namespace
+
+uint32_t RegisterThread(uint32_t threadId)
+{
+    uint32_t i = 0;
+    while (g_threadIds[i] != threadId && g_threadIds[i] != 0) {
+        if (i == kSlotCount - 1)
+            FatalMessageUnlocking("Too many threads (Max. is 32)");
+        ++i;
+    }
+    g_threadIds[i] = threadId;
+    if (i > g_highestSlot)
+        g_highestSlot = i;
+    return i;
+}
+
+void ExitRoutine(uint32_t routine)
+{
+    Exit(routine);
+}
+
+void ResetAllDepths()
+{
+    for (ThreadSlot& slot : g_slots) {
+        slot.depth = 0;
+        slot.recursiveEntries = 0;
+    }
+}
+
+} // namespace chrono
+
+using namespace chrono;
+
+CHRONOLIB_API __attribute__((hot)) int64_t ProfStop(void)
+{
+    return Stop();
+}
+
+CHRONOLIB_API __attribute__((hot)) void ProfEnter(void* identity, uint32_t stampAndRoutine)
+{
+    Enter(identity, stampAndRoutine);
+}
+
+CHRONOLIB_API __attribute__((hot)) void ProfExit(uint32_t routine)
+{
+    Exit(routine);
+}
+
+CHRONOLIB_API void StopCounting(void)
+{
+    if (g_activation.load(std::memory_order_relaxed) == 0)
+        return;
+    Stop();
+    g_stopStamp -= g_korrStopCounting;
+    Enter(nullptr, kStopRoutine);
+}
+
+CHRONOLIB_API void ContinueCounting(void)
+{
+    if (g_activation.load(std::memory_order_relaxed) == 0)
+        return;
+    Exit(kStopRoutine);
+}
+
+CHRONOLIB_API void ProfActivate(void)
+{
+    if (g_multiThread)
+        g_lock.Lock();
+    if (g_activation.load(std::memory_order_relaxed) == 0)
+        ResetAllDepths();
+    g_activation.store(g_activation.load(std::memory_order_relaxed) | kManualActivation,
+                       std::memory_order_relaxed);
+    if (g_multiThread)
+        g_lock.Unlock();
+}
+
+CHRONOLIB_API void ProfDeActivate(void)
+{
+    if (g_multiThread)
+        g_lock.Lock();
+    const uint32_t count = g_activation.load(std::memory_order_relaxed) & (kManualActivation - 1);
+    g_activation.store(count, std::memory_order_relaxed);
+    if (count == 0)
+        ResetAllDepths();
+    if (g_multiThread)
+        g_lock.Unlock();
+}
+
+CHRONOLIB_API bool ProfIstAktiv(void)
+{
+    return g_activation.load(std::memory_order_relaxed) != 0;
+}
+
+CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
+{
+    return routine < kRoutineCount ? g_records[routine].net : 0;
+}
+
+CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
+{
+    if (routine >= kRoutineCount)
+        return;
+    RoutineRecord& r = g_records[routine];
+    r.calls = 0;
+    r.net = 0;
+    r.child = 0;
+    r.minNet = kMinInitial;
+    r.minGross = kMinInitial;
+    r.maxNet = -1;
+    r.maxGross = -1;
+}
+
+CHRONOLIB_API void ProfResultatLoeschen(void)
+{
+    ClearCounters();
+}

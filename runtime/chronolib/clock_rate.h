@@ -1,0 +1,12 @@
+// The processor clock rate in MHz, measured against the millisecond tick over one second and
+// snapped to the nearest nominal rate within 3 MHz.
+#pragma once
+
+namespace chrono {
+
+// Replaces a measured rate by the first nominal rate closer than 3 MHz; else keeps it.
+double SnapToNominalRate(double measuredMHz);
+// Busy for a little over a second.
+double MeasureClockRate();
+
+} // namespace chrono

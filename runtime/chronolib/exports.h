@@ -1,0 +1,55 @@
+// The exported interface of libchronolib.so, C linkage, names as the interface unit binds them.
+// Arguments and results use the platform's C calling convention.
+#pragma once
+
+#include <cstdint>
+
+#if defined(CHRONOLIB_BUILDING)
+#define CHRONOLIB_API extern "C" __attribute__((visibility("default")))
+#else
+#define CHRONOLIB_API extern "C"
+#endif
+
+// Measuring path.
+CHRONOLIB_API int64_t ProfStop(void);
+CHRONOLIB_API void ProfEnter(void* identity, uint32_t stampAndRoutine);
+CHRONOLIB_API void ProfExit(uint32_t routine);
+CHRONOLIB_API void StopCounting(void);
+CHRONOLIB_API void ContinueCounting(void);
+
+// Activation.
+CHRONOLIB_API void ProfActivate(void);
+CHRONOLIB_API void ProfDeActivate(void);
+CHRONOLIB_API bool ProfIstAktiv(void);
+
+// Post-mortem mode.
+CHRONOLIB_API void PomoEnter(uint32_t routine);
+CHRONOLIB_API void PomoExit(uint32_t routine);
+CHRONOLIB_API void PomoExceStr(const char* text);
+
+// Results.
+CHRONOLIB_API void ProfAppendResults(bool final);
+CHRONOLIB_API void ProfResultatLoeschen(void);
+CHRONOLIB_API void ProfSetComment(const char* text);
+
+// Lifecycle.
+CHRONOLIB_API bool ProfGlobalInit1(void);
+CHRONOLIB_API void ProfGlobalInit2(void);
+CHRONOLIB_API void ProfUnInitTimer(void);
+CHRONOLIB_API int32_t ProfIsInitialised(void);
+CHRONOLIB_API int32_t ProfMustBeUnInitialised(void);
+
+// Time base and corrections.
+CHRONOLIB_API int64_t GetMHZ(void);
+CHRONOLIB_API void ProfSetStartKorrEnter(int32_t value);
+CHRONOLIB_API void ProfSetStopKorrEnter(int32_t value);
+CHRONOLIB_API void ProfSetStartKorrExit(int32_t value);
+CHRONOLIB_API void ProfSetStopKorrExit(int32_t value);
+CHRONOLIB_API void ProfSetThreadKorr(int32_t entryValue, int32_t exitValue);
+CHRONOLIB_API void ProfSetStopContinueTime(int32_t stopValue, int32_t continueValue);
+CHRONOLIB_API int64_t ProfGetStopAct(void);
+CHRONOLIB_API int64_t ProfGetEntryTime(int32_t depth);
+CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine);
+CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine);
+CHRONOLIB_API void ProfOpenCalcQPCTime(void);
+CHRONOLIB_API void ProfCloseCalcQPCTime(void);

@@ -1,0 +1,292 @@
+// Initialisation in two steps, the procedure list and the deactivation list, activation of
+// routines, and the end of measurement.
+#include "chronolib/exports.h"
+#include "chronolib/messages.h"
+#include "chronolib/out_file.h"
+#include "chronolib/paths.h"
+#include "chronolib/post_mortem.h"
+#include "chronolib/state.h"
+
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace chrono {
+namespace {
+
+constexpr const char* kSection = "PROFILER";
+
+void ReadOptions()
+{
+    const std::string ini = ExecutableDirectory() + "profile.ini";
+    Options o;
+    o.inherited = platform::IniReadInt(ini, kSection, "INHERITED", 0);
+    o.autostart = platform::IniReadInt(ini, kSection, "AUTOSTART", 1);
+    o.profDate = platform::IniReadInt(ini, kSection, "PROFDATE", 0);
+    o.pmr = platform::IniReadInt(ini, kSection, "PMR", 0);
+    o.callGraph = platform::IniReadInt(ini, kSection, "CALLGRAPH", 1);
+    o.backup = platform::IniReadInt(ini, kSection, "BACKUP", 0);
+    o.threads = platform::IniReadInt(ini, kSection, "THREADS", 1);
+    o.mainThreadOnly = platform::IniReadInt(ini, kSection, "MAINTHREADONLY", 0);
+    o.minimax = platform::IniReadInt(ini, kSection, "MINIMAX", 0);
+    o.deactivate = platform::IniReadInt(ini, kSection, "DEACTIVATE", 0);
+    if (o.callGraph > 0) {
+        o.inherited = 0;
+        o.deactivate = 0;
+    }
+    g_options = o;
+    g_inherited = o.inherited != 0;
+    g_profDate = uint16_t(o.profDate);
+    g_postMortem = o.pmr != 0;
+    g_callGraph = o.callGraph > 0;
+    g_multiThread = o.threads != 0;
+    g_mainThreadOnly = o.mainThreadOnly != 0 && o.threads != 0;
+    g_minimax = o.minimax != 0;
+}
+
+// Integer text as the Pascal conversion reads it: optional sign, decimal digits or "$" and
+// hexadecimal digits, nothing else.
+bool ParseInteger(std::string_view text, int64_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i >= text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = std::tolower(c) - 'a' + 10;
+        else
+            return false;
+        v = v * base + digit;
+        if (v > 0xFFFFFFFFLL)
+            return false;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+uint8_t SortKey(std::string_view name)
+{
+    const int c1 = name.empty() ? 0 : std::toupper(static_cast<unsigned char>(name[0]));
+    const int c2 = name.size() < 2 ? 0 : std::toupper(static_cast<unsigned char>(name[1]));
+    return uint8_t(((c1 - 32) * 2 + c2) & 0xFF);
+}
+
+void RegisterRoutine(uint32_t n, std::string_view name, bool activation)
+{
+    if (g_names[n] && g_names[n][0] != '\0')
+        return;   // the first line wins
+    std::free(g_names[n]);
+    g_names[n] = static_cast<char*>(std::malloc(name.size() + 1));
+    if (g_names[n]) {
+        std::memcpy(g_names[n], name.data(), name.size());
+        g_names[n][name.size()] = '\0';
+    }
+    ApplyRecordTemplate(g_records[n], n);
+    g_records[n].activation = activation ? 1 : 0;
+    g_records[n].sortKey = SortKey(name);
+    for (auto& slotCounters : g_nesting)
+        slotCounters[n] = 0;
+}
+
+void BuildMethodIds()
+{
+    std::unordered_map<std::string_view, uint16_t> ids;
+    uint16_t next = 1;
+    for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
+        g_records[n].methodId = 0;
+        const char* name = g_names[n];
+        if (!name)
+            continue;
+        const char* dot = std::strchr(name, '.');
+        if (!dot)
+            continue;
+        std::string_view method(dot + 1);
+        if (method.empty())
+            FatalMessage("File proflst.asc contains error: Empty methode name");
+        auto [it, inserted] = ids.emplace(method, next);
+        if (inserted)
+            ++next;
+        g_records[n].methodId = it->second;
+    }
+    g_records[kStopRoutine].methodId = kBaseMethodId;
+}
+
+void ReadProcedureList()
+{
+    if (g_postMortem) {
+        const std::string pmr = BaseName() + ".pmr";
+        OutFile report;
+        if (!report.Open(pmr, OutFile::Mode::Create))
+            FatalMessage(" ERROR at file access " + pmr);
+    }
+    g_highestRoutine = 0;
+    const std::string listPath = ExecutableDirectory() + "proflst.asc";
+    std::string bytes;
+    if (!platform::ReadWholeFile(listPath, bytes)) {
+        ShowRuntimeMessage("ERROR at file access [" + listPath + "]\rNo measurement results will be stored!");
+        return;
+    }
+    const std::string tx3Path = BaseName() + ".tx3";
+    OutFile tx3;
+    if (!tx3.Open(tx3Path, OutFile::Mode::Create))
+        FatalMessage("ERROR at file access [" + tx3Path + "]");
+    int marked = 0;
+    ForEachLine(bytes, [&](std::string_view line) {
+        bool activation = false;
+        if (line.size() > 1 && line[0] == '+') {
+            line.remove_prefix(1);
+            if (g_options.autostart == 2 && marked < kMaxActivationRoutines) {
+                activation = true;
+                ++marked;
+            }
+        }
+        const size_t comma = line.find(',');
+        const std::string_view numberText = line.substr(0, comma);
+        int64_t value;
+        if (!ParseInteger(numberText, value))
+            return;
+        const uint32_t n = uint32_t(value) & 0xFFFFu;
+        const size_t semicolon = line.find(';');
+        if (semicolon == std::string_view::npos)
+            FatalMessage("Please re-profile this program with Tempograf V12.0 or above");
+        if (n >= 64000) {
+            tx3.Close();
+            FatalMessage("Too many procedures");
+        }
+        std::string out(numberText);
+        out += ',';
+        out += line.substr(semicolon + 1);
+        tx3.WriteLine(out);
+        const size_t nameStart = comma + 1;
+        const std::string_view name =
+            semicolon > nameStart ? line.substr(nameStart, semicolon - nameStart) : std::string_view();
+        RegisterRoutine(n, name, activation);
+        if (n > g_highestRoutine)
+            g_highestRoutine = n;
+    });
+    tx3.Close();
+    if (g_inherited)
+        BuildMethodIds();
+}
+
+void ReadDeactivationList()
+{
+    if (!g_options.deactivate)
+        return;
+    const std::string path = BaseName() + ".swo";
+    if (!platform::FileExists(path)) {
+        OutFile create;
+        create.Open(path, OutFile::Mode::Create);
+        return;
+    }
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        FatalMessage("ERROR at file access [" + path + "]");
+    std::unordered_map<std::string_view, uint32_t> byName;
+    for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
+        if (g_names[n] && g_names[n][0])
+            byName.emplace(g_names[n], n);   // the first routine of a name
+    }
+    ForEachLine(bytes, [&](std::string_view line) {
+        if (line.size() < 2)
+            return;
+        auto it = byName.find(line);
+        if (it != byName.end())
+            g_records[it->second].deactivated = 1;
+    });
+}
+
+void FreeNames(uint32_t highest)
+{
+    for (uint32_t n = 0; n <= highest && n < kRoutineCount; ++n) {
+        std::free(g_names[n]);
+        g_names[n] = nullptr;
+    }
+}
+
+} // namespace
+} // namespace chrono
+
+using namespace chrono;
+
+CHRONOLIB_API bool ProfGlobalInit1(void)
+{
+    g_activation.store(0, std::memory_order_relaxed);
+    g_multiThread = false;
+    g_runNumber = 0;
+    g_reportWritten = false;
+    ResetAllDepths();
+    g_highestRoutine = 0;
+
+    ReadOptions();
+
+    for (uint32_t i = 0; i < kRoutineCount; ++i)
+        ApplyRecordTemplate(g_records[i], i);
+    if (g_callGraph)
+        AllocateCallerLists();
+    else
+        FreeCallerLists();
+    ResetStatistics(kRoutineCount - 1);
+    FreeNames(kRoutineCount - 1);
+    return !g_postMortem;
+}
+
+CHRONOLIB_API void ProfGlobalInit2(void)
+{
+    if (!g_postMortem) {
+        ResetStatistics(g_highestRoutine);
+        OutFile txt, tx2;
+        txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
+        tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);
+        g_runNumber = 0;
+    }
+    ReadProcedureList();
+    if (!g_postMortem)
+        ReadDeactivationList();
+    if (g_options.autostart == 1)
+        ProfActivate();
+    if (g_postMortem)
+        InstallPostMortemHook();
+}
+
+CHRONOLIB_API void ProfUnInitTimer(void)
+{
+    g_activation.store(0, std::memory_order_relaxed);
+    g_postMortem = false;
+    FreeNames(g_highestRoutine);
+    if (g_callGraph) {
+        FreeCallerLists();
+        g_callGraph = false;
+    }
+}
+
+CHRONOLIB_API int32_t ProfIsInitialised(void)
+{
+    return ++g_initCount;
+}
+
+CHRONOLIB_API int32_t ProfMustBeUnInitialised(void)
+{
+    return g_initCount--;
+}

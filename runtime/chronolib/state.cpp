@@ -1,0 +1,166 @@
+#include "chronolib/state.h"
+
+#include "chronolib/shell_sort.h"
+#include "platform/clock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace chrono {
+
+RoutineRecord g_records[kRoutineCount];
+CallerList g_callers[kRoutineCount];
+char* g_names[kRoutineCount];
+int16_t g_nesting[kSlotCount][kRoutineCount];
+StackEntry g_stacks[kSlotCount][kStackEntries];
+ThreadSlot g_slots[kSlotCount];
+uint32_t g_threadIds[kSlotCount + 1];
+uint32_t g_highestSlot;
+uint32_t g_lastSlot;
+uint32_t g_highestRoutine;
+
+Options g_options;
+bool g_multiThread;
+bool g_mainThreadOnly;
+bool g_minimax;
+bool g_callGraph;
+bool g_inherited;
+bool g_postMortem;
+uint16_t g_profDate;
+std::atomic<uint32_t> g_activation;
+
+int64_t g_stopStamp;
+int64_t g_korrStopEnter;
+int64_t g_korrStartEnter;
+int64_t g_korrStopExit;
+int64_t g_korrStartExit;
+int64_t g_korrThreadEnter;
+int64_t g_korrThreadExit;
+int64_t g_korrStopCounting;
+int64_t g_korrContinue;
+double g_clockMHz;
+
+bool g_stampMismatch;
+bool g_threadsDetected;
+bool g_unwinding;
+uint32_t g_unwindingSlot;
+
+int32_t g_initCount;
+uint32_t g_runNumber;
+bool g_reportWritten;
+
+thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
+
+RuntimeLock g_lock;
+
+void RuntimeLock::LockSlow()
+{
+    uint32_t c = state_.exchange(2, std::memory_order_acquire);
+    while (c != 0) {
+        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, 2, nullptr,
+                  nullptr, 0);
+        c = state_.exchange(2, std::memory_order_acquire);
+    }
+}
+
+void RuntimeLock::UnlockSlow()
+{
+    state_.store(0, std::memory_order_release);
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr,
+              nullptr, 0);
+}
+
+#if !defined(__x86_64__) && !defined(__i386__)
+int64_t ReadCounterPortable()
+{
+    return int64_t(platform::ReadCycleCounter());
+}
+#endif
+
+void ApplyRecordTemplate(RoutineRecord& r, uint32_t number)
+{
+    r = RoutineRecord{};
+    r.number = number;
+    r.minNet = kMinInitial;
+    r.maxNet = -1;
+    r.minGross = kMinInitial;
+    r.maxGross = -1;
+}
+
+void ClearCounters()
+{
+    for (uint32_t i = 0; i < kRoutineCount; ++i) {
+        RoutineRecord& r = g_records[i];
+        r.calls = 0;
+        r.net = 0;
+        r.child = 0;
+        r.gross = 0;
+        r.minNet = kMinInitial;
+        r.maxNet = -1;
+        r.minGross = kMinInitial;
+        r.maxGross = -1;
+        r.number = i;
+    }
+    std::memset(g_nesting, 0, sizeof g_nesting);
+    if (g_callGraph) {
+        for (CallerList& list : g_callers) {
+            list.recursion = 0;
+            for (int32_t k = 0; k < list.count; ++k)
+                list.entries[k] = CallerEntry{0, 0, kNoRoutine};
+        }
+    }
+    for (auto& stack : g_stacks) {
+        for (StackEntry& e : stack)
+            e = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0};
+    }
+    for (ThreadSlot& slot : g_slots)
+        slot.recursiveEntries = 0;
+}
+
+void ResetStatistics(uint32_t count)
+{
+    if (count >= kRoutineCount)
+        count = kRoutineCount - 1;
+    ShellSort(g_records, 0, int64_t(count) + 1,
+              [](const RoutineRecord& a, const RoutineRecord& b) {
+                  return int32_t(a.number) > int32_t(b.number);
+              });
+    ClearCounters();
+    for (ThreadSlot& slot : g_slots) {
+        slot.slotTime = 0;
+        slot.added = 0;
+        slot.methodId = kNoMethodId;
+        slot.depth = 0;
+        slot.recursiveEntries = 0;
+    }
+    for (uint32_t& id : g_threadIds)
+        id = 0;
+    g_threadIds[0] = CurrentThread();
+}
+
+void AllocateCallerLists()
+{
+    for (CallerList& list : g_callers) {
+        auto* one = static_cast<CallerEntry*>(std::realloc(list.entries, sizeof(CallerEntry)));
+        if (one) {
+            list.entries = one;
+            list.count = 1;
+            one[0] = CallerEntry{0, 0, kNoRoutine};
+        } else {
+            list.count = 0;   // grows on first use
+        }
+        list.recursion = 0;
+    }
+}
+
+void FreeCallerLists()
+{
+    for (CallerList& list : g_callers) {
+        std::free(list.entries);
+        list.entries = nullptr;
+        list.count = 0;
+        list.recursion = 0;
+    }
+}
+
+} // namespace chrono

@@ -1,0 +1,213 @@
+// The runtime's process-wide state: routine table, thread slots and stacks, corrections,
+// options. Everything is a fixed-size static table, allocated once with the library, so the
+// measuring path never allocates except when a caller list grows.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#define CHRONO_ALWAYS_INLINE inline __attribute__((always_inline))
+#define CHRONO_LIKELY(x) __builtin_expect(!!(x), 1)
+#define CHRONO_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+namespace chrono {
+
+constexpr uint32_t kRoutineCount = 64002;     // numbers 0..64001
+constexpr uint16_t kStopRoutine = 64001;      // the stop-counting pseudo-routine
+constexpr uint16_t kNoRoutine = 65535;
+constexpr uint16_t kBaseMethodId = 65534;
+constexpr uint16_t kNoMethodId = 65535;
+constexpr int kSlotCount = 32;
+constexpr int kStackEntries = 16002;
+constexpr int kMaxDepth = 15999;
+constexpr uint32_t kManualActivation = 1u << 30;
+constexpr int64_t kMinInitial = 2000000000000000000LL;
+constexpr int kMaxActivationRoutines = 16;
+
+struct RoutineRecord {
+    uint32_t number;
+    int64_t calls;
+    int64_t net;
+    int64_t child;
+    int64_t gross;
+    int64_t minNet;
+    int64_t maxNet;
+    int64_t minGross;
+    int64_t maxGross;
+    uint16_t methodId;
+    uint8_t activation;
+    uint8_t called;
+    uint8_t deactivated;
+    uint8_t sortKey;
+};
+
+struct StackEntry {
+    int64_t start;
+    int64_t own;
+    // Slot time at entry minus the slot's accumulated cross-thread additions at that moment;
+    // adding the slot's current additions gives the snapshot including every later addition.
+    int64_t snapshot;
+    void* self;
+    uint16_t methodId;
+    uint16_t routine;
+    int16_t nesting;
+    uint16_t routineCopy;
+};
+
+struct ThreadSlot {
+    int64_t slotTime;
+    // Sum of the amounts other threads added to this slot's open entries (kept once per slot
+    // instead of being added to every open entry).
+    int64_t added;
+    int16_t depth;
+    uint16_t methodId;
+    // Open entries with a nesting-at-entry of 2 or more: the recursion correction walks the
+    // stack only while there are some.
+    int32_t recursiveEntries;
+};
+
+struct CallerEntry {
+    int64_t calls;
+    int64_t time;
+    uint16_t caller;   // kNoRoutine = free element
+};
+
+struct CallerList {
+    CallerEntry* entries;
+    int32_t count;
+    uint8_t recursion;
+};
+
+// Options from profile.ini (after the call-graph rule).
+struct Options {
+    int inherited = 0;
+    int autostart = 1;
+    int profDate = 0;
+    int pmr = 0;
+    int callGraph = 1;
+    int backup = 0;
+    int threads = 1;
+    int mainThreadOnly = 0;
+    int minimax = 0;
+    int deactivate = 0;
+};
+
+// --- tables -------------------------------------------------------------------------------
+extern RoutineRecord g_records[kRoutineCount];
+extern CallerList g_callers[kRoutineCount];
+extern char* g_names[kRoutineCount];
+extern int16_t g_nesting[kSlotCount][kRoutineCount];
+extern StackEntry g_stacks[kSlotCount][kStackEntries];
+extern ThreadSlot g_slots[kSlotCount];
+extern uint32_t g_threadIds[kSlotCount + 1];   // the 33rd stays 0 and ends searches
+extern uint32_t g_highestSlot;
+extern uint32_t g_lastSlot;
+extern uint32_t g_highestRoutine;              // highest registered routine number
+
+// --- mode flags read on the measuring path -----------------------------------------------
+extern Options g_options;
+extern bool g_multiThread;
+extern bool g_mainThreadOnly;
+extern bool g_minimax;
+extern bool g_callGraph;
+extern bool g_inherited;
+extern bool g_postMortem;
+extern uint16_t g_profDate;
+extern std::atomic<uint32_t> g_activation;
+
+// --- time base ------------------------------------------------------------------------------
+extern int64_t g_stopStamp;
+extern int64_t g_korrStopEnter;
+extern int64_t g_korrStartEnter;
+extern int64_t g_korrStopExit;
+extern int64_t g_korrStartExit;
+extern int64_t g_korrThreadEnter;
+extern int64_t g_korrThreadExit;
+extern int64_t g_korrStopCounting;
+extern int64_t g_korrContinue;
+extern double g_clockMHz;
+
+// --- flags for the result header -------------------------------------------------------------
+extern bool g_stampMismatch;
+extern bool g_threadsDetected;
+extern bool g_unwinding;
+extern uint32_t g_unwindingSlot;
+
+// --- lifecycle ---------------------------------------------------------------------------------
+extern int32_t g_initCount;
+extern uint32_t g_runNumber;
+extern bool g_reportWritten;
+
+// --- the cycle counter and the thread id ------------------------------------------------------
+CHRONO_ALWAYS_INLINE int64_t ReadCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    uint32_t lo, hi;
+    __asm__ __volatile__("rdtsc" : "=a"(lo), "=d"(hi));
+    return int64_t((uint64_t(hi) << 32) | lo);
+#else
+    extern int64_t ReadCounterPortable();
+    return ReadCounterPortable();
+#endif
+}
+
+extern thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
+
+CHRONO_ALWAYS_INLINE uint32_t CurrentThread()
+{
+    uint32_t id = t_threadId;
+    if (CHRONO_UNLIKELY(id == 0)) {
+        id = uint32_t(::syscall(SYS_gettid));
+        t_threadId = id;
+    }
+    return id;
+}
+
+// --- the runtime lock: a futex mutex whose uncontended path is two atomic operations ----------
+class RuntimeLock {
+public:
+    CHRONO_ALWAYS_INLINE void Lock()
+    {
+        uint32_t expected = 0;
+        if (CHRONO_LIKELY(state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)))
+            return;
+        LockSlow();
+    }
+    CHRONO_ALWAYS_INLINE void Unlock()
+    {
+        if (CHRONO_LIKELY(state_.fetch_sub(1, std::memory_order_release) == 1))
+            return;
+        UnlockSlow();
+    }
+
+private:
+    void LockSlow();
+    void UnlockSlow();
+    std::atomic<uint32_t> state_{0};   // 0 free, 1 held, 2 held with waiters
+};
+
+extern RuntimeLock g_lock;
+
+// --- shared operations ---------------------------------------------------------------------------
+// The statistics reset of initialisation and of each appended run (sorts the records back first).
+void ResetStatistics(uint32_t count);
+// Clears sums, minima/maxima, nesting counters, caller lists and stacks (no sorting, no slots).
+void ClearCounters();
+// Every slot's depth := 0 (abandons open invocations).
+void ResetAllDepths();
+// Registers the calling thread in a slot (lock held in multi-thread mode); ends the process
+// with the thread message when all 32 slots are taken.
+uint32_t RegisterThread(uint32_t threadId);
+// The exit operation for the unwinding of the result writer.
+void ExitRoutine(uint32_t routine);
+// Frees the caller lists and gives every routine a one-element list again (callGraph on).
+void FreeCallerLists();
+void AllocateCallerLists();
+void ApplyRecordTemplate(RoutineRecord& r, uint32_t number);
+
+} // namespace chrono
