@@ -1,0 +1,208 @@
+#include "viewer/call_graph.h"
+
+#include "viewer/value_format.h"
+#include "viewer/viewer_texts.h"
+
+#include <algorithm>
+
+namespace viewer {
+
+void PrepareCallGraphIndex(ViewerModel& m)
+{
+    std::fill(m.ProcIndex.begin(), m.ProcIndex.end(), -1);
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const int32_t p = m.Rec(i).ProcNumber;
+        if (p >= 0 && size_t(p) < m.ProcIndex.size())
+            m.ProcIndex[size_t(p)] = i;
+    }
+    auto map = [&](std::array<CallGraphEntry, kCallGraphEntries>& entries, int count) {
+        for (int e = 0; e < count; ++e) {
+            CallGraphEntry& entry = entries[size_t(e)];
+            if (entry.Ref == kFilteredProcedure)
+                continue;
+            if (e == 15) {
+                entry.Ref = 1;
+                continue;
+            }
+            const int32_t idx =
+                entry.Ref >= 0 && size_t(entry.Ref) < m.ProcIndex.size() ? m.ProcIndex[size_t(entry.Ref)] : -1;
+            entry.Ref = idx == -1 ? kUnknownProcedure : idx;
+        }
+    };
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        TMessDaten& r = m.Rec(i);
+        map(r.Callers, r.CallerCount);
+        map(r.Callees, r.CalleeCount);
+    }
+}
+
+int TIntQueue::Pop()
+{
+    if (items_.empty())
+        return -1;
+    const int v = items_.back();
+    items_.pop_back();
+    return v;
+}
+
+int CallGraphSlot(int n, int i)
+{
+    const int offset = (n % 2 == 1 || n == 16) ? 0 : 1;
+    return i + offset;
+}
+
+int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
+{
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        if (r.Cells[1] == unit && r.Cells[2] == cls && r.Cells[3] == method)
+            return i;
+    }
+    return 0;
+}
+
+namespace {
+
+bool ValidRecord(const ViewerModel& m, int r)
+{
+    return (r >= 1 && r <= m.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
+}
+
+} // namespace
+
+bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    const int r = FindMethodRecord(m_, unit, cls, method);
+    if (r == 0)
+        return false;
+    Show(r);
+    return true;
+}
+
+void CallGraphNavigator::Show(int record)
+{
+    if (!ValidRecord(m_, record))
+        record = kUnknownProcedure;
+    PrepareGraph(record);
+    SetzeCaller(record);
+}
+
+void CallGraphNavigator::PrepareGraph(int record)
+{
+    view_ = CallGraphView();
+    for (auto& b : view_.Callers)
+        b.Stil = stSlowCaller;
+    for (auto& b : view_.Callees)
+        b.Stil = stSlowCalled;
+    const TMessDaten& r = m_.Rec(record);
+    view_.MiddleRow[0] = m_.RunField;
+    for (int c = 1; c <= 14; ++c)
+        view_.MiddleRow[size_t(c)] = r.Cells[size_t(c)];
+    view_.Recursive = r.Recursive != 0;
+    view_.TimeLabel = m_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
+}
+
+void CallGraphNavigator::SetzeCaller(int record)
+{
+    view_.CurrentRecord = record;
+    back_.Push(record);
+    backEnabled_ = back_.Count() >= 2;
+    const TMessDaten& r = m_.Rec(record);
+    const ValueFormat f = m_.Format();
+    auto fill = [&](const std::array<CallGraphEntry, kCallGraphEntries>& entries, int n,
+                    std::array<CallGraphBox, kCallGraphSlots>& boxes, bool& connector, std::string& others,
+                    TShapeStil first) {
+        if (n > 0)
+            connector = true;
+        boxes[size_t(CallGraphSlot(n, 0))].Stil = first;
+        for (int i = 0; i < n; ++i) {
+            const CallGraphEntry& e = entries[size_t(i)];
+            if (i <= 14) {
+                CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
+                const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
+                const TMessDaten& d = m_.Rec(ref);
+                box.Visible = true;
+                box.Unit = d.Cells[1];
+                box.Class = d.Cells[2];
+                box.Method = d.Cells[3];
+                box.Recursive = d.Recursive != 0;
+                box.RecordIndex = ref;
+                box.CallsText = std::to_string(e.Calls);
+                box.TimeText = FormatTime(double(e.Time), f);
+            } else {
+                others = "+ " + std::to_string(e.Calls) + " " + CallText("OtherProcs", "other procedures with") + " " +
+                         FormatTime(double(e.Time), f);
+                if (m_.CyclesMode)
+                    others += " " + CallText("Cycles", "Cycles");
+            }
+        }
+    };
+    fill(r.Callers, r.CallerCount, view_.Callers, view_.CallerConnector, view_.OtherCallers, stCaller);
+    fill(r.Callees, r.CalleeCount, view_.Callees, view_.CalleeConnector, view_.OthersCalled, stCalled);
+}
+
+void CallGraphNavigator::Back()
+{
+    if (back_.Count() < 2)
+        return;
+    forward_.Push(back_.Pop());
+    nextEnabled_ = true;
+    Show(back_.Pop());
+}
+
+void CallGraphNavigator::Next()
+{
+    const int r = forward_.Pop();
+    nextEnabled_ = forward_.Count() > 0;
+    if (r != -1)
+        Show(r);
+}
+
+void CallGraphNavigator::ResetHistory()
+{
+    back_.Clear();
+    forward_.Clear();
+    backEnabled_ = false;
+    nextEnabled_ = false;
+}
+
+CriticalPath KritischenPfadAnzeigen(const ViewerModel& m, int a, int left, int top, int windowHeight,
+                                    int windowWidth)
+{
+    CriticalPath p;
+    if (a == 0 || !ValidRecord(m, a))
+        return p;
+    const int n = m.Rec(a).CalleeCount;
+    if (n == 0)
+        return p;
+    p.Visible = true;
+    p.Boxes.push_back(a);
+    int i = 1;
+    int d = n;
+    while (d > 0 && i < 10) {
+        a = m.Rec(a).Callees[0].Ref;
+        if (!ValidRecord(m, a))
+            a = kUnknownProcedure;
+        p.Boxes.push_back(a);
+        d = m.Rec(a).CalleeCount;
+        if (d > 0)
+            ++i;
+    }
+    p.LastIndex = i;
+    p.Etc = i == 10;
+    p.ClientHeight = i * 56 + 62;
+    if (i >= 5) {
+        top = top + windowHeight / 2 - (i * 56 - 224) - 20;
+    } else {
+        top = top + windowHeight / 2 - 10;
+        if (i < 4 && n <= 5) {
+            left -= windowWidth;
+            top += 40;
+        }
+    }
+    p.Left = left;
+    p.Top = top;
+    return p;
+}
+
+} // namespace viewer

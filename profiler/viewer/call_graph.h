@@ -1,0 +1,108 @@
+// The data behind the call-graph window: record indices in the caller and callee lists, the boxes
+// of one method's graph, the Back/Next navigation, and the critical path below a method.
+#pragma once
+
+#include "viewer/viewer_model.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// Load-pipeline step: ProcIndex from the records' procedure numbers, and every caller and callee
+// Ref turned from a procedure number into a record index (64002 when not in this run; 64003
+// stays; the rest entry gets 1).
+void PrepareCallGraphIndex(ViewerModel& m);
+
+// A last-in-first-out list of integers.
+class TIntQueue {
+public:
+    void Push(int value) { items_.push_back(value); }
+    int Pop();   // -1 when empty
+    void Clear() { items_.clear(); }
+    int Count() const { return int(items_.size()); }
+
+private:
+    std::vector<int> items_;
+};
+
+enum TShapeStil { stSlowCaller, stCaller, stCalled, stSlowCalled };
+
+struct CallGraphBox {
+    bool Visible = false;
+    TShapeStil Stil = stSlowCaller;
+    std::string Unit, Class, Method;
+    bool Recursive = false;
+    int RecordIndex = 0;
+    std::string CallsText;
+    std::string TimeText;
+    bool HasHint() const { return !Unit.empty() && Unit[0] != '-'; }
+};
+
+inline constexpr int kCallGraphSlots = 15;
+
+// One method's graph as the window shows it.
+struct CallGraphView {
+    int CurrentRecord = 0;
+    std::array<std::string, 15> MiddleRow;  // columns 0..14 of the middle grid's row 1
+    bool Recursive = false;                 // the "R" mark
+    std::string TimeLabel;                  // "Time:" or "Cycles:"
+    std::array<CallGraphBox, kCallGraphSlots> Callers;
+    std::array<CallGraphBox, kCallGraphSlots> Callees;
+    bool CallerConnector = false;
+    bool CalleeConnector = false;
+    std::string OtherCallers;               // empty when hidden
+    std::string OthersCalled;
+};
+
+// The slot of the i-th entry of a list of n entries (even counts stand symmetric around the
+// centre slot).
+int CallGraphSlot(int n, int i);
+
+// The call-graph window's state: the graph shown and the Back/Next stacks.
+class CallGraphNavigator {
+public:
+    explicit CallGraphNavigator(const ViewerModel& m) : m_(m) {}
+    // A method chosen in a result grid (unit, class, method texts); false when none matches.
+    bool ShowMethod(const std::string& unit, const std::string& cls, const std::string& method);
+    // PrepareGraph + SetzeCaller for a record.
+    void Show(int record);
+    void SelectBox(const CallGraphBox& box) { Show(box.RecordIndex); }
+    void Back();
+    void Next();
+    void ResetHistory();
+    bool BackEnabled() const { return backEnabled_; }
+    bool NextEnabled() const { return nextEnabled_; }
+    const CallGraphView& View() const { return view_; }
+
+private:
+    void PrepareGraph(int record);
+    void SetzeCaller(int record);
+
+    const ViewerModel& m_;
+    CallGraphView view_;
+    TIntQueue back_;
+    TIntQueue forward_;
+    bool backEnabled_ = false;
+    bool nextEnabled_ = false;
+};
+
+// The first record 1..MethodCount whose unit, class and method texts equal the three; 0 when none.
+int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls,
+                     const std::string& method);
+
+// The critical path below record a: the chain of most expensive callees, up to ten boxes.
+struct CriticalPath {
+    bool Visible = false;
+    std::vector<int> Boxes;  // record indices of the boxes shown, box 0 first
+    int LastIndex = 0;       // i of the chain walk (10 when the chain goes on)
+    bool Etc = false;        // "etc., etc., etc."
+    int ClientHeight = 0;
+    int Left = 0, Top = 0;
+};
+// windowHeight: the window height recorded at creation; windowWidth: its width.
+CriticalPath KritischenPfadAnzeigen(const ViewerModel& m, int a, int left, int top, int windowHeight = 646,
+                                    int windowWidth = 154);
+
+} // namespace viewer

@@ -1,0 +1,32 @@
+#include "viewer/details_search.h"
+
+namespace viewer {
+
+int SearchDetails(ViewerModel& m, int column, const std::string& text, SearchKey key)
+{
+    GridModel& g = m.Grids[kPageDetails];
+    if (text.empty())
+        return 0;
+    int start;
+    if (key == SearchKey::F3) {
+        const bool visible = g.SelectedRow >= g.TopRow && g.SelectedRow < g.TopRow + g.VisibleRows;
+        start = g.SelectedRow < 0 ? g.TopRow : (visible ? g.SelectedRow + 1 : g.TopRow);
+    } else {
+        start = g.SelectedRow < 0 ? 1 : g.SelectedRow;
+    }
+    const std::string wanted = UpperCase(text);
+    for (int row = std::max(start, 1); row <= m.MethodCount; ++row) {
+        const std::string cell = UpperCase(g.Cell(column, row));
+        if (cell.compare(0, wanted.size(), wanted) == 0) {
+            if (row < g.TopRow || row >= g.TopRow + g.VisibleRows)
+                g.TopRow = row;
+            g.SelectedRow = row;
+            return row;
+        }
+    }
+    if (key != SearchKey::F3)
+        g.SelectedRow = -1;
+    return 0;
+}
+
+} // namespace viewer

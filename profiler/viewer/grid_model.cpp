@@ -1,0 +1,116 @@
+#include "viewer/grid_model.h"
+
+#include <cstdio>
+
+namespace viewer {
+
+namespace {
+const std::string kEmpty;
+}
+
+GridModel::GridModel(int colCount, int rowCount)
+    : colCount_(colCount), rowCount_(0), columns_(size_t(colCount))
+{
+    SetRowCount(rowCount);
+}
+
+void GridModel::SetRowCount(int rows)
+{
+    if (rows < 1)
+        rows = 1;
+    rowCount_ = rows;
+    cells_.resize(size_t(rows) * size_t(colCount_));
+    marks_.resize(size_t(rows) * size_t(colCount_), kMarkNone);
+}
+
+const std::string& GridModel::Cell(int col, int row) const
+{
+    return Inside(col, row) ? cells_[Index(col, row)] : kEmpty;
+}
+
+void GridModel::SetCell(int col, int row, std::string text)
+{
+    if (Inside(col, row))
+        cells_[Index(col, row)] = std::move(text);
+}
+
+uint8_t GridModel::Mark(int col, int row) const
+{
+    return Inside(col, row) ? marks_[Index(col, row)] : uint8_t(kMarkNone);
+}
+
+void GridModel::SetMark(int col, int row, uint8_t mark)
+{
+    if (Inside(col, row))
+        marks_[Index(col, row)] = mark;
+}
+
+void GridModel::ClearRow(int row)
+{
+    ClearColumnsOfRows(0, colCount_ - 1, row, row);
+    for (int c = 0; c < colCount_; ++c)
+        SetMark(c, row, kMarkNone);
+}
+
+void GridModel::ClearColumnsOfRows(int firstCol, int lastCol, int firstRow, int lastRow)
+{
+    for (int r = firstRow; r <= lastRow && r < rowCount_; ++r)
+        for (int c = firstCol; c <= lastCol && c < colCount_; ++c)
+            if (Inside(c, r))
+                cells_[Index(c, r)].clear();
+}
+
+void GridModel::ClearMarksOfColumn(int col)
+{
+    for (int r = 0; r < rowCount_; ++r)
+        SetMark(col, r, kMarkNone);
+}
+
+void GridModel::ClearAll()
+{
+    for (int r = 1; r < rowCount_; ++r)
+        ClearRow(r);
+}
+
+void GridModel::SetHeaders(const std::vector<std::string>& texts)
+{
+    for (int c = 0; c < colCount_ && size_t(c) < texts.size(); ++c)
+        SetCell(c, 0, texts[size_t(c)]);
+}
+
+int WriteCsv(const GridModel& grid, const std::string& fileName)
+{
+    FILE* f = std::fopen(fileName.c_str(), "wb");
+    if (!f)
+        return -1;
+    bool failed = false;
+    std::string line;
+    for (int r = 1; r < grid.RowCount() && !failed; ++r) {
+        line.clear();
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            if (!grid.Column(c).Visible)
+                continue;
+            line += grid.Cell(c, r);
+            if (c != grid.ColCount() - 1)
+                line += ';';
+        }
+        // Spreadsheets mistake the micro sign for other characters; the unit reads as "us".
+        std::string out;
+        out.reserve(line.size() + 2);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\xC2' && i + 1 < line.size() && line[i + 1] == '\xB5') {
+                out += 'u';
+                ++i;
+            } else {
+                out += line[i];
+            }
+        }
+        out += "\r\n";
+        failed = std::fwrite(out.data(), 1, out.size(), f) != out.size();
+    }
+    if (std::fclose(f) != 0)
+        failed = true;
+    return failed ? -2 : 0;
+}
+
+} // namespace viewer

@@ -1,0 +1,164 @@
+#include "viewer/history.h"
+
+#include "instrumenter/utf8_stream.h"
+#include "viewer/load_failure.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+namespace viewer {
+
+namespace {
+
+bool ParseInt64(std::string_view text, int64_t& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && !text.empty();
+}
+
+std::string Key(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    std::string k = unit;
+    k += '\0';
+    k += cls;
+    k += '\0';
+    k += method;
+    return k;
+}
+
+int FindRecord(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
+{
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        if (r.Cells[1] == unit && r.Cells[2] == cls && r.Cells[3] == method)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string WithDefaultExtension(const std::string& name, const std::string& extension)
+{
+    const size_t at = UpperCase(name).find(UpperCase(extension));
+    if (at != std::string::npos && at + extension.size() == name.size())
+        return name;
+    return name + extension;
+}
+
+int SaveHistory(const ViewerModel& m, const std::string& path)
+{
+    instrumenter::TUTF8Stream out(path, false, true);
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        out.WriteLine(r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
+                      std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild));
+    }
+    return out.Close() ? 0 : -1;
+}
+
+int ReadHistory(ViewerModel& m)
+{
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        TMessDaten& r = m.Rec(i);
+        r.HistCalls = r.Calls;
+        r.HistRTSum = r.RTSum;
+        r.HistRTSumChild = r.RTSumChild;
+        r.AvgChange = 0;
+        r.AvgChangeChild = 0;
+        r.InHistory = 0;
+    }
+    instrumenter::TUTF8Stream in(m.HistoryFileName, false, false);
+    if (in.GetStatus() != instrumenter::TUTF8Stream::kGood)
+        return kLoadFileAccess;
+    // The first record of each name, as a front-to-back search would find it.
+    std::unordered_map<std::string, int> index;
+    index.reserve(size_t(m.MethodCount) * 2);
+    for (int i = m.MethodCount; i >= 1; --i) {
+        const TMessDaten& r = m.Rec(i);
+        index[Key(r.Cells[1], r.Cells[2], r.Cells[3])] = i;
+    }
+    while (!in.AtEnd()) {
+        const std::string line = in.ReadLine();
+        std::string_view fields[6];
+        size_t start = 0;
+        for (int f = 0; f < 5; ++f) {
+            const size_t comma = line.find(',', start);
+            if (comma == std::string::npos)
+                return kLoadHistory;
+            fields[f] = std::string_view(line).substr(start, comma - start);
+            start = comma + 1;
+        }
+        fields[5] = std::string_view(line).substr(start);
+        int64_t calls = 0, sum = 0, sumChild = 0;
+        if (!ParseInt64(fields[3], calls) || !ParseInt64(fields[4], sum) || !ParseInt64(fields[5], sumChild))
+            return kLoadHistory;
+        const auto it = index.find(Key(std::string(fields[0]), std::string(fields[1]), std::string(fields[2])));
+        if (it == index.end())
+            continue;
+        TMessDaten& r = m.Rec(it->second);
+        r.HistRTSum = sum;
+        r.HistCalls = calls;
+        r.HistRTSumChild = sumChild;
+        r.InHistory = 1;
+    }
+    m.HistoryLoaded = true;
+    CompareWithHistory(m);
+    return 0;
+}
+
+void CompareWithHistory(ViewerModel& m)
+{
+    double limit = double(m.TotalRuntime) / 100.0;
+    if (limit == 0)
+        limit = 1;
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        TMessDaten& r = m.Rec(i);
+        r.ChangeMark = 2;
+        r.ChangeMarkChild = 2;
+        // A history line without calls gives no average to compare with.
+        if (r.HistCalls == 0)
+            continue;
+        if (r.HistRTSum != r.RTSum) {
+            const double expected = double(r.HistRTSum) / double(r.HistCalls) * double(r.Calls);
+            const double d = expected - double(r.RTSum);
+            if (std::fabs(d) > limit)
+                r.ChangeMark = d >= 0 ? 0 : 1;
+            r.AvgChange = std::fabs(r.Values[8] - std::nearbyint(double(r.HistRTSum) / double(r.HistCalls)));
+        }
+        if (r.HistRTSumChild != r.RTSumChild) {
+            const double expected = double(r.HistRTSumChild) / double(r.HistCalls) * double(r.Calls);
+            const double d = expected - double(r.RTSumChild);
+            if (std::fabs(d) > limit)
+                r.ChangeMarkChild = d >= 0 ? 0 : 1;
+            r.AvgChangeChild =
+                std::fabs(r.Values[12] - std::nearbyint(double(r.HistRTSumChild) / double(r.HistCalls)));
+        }
+    }
+}
+
+HistoryPopup HistoryPopupTexts(const ViewerModel& m, const GridModel& grid, int row)
+{
+    HistoryPopup p;
+    if (grid.Cell(0, row).empty() || m.MethodCount == 0)
+        return p;
+    p.Visible = true;
+    p.Own = "---";
+    p.Child = "---";
+    const int r = FindRecord(m, grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row));
+    if (r == 0) {
+        p.Own = p.Child = "???";
+    } else if (m.Rec(r).InHistory && m.Rec(r).HistCalls != 0) {
+        const TMessDaten& d = m.Rec(r);
+        const ValueFormat f = m.Format();
+        p.Own = FormatTime(double(d.HistRTSum) / double(d.HistCalls), f);
+        p.Child = FormatTime(double(d.HistRTSumChild) / double(d.HistCalls), f);
+    }
+    return p;
+}
+
+} // namespace viewer

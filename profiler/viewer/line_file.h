@@ -1,0 +1,28 @@
+// A result file read line by line (CR LF or LF), decoded to UTF-8 text once when opened. Result
+// files are written once and read whole, so the viewer keeps the text and hands out views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace viewer {
+
+class LineFile {
+public:
+    // False (and Status() != 0) when the file cannot be read.
+    bool Open(const std::string& path);
+    int Status() const { return status_; }
+    uint64_t Size() const { return size_; }
+    // False at the end of the file.
+    bool ReadLine(std::string_view& line);
+    void Rewind() { pos_ = 0; }
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+    uint64_t size_ = 0;
+    int status_ = 1;
+};
+
+} // namespace viewer

@@ -1,0 +1,54 @@
+// The viewer's record of one measured (or never-called) method, and the record numbers that stand
+// for "not in this run" and "removed by the runtime filter" in call-graph entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace viewer {
+
+inline constexpr int kMaxMethods = 64001;        // records 1..64001 hold loaded methods
+inline constexpr int kUnknownProcedure = 64002;  // placeholder: procedure not part of this run
+inline constexpr int kFilteredProcedure = 64003; // placeholder: removed by the runtime filter
+inline constexpr int kTableSize = 64003;
+inline constexpr int kCallGraphEntries = 16;     // entry 15 is the "rest" entry
+
+struct CallGraphEntry {
+    int32_t Ref = 0;  // procedure number while loading, record index after call-graph preparation
+    int64_t Calls = 0;
+    int64_t Time = 0; // cycles
+};
+
+struct TMessDaten {
+    std::string SortKey;
+    std::array<std::string, 15> Cells;   // 1..14 used: the grid texts of columns 1..14
+    std::array<double, 16> Values{};     // 5..15 used: result-line fields 5..15
+    double Position = 0;
+    double AvgChange = 0;
+    double AvgChangeChild = 0;
+    int64_t GroupSum = 0;
+    int32_t CalleeCount = 0;
+    int32_t CallerCount = 0;
+    std::array<CallGraphEntry, kCallGraphEntries> Callers{};
+    std::array<CallGraphEntry, kCallGraphEntries> Callees{};
+    int64_t Calls = 0;
+    int64_t RTSum = 0;
+    int64_t RTSumChild = 0;
+    int64_t HistCalls = 0;
+    int64_t HistRTSum = 0;
+    int64_t HistRTSumChild = 0;
+    uint8_t ChangeMark = 2;      // 0 faster, 1 slower, 2 no significant change
+    uint8_t ChangeMarkChild = 2;
+    uint8_t InHistory = 0;
+    uint8_t StartPoint = 0;
+    uint8_t Recursive = 0;
+    int32_t ProcNumber = 0;
+};
+
+// Upper-case unit padded to 40, class padded to a total of 80, then the method.
+std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method);
+// ASCII upper case; other bytes (UTF-8 sequences) unchanged, so keys compare byte-wise.
+std::string UpperCase(const std::string& text);
+
+} // namespace viewer

@@ -1,0 +1,483 @@
+#include "viewer/result_loader.h"
+
+#include "platform/file_system.h"
+#include "viewer/call_graph.h"
+#include "viewer/emulation.h"
+#include "viewer/history.h"
+#include "viewer/line_file.h"
+#include "viewer/load_failure.h"
+#include "viewer/result_tables.h"
+#include "viewer/runtime_filter.h"
+#include "viewer/viewer_texts.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace viewer {
+
+namespace {
+
+bool ParseInt64(std::string_view text, int64_t& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool ParseDouble(std::string_view text, double& value)
+{
+    if (text.empty())
+        return false;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+// Splits off the text before the next ";" of `rest`; false when there is no ";".
+bool NextField(std::string_view& rest, std::string_view& field)
+{
+    const size_t semi = rest.find(';');
+    if (semi == std::string_view::npos)
+        return false;
+    field = rest.substr(0, semi);
+    rest.remove_prefix(semi + 1);
+    return true;
+}
+
+std::string ThreadsMessage()
+{
+    return MsgText("VMsgBox1", "Your application seems to contain threads !") + "\r" +
+           MsgText("VMsgBox2", "You need to check the option") + "\r\r" +
+           MsgText("VMsgBox3", " \"Testee contains threads\"") + "\r\r" +
+           MsgText("VMsgBox4", "to get correct results !!!");
+}
+
+std::string UndefinedMessage()
+{
+    static const char* const kLines[] = {
+        "Undefined method found. This means that a profiled", "DCU-file exists but the appropriate PAS- or INC-",
+        "file was NOT processed at last profiler run !!!",    "",
+        "Possible reasons: file is missing, write-protected", "or excluded. Files that are to be excluded from",
+        "measurement have to be cleaned before exclusion,",   "otherwise the measurement results for other files",
+        "or methods are missing !!!"};
+    std::string text;
+    int key = 1;
+    for (int i = 0; i < 9; ++i) {
+        if (i > 0)
+            text += "\r";
+        if (i == 3)
+            continue; // the empty line has no key
+        text += MsgText("Undef" + std::to_string(key++), kLines[i]);
+    }
+    return text;
+}
+
+void Fail(ViewerModel& m, int code)
+{
+    m.Status = LoadFailureStatus(code);
+    if (code != kLoad64Bit) {
+        m.FirstRun = 1;
+        m.LastRun = 1;
+    }
+}
+
+void ShowFileAccessError(ViewerModel& m)
+{
+    GridModel& g = m.Grids[kPageDetails];
+    g.SetCell(1, 1, "Error");
+    g.SetCell(2, 1, "at file");
+    g.SetCell(3, 1, "access");
+}
+
+// Step 1 of the pipeline: forget the previous run's texts, marks and values.
+void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
+{
+    m.RunEditText = std::to_string(run);
+    m.ThreadsSeen = false;
+    m.StampMismatch = false;
+    m.StampWarningDue = false;
+    if (firstLoad) {
+        m.ThreadsWarned = false;
+        m.StampWarned = false;
+    }
+    m.HistoryLoaded = false;
+    m.Messages.clear();
+    m.Status = " Loading";
+    m.TotalRuntime = 0;
+    GridModel& details = m.Grids[kPageDetails];
+    details.SelectedRow = -1;
+    details.TopRow = 1;
+    for (int c : {3, 7, 11})
+        details.ClearMarksOfColumn(c);
+    details.ClearAll();
+    const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
+    for (int i = 1; i <= rows; ++i)
+        m.Rec(i).Values.fill(0);
+    ClearSmallTables(m);
+}
+
+// B: finds the run's header line; returns 0 or a failure code.
+int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
+{
+    int64_t want = run;
+    int64_t seen = -99;
+    std::string_view line;
+    while (seen != want) {
+        if (!tx2.ReadLine(line) || line.size() < 8)
+            return kLoadFileEmpty;
+        const size_t semi = line.find(';');
+        std::string_view field = line.substr(0, semi);
+        while (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+            if (field.front() == '+') {
+                m.StampMismatch = true;
+                m.DetailsLabel = ViewText("LabDetails2",
+                                          "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
+                m.DetailsLabelWarning = true;
+            } else {
+                m.ThreadsSeen = true;
+            }
+            field.remove_prefix(1);
+            field = field.substr(0, 20);
+        }
+        if (!ParseInt64(field, seen))
+            return kLoadOldVersion;
+        if (seen > m.LastRun)
+            m.LastRun = int32_t(seen);
+        if (seen < want)
+            continue;
+        if (seen > want) {
+            // Going back past the first run would search forever: take the first run then.
+            if (goingBack && want > 1) {
+                --want;
+                m.RunEditText = std::to_string(want);
+                tx2.Rewind();
+                seen = -99;
+                continue;
+            }
+            want = seen;
+            m.RunEditText = std::to_string(want);
+        }
+        run = int32_t(want);
+        // The accepted line.
+        if (m.ThreadsSeen && !m.ThreadsWarned) {
+            m.ThreadsWarned = true;
+            m.Messages.push_back(ThreadsMessage());
+        }
+        if (m.StampMismatch && !m.StampWarned) {
+            m.StampWarned = true;
+            m.StampWarningDue = m.TimeStampWarningEnabled;
+        }
+        // The 64-bit runtime leaves fields empty, also the one right after the run number.
+        if (semi != std::string_view::npos && line.substr(semi).find(";;") != std::string_view::npos)
+            return kLoad64Bit;
+        std::string_view rest = semi == std::string_view::npos ? std::string_view() : line.substr(semi + 1);
+        std::string_view mhz, minmax, callgraph;
+        int64_t clock = 0;
+        if (!NextField(rest, mhz) || !ParseInt64(mhz, clock))
+            return kLoadOldVersion;
+        m.MeasuredMHz = double(clock);
+        m.ClockMHz = double(clock);
+        char cpu[64];
+        std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
+        m.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
+        if (m.EmulatedIndex != 0 || m.EmulatedMHz != 0) {
+            const double shown = m.EmulatedMHz != 0 ? m.EmulatedMHz : m.MeasuredMHz;
+            m.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
+        }
+        m.CpuInfoText += "/";
+        if (!NextField(rest, minmax) || (minmax != "MINMAXON" && minmax != "MINMAXOFF"))
+            return kLoadOldVersion;
+        m.MinMaxAvailable = minmax == "MINMAXON";
+        if (!NextField(rest, callgraph) || (callgraph != "CALLGRON" && callgraph != "CALLGROFF"))
+            return kLoadOldVersion;
+        m.CallGraphPresent = callgraph == "CALLGRON";
+        m.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
+        return 0;
+    }
+    return 0;
+}
+
+// The caller or callee list of a result line: count, then count groups of three fields.
+int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
+{
+    std::string_view field;
+    int64_t n = 0;
+    if (!NextField(rest, field) || !ParseInt64(field, n))
+        return kLoadFileAccess;
+    if (n < 0 || n > kCallGraphEntries)
+        return kLoadMalformed;
+    count = int32_t(n);
+    for (int e = 0; e < count; ++e) {
+        int64_t ref = 0, calls = 0, time = 0;
+        if (!NextField(rest, field) || !ParseInt64(field, ref))
+            return kLoadFileAccess;
+        if (!NextField(rest, field) || !ParseInt64(field, calls))
+            return kLoadFileAccess;
+        if (!NextField(rest, field) || !ParseInt64(field, time))
+            return kLoadFileAccess;
+        entries[size_t(e)] = {int32_t(ref), calls, time};
+    }
+    return 0;
+}
+
+// One method line into record i; 0, 1 for "skip this line", 2 for "the run is complete", or a
+// failure code.
+int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown)
+{
+    int separators = 0;
+    for (char c : line)
+        separators += c == ';';
+    if (separators < 14 || line.size() < 25)
+        return kLoadFileAccess;
+    std::string_view rest = line;
+    std::string_view field;
+    NextField(rest, field);
+    const bool startPoint = !field.empty() && field.front() == '+';
+    for (char c : {'+', '-', '+', '-'})
+        if (!field.empty() && field.front() == c)
+            field.remove_prefix(1);
+    int64_t number = 0;
+    if (!ParseInt64(field, number))
+        return kLoadFileAccess;
+    if (number != 0) {
+        if (m.FirstRun == 0 && number > 0)
+            m.FirstRun = m.CurrentRun;
+        if (number != run) {
+            if (number <= m.LastRun)
+                return 1;
+            m.LastRun = int32_t(number);
+            return 2;
+        }
+        m.RunField = std::string(field);
+    }
+    TMessDaten& r = m.Rec(i);
+    r = TMessDaten();
+    r.StartPoint = startPoint;
+    const ValueFormat f = m.Format();
+    std::string_view unit, cls, method;
+    NextField(rest, unit);
+    NextField(rest, cls);
+    NextField(rest, method);
+    r.Cells[1] = std::string(unit);
+    r.Cells[2] = std::string(cls);
+    r.Cells[3] = std::string(method);
+    for (int v = 5; v <= 15; ++v) {
+        if (!NextField(rest, field))
+            return kLoadFileAccess;
+        if (v == 5 || v == 15) {
+            if (!ParseDouble(field, r.Values[size_t(v)]))
+                return kLoadFileAccess;
+            r.Cells[size_t(v - 1)] = LocalisePointText(std::string(field), f);
+            continue;
+        }
+        int64_t value = 0;
+        if (!ParseInt64(field, value))
+            return kLoadFileAccess;
+        r.Values[size_t(v)] = double(value);
+        if (v == 6) {
+            r.Calls = value;
+            r.Cells[5] = FormatCount(double(value), f);
+            continue;
+        }
+        r.Cells[size_t(v - 1)] = FormatTime(double(value), f);
+        if (v == 10) {
+            r.RTSum = value;
+            m.TotalRuntime += value;
+        } else if (v == 14) {
+            r.RTSumChild = value;
+        }
+    }
+    // Call-graph fields.
+    if (!NextField(rest, field))
+        return kLoadOldVersion;
+    if (!field.empty() && field.front() == '+') {
+        r.Recursive = 1;
+        field.remove_prefix(1);
+    }
+    int64_t proc = 0;
+    if (!ParseInt64(field, proc))
+        return kLoadFileAccess;
+    if (proc < 0)
+        return kLoadNegativeProcedure;
+    r.ProcNumber = int32_t(proc);
+    if (int code = ReadEntries(rest, r.CallerCount, r.Callers))
+        return code;
+    if (int code = ReadEntries(rest, r.CalleeCount, r.Callees))
+        return code;
+    r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
+    if (!undefinedShown && r.Cells[1] == "method" && r.Cells[2] == "name" && r.Cells[3].compare(0, 9, "undefined") == 0) {
+        undefinedShown = true;
+        m.Messages.push_back(UndefinedMessage());
+    }
+    if (!m.CyclesMode && r.Values[6] != 0) {
+        r.Values[8] = r.Values[10] / r.Values[6];
+        r.Cells[7] = FormatTime(r.Values[8], f);
+    }
+    return 0;
+}
+
+// C: the run's method lines.
+int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
+{
+    m.MethodCount = 0;
+    int i = 1;
+    bool undefinedShown = false;
+    std::string_view line;
+    while (txt.ReadLine(line)) {
+        if (line.size() < 11)
+            break;
+        if (i > kMaxMethods)
+            return kLoadFileAccess;
+        m.EnsureRecords(i);
+        const int code = ReadMethodLine(m, line, i, run, undefinedShown);
+        if (code == 1)
+            continue;
+        if (code == 2)
+            break;
+        if (code < 0)
+            return code;
+        ++i;
+        ++m.MethodCount;
+    }
+    return 0;
+}
+
+// D: the never-called methods follow the measured ones.
+void ReadNeverCalled(ViewerModel& m)
+{
+    m.NeverCalledCount = 0;
+    LineFile nev;
+    const std::string& name = m.ResultFileName;
+    if (name.size() < 3 || !nev.Open(name.substr(0, name.size() - 3) + "nev"))
+        return;
+    m.Status = "Preparing tables ...";
+    std::string_view line;
+    while (nev.ReadLine(line) && !line.empty()) {
+        const int i = m.MethodCount + m.NeverCalledCount + 1;
+        if (i > kMaxMethods)
+            break;
+        m.EnsureRecords(i);
+        TMessDaten& r = m.Rec(i);
+        r = TMessDaten();
+        std::string_view rest = line, unit, cls;
+        if (NextField(rest, unit) && NextField(rest, cls)) {
+            r.Cells[1] = std::string(unit);
+            r.Cells[2] = std::string(cls);
+            r.Cells[3] = std::string(rest);
+        } else {
+            r.Cells[1] = std::string(line);
+        }
+        r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
+        ++m.NeverCalledCount;
+    }
+    if (m.NeverCalledCount > 0) {
+        m.Status = "Sorting ...";
+        m.NotCalledAvailable = true;
+        SortByKey(m, m.MethodCount + 1, m.MethodCount + m.NeverCalledCount);
+    }
+}
+
+} // namespace
+
+int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
+{
+    m.CyclesMode = cyclesMode;
+    ResetForLoad(m, run, firstLoad);
+    const std::string& name = m.ResultFileName;
+    if (name.size() < 3) {
+        Fail(m, kLoadFileAccess);
+        return kLoadFileAccess;
+    }
+    const std::string stem = name.substr(0, name.size() - 1);
+
+    LineFile tx2;
+    if (!tx2.Open(stem + "2")) {
+        Fail(m, kLoadFileAccess);
+        return kLoadFileAccess;
+    }
+    if (tx2.Size() < 10) {
+        Fail(m, kLoadFileEmpty);
+        return kLoadFileEmpty;
+    }
+    if (!platform::FileExists(stem + "3")) {
+        Fail(m, kLoadOldVersion);
+        m.Status = " Error, result file from Tempograf version < 13.0";
+        return kLoadFileAccess;
+    }
+    m.DetailsLabel = ViewText("LabDetails",
+                              "This page shows runtime and calls of all methods, without and with ( * ) child times");
+    m.DetailsLabelWarning = false;
+
+    if (int code = ReadRunHeader(m, tx2, run, goingBack)) {
+        Fail(m, code);
+        return code;
+    }
+    m.CurrentRun = run;
+    std::string_view line;
+    while (tx2.ReadLine(line)) {
+        std::string_view field = line.substr(0, line.find(';'));
+        while (!field.empty() && (field.front() == '+' || field.front() == '-'))
+            field.remove_prefix(1);
+        int64_t seen = 0;
+        if (ParseInt64(field, seen) && seen > m.LastRun)
+            m.LastRun = int32_t(seen);
+    }
+
+    LineFile txt;
+    if (!txt.Open(name)) {
+        Fail(m, kLoadFileAccess);
+        return kLoadFileAccess;
+    }
+    if (int code = ReadMethodLines(m, txt, run)) {
+        if (code == kLoadFileAccess) {
+            ShowFileAccessError(m);
+        } else if (code == kLoadNegativeProcedure || code == kLoadMalformed) {
+            m.Messages.push_back(LoadFailureMessage(code, m.ResultFileName));
+        }
+        Fail(m, code);
+        return code;
+    }
+
+    if (m.EmulatedIndex != 0 || m.EmulatedMHz != 0)
+        ApplyEmulation(m);
+    m.ResetDisplayOrder();
+
+    const bool emulating = m.EmulatedIndex != 0 || m.EmulatedMHz != 0;
+    if (m.MethodCount >= 1 && !emulating && m.CompareHistory && platform::FileExists(m.HistoryFileName)) {
+        m.Status = " Retrieving history data";
+        if (ReadHistory(m) != 0) {
+            m.HistoryLoaded = false;
+            ShowFileAccessError(m);
+            Fail(m, kLoadHistory);
+            return kLoadHistory;
+        }
+    }
+
+    const ValueFormat f = m.Format();
+    const std::string totalRt = ViewText("TotalRT", "Total RT");
+    if (m.MethodCount >= 1) {
+        m.Status = " Sorting";
+        SortByKey(m, 1, m.MethodCount);
+        BuildUnitAndClassTables(m);
+        BuildTopTables(m);
+    } else {
+        m.StatusLine = m.CpuInfoText + " " + totalRt + " = 0 / " + m.CyclesSuffix;
+        m.Status = m.StatusLine;
+    }
+    RuntimeFilter(m);
+    BuildDetailsTable(m);
+    m.StatusLine = m.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.TotalRuntime), f) + " " + m.CyclesSuffix;
+    ReadNeverCalled(m);
+    BuildStartPoints(m);
+    if (m.MethodCount >= 1)
+        m.Status = "Preparing call graph ...";
+    PrepareCallGraphIndex(m);
+    m.Status = m.StatusLine;
+    return kLoadOk;
+}
+
+} // namespace viewer

@@ -1,0 +1,24 @@
+// The result tables of a loaded run: key order of the records, the unit and class tables, the
+// three top-twelve tables with their bar charts, the Details table and the start points.
+#pragma once
+
+#include "viewer/viewer_model.h"
+
+namespace viewer {
+
+// Sorts records first..last by SortKey (moves the records themselves).
+void SortByKey(ViewerModel& m, int first, int last);
+void BuildUnitAndClassTables(ViewerModel& m);
+void BuildTopTables(ViewerModel& m);
+void BuildDetailsTable(ViewerModel& m);
+void BuildStartPoints(ViewerModel& m);
+
+// Writes record r into Details row `row`: columns 1..14, the purple mark of column 3 and the
+// faster/slower marks (column 0 is left alone).
+void FillDetailsRow(ViewerModel& m, int row, int r);
+// The faster/slower marks of columns 7 and 11 for record r in `grid`'s row.
+void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r);
+// Clears the rows 1..12 of the eight small grids and the five charts.
+void ClearSmallTables(ViewerModel& m);
+
+} // namespace viewer

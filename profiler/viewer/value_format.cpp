@@ -1,0 +1,112 @@
+#include "viewer/value_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace viewer {
+
+namespace {
+
+std::string Fixed(double x, int decimals, int width = 0)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
+    return buf;
+}
+
+// "1234.567" -> "1234,567": every character but the last four, then "," and the last three.
+std::string GermanDecimal(const std::string& text, int decimals)
+{
+    const size_t tail = size_t(decimals) + 1;
+    if (text.size() < tail || text[text.size() - tail] != '.')
+        return text;
+    return text.substr(0, text.size() - tail) + "," + text.substr(text.size() - decimals);
+}
+
+} // namespace
+
+std::string FormatCount(double x, const ValueFormat& f)
+{
+    const char sep = f.German ? '.' : ',';
+    std::string digits = Fixed(std::nearbyint(x), 0);
+    std::string sign;
+    if (!digits.empty() && digits[0] == '-') {
+        sign = "-";
+        digits.erase(0, 1);
+    }
+    std::string out;
+    while (digits.size() > 3) {
+        out.insert(0, 1, sep);
+        out.insert(1, digits.substr(digits.size() - 3));
+        digits.resize(digits.size() - 3);
+    }
+    return sign + digits + out;
+}
+
+std::string FormatTime(double cycles, const ValueFormat& f)
+{
+    if (f.CyclesMode)
+        return FormatCount(cycles, f);
+    const double t = cycles / f.ClockMHz;
+    double value = t;
+    const char* suffix = "";
+    const bool fixedUnits = f.TimeUnitMode != kUnitsAuto;
+    switch (f.TimeUnitMode) {
+    case kUnitsAuto:
+        if (t < 1000) {
+            suffix = " \xC2\xB5s";
+        } else if (t < 1000000) {
+            value = t / 1000;
+            suffix = " ms";
+        } else {
+            const double s = t / 1000000;
+            if (s < 60) {
+                value = s;
+                suffix = "  s ";
+            } else {
+                const double m = s / 60;
+                suffix = "  m ";
+                value = m;
+                if (m > 60) {
+                    value = m / 60;
+                    suffix = "  h ";
+                }
+            }
+        }
+        break;
+    case kUnitsUs: suffix = " \xC2\xB5s"; break;
+    case kUnitsMs: value = t / 1000; suffix = " ms"; break;
+    case kUnitsS: value = t / 1000000; suffix = " s"; break;
+    default: break;
+    }
+    std::string text = Fixed(value, 3);
+    if (fixedUnits && text.size() >= 4) {
+        const std::string decimals = text.substr(text.size() - 4);
+        text = FormatCount(std::strtod(text.substr(0, text.size() - 4).c_str(), nullptr), f) + decimals;
+    }
+    if (f.German)
+        text = GermanDecimal(text, 3);
+    return text + suffix;
+}
+
+std::string FormatTwoDecimals(double x, const ValueFormat& f, int width)
+{
+    std::string text = Fixed(x, 2, width);
+    return f.German ? GermanDecimal(text, 2) : text;
+}
+
+std::string LocalisePointText(const std::string& text, const ValueFormat& f)
+{
+    return f.German ? GermanDecimal(text, 2) : text;
+}
+
+bool IsGermanNumberFormat(const std::string& languageName)
+{
+    std::string up;
+    for (char c : languageName)
+        up += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    return up == "DEUTSCH";
+}
+
+} // namespace viewer

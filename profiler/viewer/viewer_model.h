@@ -1,0 +1,109 @@
+// The viewer's data: the method table, the display order, the ten result grids with their bar
+// charts, and the state that a load fills (the fields of the viewer window, as plain data).
+#pragma once
+
+#include "viewer/grid_model.h"
+#include "viewer/mess_daten.h"
+#include "viewer/value_format.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// Pages of the viewer in tab order; the index is the page index of the report and the export.
+enum Page : int {
+    kPageDetails = 0,
+    kPageMaxRT = 1,        // "Max RT-T"
+    kPageMaxRTG = 2,       // "Max RT-G"
+    kPageMaxCalls = 3,     // "Max Calls-T"
+    kPageMaxCallsG = 4,    // "Max Calls-G"
+    kPageMaxChild = 5,     // "Max RT incl child-T"
+    kPageMaxChildG = 6,    // "Max RT incl child-G"
+    kPageClasses = 7,      // "RT-Classes"
+    kPageUnits = 8,        // "RT-Units"
+    kPageStartPoints = 9,
+    kPageCount = 10,
+};
+
+enum Chart : int { kChartRT = 0, kChartCalls = 1, kChartChild = 2, kChartClasses = 3, kChartUnits = 4, kChartCount = 5 };
+
+inline constexpr int kTopRows = 12;
+inline constexpr int kMinListRows = 35;   // Details and StartPoints keep at least this many rows
+inline constexpr int kInitialListRows = 110;
+
+struct ViewerModel {
+    ViewerModel();
+
+    // Record 1..kTableSize; 64002 and 64003 are the placeholders.
+    TMessDaten& Rec(int index);
+    const TMessDaten& Rec(int index) const;
+    // Makes records 1..count addressable (the table grows as a load needs it).
+    void EnsureRecords(int count);
+
+    std::vector<TMessDaten> MethodTable;   // [0] unused
+    TMessDaten UnknownRecord;              // index 64002
+    TMessDaten FilteredRecord;             // index 64003
+    std::vector<int32_t> DisplayOrder;     // [1..]; record indices
+    std::vector<int32_t> ProcIndex;        // procedure number -> record index, -1 none
+    void ResetDisplayOrder();
+
+    std::array<GridModel, kPageCount> Grids;
+    std::array<std::array<int, kTopRows + 1>, kChartCount> Charts{}; // [1..12] percent per row
+
+    // Inputs of a load.
+    std::string ResultFileName;
+    std::string ResultDirectory;
+    std::string DefaultHistoryName;
+    std::string DefaultCsvName;
+    std::string HistoryFileName;
+    bool CompareHistory = false;
+    double ExcludeBelowUs = 0;
+    double EmulatedIndex = 0;
+    double EmulatedMHz = 0;
+    double EmulationFactor = 0;
+    bool CyclesMode = false;
+    uint8_t TimeUnitMode = kUnitsAuto;
+    bool German = false;
+
+    // Filled by a load.
+    int32_t MethodCount = 0;
+    int32_t NeverCalledCount = 0;
+    int32_t FirstRun = 0;
+    int32_t LastRun = 0;
+    int32_t CurrentRun = 1;
+    int64_t TotalRuntime = 0;
+    double MeasuredMHz = 0;
+    double ClockMHz = 1;
+    bool CallGraphPresent = false;
+    bool HistoryLoaded = false;
+    bool ThreadsSeen = false;
+    bool ThreadsWarned = false;
+    bool StampMismatch = false;
+    bool StampWarned = false;
+    bool StampWarningDue = false;   // the time-stamp notice window should be shown
+    bool TimeStampWarningEnabled = true; // the project setting TSWARN
+    bool MinMaxAvailable = false;   // the run header said MINMAXON
+    bool NotCalledAvailable = false;
+    std::string CpuInfoText;
+    std::string CyclesSuffix;
+    std::string StatusLine;
+    std::string Status;             // the status panel's current text
+    std::string RunField;
+    std::string RunCommentText;
+    std::string RunEditText;
+    std::string DetailsLabel;       // the Details page's explanation label
+    bool DetailsLabelWarning = false;
+    std::vector<std::string> Messages; // message boxes a load raised, in order
+
+    // Sorting of the Details table.
+    int32_t SortCode = 2;
+    bool Reversed = false;
+
+    ValueFormat Format() const;
+    void SetFileNames(const std::string& resultFile);
+};
+
+} // namespace viewer

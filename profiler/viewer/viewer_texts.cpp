@@ -1,0 +1,64 @@
+#include "viewer/viewer_texts.h"
+
+#include "shell/language.h"
+
+namespace viewer {
+
+namespace {
+
+std::string SectionText(const char* section, const std::string& key, const std::string& english)
+{
+    const std::string previous = shell::GetLanguageSection();
+    shell::SetLanguageSection(section);
+    std::string text = shell::LangText(key, english);
+    shell::SetLanguageSection(previous);
+    return text;
+}
+
+} // namespace
+
+std::string ViewText(const std::string& key, const std::string& english)
+{
+    return SectionText("ViewForm", key, english);
+}
+
+std::string CallText(const std::string& key, const std::string& english)
+{
+    return SectionText("CallForm", key, english);
+}
+
+std::string MsgText(const std::string& key, const std::string& english)
+{
+    return SectionText("MainForm", key, english);
+}
+
+std::vector<std::string> HeaderSet(char set)
+{
+    const std::string unit = ViewText("SGUnit", "Unit");
+    const std::string cls = ViewText("SGClass", "Class");
+    const std::string method = ViewText("SGMethod", "Method");
+    const std::string calls = ViewText("SGCalls", "Calls");
+    const std::string rtSum = ViewText("SGRTSum", "RT-Sum");
+    const std::string no = ViewText("SGNo", "No");
+    if (set == 'A' || set == 'B') {
+        const std::string first = set == 'A' ? ViewText("SGRun", "Run") : no;
+        const std::string minRt = ViewText("SGMinRT", "MinRT");
+        const std::string avRt = ViewText("SGRT", "Av. RT");
+        const std::string maxRt = ViewText("SGMaxRT", "MaxRT");
+        const std::string maxRtChild = ViewText("SGMaxRT", set == 'A' ? "Max-RT" : "MaxRT");
+        return {first, unit, cls, method, "%", calls, minRt, avRt, maxRt, rtSum,
+                minRt + " *", avRt + " *", maxRtChild + " *", rtSum + " *", "% *"};
+    }
+    std::string col4;
+    std::string col5 = "%";
+    switch (set) {
+    case 'C': col4 = rtSum; break;
+    case 'D': col4 = calls; break;
+    case 'E': col4 = rtSum + " *"; col5 = "% *"; break;
+    case 'F': col4 = ViewText("SGClassSum", "Class-Sum"); break;
+    default: col4 = ViewText("SGUnitSum", "Unit-Sum"); break;
+    }
+    return {no, unit, cls, method, col4, col5};
+}
+
+} // namespace viewer

@@ -1,0 +1,143 @@
+#include "result_files.h"
+#include "viewer/details_search.h"
+#include "viewer/details_sort.h"
+#include "viewer/run_navigation.h"
+#include "viewer/runtime_filter.h"
+
+#include <gtest/gtest.h>
+
+using namespace viewer;
+using namespace viewer_test;
+
+namespace {
+
+Method M(const std::string& cls, const std::string& method, int64_t calls, int64_t net, int proc)
+{
+    Method m;
+    m.unit = "U";
+    m.cls = cls;
+    m.method = method;
+    m.calls = calls;
+    m.net = net;
+    m.proc = proc;
+    return m;
+}
+
+class SortFixture : public ::testing::Test {
+protected:
+    void Load(const std::vector<Method>& methods, double excludeBelowUs = 0)
+    {
+        int64_t total = 0;
+        for (const Method& m : methods)
+            total += m.net;
+        std::vector<std::string> lines;
+        for (const Method& m : methods)
+            lines.push_back(ResultLine(m, total));
+        model.SetFileNames(WriteResultSet(dir.File("s"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+        RunButtons b;
+        ASSERT_EQ(StartViewing(model, false, 0, 0, 0, excludeBelowUs, b), 0);
+    }
+    std::vector<std::string> Methods() const
+    {
+        std::vector<std::string> names;
+        for (int r = 1; r <= model.MethodCount; ++r)
+            names.push_back(model.Grids[kPageDetails].Cell(3, r));
+        return names;
+    }
+    TempDir dir;
+    ViewerModel model;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(SortFixture, CallsTiesByRuntimeThenKeyOrder)
+{
+    // e and b: equal calls and sums; c: equal calls, larger sum.
+    Load({M("TA", "e", 5, 100, 2), M("TA", "b", 5, 100, 3), M("TA", "c", 5, 300, 4), M("TA", "d", 9, 10, 5)});
+    HeaderClick(model, 5);
+    EXPECT_EQ(Methods(), (V{"d", "c", "b", "e"}));
+    EXPECT_EQ(model.SortCode, 6);
+    HeaderClick(model, 5); // same header again: fewest first
+    EXPECT_EQ(Methods(), (V{"e", "b", "c", "d"}));
+    // Another header keeps the reversal. RT-Sum breaks ties by the row position itself, so
+    // equal sums stand in reverse key order before the reversal.
+    HeaderClick(model, 9);
+    EXPECT_EQ(Methods(), (V{"d", "b", "e", "c"}));
+}
+
+TEST_F(SortFixture, AlphabeticalSortsAndReversal)
+{
+    Load({M("TB", "x", 1, 10, 2), M("TA", "y", 1, 10, 3), M("TC", "a", 1, 10, 4)});
+    EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
+    SortDetails(model, 4);
+    EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
+    SortDetails(model, 3);
+    EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
+    HeaderClick(model, 2); // code 3 again: reversed
+    EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
+    EXPECT_EQ(model.Grids[kPageDetails].Cell(2, 1), "TC");
+}
+
+TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
+{
+    Method big = M("TA", "big", 1, 9900, 2);
+    Method small = M("TA", "small", 1, 50, 3);
+    Method mid = M("TA", "mid", 1, 50, 4);
+    Load({small, big, mid});
+    SortDetails(model, 10);
+    EXPECT_EQ(Methods(), (V{"big", "small", "mid"}));
+    EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
+    EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 2), kMarkNone);
+}
+
+TEST_F(SortFixture, SortCodesOfColumnNames)
+{
+    EXPECT_EQ(SortCodeOfName("unit"), 2);
+    EXPECT_EQ(SortCodeOfName("calls"), 6);
+    EXPECT_EQ(SortCodeOfName("av-rt-child"), 12);
+    EXPECT_EQ(SortCodeOfName("percent-child"), 15);
+    EXPECT_EQ(SortCodeOfName("change"), 17);
+    EXPECT_EQ(SortCodeOfName("change-child"), 18);
+    EXPECT_EQ(SortCodeOfName("Calls"), 0);
+}
+
+TEST_F(SortFixture, SearchFromSelectionAndF3)
+{
+    Load({M("TFoo", "a", 1, 10, 2), M("TBar", "b", 1, 10, 3), M("TFix", "c", 1, 10, 4), M("Tfz", "d", 1, 10, 5)});
+    // Key order: TBar, TFix, TFoo, Tfz.
+    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::Other), 2);
+    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 3);
+    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 4);
+    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 0);
+    EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, 4); // F3 keeps the selection
+    EXPECT_EQ(SearchDetails(model, 2, "tx", SearchKey::Other), 0);
+    EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, -1);
+    EXPECT_EQ(SearchDetails(model, 3, "C", SearchKey::Other), 2);
+}
+
+TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
+{
+    std::vector<Method> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(M("T" + std::to_string(100 + i), "m", 1, 10, 2 + i));
+    Load(many);
+    model.Grids[kPageDetails].VisibleRows = 20;
+    EXPECT_EQ(SearchDetails(model, 2, "T150", SearchKey::Other), 51);
+    EXPECT_EQ(model.Grids[kPageDetails].TopRow, 51);
+}
+
+TEST_F(SortFixture, RuntimeFilterRemovesMethodsFromDetailsOnly)
+{
+    // 1000 MHz: 100 us are 100000 cycles.
+    Method slow = M("TA", "slow", 1, 200000, 2);
+    Method fast = M("TA", "fast", 10, 999000, 3); // 99.9 us on average
+    fast.callers = {{2, 10, 999000}};
+    slow.callees = {{3, 10, 999000}};
+    Load({slow, fast}, 100);
+    EXPECT_EQ(model.MethodCount, 1);
+    EXPECT_EQ(Methods(), (V{"slow"}));
+    EXPECT_EQ(model.Grids[kPageMaxRTG].Cell(3, 1), "fast");
+    EXPECT_EQ(model.Rec(1).Callees[0].Ref, kFilteredProcedure);
+}
+
+} // namespace

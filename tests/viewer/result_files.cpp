@@ -1,0 +1,120 @@
+#include "result_files.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace viewer_test {
+
+TempDir::TempDir()
+{
+    std::string templ = (std::filesystem::temp_directory_path() / "viewer-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+std::string Whole(double x)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::floor(std::fabs(x) + 0.5));
+    return buf;
+}
+
+std::string Percent(double x)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", std::floor(std::fabs(x) * 100 + 0.5) / 100);
+    return buf;
+}
+
+std::string Groups(const std::vector<Entry>& entries)
+{
+    std::string s = std::to_string(entries.size()) + ";";
+    for (const Entry& e : entries)
+        s += std::to_string(e.ref) + ";" + std::to_string(e.calls) + ";" + std::to_string(e.time) + ";";
+    return s;
+}
+
+} // namespace
+
+std::string ResultLine(const Method& m, int64_t total)
+{
+    const int64_t gross = m.net + m.child;
+    std::string s = (m.callers.empty() ? "+" : "") + m.run + ";" + m.unit + ";" + m.cls + ";" + m.method + ";";
+    s += (m.percentText.empty() ? (total > 0 ? Percent(double(m.net) * 100 / double(total)) : "0.00")
+                                : m.percentText) + ";";
+    s += std::to_string(m.calls) + ";";
+    const double avg = double(m.net) / double(m.calls);
+    const double avgGross = double(gross) / double(m.calls);
+    s += (m.minmax ? Whole(avg) : "0") + ";" + Whole(avg) + ";" + (m.minmax ? Whole(avg) : "0") + ";";
+    s += std::to_string(m.net) + ";";
+    s += (m.minmax ? Whole(avgGross) : "0") + ";" + Whole(avgGross) + ";" + (m.minmax ? Whole(avgGross) : "0") + ";";
+    s += std::to_string(gross) + ";";
+    s += (m.percentChildText.empty() ? (total > 0 ? Percent(double(gross) * 100 / double(total)) : "0.00")
+                                     : m.percentChildText) + ";";
+    s += (m.recursive ? "+" : "") + std::to_string(m.proc) + ";";
+    s += Groups(m.callers) + Groups(m.callees);
+    return s;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string WriteResultSet(const std::string& base, const std::vector<std::string>& headers,
+                           const std::vector<std::string>& lines, const std::vector<std::string>* nev)
+{
+    auto join = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const auto& l : v)
+            s += l + "\r\n";
+        return s;
+    };
+    WriteFile(base + ".tx2", join(headers));
+    WriteFile(base + ".txt", join(lines));
+    WriteFile(base + ".tx3", "2,/src/unit1.pas;10\r\n");
+    if (nev)
+        WriteFile(base + ".nev", join(*nev));
+    return base + ".txt";
+}
+
+} // namespace viewer_test

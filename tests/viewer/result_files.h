@@ -1,0 +1,58 @@
+// Result sets for the viewer tests, written byte for byte as the runtime writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viewer_test {
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct Entry {
+    int ref;
+    int64_t calls;
+    int64_t time;
+};
+
+// One method of a result line; the derived fields (averages, percentages) are computed from
+// calls, net and child sums like the runtime does.
+struct Method {
+    std::string run = "1";  // field 1 without the start-point "+"
+    std::string unit, cls, method;
+    int64_t calls = 1;
+    int64_t net = 0;         // net time sum
+    int64_t child = 0;       // child time sum (field 14 = net + child)
+    int proc = 2;
+    bool recursive = false;
+    std::vector<Entry> callers;
+    std::vector<Entry> callees;
+    bool minmax = false;
+    std::string percentText;      // field 5 when not empty, else computed against `total`
+    std::string percentChildText; // field 15 likewise
+};
+
+// Field 1 .. field 18 of a result line; `total` is T of the percentages.
+std::string ResultLine(const Method& m, int64_t total);
+
+// Writes base.tx2 (header lines), base.txt (result lines), base.tx3 and, when nev is given, base.nev,
+// every line ended by CR LF. Returns the .txt path.
+std::string WriteResultSet(const std::string& base, const std::vector<std::string>& headers,
+                           const std::vector<std::string>& lines, const std::vector<std::string>* nev = nullptr);
+
+// Writes a whole file.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+std::vector<std::string> SplitLines(const std::string& text); // at CR LF
+
+} // namespace viewer_test

@@ -1,0 +1,323 @@
+#include "result_files.h"
+#include "viewer/load_failure.h"
+#include "viewer/result_loader.h"
+#include "viewer/run_navigation.h"
+
+#include <gtest/gtest.h>
+
+using namespace viewer;
+using namespace viewer_test;
+
+namespace {
+
+const char* kHeader = "1;1000;MINMAXOFF;CALLGRON;";
+
+Method M(const std::string& run, const std::string& unit, const std::string& cls, const std::string& method,
+         int64_t calls, int64_t net, int proc)
+{
+    Method m;
+    m.run = run;
+    m.unit = unit;
+    m.cls = cls;
+    m.method = method;
+    m.calls = calls;
+    m.net = net;
+    m.proc = proc;
+    return m;
+}
+
+struct Loaded {
+    TempDir dir;
+    ViewerModel model;
+    RunButtons buttons;
+    int32_t result = 0;
+
+    Loaded(const std::vector<std::string>& headers, const std::vector<std::string>& lines,
+           const std::vector<std::string>* nev = nullptr, bool cycles = false)
+    {
+        model.SetFileNames(WriteResultSet(dir.File("demo"), headers, lines, nev));
+        result = StartViewing(model, cycles, 0, 0, 0, 0, buttons);
+    }
+};
+
+TEST(LoadRun, HeaderMarkersSetBothFlagsAndEmptyCommentShowsDash)
+{
+    Loaded l({"+-3;2994;MINMAXON;CALLGRON;"}, {ResultLine(M("3", "U", "TA", "Run", 1, 100, 2), 100)});
+    ASSERT_EQ(l.result, 0) << l.model.Status;
+    EXPECT_EQ(l.model.CurrentRun, 3);
+    EXPECT_TRUE(l.model.StampMismatch);
+    EXPECT_TRUE(l.model.ThreadsSeen);
+    EXPECT_TRUE(l.model.StampWarningDue);
+    EXPECT_TRUE(l.model.DetailsLabelWarning);
+    EXPECT_EQ(l.model.RunCommentText, "-");
+    EXPECT_TRUE(l.model.MinMaxAvailable);
+    ASSERT_EQ(l.model.Messages.size(), 1u);
+    EXPECT_NE(l.model.Messages[0].find("Your application seems to contain threads !"), std::string::npos);
+    EXPECT_EQ(l.model.CpuInfoText, "  CPU: 2994 MHz /");
+}
+
+TEST(LoadRun, HeaderFailures)
+{
+    struct Case {
+        std::string header;
+        int code;
+        const char* status;
+    } cases[] = {
+        {"1;;MINMAXON;CALLGRON;x", kLoad64Bit, " Data from 64 bit version of Tempograf"},
+        {"1;1000;MINMAXON;CALLGRON;a;;b", kLoad64Bit, " Data from 64 bit version of Tempograf"},
+        {"1;1000;MINMAX;CALLGRON;", kLoadOldVersion, " Error, result file from Tempograf version < 13.0"},
+        {"1;1000;MINMAXON;CALLGR;", kLoadOldVersion, " Error, result file from Tempograf version < 13.0"},
+        {"1;1000;MINMAXON", kLoadOldVersion, " Error, result file from Tempograf version < 13.0"},
+    };
+    for (const Case& c : cases) {
+        Loaded l({c.header}, {ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100)});
+        EXPECT_EQ(l.result, c.code) << c.header;
+        EXPECT_EQ(l.model.Status, c.status) << c.header;
+        if (c.code != kLoad64Bit) {
+            EXPECT_EQ(l.model.FirstRun, 1);
+            EXPECT_EQ(l.model.LastRun, 1);
+        }
+    }
+}
+
+TEST(LoadRun, FileFailures)
+{
+    {   // fewer than 10 bytes
+        TempDir dir;
+        ViewerModel m;
+        WriteResultSet(dir.File("a"), {"1;1;M"}, {});
+        m.SetFileNames(dir.File("a.txt"));
+        RunButtons b;
+        EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileEmpty);
+        EXPECT_EQ(m.Status, " File empty");
+    }
+    {   // result file of an old version: no .tx3
+        TempDir dir;
+        ViewerModel m;
+        WriteResultSet(dir.File("a"), {kHeader}, {ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100)});
+        std::remove(dir.File("a.tx3").c_str());
+        m.SetFileNames(dir.File("a.txt"));
+        RunButtons b;
+        EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
+        EXPECT_EQ(m.Status, " Error, result file from Tempograf version < 13.0");
+    }
+    {   // nothing there at all
+        TempDir dir;
+        ViewerModel m;
+        m.SetFileNames(dir.File("missing.txt"));
+        RunButtons b;
+        EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
+    }
+    {   // the asked run is not in the header file
+        Loaded l({"1;1000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"}, {});
+        int32_t run = 3;
+        EXPECT_EQ(LoadRun(l.model, run, false, false, false), kLoadFileEmpty);
+    }
+}
+
+TEST(LoadRun, MalformedMethodLines)
+{
+    Method good = M("1", "U", "TA", "Run", 1, 100, 2);
+    std::string line = ResultLine(good, 100);
+    Method many = good;
+    for (int i = 0; i < 17; ++i)
+        many.callers.push_back({i + 3, 1, 1});
+    struct Case {
+        std::string line;
+        int code;
+    } cases[] = {
+        {"1;U;TA;Run;1.00;1;2;3;4;5;6;7;8;9", kLoadFileAccess},   // 13 separators
+        {"1;U;T;R;;;;;;;;;;;;", kLoadFileAccess},                  // shorter than 25 characters
+        {"x1;U;TA;Run;100.00;1;0;100;0;100;0;100;0;100;100.00;2;0;0;", kLoadFileAccess},
+        {"1;U;TA;Run;100.00;one;0;100;0;100;0;100;0;100;100.00;2;0;0;", kLoadFileAccess},
+        {"1;U;TA;Run;100.00;1;0;100;0;100;0;100;0;100;100.00;-2;0;0;", kLoadNegativeProcedure},
+        {"1;U;TA;Run;100.00;1;0;100;0;100;0;100;0;100;100.00;2", kLoadOldVersion},
+        {ResultLine(many, 100), kLoadMalformed},
+    };
+    for (const Case& c : cases) {
+        Loaded l({kHeader}, {c.line});
+        EXPECT_EQ(l.result, c.code) << c.line;
+        if (c.code == kLoadFileAccess) {
+            EXPECT_EQ(l.model.Status, " Error at file access");
+            EXPECT_EQ(l.model.Grids[kPageDetails].Cell(1, 1), "Error");
+            EXPECT_EQ(l.model.Grids[kPageDetails].Cell(3, 1), "access");
+        }
+    }
+}
+
+TEST(LoadRun, FieldsBecomeCellsAndValues)
+{
+    Method a = M("1", "Unit1", "TForm1", "Button1Click", 4, 10, 7);
+    a.child = 30;
+    a.recursive = true;
+    a.callers = {{9, 4, 40}};
+    Loaded l({"1;1000;MINMAXOFF;CALLGRON;my comment"}, {ResultLine(a, 10)}, nullptr, true);
+    ASSERT_EQ(l.result, 0);
+    const TMessDaten& r = l.model.Rec(1);
+    EXPECT_EQ(r.Cells[1], "Unit1");
+    EXPECT_EQ(r.Cells[2], "TForm1");
+    EXPECT_EQ(r.Cells[3], "Button1Click");
+    EXPECT_EQ(r.Cells[4], "100.00");
+    EXPECT_EQ(r.Cells[5], "4");
+    EXPECT_EQ(r.Cells[7], "3");   // cycles mode keeps the file's rounded average
+    EXPECT_EQ(r.Calls, 4);
+    EXPECT_EQ(r.RTSum, 10);
+    EXPECT_EQ(r.RTSumChild, 40);
+    EXPECT_EQ(r.ProcNumber, 7);
+    EXPECT_TRUE(r.Recursive);
+    EXPECT_FALSE(r.StartPoint);
+    EXPECT_EQ(r.CallerCount, 1);
+    EXPECT_EQ(l.model.RunCommentText, "my comment");
+    EXPECT_EQ(l.model.TotalRuntime, 10);
+    EXPECT_EQ(l.model.RunField, "1");
+}
+
+TEST(LoadRun, TimeModeRecomputesTheAverage)
+{
+    Loaded l({kHeader}, {ResultLine(M("1", "U", "TA", "Run", 4, 10000, 2), 10000)});
+    ASSERT_EQ(l.result, 0);
+    EXPECT_DOUBLE_EQ(l.model.Rec(1).Values[8], 2500);
+    EXPECT_EQ(l.model.Rec(1).Cells[7], "2.500 \xC2\xB5s");
+    EXPECT_EQ(l.model.Rec(1).Cells[11], "2.500 \xC2\xB5s");
+}
+
+TEST(LoadRun, GermanNumberFormat)
+{
+    TempDir dir;
+    ViewerModel m;
+    m.German = true;
+    m.TimeUnitMode = kUnitsMs;
+    Method a = M("1", "U", "TA", "Run", 1, 1234567, 2);
+    a.percentText = "12.34";
+    m.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
+    RunButtons b;
+    ASSERT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), 0);
+    EXPECT_EQ(m.Rec(1).Cells[4], "12,34");
+    EXPECT_EQ(m.Rec(1).Cells[9], "1.234,567 ms");
+}
+
+TEST(LoadRun, RunZeroLinesBelongToEveryRun)
+{
+    Loaded l({"1;1000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"},
+             {ResultLine(M("1", "U", "TA", "One", 1, 100, 2), 100), ResultLine(M("0", "U", "TA", "Zero", 1, 100, 3), 100),
+              ResultLine(M("2", "U", "TA", "Two", 1, 100, 4), 100)});
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.model.MethodCount, 2);
+    EXPECT_EQ(l.model.Rec(1).Cells[3], "One");
+    EXPECT_EQ(l.model.Rec(2).Cells[3], "Zero");
+    RunButtons b;
+    ASSERT_EQ(DoNext(l.model, b), 0);
+    ASSERT_EQ(l.model.MethodCount, 2);
+    EXPECT_EQ(l.model.Rec(1).Cells[3], "Two");
+    EXPECT_EQ(l.model.Rec(2).Cells[3], "Zero");
+}
+
+class RunsOneTwoFive : public ::testing::Test {
+protected:
+    RunsOneTwoFive()
+        : l({"1;1000;MINMAXOFF;CALLGRON;", "-2;1000;MINMAXOFF;CALLGRON;", "5;1000;MINMAXOFF;CALLGRON;"},
+            {ResultLine(M("1", "U", "TA", "One", 1, 100, 2), 100), ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100),
+             ResultLine(M("5", "U", "TA", "Five", 1, 100, 2), 100)})
+    {
+    }
+    Loaded l;
+};
+
+TEST_F(RunsOneTwoFive, AskingForAMissingRunMovesForwardOrBack)
+{
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.model.LastRun, 5);
+    int32_t run = 3;
+    ASSERT_EQ(LoadRun(l.model, run, false, false, false), 0);
+    EXPECT_EQ(run, 5);
+    EXPECT_EQ(l.model.Rec(1).Cells[3], "Five");
+    run = 3;
+    ASSERT_EQ(LoadRun(l.model, run, false, false, true), 0);
+    EXPECT_EQ(run, 2);
+    EXPECT_EQ(l.model.RunEditText, "2");
+    EXPECT_EQ(l.model.Rec(1).Cells[3], "Two");
+}
+
+TEST_F(RunsOneTwoFive, NavigationButtonsAndTypedNumbers)
+{
+    ASSERT_EQ(l.result, 0);
+    EXPECT_FALSE(l.buttons.Previous);
+    EXPECT_TRUE(l.buttons.Next);
+    RunButtons& b = l.buttons;
+    ASSERT_EQ(DoNext(l.model, b), 0);
+    EXPECT_EQ(l.model.CurrentRun, 2);
+    ASSERT_EQ(DoNext(l.model, b), 0);
+    EXPECT_EQ(l.model.CurrentRun, 5);
+    EXPECT_FALSE(b.Next);
+    EXPECT_TRUE(b.Previous);
+    ASSERT_EQ(DoPrevious(l.model, b), 0);
+    EXPECT_EQ(l.model.CurrentRun, 2);
+    EXPECT_TRUE(b.Next);
+    ASSERT_EQ(RunNr(l.model, 9, b), 0);
+    EXPECT_EQ(l.model.CurrentRun, 5);
+    ASSERT_EQ(RunNr(l.model, -4, b), 0);
+    EXPECT_EQ(l.model.CurrentRun, 1);
+    EXPECT_FALSE(b.Previous);
+}
+
+TEST_F(RunsOneTwoFive, ThreadsMessageOncePerLoadAndView)
+{
+    ASSERT_EQ(l.result, 0);
+    EXPECT_TRUE(l.model.Messages.empty()); // run 1 has no marker
+    ASSERT_EQ(DoNext(l.model, l.buttons), 0);
+    EXPECT_TRUE(l.model.ThreadsSeen);
+    EXPECT_EQ(l.model.Messages.size(), 1u);
+    ASSERT_EQ(DoPrevious(l.model, l.buttons), 0);
+    ASSERT_EQ(DoNext(l.model, l.buttons), 0);
+    EXPECT_TRUE(l.model.Messages.empty());
+    ASSERT_EQ(StartViewing(l.model, false, 0, 0, 0, 0, l.buttons), 0);
+    ASSERT_EQ(DoNext(l.model, l.buttons), 0);
+    EXPECT_EQ(l.model.Messages.size(), 1u);
+}
+
+TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
+{
+    Loaded l({"2;1000;MINMAXOFF;CALLGRON;", "3;1000;MINMAXOFF;CALLGRON;"},
+             {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100), ResultLine(M("3", "U", "TA", "Three", 1, 100, 2), 100)});
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.model.CurrentRun, 2);
+    int32_t run = 1;
+    ASSERT_EQ(LoadRun(l.model, run, false, false, true), 0);
+    EXPECT_EQ(run, 2);
+}
+
+TEST(LoadRun, NeverCalledAndUndefinedMethods)
+{
+    std::vector<std::string> nev = {"Zeta;---;Last", "Alpha;TFoo;Bar", "No Unit;TX;Y"};
+    Loaded l({kHeader},
+             {ResultLine(M("1", "method", "name", "undefined-77", 1, 100, 77), 200),
+              ResultLine(M("1", "method", "name", "undefined-78", 1, 100, 78), 200)},
+             &nev);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.model.NeverCalledCount, 3);
+    EXPECT_TRUE(l.model.NotCalledAvailable);
+    EXPECT_EQ(l.model.Rec(3).Cells[1], "Alpha");
+    EXPECT_EQ(l.model.Rec(4).Cells[1], "No Unit");
+    EXPECT_EQ(l.model.Rec(5).Cells[3], "Last");
+    ASSERT_EQ(l.model.Messages.size(), 1u);
+    EXPECT_EQ(l.model.Messages[0].rfind("Undefined method found.", 0), 0u);
+}
+
+TEST(LoadRun, EmptyRunShowsZeroTotal)
+{
+    Loaded l({kHeader, "2;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)});
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.model.MethodCount, 0);
+    EXPECT_EQ(l.model.StatusLine, "  CPU: 1000 MHz / Total RT: 0.000 \xC2\xB5s ");
+}
+
+TEST(LoadFailure, MessagesOfTheCodes)
+{
+    EXPECT_EQ(LoadFailureMessage(kLoadFileAccess, "x.txt"), "Error at file access");
+    EXPECT_EQ(LoadFailureMessage(kLoadFileEmpty, "x.txt").rfind("File empty !\r\rMeasurement not started ?", 0), 0u);
+    EXPECT_EQ(LoadFailureMessage(kLoadHistory, "x.txt"), "Error in History File");
+    EXPECT_EQ(LoadFailureMessage(kLoad64Bit, "x.txt"), "Error, result file is from 64 bit version of Tempograf");
+    EXPECT_NE(LoadFailureMessage(kLoadMalformed, "/a/x.txt").find("/a/x.tx2 and"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "result_files.h"
+#include "viewer/result_tables.h"
+#include "viewer/run_navigation.h"
+
+#include <gtest/gtest.h>
+
+using namespace viewer;
+using namespace viewer_test;
+
+namespace {
+
+Method M(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls, int64_t net,
+         int proc, int64_t child = 0)
+{
+    Method m;
+    m.unit = unit;
+    m.cls = cls;
+    m.method = method;
+    m.calls = calls;
+    m.net = net;
+    m.proc = proc;
+    m.child = child;
+    return m;
+}
+
+int32_t Load(TempDir& dir, ViewerModel& model, const std::vector<Method>& methods,
+             const std::string& header = "1;1000;MINMAXOFF;CALLGRON;")
+{
+    int64_t total = 0;
+    for (const Method& m : methods)
+        total += m.net;
+    std::vector<std::string> lines;
+    for (const Method& m : methods)
+        lines.push_back(ResultLine(m, total));
+    model.SetFileNames(WriteResultSet(dir.File("t"), {header}, lines));
+    RunButtons b;
+    return StartViewing(model, true, 0, 0, 0, 0, b);
+}
+
+TEST(ResultTables, ThreeMethodsFillThreeRowsOfEveryTopTable)
+{
+    TempDir dir;
+    ViewerModel m;
+    ASSERT_EQ(Load(dir, m, {M("U1", "TA", "Small", 9, 100, 2, 5000), M("U1", "TA", "Big", 1, 700, 3),
+                            M("U2", "TB", "Mid", 5, 200, 4)}),
+              0);
+    struct Expect {
+        Page page;
+        const char* first;
+        const char* third;
+    } pages[] = {{kPageMaxRT, "Big", "Small"},      {kPageMaxRTG, "Big", "Small"},
+                 {kPageMaxCalls, "Small", "Big"},   {kPageMaxCallsG, "Small", "Big"},
+                 {kPageMaxChild, "Small", "Mid"},   {kPageMaxChildG, "Small", "Mid"}};
+    for (const Expect& e : pages) {
+        const GridModel& g = m.Grids[e.page];
+        EXPECT_EQ(g.Cell(0, 1), "1");
+        EXPECT_EQ(g.Cell(3, 1), e.first) << e.page;
+        EXPECT_EQ(g.Cell(3, 3), e.third) << e.page;
+        EXPECT_EQ(g.Cell(0, 4), "") << e.page;
+        EXPECT_EQ(g.Cell(3, 4), "") << e.page;
+    }
+    EXPECT_EQ(m.Grids[kPageMaxRTG].Cell(4, 1), "700");
+    EXPECT_EQ(m.Grids[kPageMaxRTG].Cell(5, 1), "70.00");
+    EXPECT_EQ(m.Grids[kPageMaxCallsG].Cell(4, 1), "9");
+    EXPECT_EQ(m.Charts[kChartRT][1], 70);
+    EXPECT_EQ(m.Charts[kChartRT][3], 10);
+    EXPECT_EQ(m.Charts[kChartRT][4], 0);
+    // Units: U1 800 with leader Big, U2 200. Classes likewise.
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 1), "U1");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(3, 1), "Big");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 1), "800");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(5, 1), "80.00");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(5, 2), "20.00");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 3), "");
+    EXPECT_EQ(m.Grids[kPageClasses].Cell(2, 2), "TB");
+    EXPECT_EQ(m.Charts[kChartUnits][1], 80);
+    // Details in key order, at least 35 rows.
+    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 35);
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 1), "Big");
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 2), "Small");
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(0, 1), "1");
+}
+
+TEST(ResultTables, PercentMarkFromOnePercentOn)
+{
+    TempDir dir;
+    ViewerModel m;
+    Method at = M("U", "TA", "AtOne", 1, 100, 2);
+    at.percentText = "1.00";
+    Method below = M("U", "TA", "Below", 1, 99, 3);
+    below.percentText = "0.99";
+    Method big = M("U", "TA", "Big", 1, 9801, 4);
+    ASSERT_EQ(Load(dir, m, {at, below, big}), 0);
+    const GridModel& g = m.Grids[kPageDetails];
+    EXPECT_EQ(g.Cell(3, 1), "AtOne");
+    EXPECT_EQ(g.Mark(3, 1), kMarkPurple);
+    EXPECT_EQ(g.Cell(3, 2), "Below");
+    EXPECT_EQ(g.Mark(3, 2), kMarkNone);
+    EXPECT_EQ(g.Mark(3, 3), kMarkPurple);
+}
+
+TEST(ResultTables, EqualUnitSumsComeOutInShellSortOrder)
+{
+    TempDir dir;
+    ViewerModel m;
+    ASSERT_EQ(Load(dir, m, {M("Alpha", "---", "A", 1, 100, 2), M("Beta", "---", "B", 1, 100, 3),
+                            M("Gamma", "---", "C", 1, 50, 4)}),
+              0);
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 1), "Beta");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 2), "Alpha");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 3), "Gamma");
+    // No method has a class: the class table stays empty.
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(m.Grids[kPageClasses].Cell(c, 1), "");
+}
+
+TEST(ResultTables, ClassLeaderIsTheMostExpensiveMethod)
+{
+    TempDir dir;
+    ViewerModel m;
+    ASSERT_EQ(Load(dir, m, {M("U", "TA", "a", 1, 10, 2), M("U", "TA", "b", 1, 30, 3), M("U", "TA", "c", 1, 20, 4),
+                            M("U", "---", "free", 1, 500, 5), M("V", "TA", "d", 1, 45, 6)}),
+              0);
+    const GridModel& g = m.Grids[kPageClasses];
+    EXPECT_EQ(g.Cell(1, 1), "U");
+    EXPECT_EQ(g.Cell(3, 1), "b");
+    EXPECT_EQ(g.Cell(4, 1), "60");
+    EXPECT_EQ(g.Cell(1, 2), "V");
+    EXPECT_EQ(g.Cell(1, 3), "");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(3, 1), "free");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 1), "560");
+}
+
+TEST(ResultTables, StartPointsByTimeInclChild)
+{
+    TempDir dir;
+    ViewerModel m;
+    Method a = M("U", "TA", "Main", 1, 10, 2, 500);
+    Method b = M("U", "TA", "Called", 1, 100, 3);
+    b.callers = {{2, 1, 100}};
+    Method c = M("U", "TA", "Other", 1, 200, 4);
+    ASSERT_EQ(Load(dir, m, {a, b, c}), 0);
+    const GridModel& g = m.Grids[kPageStartPoints];
+    EXPECT_EQ(g.Cell(3, 1), "Main");
+    EXPECT_EQ(g.Cell(3, 2), "Other");
+    EXPECT_EQ(g.Cell(3, 3), "");
+    EXPECT_EQ(g.Cell(0, 1), "1");
+    EXPECT_EQ(g.RowCount(), 35);
+}
+
+TEST(ResultTables, NoCallGraphDataNoticeOnStartPoints)
+{
+    TempDir dir;
+    ViewerModel m;
+    ASSERT_EQ(Load(dir, m, {M("U", "TA", "Main", 1, 10, 2)}, "1;1000;MINMAXOFF;CALLGROFF;"), 0);
+    const GridModel& g = m.Grids[kPageStartPoints];
+    EXPECT_EQ(g.Cell(1, 1), "");
+    EXPECT_EQ(g.Cell(1, 2), "Function");
+    EXPECT_EQ(g.Cell(3, 2), "availlable !!!");
+    EXPECT_EQ(g.Cell(1, 4), "CallGraph");
+    EXPECT_EQ(g.Cell(3, 4), "necessary !!!");
+}
+
+TEST(ResultTables, ShorterRunClearsTheRowsOfTheLongerOne)
+{
+    TempDir dir;
+    ViewerModel m;
+    std::vector<Method> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(M("U", "TA", "m" + std::to_string(100 + i), 1, 10 + i, 2 + i));
+    ASSERT_EQ(Load(dir, m, many), 0);
+    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 41);
+    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(3, 12), "m128");
+    ASSERT_EQ(Load(dir, m, {M("U", "TA", "only", 1, 10, 2)}), 0);
+    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 35);
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 2), "");
+    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(3, 12), "");
+    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(0, 2), "");
+}
+
+TEST(ResultTables, HeaderTexts)
+{
+    ViewerModel m;
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(0, 0), "Run");
+    EXPECT_EQ(m.Grids[kPageDetails].Cell(12, 0), "Max-RT *");
+    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(0, 0), "No");
+    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(12, 0), "MaxRT *");
+    EXPECT_EQ(m.Grids[kPageMaxChildG].Cell(4, 0), "RT-Sum *");
+    EXPECT_EQ(m.Grids[kPageMaxChildG].Cell(5, 0), "% *");
+    EXPECT_EQ(m.Grids[kPageClasses].Cell(4, 0), "Class-Sum");
+    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 0), "Unit-Sum");
+    EXPECT_FALSE(m.Grids[kPageDetails].Column(6).Visible);
+    EXPECT_TRUE(m.Grids[kPageDetails].Column(7).Visible);
+    EXPECT_TRUE(m.Grids[kPageMaxRT].Column(9).Bold);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "viewer/value_format.h"
+
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+const std::string kMu = "\xC2\xB5";
+
+ValueFormat Fmt(bool cycles, uint8_t units, double mhz, bool german)
+{
+    ValueFormat f;
+    f.CyclesMode = cycles;
+    f.TimeUnitMode = units;
+    f.ClockMHz = mhz;
+    f.German = german;
+    return f;
+}
+
+TEST(FormatCount, SeparatesThousands)
+{
+    struct Case {
+        double x;
+        bool german;
+        const char* text;
+    } cases[] = {
+        {1234567, false, "1,234,567"}, {999, false, "999"},        {1234567, true, "1.234.567"},
+        {1000, false, "1,000"},        {0, false, "0"},            {123456, false, "123,456"},
+        {-1234567, false, "-1,234,567"}, {-123456, false, "-123,456"}, {2.5, false, "2"},
+        {1234.6, false, "1,235"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCount(c.x, Fmt(false, 0, 1, c.german)), c.text) << c.x;
+}
+
+TEST(FormatTime, AutomaticAndFixedUnits)
+{
+    struct Case {
+        double cycles;
+        double mhz;
+        uint8_t units;
+        bool german;
+        std::string text;
+    } cases[] = {
+        {472.4716, 1, kUnitsAuto, false, "472.472 " + kMu + "s"},
+        {2500000, 1, kUnitsAuto, false, "2.500  s "},
+        {90000000, 1, kUnitsAuto, false, "1.500  m "},
+        {1234567.8, 1, kUnitsMs, false, "1,234.568 ms"},
+        {1234567.8, 1, kUnitsMs, true, "1.234,568 ms"},
+        {999999, 1000, kUnitsAuto, false, "999.999 " + kMu + "s"},
+        {1000000, 1000, kUnitsAuto, false, "1.000 ms"},
+        // exactly sixty minutes stays in minutes
+        {3600000000000.0, 1000, kUnitsAuto, false, "60.000  m "},
+        {3660000000000.0, 1000, kUnitsAuto, false, "1.017  h "},
+        {12345, 1000, kUnitsUs, false, "12.345 " + kMu + "s"},
+        {5000000000.0, 1000, kUnitsS, false, "5.000 s"},
+        {1234567890, 1, kUnitsUs, false, "1,234,567,890.000 " + kMu + "s"},
+        {1234.5678, 1, kUnitsAuto, true, "1,235 ms"},
+        {1234567.5678, 1, kUnitsAuto, true, "1,235  s "},
+        {12, 1, 7, false, "12.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatTime(c.cycles, Fmt(false, c.units, c.mhz, c.german)), c.text) << c.cycles;
+}
+
+TEST(FormatTime, CyclesModeHasNoSuffix)
+{
+    EXPECT_EQ(FormatTime(1234, Fmt(true, kUnitsMs, 1000, false)), "1,234");
+    EXPECT_EQ(FormatTime(1234, Fmt(true, kUnitsAuto, 1000, true)), "1.234");
+}
+
+TEST(FormatTwoDecimals, GermanDecimalComma)
+{
+    EXPECT_EQ(FormatTwoDecimals(12.345678, Fmt(false, 0, 1, false)), "12.35");
+    EXPECT_EQ(FormatTwoDecimals(12.34, Fmt(false, 0, 1, true)), "12,34");
+    EXPECT_EQ(FormatTwoDecimals(5, Fmt(false, 0, 1, false), 5), " 5.00");
+    EXPECT_EQ(LocalisePointText("12.34", Fmt(false, 0, 1, true)), "12,34");
+    EXPECT_EQ(LocalisePointText("100.00", Fmt(false, 0, 1, false)), "100.00");
+}
+
+TEST(GermanNumberFormat, ChosenByLanguageName)
+{
+    EXPECT_TRUE(IsGermanNumberFormat("deutsch"));
+    EXPECT_TRUE(IsGermanNumberFormat("DEUTSCH"));
+    EXPECT_FALSE(IsGermanNumberFormat("ENGLISH"));
+    EXPECT_FALSE(IsGermanNumberFormat("DEUTSCH2"));
+}
+
+} // namespace
