@@ -63,7 +63,8 @@ public:
         setenv("TEMPOGRAF_REGISTRY", path_.c_str(), 1);
         shell::SetRegistryPath(path_);
     }
-    ~RegistrySandbox() { shell::SetRegistryPath(path_); }
+    // The store stays selected after the sandbox ends: a missing file reads as empty, and no
+    // later test can reach the user's real store by accident.
 
     void Set(const std::string& key, const std::string& name, const std::string& value)
     {
