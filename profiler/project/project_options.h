@@ -104,6 +104,14 @@ ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in);
 // Writes nothing.
 ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in);
 
+// A project or IDE was chosen: the option file of the IDE's kind is read with the configuration
+// and platform the .dproj names (the input's choices are ignored).
+ProjectOptions SelectProjectOptionFile(const ProjectOptionsInput& in);
+
+// Points the settings access layer at the project: profile.ini in the testee's directory and,
+// for a .dof, the option file behind ReadProjString.
+void ApplyToSettings(const ProjectOptions& options);
+
 // Writes TEST=TEST to the project's profile.ini (every reading of a project's options does so in
 // the main window, which creates the file when its directory exists). False when it could not.
 bool MarkProfileIni(const ProjectOptions& options);

@@ -244,6 +244,21 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
     return o;
 }
 
+ProjectOptions SelectProjectOptionFile(const ProjectOptionsInput& in)
+{
+    ProjectOptionsInput fromFile = in;
+    fromFile.config.reset();
+    fromFile.userConfig.clear();
+    fromFile.platform.reset();
+    return ReadProjectOptions(fromFile);
+}
+
+void ApplyToSettings(const ProjectOptions& options)
+{
+    shell::SetProfileIniPath(options.profileIniPath);
+    shell::SetProjectOptionFilePath(options.optionFileKind == OptionFileKind::Dof ? options.optionFilePath : "");
+}
+
 bool MarkProfileIni(const ProjectOptions& options)
 {
     if (options.profileIniPath.empty())

@@ -75,6 +75,22 @@ TEST_F(ProjectOptionsTest, DofGivesSymbolsSwitchesAndDirectories)
     EXPECT_EQ(o.swoFilePath, app + "/bin/App.swo");
     EXPECT_TRUE(WarningTexts(o).empty());
     EXPECT_TRUE(o.logLines.empty());
+    ApplyToSettings(o);
+    EXPECT_EQ(shell::ReadProjString("Directories", "OutputDir", ""), "bin");
+}
+
+TEST_F(ProjectOptionsTest, ProfileSymbolIsFoundAsTextInTheSymbols)
+{
+    const struct {
+        const char* conditionals;
+        bool warning;
+    } cases[] = {{"PROFILE", false}, {"profiler;X", false}, {"DEBUG;PROF", true}, {"", true}};
+    const std::string app = App("dof");
+    for (const auto& c : cases) {
+        WriteFile(app + "/App.dof", std::string("[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=") +
+                                        c.conditionals + "\r\n");
+        EXPECT_EQ(Read(app, 5).warnings.noProfileSymbol, c.warning) << c.conditionals;
+    }
 }
 
 TEST_F(ProjectOptionsTest, AlignmentIsABooleanUpToDelphi5AndAByteCountAfter)
@@ -169,6 +185,17 @@ TEST_F(ProjectOptionsTest, DprojUserConfigurationTokenAndFileChoices)
     EXPECT_EQ(o.config, BuildConfig::Release);
     EXPECT_EQ(o.platform, TargetPlatform::Win32);
     EXPECT_FALSE(o.secondClassLibrary);
+    // Choosing the project again takes the file's choices over the window's.
+    ProjectOptionsInput in;
+    in.projectPath = app + "/App.dpr";
+    in.ideNumber = 13;
+    in.config = BuildConfig::Debug;
+    in.platform = TargetPlatform::Win64;
+    o = SelectProjectOptionFile(in);
+    EXPECT_EQ(o.config, BuildConfig::Release);
+    EXPECT_EQ(o.platform, TargetPlatform::Win32);
+    ApplyToSettings(o);
+    EXPECT_EQ(shell::ProfileIniPath(), app + "/Win32/Release/profile.ini");
     // Below Delphi XE2 there is no platform choice.
     o = Read(app, 12, {}, "", TargetPlatform::Win64);
     EXPECT_EQ(o.platform, TargetPlatform::Win32);
