@@ -1,9 +1,9 @@
 #include "project/project_options.h"
 
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
 
+#include "platform/file_system.h"
 #include "project/ide_table.h"
 
 namespace project {
@@ -14,20 +14,12 @@ const char* const kDefaultActiveSwitches = "A+ C+ D+ H+ I+ J+ O+ P+ V+ X+";
 
 namespace {
 
-// Option files are named after the program file; on a case-sensitive file system an exact match
-// wins, otherwise any entry of the directory that differs only in case.
+// Option files are named after the program file: an exact match first, then one that differs
+// only in case; the exact name when there is none.
 std::string FindBesideByName(const std::string& dir, const std::string& fileName)
 {
-    const fs::path exact = fs::path(dir) / fileName;
-    std::error_code ec;
-    if (fs::exists(exact, ec))
-        return exact.string();
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (strcasecmp(name.c_str(), fileName.c_str()) == 0)
-            return it->path().string();
-    }
-    return exact.string();
+    const std::string found = platform::FindPathCaseInsensitive(dir, fileName);
+    return found.empty() ? dir + "/" + fileName : found;
 }
 
 std::string StripTrailingSeparators(std::string s)
