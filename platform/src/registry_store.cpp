@@ -414,6 +414,12 @@ bool RegistryStore::ReadValue(const std::string& key, const std::string& name,
 bool RegistryStore::WriteValue(const std::string& key, const std::string& name,
                                const std::string& value)
 {
+    return WriteValues(key, {{name, value}});
+}
+
+bool RegistryStore::WriteValues(const std::string& key,
+                                const std::vector<std::pair<std::string, std::string>>& values)
+{
     const std::string clean = CleanKey(key);
     if (clean.empty())
         return false;
@@ -423,15 +429,17 @@ bool RegistryStore::WriteValue(const std::string& key, const std::string& name,
             store.keys.push_back(Key{clean, {}});
             k = &store.keys.back();
         }
-        Value* v = FindValue(*k, name);
-        if (!v) {
-            Value nv;
-            nv.isDefault = IsDefaultName(name);
-            nv.name = nv.isDefault ? std::string() : name;
-            k->values.push_back(std::move(nv));
-            v = &k->values.back();
+        for (const auto& [name, value] : values) {
+            Value* v = FindValue(*k, name);
+            if (!v) {
+                Value nv;
+                nv.isDefault = IsDefaultName(name);
+                nv.name = nv.isDefault ? std::string() : name;
+                k->values.push_back(std::move(nv));
+                v = &k->values.back();
+            }
+            v->data = Quote(value);
         }
-        v->data = Quote(value);
         return true;
     });
 }

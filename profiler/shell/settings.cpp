@@ -7,6 +7,8 @@
 #include "platform/registry_store.h"
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -185,6 +187,41 @@ bool WriteProfileIniAtRunEnd(const RunOptions& o, bool succeeded, unsigned runSt
     if (succeeded && ProfileIniExists())
         put("PROFDATE", std::to_string(runStamp));
     return ok;
+}
+
+bool SaveSettingsOnClose(const CloseSettings& c)
+{
+    auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"VERSION", std::to_string(c.version)},
+        {"AUTO", std::to_string(c.autoStart)},
+        {"ASSEMBLER", flag(c.assembler)},
+        {"KEEPTIME", flag(c.keepTime)},
+        {"THREADS", flag(c.threads)},
+        {"MAINTHREADONLY", flag(c.mainThreadOnly)},
+        {"DEACTIVATE", flag(c.deactivate)},
+        {"DEACTANDDEL", flag(c.deactAndDel)},
+        {"INHERITED", flag(c.inherited)},
+        {"LIBPATH", flag(c.libPath)},
+        {"MULTIDLL", flag(c.multiDll)},
+        {"MINIMAX", flag(c.minimax)},
+        {"INITIALIZATION", flag(c.initialization)},
+        {"LOCAL", flag(c.local)},
+        {"ONTOP", flag(c.onTop)},
+        {"NOONOPWIN", flag(c.noOnOpWin)},
+        {"CALLGRAPH", flag(c.callGraph)},
+        {"WRPROTECT", flag(c.wrProtect)},
+        {"RTLIB", std::to_string(c.rtlib)},
+        {"BCONFIG", std::to_string(c.bconfig)},
+        {"CACHEWARNING", flag(c.cacheWarning)},
+        {"VIEWTIME", flag(c.viewTime)},
+        {"HINTS", flag(c.hints)},
+        {"VIEWLEFT", std::to_string(c.viewLeft)},
+        {"VIEWTOP", std::to_string(c.viewTop)},
+        {"VIEWWIDTH", std::to_string(c.viewWidth)},
+        {"VIEWHEIGHT", std::to_string(c.viewHeight)},
+    };
+    return platform::RegistryStore(RegistryPath()).WriteValues(kTempografKey, values);
 }
 
 } // namespace shell

@@ -78,4 +78,36 @@ struct RunOptions {
 // successful run when profile.ini exists. False when a write failed.
 bool WriteProfileIniAtRunEnd(const RunOptions& options, bool succeeded, unsigned runStamp);
 
+// The user's preferences that the main window stores in the registry when it closes.
+struct CloseSettings {
+    int version = 3;             // IDE number + 2
+    int autoStart = 1;           // AUTO: as AUTOSTART
+    bool assembler = false;
+    bool keepTime = false;
+    bool threads = false;
+    bool mainThreadOnly = false;
+    bool deactivate = false;
+    bool deactAndDel = false;
+    bool inherited = false;
+    bool libPath = false;
+    bool multiDll = false;
+    bool minimax = false;
+    bool initialization = true;
+    bool local = true;
+    bool onTop = false;
+    bool noOnOpWin = false;
+    bool callGraph = true;
+    bool wrProtect = false;
+    int rtlib = 0;
+    int bconfig = 1;             // 0 Debug, 1 Release, 2 User
+    bool cacheWarning = false;   // the cache notice is not shown again
+    bool viewTime = true;
+    bool hints = true;
+    int viewLeft = 0, viewTop = 0, viewWidth = 814, viewHeight = 523;
+};
+
+// Writes the close-time values in their fixed order (VERSION, AUTO, ASSEMBLER, ... VIEWHEIGHT)
+// in one rewrite of the registry store. False when the store could not be written.
+bool SaveSettingsOnClose(const CloseSettings& settings);
+
 } // namespace shell

@@ -164,3 +164,32 @@ TEST_F(SettingsTest, PostMortemRunAndFailedRun)
     EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nPROFDATE=1\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=1\r\n"
                             "THREADS=1\r\nINHERITED=0\r\n");
 }
+
+TEST_F(SettingsTest, CloseWritesPreferencesInOrderAndKeepsOtherValues)
+{
+    ASSERT_TRUE(WriteRegString("PATH", "/home/ann/app"));
+    ASSERT_TRUE(WriteRegString("VIEWTOP", "999"));
+    CloseSettings c;
+    c.version = 13;
+    c.autoStart = 2;
+    c.threads = true;
+    c.viewLeft = -20; // a window on a monitor left of the main one
+    ASSERT_TRUE(SaveSettingsOnClose(c));
+    const auto names =
+        platform::RegistryStore(RegistryPath()).ValueNames("HKEY_CURRENT_USER\\Software\\Tempograf");
+    const std::vector<std::string> expected = {
+        "PATH", "VIEWTOP", "VERSION", "AUTO", "ASSEMBLER", "KEEPTIME", "THREADS",
+        "MAINTHREADONLY", "DEACTIVATE", "DEACTANDDEL", "INHERITED", "LIBPATH", "MULTIDLL",
+        "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN", "CALLGRAPH", "WRPROTECT",
+        "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT", "VIEWWIDTH",
+        "VIEWHEIGHT"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadRegString("PATH", "???"), "/home/ann/app");
+    EXPECT_EQ(ReadRegInt("VERSION", 3), 13);
+    EXPECT_EQ(ReadRegInt("AUTO", 1), 2);
+    EXPECT_EQ(ReadRegInt("THREADS", 0), 1);
+    EXPECT_EQ(ReadRegInt("LOCAL", 0), 1);
+    EXPECT_EQ(ReadRegInt("VIEWLEFT", 0), -20);
+    EXPECT_EQ(ReadRegInt("VIEWTOP", 5), 0);
+    EXPECT_EQ(ReadRegInt("VIEWWIDTH", 0), 814);
+}

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,9 @@ public:
     bool ReadValue(const std::string& key, const std::string& name, std::string& value) const;
     // Creates the key (and its parents' lines are not needed) when missing.
     bool WriteValue(const std::string& key, const std::string& name, const std::string& value);
+    // Several values of one key in one locked rewrite, in the given order.
+    bool WriteValues(const std::string& key,
+                     const std::vector<std::pair<std::string, std::string>>& values);
     bool DeleteValue(const std::string& key, const std::string& name);
     // Deletes the key with all its subkeys.
     bool DeleteKey(const std::string& key);
