@@ -10,6 +10,8 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +197,7 @@ void ReadDeactivationList()
     if (!g_options.deactivate)
         return;
     const std::string path = BaseName() + ".swo";
-    if (!platform::FileExists(path)) {
+    if (::access(path.c_str(), F_OK) != 0) {
         OutFile create;
         create.Open(path, OutFile::Mode::Create);
         return;

@@ -53,6 +53,11 @@ thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
 
 RuntimeLock g_lock;
 
+#if defined(CHRONOLIB_FAKE_CLOCK)
+std::atomic<int64_t> g_fakeClock{0};
+int64_t g_fakeClockStep = 10;
+#endif
+
 void RuntimeLock::LockSlow()
 {
     uint32_t c = state_.exchange(2, std::memory_order_acquire);

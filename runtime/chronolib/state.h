@@ -144,6 +144,15 @@ extern uint32_t g_runNumber;
 extern bool g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------
+#if defined(CHRONOLIB_FAKE_CLOCK)
+// Tests: every read advances the counter by a fixed step, so that times are exact.
+extern std::atomic<int64_t> g_fakeClock;
+extern int64_t g_fakeClockStep;
+CHRONO_ALWAYS_INLINE int64_t ReadCounter()
+{
+    return g_fakeClock.fetch_add(g_fakeClockStep) + g_fakeClockStep;
+}
+#else
 CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -155,6 +164,7 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounter()
     return ReadCounterPortable();
 #endif
 }
+#endif
 
 extern thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
 

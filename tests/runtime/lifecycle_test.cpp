@@ -1,0 +1,180 @@
+// Options, the procedure list, the reference count and the fatal conditions of start-up.
+#include "runtime_fixture.h"
+
+#include "chronolib/clock_rate.h"
+#include "eichlib/calibration.h"
+
+#include <sys/stat.h>
+
+using namespace runtime_test;
+
+namespace {
+
+class LifecycleTest : public RuntimeTest {};
+
+struct OptionCase {
+    const char* name;
+    std::string ini;             // whole profile.ini; "" = no file
+    bool activeAfterStart;
+    const char* header;          // .tx2 line of one run with one call
+};
+
+class OptionTest : public RuntimeTest, public testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionTest, OptionsDecideModeAndHeader)
+{
+    const OptionCase& c = GetParam();
+    if (!c.ini.empty())
+        WriteFile(dir_ + "/profile.ini", c.ini);
+    WriteList({"2,U-A;/p/u.pas;1"});
+    Start();
+    EXPECT_EQ(ProfIstAktiv(), c.activeAfterStart);
+    ProfActivate();
+    Enter(2);
+    Leave(2);
+    ProfAppendResults(false);
+    EXPECT_EQ(File(".tx2"), c.header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionTest,
+    testing::Values(
+        OptionCase{"NoFile", "", true, "1;0;MINMAXOFF;CALLGRON;\r\n"},
+        OptionCase{"Garbled", std::string("\x01\xff[PROF\r\n==;;\0x", 15), true, "1;0;MINMAXOFF;CALLGRON;\r\n"},
+        OptionCase{"KeysAnyCase", "[profiler]\r\nminimax=1\r\nCallGraph=0\r\n", true, "1;0;MINMAXON;CALLGROFF;\r\n"},
+        OptionCase{"ManualStart", "[PROFILER]\r\nAUTOSTART=0\r\n", false, "1;0;MINMAXOFF;CALLGRON;\r\n"},
+        OptionCase{"OtherSection", "[OTHER]\r\nMINIMAX=1\r\n", true, "1;0;MINMAXOFF;CALLGRON;\r\n"},
+        OptionCase{"LfLineEnds", "[PROFILER]\nMINIMAX=1\n", true, "1;0;MINMAXON;CALLGRON;\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, MainThreadOnlyNeedsThreads)
+{
+    WriteIni({"THREADS=0", "MAINTHREADONLY=1"});
+    Start();
+    EXPECT_FALSE(chrono::g_mainThreadOnly);
+    EXPECT_FALSE(chrono::g_multiThread);
+}
+
+TEST_F(LifecycleTest, ProcedureListLines)
+{
+    WriteList({"12,Unit-TFoo.Bar;rest",
+               "12,Unit-Second;other",      // the first name wins, but the line is kept
+               "abc,Unit-Skipped;x",        // not a number: skipped
+               ",Unit-Empty;x",             // no number: skipped
+               "",
+               "+13,Unit-Marked;/p/u.pas;5"});
+    Start();
+    EXPECT_EQ(File(".tx3"), "12,rest\r\n12,other\r\n13,/p/u.pas;5\r\n");
+    Enter(12);
+    Leave(12);
+    ProfAppendResults(true);
+    const auto f = Line("Bar");
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[kUnit], "Unit");
+    EXPECT_EQ(f[kClass], "TFoo");
+    EXPECT_EQ(File(".nev"), "Unit;---;Marked\r\n");
+}
+
+TEST_F(LifecycleTest, ResultFilesAreEmptiedAtStart)
+{
+    WriteFile(exe_ + ".txt", "old\r\n");
+    WriteFile(exe_ + ".tx2", "old\r\n");
+    Start();
+    EXPECT_EQ(File(".txt"), "");
+    EXPECT_EQ(File(".tx2"), "");
+}
+
+TEST_F(LifecycleTest, ReferenceCountNamesFirstAndLastUser)
+{
+    EXPECT_EQ(ProfIsInitialised(), 1);
+    EXPECT_EQ(ProfIsInitialised(), 2);
+    EXPECT_EQ(ProfMustBeUnInitialised(), 2);
+    EXPECT_EQ(ProfMustBeUnInitialised(), 1);
+}
+
+TEST_F(LifecycleTest, ClockRateBeforeCalibrationIsZero)
+{
+    Start();
+    EXPECT_EQ(GetMHZ(), 0);
+}
+
+TEST(ClockRate, SnapsToNominalRatesWithinThreeMHz)
+{
+    const std::pair<double, double> cases[] = {
+        {2401, 2400}, {2000, 2000}, {2397.5, 2400}, {2403, 2403}, {34, 33}, {3001, 3000}, {4000, 4000}};
+    for (auto [measured, expected] : cases)
+        EXPECT_EQ(chrono::SnapToNominalRate(measured), expected) << measured;
+}
+
+// --- fatal conditions -------------------------------------------------------------------------
+
+struct FatalCase {
+    const char* name;
+    std::vector<std::string> ini;
+    std::vector<std::string> list;
+    const char* message;   // regex of the stderr text after "Tempograf: "
+};
+
+class FatalStartTest : public RuntimeTest, public testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalStartTest, EndsTheProcessWithTheMessage)
+{
+    const FatalCase& c = GetParam();
+    WriteIni(c.ini);
+    WriteList(c.list);
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(70), std::string("^Tempograf: ") + c.message + "\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProcedureList, FatalStartTest,
+    testing::Values(
+        FatalCase{"NoSemicolon", {}, {"2,U-A;/p;1", "3,U-B"},
+                  "Please re-profile this program with Tempograf V12\\.0 or above"},
+        FatalCase{"NumberTooLarge", {}, {"2,U-A;/p;1", "64000,U-B;/p;2"}, "Too many procedures"},
+        FatalCase{"NegativeNumber", {}, {"-1,U-B;/p;2"}, "Too many procedures"},
+        FatalCase{"EmptyMethodName", {"CALLGRAPH=0", "INHERITED=1"}, {"2,U-TFoo.;/p;1"},
+                  "File proflst\\.asc contains error: Empty methode name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, LocationFileThatCannotBeCreatedIsFatal)
+{
+    WriteList({"2,U-A;/p;1"});
+    ::mkdir((exe_ + ".tx3").c_str(), 0755);
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(70),
+                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.tx3\\]\n$");
+}
+
+TEST_F(LifecycleTest, DeactivationListThatCannotBeReadIsFatal)
+{
+    WriteIni({"CALLGRAPH=0", "DEACTIVATE=1"});
+    WriteList({"2,U-A;/p;1"});
+    ::mkdir((exe_ + ".swo").c_str(), 0755);
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(70),
+                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.swo\\]\n$");
+}
+
+// --- calibration arithmetic ----------------------------------------------------------------------
+
+TEST(Eichlib, CorrectionCancelsTheClampedMean)
+{
+    std::vector<int64_t> same(100, 120);
+    EXPECT_EQ(EichCorrection(same.data(), 100, 0.25), 120);
+    // 90 samples of 100 and 10 of 200: at c = 100 the clamped mean is 10; the correction must
+    // reach far enough into the slow samples to bring it to 1.
+    std::vector<int64_t> mixed(90, 100);
+    mixed.insert(mixed.end(), 10, 200);
+    const int64_t c = EichCorrection(mixed.data(), int32_t(mixed.size()), 1.0);
+    EXPECT_EQ(c, 190);
+    EXPECT_EQ(EichCorrection(nullptr, 0, 1.0), 0);
+    std::vector<int64_t> zeros(10, 0);
+    EXPECT_EQ(EichCorrection(zeros.data(), 10, 0.0), 0);
+}
+
+TEST(Eichlib, Median)
+{
+    std::vector<int64_t> v{5, 1, 9, 3, 7};
+    EXPECT_EQ(EichMedian(v.data(), 5), 5);
+    EXPECT_EQ(EichMedian(nullptr, 0), 0);
+}
+
+} // namespace
