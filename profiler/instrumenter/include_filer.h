@@ -68,7 +68,8 @@ public:
     // negative when the file is not processed (missing: logged and counted; excluded,
     // write-protected without the option, nesting too deep: silently). Candidates in order: the
     // name when absolute; current source directory + name; the same resolved; the level-0 file's
-    // directory + name; the same resolved; each search directory + name; the name resolved
+    // directory + name; the same resolved; the including file's directory + name (nested
+    // includes, as the compiler finds them); each search directory + name; the name resolved
     // against the project directory. Each is found exactly first, then without regard to case;
     // "\" reads as "/".
     int Open(const std::string& name);

@@ -130,6 +130,7 @@ public:
 
 private:
     void AppendLine(std::string_view line);
+    bool WasActivating(const std::string& qualified) const;
 
     Options options_;
     bool open_ = false;

@@ -49,11 +49,14 @@ public:
 
 private:
     std::size_t Walk(std::string& work, bool evaluate);
+    std::size_t Directive(std::string& work, std::size_t i, bool paren, bool evaluate, std::size_t& include);
+    void CheckThreads(std::string_view scanned);
 
     ConditionalCompilation conditionals_;
     bool inBrace_ = false;
     bool inParen_ = false;
     std::string pendingDirective_; // upper-cased text of a directive still open at line end
+    bool pendingParen_ = false;    // it opened with "(*$"
     bool threadsSeen_ = false;
     std::string directiveBuffer_;
 };

@@ -92,10 +92,13 @@ public:
     // set) or a character could not be encoded (the file is still stored). Idempotent.
     bool Close();
     bool Closed() const { return closed_; }
+    // Closes without storing anything (a writer whose result is not wanted).
+    void Discard();
 
 private:
     TTextStream() = default;
     void LoadBytes(std::string_view bytes);
+    bool Encode(std::string& out) const;
 
     std::string fileName_;
     std::uint16_t mode_ = kReader;

@@ -1,0 +1,329 @@
+#include "instrumenter/include_filer.h"
+
+#include "platform/file_system.h"
+#include "project/path_list.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace instrumenter {
+
+namespace {
+
+std::string Slashes(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+std::string Join(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+// The file that a candidate path names (exactly, else without regard to case), or "".
+std::string Existing(const std::string& baseDir, const std::string& name)
+{
+    if (name.empty())
+        return {};
+    std::string found = platform::FindPathCaseInsensitive(baseDir, name);
+    if (found.empty() || !platform::FileExists(found))
+        return {};
+    // "inc/../x.inc" is recorded as "x.inc": the path goes into logs and procedure entries.
+    return std::filesystem::path(found).lexically_normal().string();
+}
+
+bool HasExtension(const std::string& name)
+{
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+} // namespace
+
+TIncFiler::~TIncFiler()
+{
+    // Whatever is still open was not finished: keep both the new files and their backups.
+    while (!levels_.empty()) {
+        FinishRewrite(levels_.back().rewrite, RewriteOutcome::Failed);
+        if (levels_.back().readOnlyCleared)
+            platform::SetWriteProtected(levels_.back().fullPath, true);
+        levels_.pop_back();
+    }
+}
+
+std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* foundNextToSource) const
+{
+    if (foundNextToSource)
+        *foundNextToSource = false;
+    const std::string name = Slashes(writtenName);
+    if (name.empty())
+        return {};
+    const std::string& projectDir = settings.projectDir;
+    auto resolved = [&](const std::string& path) { return project::ResolvePathList(path, projectDir); };
+
+    auto search = [&](const std::string& n, bool* nextToSource) -> std::string {
+        std::string found;
+        // 1. the name as written, when it is a full path (a relative name would depend on the
+        //    profiler's own working directory)
+        if (!n.empty() && n.front() == '/' && !(found = Existing("", n)).empty())
+            return found;
+        // 2./3. the run's current source directory
+        if (!settings.currentSourceDir.empty()) {
+            if (!(found = Existing(settings.currentSourceDir, n)).empty()) {
+                *nextToSource = true;
+                return found;
+            }
+            if (!(found = Existing("", resolved(Join(settings.currentSourceDir, n)))).empty())
+                return found;
+        }
+        // 4./5. the directory of the source file being processed
+        if (!levels_.empty()) {
+            const std::string dir = platform::DirectoryOf(levels_.front().fullPath);
+            if (!(found = Existing(dir, n)).empty()) {
+                *nextToSource = true;
+                return found;
+            }
+            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+                return found;
+        }
+        // the directory of the including file, where the compiler looks first for nested includes
+        if (levels_.size() > 1) {
+            const std::string dir = platform::DirectoryOf(levels_.back().fullPath);
+            if (!(found = Existing(dir, n)).empty())
+                return found;
+            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+                return found;
+        }
+        // 6. the search path
+        for (const std::string& dir : settings.searchPath) {
+            if (!(found = Existing(dir, n)).empty())
+                return found;
+            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+                return found;
+        }
+        // 7. the name resolved against the project directory
+        return Existing("", resolved(n));
+    };
+
+    bool nextToSource = false;
+    std::string found = search(name, &nextToSource);
+    // Free Pascal completes a name without extension with .inc, .pp or .pas.
+    if (found.empty() && !HasExtension(name)) {
+        for (const char* ext : {".inc", ".pp", ".pas"}) {
+            nextToSource = false;
+            if (!(found = search(name + ext, &nextToSource)).empty())
+                break;
+        }
+    }
+    if (foundNextToSource)
+        *foundNextToSource = nextToSource;
+    return found;
+}
+
+int TIncFiler::OpenSource(const std::string& path, const std::string& unitName)
+{
+    pushedBack_.reset();
+    FileLevel level;
+    if (settings.timeKeeping != TimeKeeping::Off) {
+        if (!platform::GetFileTime(path, level.notedTime))
+            return -1;
+        level.timeNoted = true;
+    }
+    level.rewrite = OpenForRewrite(path, log_);
+    if (!level.rewrite.Ok())
+        return level.rewrite.errorCode;
+    level.fullPath = path;
+    level.unitName = unitName;
+    levels_.push_back(std::move(level));
+    fileStartRequest_ = true;
+    return 0;
+}
+
+bool TIncFiler::CloseSource(RewriteOutcome outcome)
+{
+    while (Level() > 0)
+        Close();
+    pushedBack_.reset();
+    if (levels_.empty())
+        return false;
+    FileLevel& level = levels_.front();
+    const bool ok = FinishRewrite(level.rewrite, outcome);
+    if (ok && outcome == RewriteOutcome::Done && level.timeNoted)
+        platform::SetFileTime(level.fullPath,
+                              TimeAfterRewrite(level.notedTime, settings.timeKeeping, level.instrumentationCount));
+    levels_.clear();
+    return ok;
+}
+
+int TIncFiler::Open(const std::string& name)
+{
+    lastFound_.clear();
+    if (levels_.empty() || Level() >= kMaxIncludeLevels)
+        return -1;
+    bool nextToSource = false;
+    const std::string path = FindIncludeFile(name, &nextToSource);
+    if (path.empty()) {
+        std::string line = "*** Can not find: " + name;
+        if (!Top().unitName.empty())
+            line += " (called by " + Top().unitName + ")";
+        log_.Add(line);
+        ++log_.errorCount;
+        return -1;
+    }
+    lastFound_ = path;
+    if (settings.isExcluded && settings.isExcluded(platform::DirectoryOf(path)))
+        return -1;
+    for (const FileLevel& open : levels_) {
+        if (open.fullPath == path)
+            return -1; // an include cycle
+    }
+    FileLevel level;
+    if (platform::IsWriteProtected(path)) {
+        if (!settings.processWriteProtected || !platform::SetWriteProtected(path, false))
+            return -1;
+        level.readOnlyCleared = true;
+    }
+    if (settings.timeKeeping != TimeKeeping::Off) {
+        if (!platform::GetFileTime(path, level.notedTime)) {
+            if (level.readOnlyCleared)
+                platform::SetWriteProtected(path, true);
+            return -1;
+        }
+        level.timeNoted = true;
+    }
+    level.fullPath = path;
+    level.unitName = name;
+    level.instrumentationCount = 1;
+    level.outputLines = 0;
+
+    std::string line = "   ---";
+    for (int k = 0; k <= Level(); ++k)
+        line += " ---";
+    log_.Add(line + " " + (nextToSource ? name : path));
+
+    level.rewrite = OpenForRewrite(path, log_);
+    if (!level.rewrite.Ok()) {
+        if (level.readOnlyCleared)
+            platform::SetWriteProtected(path, true);
+        return level.rewrite.errorCode;
+    }
+    levels_.push_back(std::move(level));
+    fileStartRequest_ = true;
+    return 0;
+}
+
+void TIncFiler::RestoreAfterClose(FileLevel& level)
+{
+    if (level.timeNoted)
+        platform::SetFileTime(level.fullPath,
+                              TimeAfterRewrite(level.notedTime, settings.timeKeeping, level.instrumentationCount));
+    if (level.readOnlyCleared)
+        platform::SetWriteProtected(level.fullPath, true);
+}
+
+bool TIncFiler::Close()
+{
+    if (Level() < 1)
+        return false;
+    pushedBack_.reset();
+    FileLevel& level = levels_.back();
+    const bool ok = FinishRewrite(level.rewrite, RewriteOutcome::Done);
+    if (ok)
+        RestoreAfterClose(level);
+    else if (level.readOnlyCleared)
+        platform::SetWriteProtected(level.fullPath, true);
+    levels_.pop_back();
+    return ok;
+}
+
+bool TIncFiler::AtEnd()
+{
+    for (;;) {
+        if (pushedBack_)
+            return false;
+        if (levels_.empty())
+            return true;
+        const FileLevel& top = levels_.back();
+        if (!top.rewrite.reader || !top.rewrite.reader->AtEnd())
+            return false;
+        if (Level() == 0)
+            return true;
+        Close();
+    }
+}
+
+bool TIncFiler::ReadLine(std::string& line)
+{
+    if (levels_.empty()) {
+        line.clear();
+        return false;
+    }
+    FileLevel& top = levels_.back();
+    if (pushedBack_) {
+        line = std::move(*pushedBack_);
+        pushedBack_.reset();
+        top.lineBreak = pushedBackBreak_;
+    } else {
+        TTextStream* reader = top.rewrite.reader.get();
+        if (!reader || reader->AtEnd()) {
+            line.clear();
+            return false;
+        }
+        line.assign(reader->ReadLineView());
+        top.lineBreak.assign(reader->LastLineBreak());
+    }
+    if (top.rewrite.writer)
+        top.rewrite.writer->SetLineBreak(top.lineBreak);
+    return true;
+}
+
+std::string TIncFiler::ReadLine()
+{
+    std::string line;
+    ReadLine(line);
+    return line;
+}
+
+std::optional<std::string> TIncFiler::PeekLine()
+{
+    if (pushedBack_)
+        return pushedBack_;
+    if (levels_.empty())
+        return std::nullopt;
+    TTextStream* reader = levels_.back().rewrite.reader.get();
+    if (!reader || reader->AtEnd())
+        return std::nullopt;
+    pushedBack_ = std::string(reader->ReadLineView());
+    pushedBackBreak_.assign(reader->LastLineBreak());
+    return pushedBack_;
+}
+
+void TIncFiler::WriteLine(std::string_view text)
+{
+    if (levels_.empty() || !levels_.back().rewrite.writer)
+        return;
+    levels_.back().rewrite.writer->WriteLine(text);
+    ++levels_.back().outputLines;
+}
+
+void TIncFiler::Write(std::string_view text)
+{
+    if (levels_.empty() || !levels_.back().rewrite.writer)
+        return;
+    levels_.back().rewrite.writer->Write(text);
+}
+
+bool TIncFiler::TakeFileStartRequest()
+{
+    const bool r = fileStartRequest_;
+    fileStartRequest_ = false;
+    return r;
+}
+
+} // namespace instrumenter

@@ -1,0 +1,200 @@
+#include "instrumenter/text_stream.h"
+
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace instrumenter {
+
+namespace {
+
+bool IsUtf16(platform::TextEncoding e)
+{
+    return e == platform::TextEncoding::Utf16LeBom || e == platform::TextEncoding::Utf16BeBom;
+}
+
+bool HasBom(platform::TextEncoding e)
+{
+    return e == platform::TextEncoding::Utf8Bom || IsUtf16(e);
+}
+
+// The first line break of the text, CR LF when there is none.
+std::string FirstBreak(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return "\n";
+        if (text[i] == '\r')
+            return (i + 1 < text.size() && text[i + 1] == '\n') ? "\r\n" : "\r";
+    }
+    return "\r\n";
+}
+
+} // namespace
+
+TTextStream::TTextStream(std::string fileName, std::uint16_t mode) : fileName_(std::move(fileName)), mode_(mode)
+{
+    if (mode_ != kReader)
+        return;
+    std::string bytes;
+    if (!platform::ReadWholeFile(fileName_, bytes)) {
+        error_ = kTextStreamReadFailed;
+        return;
+    }
+    LoadBytes(bytes);
+}
+
+TTextStream TTextStream::FromBytes(std::string fileName, std::string_view bytes)
+{
+    TTextStream s;
+    s.fileName_ = std::move(fileName);
+    s.mode_ = kReader;
+    s.LoadBytes(bytes);
+    return s;
+}
+
+void TTextStream::LoadBytes(std::string_view bytes)
+{
+    fileSize_ = bytes.size();
+    platform::DecodedText decoded = platform::DecodeText(bytes);
+    text_ = std::move(decoded.text);
+    format_.encoding = decoded.encoding;
+    format_.trailing = std::move(decoded.trailing);
+    format_.hasBom = HasBom(decoded.encoding);
+    format_.isUtf16 = IsUtf16(decoded.encoding);
+    format_.lineBreak = FirstBreak(text_);
+    format_.endsWithLineBreak = text_.empty() || text_.back() == '\n' || text_.back() == '\r';
+    if (decoded.encoding == platform::TextEncoding::Utf16BeBom)
+        error_ = kUtf16BigEndian;
+    pos_ = 0;
+}
+
+TTextStream::~TTextStream()
+{
+    if (mode_ != kReader && !closed_)
+        Close();
+}
+
+TTextStream::TTextStream(TTextStream&& o) noexcept { *this = std::move(o); }
+
+TTextStream& TTextStream::operator=(TTextStream&& o) noexcept
+{
+    if (this != &o) {
+        fileName_ = std::move(o.fileName_);
+        mode_ = o.mode_;
+        error_ = o.error_;
+        format_ = std::move(o.format_);
+        text_ = std::move(o.text_);
+        pos_ = o.pos_;
+        fileSize_ = o.fileSize_;
+        lastBreak_ = std::move(o.lastBreak_);
+        writeBreak_ = std::move(o.writeBreak_);
+        lastWrittenBreak_ = o.lastWrittenBreak_;
+        closed_ = o.closed_;
+        o.closed_ = true; // the moved-from stream stores nothing
+    }
+    return *this;
+}
+
+std::string_view TTextStream::ReadLineView()
+{
+    const std::size_t size = text_.size();
+    if (pos_ >= size) {
+        lastBreak_.clear();
+        return {};
+    }
+    const char* data = text_.data();
+    std::size_t i = pos_;
+    while (i < size && data[i] != '\n' && data[i] != '\r')
+        ++i;
+    std::string_view line(data + pos_, i - pos_);
+    if (i >= size) {
+        lastBreak_.clear();
+        pos_ = size;
+    } else if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') {
+        lastBreak_ = "\r\n";
+        pos_ = i + 2;
+    } else {
+        lastBreak_.assign(1, data[i]);
+        pos_ = i + 1;
+    }
+    return line;
+}
+
+std::string TTextStream::ReadLine() { return std::string(ReadLineView()); }
+
+void TTextStream::Rewind()
+{
+    pos_ = 0;
+    lastBreak_.clear();
+}
+
+void TTextStream::TakeFormatFrom(const TTextStream& reader)
+{
+    format_ = reader.format_;
+    writeBreak_ = format_.lineBreak;
+}
+
+void TTextStream::SetLineBreak(std::string_view lineBreak)
+{
+    if (lineBreak == "\r\n" || lineBreak == "\n" || lineBreak == "\r")
+        writeBreak_.assign(lineBreak);
+}
+
+void TTextStream::Write(std::string_view text)
+{
+    text_.append(text);
+    if (!text.empty())
+        lastWrittenBreak_ = 0;
+}
+
+void TTextStream::WriteLine(std::string_view text)
+{
+    text_.append(text);
+    text_.append(writeBreak_);
+    lastWrittenBreak_ = writeBreak_.size();
+}
+
+bool TTextStream::Encode(std::string& out) const
+{
+    std::string_view text = text_;
+    // A source without a final break gets none either.
+    if (!format_.endsWithLineBreak && lastWrittenBreak_ > 0 && lastWrittenBreak_ <= text.size())
+        text.remove_suffix(lastWrittenBreak_);
+    return platform::EncodeText(text, format_.encoding, out, format_.trailing);
+}
+
+std::string TTextStream::EncodedBytes() const
+{
+    std::string out;
+    Encode(out);
+    return out;
+}
+
+bool TTextStream::Close()
+{
+    if (closed_)
+        return true;
+    closed_ = true;
+    if (mode_ == kReader) {
+        std::string().swap(text_);
+        pos_ = 0;
+        return true;
+    }
+    std::string bytes;
+    const bool encoded = Encode(bytes);
+    const bool stored = platform::WriteWholeFile(fileName_, bytes);
+    if (!stored && errno == 0)
+        errno = EIO;
+    return stored && encoded;
+}
+
+void TTextStream::Discard()
+{
+    closed_ = true;
+    std::string().swap(text_);
+    pos_ = 0;
+}
+
+} // namespace instrumenter

@@ -1,0 +1,81 @@
+// Real Object Pascal: a sample of Free Pascal's own sources goes through reader and writer byte
+// for byte, and every line scans to a copy of its own length. (bench/scanner checks the whole tree.)
+#include "instrumenter/scanner.h"
+#include "instrumenter/text_stream.h"
+
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+using namespace instrumenter;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> PascalFiles(const fs::path& root)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const std::string ext = it->path().extension().string();
+        if (ext == ".pas" || ext == ".pp" || ext == ".inc")
+            files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+fs::path FpcSourceTree()
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/usr/share/fpcsrc", ec)) {
+        if (e.is_directory(ec))
+            return e.path();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(FpcSources, SampleRoundTripsAndScans)
+{
+    const fs::path root = FpcSourceTree();
+    if (root.empty())
+        GTEST_SKIP() << "Free Pascal sources (fpc-source) are not installed";
+    const std::vector<std::string> files = PascalFiles(root);
+    ASSERT_GT(files.size(), 1000u);
+
+    ConditionalCompilation::SwitchStates switches;
+    switches.fill(2);
+    std::size_t checked = 0;
+    std::string scanned;
+    for (std::size_t k = 0; k < files.size(); k += 60) {
+        const std::string& path = files[k];
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+        TTextStream in = TTextStream::FromBytes(path, bytes);
+        TTextStream out(path + ".out", TTextStream::kWriter);
+        out.TakeFormatFrom(in);
+        Scanner sc;
+        sc.ResetForFile("FPC LINUX UNIX CPUX86_64 CPU64", switches);
+        while (!in.AtEnd()) {
+            const std::string line = in.ReadLine();
+            out.SetLineBreak(in.LastLineBreak());
+            out.WriteLine(line);
+            const std::size_t include = sc.ScanLine(line, scanned);
+            ASSERT_EQ(scanned.size(), line.size()) << path << ": " << line;
+            ASSERT_TRUE(include == kNoInclude || include < line.size()) << path << ": " << line;
+        }
+        ASSERT_EQ(out.EncodedBytes(), bytes) << path;
+        out.Discard();
+        ++checked;
+    }
+    EXPECT_GT(checked, 140u);
+}

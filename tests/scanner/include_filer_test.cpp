@@ -1,0 +1,175 @@
+// The file stack: include files found and rewritten level by level, with their log lines.
+#include "instrumenter/include_filer.h"
+#include "instrumenter/scanner.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
+
+using namespace instrumenter;
+using scanner_test::Exists;
+using scanner_test::ReadBytes;
+using scanner_test::TempDir;
+using scanner_test::WriteBytes;
+
+namespace {
+
+struct Fixture {
+    TempDir dir;
+    std::vector<std::string> log;
+    RunLog runLog;
+
+    Fixture()
+    {
+        runLog.add = [this](const std::string& l) { log.push_back(l); };
+    }
+};
+
+// Copies the open source through the filer, opening every include directive it meets and
+// writing a marker line after each line of an include file, like an instrumenting run.
+void CopyFollowingIncludes(TIncFiler& filer, int& opened)
+{
+    Scanner sc;
+    ConditionalCompilation::SwitchStates sw;
+    sw.fill(2);
+    sc.ResetForFile("", sw);
+    std::string line, scanned;
+    while (!filer.AtEnd()) {
+        filer.ReadLine(line);
+        filer.WriteLine(line);
+        if (filer.Level() > 0)
+            filer.WriteLine("// in " + filer.Top().unitName);
+        const std::size_t at = sc.ScanLine(line, scanned);
+        if (at != kNoInclude) {
+            const std::string name = IncludeFileName(line, at);
+            if (!name.empty() && filer.Open(name) == 0)
+                ++opened;
+        }
+    }
+}
+
+} // namespace
+
+TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
+{
+    Fixture f;
+    const std::string src = f.dir.File("proj/Unit1.pas");
+    WriteBytes(src, "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
+    WriteBytes(f.dir.File("proj/one.inc"), "// one\n{$I inc/two.inc}\n");
+    WriteBytes(f.dir.File("proj/inc/two.inc"), "// two\r\n{$I ..\\Three.INC}");
+    WriteBytes(f.dir.File("proj/three.inc"), "// three\r\n");
+
+    TIncFiler filer(f.runLog);
+    filer.settings.currentSourceDir = f.dir.File("proj");
+    filer.settings.projectDir = f.dir.File("proj");
+    ASSERT_EQ(filer.OpenSource(src, "Unit1"), 0);
+    EXPECT_TRUE(filer.TakeFileStartRequest());
+    EXPECT_FALSE(filer.TakeFileStartRequest());
+    int opened = 0;
+    CopyFollowingIncludes(filer, opened);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(filer.Level(), 0);
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
+
+    EXPECT_EQ(ReadBytes(src), "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
+    // Each include file keeps its own line ends; "..\Three.INC" is found by "/" and case.
+    EXPECT_EQ(ReadBytes(f.dir.File("proj/one.inc")), "// one\n// in one.inc\n{$I inc/two.inc}\n// in one.inc\n");
+    EXPECT_EQ(ReadBytes(f.dir.File("proj/inc/two.inc")),
+              "// two\r\n// in inc/two.inc\r\n{$I ..\\Three.INC}\r\n// in inc/two.inc");
+    EXPECT_EQ(ReadBytes(f.dir.File("proj/three.inc")), "// three\r\n// in ..\\Three.INC\r\n");
+    for (const char* name : {"proj/Unit1.pas_SAV", "proj/one.inc_SAV", "proj/inc/two.inc_SAV", "proj/three.inc_SAV"})
+        EXPECT_FALSE(Exists(f.dir.File(name))) << name;
+
+    const std::vector<std::string> expected = {
+        "   --- --- one.inc",
+        "   --- --- --- inc/two.inc",
+        "   --- --- --- --- " + f.dir.File("proj/three.inc"),
+    };
+    EXPECT_EQ(f.log, expected);
+}
+
+TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
+{
+    Fixture f;
+    const std::string src = f.dir.File("p/U.pas");
+    WriteBytes(src, "unit U;\n");
+    WriteBytes(f.dir.File("lib/ex.inc"), "x\n");
+    WriteBytes(f.dir.File("p/ro.inc"), "ro\n");
+    ::chmod(f.dir.File("p/ro.inc").c_str(), 0444);
+
+    TIncFiler filer(f.runLog);
+    filer.settings.currentSourceDir = f.dir.File("p");
+    filer.settings.projectDir = f.dir.File("p");
+    filer.settings.searchPath = {f.dir.File("lib")};
+    filer.settings.isExcluded = [&](const std::string& d) { return d == f.dir.File("lib"); };
+    ASSERT_EQ(filer.OpenSource(src, "U"), 0);
+
+    EXPECT_EQ(filer.Open("gone.inc"), -1);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"*** Can not find: gone.inc (called by U)"}));
+    EXPECT_EQ(f.runLog.errorCount, 1);
+
+    EXPECT_EQ(filer.Open("ex.inc"), -1); // excluded: silent
+    EXPECT_EQ(filer.Open("ro.inc"), -1); // write-protected without the option: silent
+    EXPECT_EQ(f.log.size(), 1u);
+    EXPECT_EQ(f.runLog.errorCount, 1);
+    EXPECT_EQ(filer.Level(), 0);
+
+    filer.settings.processWriteProtected = true;
+    ASSERT_EQ(filer.Open("ro.inc"), 0);
+    while (!filer.AtEnd()) // closes the include level at its end
+        filer.WriteLine(filer.ReadLine() + "!");
+    EXPECT_EQ(filer.Level(), 0);
+    EXPECT_TRUE(platform::IsWriteProtected(f.dir.File("p/ro.inc")));
+    EXPECT_EQ(ReadBytes(f.dir.File("p/ro.inc")), "ro!\n");
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+    EXPECT_EQ(ReadBytes(src), "unit U;\n");
+}
+
+TEST(IncFiler, PeekedLineIsReadNextAndKeepsItsBreak)
+{
+    Fixture f;
+    const std::string src = f.dir.File("M.pas");
+    WriteBytes(src, "a\nb\r\nc");
+    TIncFiler filer(f.runLog);
+    ASSERT_EQ(filer.OpenSource(src, "M"), 0);
+    EXPECT_EQ(filer.ReadLine(), "a");
+    ASSERT_EQ(filer.PeekLine().value_or("?"), "b");
+    filer.WriteLine("a"); // still the break of "a"
+    EXPECT_EQ(filer.ReadLine(), "b");
+    filer.WriteLine("inserted");
+    filer.WriteLine("b");
+    EXPECT_EQ(filer.ReadLine(), "c");
+    filer.WriteLine("c");
+    EXPECT_FALSE(filer.PeekLine().has_value());
+    EXPECT_TRUE(filer.AtEnd());
+    EXPECT_EQ(filer.Top().outputLines, 4);
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
+    EXPECT_EQ(ReadBytes(src), "a\ninserted\r\nb\r\nc");
+}
+
+TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
+{
+    Fixture f;
+    const std::string src = f.dir.File("T.pas");
+    const std::string inc = f.dir.File("t.inc");
+    WriteBytes(src, "{$I t.inc}\n");
+    WriteBytes(inc, "x\n");
+    const platform::FileTime t0{1500000000, 250};
+    ASSERT_TRUE(platform::SetFileTime(src, t0));
+    ASSERT_TRUE(platform::SetFileTime(inc, t0));
+
+    TIncFiler filer(f.runLog);
+    filer.settings.currentSourceDir = f.dir.Path();
+    filer.settings.timeKeeping = TimeKeeping::Instrument;
+    ASSERT_EQ(filer.OpenSource(src, "T"), 0);
+    int opened = 0;
+    CopyFollowingIncludes(filer, opened);
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
+    platform::FileTime t;
+    ASSERT_TRUE(platform::GetFileTime(src, t));
+    EXPECT_EQ(t, platform::AddSeconds(t0, 2));
+    ASSERT_TRUE(platform::GetFileTime(inc, t));
+    EXPECT_EQ(t, platform::AddSeconds(t0, 2));
+}
