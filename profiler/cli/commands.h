@@ -11,3 +11,4 @@ struct CliCommand {
 // The table in main.cpp; subcommands add one line there.
 
 int RunOptionsCommand(int argc, char** argv); // command_options.cpp
+int RunReportCommand(int argc, char** argv); // command_report.cpp

@@ -8,6 +8,7 @@ namespace {
 
 const CliCommand kCommands[] = {
     {"options", "what a project's option file gives a run (symbols, switches, paths)", RunOptionsCommand},
+    {"report", "one run of a result set as the viewer's tables, call graph, CSV or history", RunReportCommand},
     {nullptr, nullptr, nullptr},
 };
 

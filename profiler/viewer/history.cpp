@@ -1,6 +1,7 @@
 #include "viewer/history.h"
 
-#include "instrumenter/utf8_stream.h"
+#include "platform/file_system.h"
+#include "viewer/line_file.h"
 #include "viewer/load_failure.h"
 
 #include <charconv>
@@ -52,13 +53,13 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 int SaveHistory(const ViewerModel& m, const std::string& path)
 {
-    instrumenter::TUTF8Stream out(path, false, true);
+    std::string text;
     for (int i = 1; i <= m.MethodCount; ++i) {
         const TMessDaten& r = m.Rec(i);
-        out.WriteLine(r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
-                      std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild));
+        text += r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
+                std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
-    return out.Close() ? 0 : -1;
+    return platform::WriteWholeFile(path, text) ? 0 : -1;
 }
 
 int ReadHistory(ViewerModel& m)
@@ -72,8 +73,8 @@ int ReadHistory(ViewerModel& m)
         r.AvgChangeChild = 0;
         r.InHistory = 0;
     }
-    instrumenter::TUTF8Stream in(m.HistoryFileName, false, false);
-    if (in.GetStatus() != instrumenter::TUTF8Stream::kGood)
+    LineFile in;
+    if (!in.Open(m.HistoryFileName))
         return kLoadFileAccess;
     // The first record of each name, as a front-to-back search would find it.
     std::unordered_map<std::string, int> index;
@@ -82,8 +83,9 @@ int ReadHistory(ViewerModel& m)
         const TMessDaten& r = m.Rec(i);
         index[Key(r.Cells[1], r.Cells[2], r.Cells[3])] = i;
     }
-    while (!in.AtEnd()) {
-        const std::string line = in.ReadLine();
+    std::string_view view;
+    while (in.ReadLine(view)) {
+        const std::string line(view);
         std::string_view fields[6];
         size_t start = 0;
         for (int f = 0; f < 5; ++f) {

@@ -1,0 +1,421 @@
+// "profiler report RESULT.txt": loads one run of a result set like "Load and View" and prints one
+// of the viewer's tables, the never-called methods or a method's call graph; optionally writes the
+// page's CSV export or a history file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/message_sink.h"
+#include "platform/named_mutex.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "viewer/call_graph.h"
+#include "viewer/details_sort.h"
+#include "viewer/emulation.h"
+#include "viewer/history.h"
+#include "viewer/load_failure.h"
+#include "viewer/result_loader.h"
+#include "viewer/run_navigation.h"
+#include "viewer/table_text.h"
+#include "viewer/viewer_texts.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: profiler report RESULT.txt [--run N] [--table NAME] [--sort COLUMN] [--reverse]\n"
+    "           [--cycles | --units auto|us|ms|s] [--exclude-below 1|10|100|1000]\n"
+    "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
+    "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME]\n"
+    "\n"
+    "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
+    ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
+    "status line (clock rate and total runtime).\n"
+    "\n"
+    "  --run N            run number (default 1; a missing run gives the next one, the last\n"
+    "                     run when N is larger)\n"
+    "  --table NAME       details (default), rt, calls, child (the top twelve with all columns),\n"
+    "                     rt-g, calls-g, child-g (the top twelve with percentages), classes,\n"
+    "                     units, start (start points) or never (methods never called)\n"
+    "  --sort COLUMN      order of the Details rows as a header click gives it: unit, class,\n"
+    "                     method, percent, calls, min-rt, av-rt, max-rt, rt-sum, min-rt-child,\n"
+    "                     av-rt-child, max-rt-child, rt-sum-child, percent-child (numbers:\n"
+    "                     largest first), or change, change-child (with --compare)\n"
+    "  --reverse          the Details rows in reverse order (the second click on a header)\n"
+    "  --cycles           times in CPU cycles\n"
+    "  --units U          auto (default: us, ms, s, m, h as the value needs) or fixed us, ms, s\n"
+    "  --exclude-below N  leave out methods whose average runtime is below N microseconds\n"
+    "  --compare FILE     compare with a history file: faster/slower marks ([+] / [-] after\n"
+    "                     the average runtime) and the change sorts\n"
+    "  --save-history F   store this run as history file F (\".hst\" is appended when missing)\n"
+    "  --emulate I --mhz M  recompute the run for a computer with speed index I (0: keep the\n"
+    "                     times) and clock rate M MHz (at least 60)\n"
+    "  --callgraph U.C.M  the callers and callees of a method (class \"---\" when it has none)\n"
+    "                     and its critical path\n"
+    "  --csv FILE         write the table as the viewer's CSV export (\".csv\" appended when\n"
+    "                     missing); existing files are not overwritten\n"
+    "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n";
+
+struct Options {
+    std::string result;
+    int run = 0;
+    bool runGiven = false;
+    std::string table = "details";
+    std::string sort;
+    bool reverse = false;
+    bool cycles = false;
+    std::string units;
+    double excludeBelow = 0;
+    std::string compare;
+    std::string saveHistory;
+    bool emulate = false;
+    double emulateIndex = 0;
+    double mhz = 0;
+    bool mhzGiven = false;
+    std::string callgraph;
+    std::string csv;
+    std::string language;
+};
+
+struct TableName {
+    const char* name;
+    int page; // -1: never-called methods
+    const char* tabKey;
+    const char* caption;
+};
+
+const TableName kTables[] = {
+    {"details", viewer::kPageDetails, "TabSheet1", "Details"},
+    {"rt", viewer::kPageMaxRT, "TabSheet2", "Max RT-T"},
+    {"rt-g", viewer::kPageMaxRTG, "TabSheet3", "Max RT-G"},
+    {"calls", viewer::kPageMaxCalls, "TabSheet4", "Max Calls-T"},
+    {"calls-g", viewer::kPageMaxCallsG, "TabSheet5", "Max Calls-G"},
+    {"child", viewer::kPageMaxChild, "TabSheet6", "Max RT incl child-T"},
+    {"child-g", viewer::kPageMaxChildG, "TabSheet7", "Max RT incl child-G"},
+    {"classes", viewer::kPageClasses, "TabSheet8", "RT-Classes"},
+    {"units", viewer::kPageUnits, "TabSheet9", "RT-Units"},
+    {"start", viewer::kPageStartPoints, "TabSheet10", "StartPoints"},
+    {"never", -1, "NotCalledBut", "Not called Methods"},
+};
+
+int Usage(const char* problem)
+{
+    if (problem)
+        std::fprintf(stderr, "profiler report: %s\n", problem);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+bool ParseNumber(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return *text && !*end;
+}
+
+// One line per message, as the viewer's message boxes would show them.
+void Message(const std::string& text)
+{
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\r')
+            c = '\n';
+    platform::ShowMessage(line.c_str());
+}
+
+int ParseArgs(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--run") {
+            double n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n != double(int(n)))
+                return Usage("--run needs a whole number");
+            o.run = int(n);
+            o.runGiven = true;
+        } else if (a == "--table") {
+            if (!value(v))
+                return Usage("--table needs a name");
+            o.table = v;
+        } else if (a == "--sort") {
+            if (!value(v) || viewer::SortCodeOfName(v) == 0)
+                return Usage("unknown --sort column");
+            o.sort = v;
+        } else if (a == "--reverse") {
+            o.reverse = true;
+        } else if (a == "--cycles") {
+            o.cycles = true;
+        } else if (a == "--units") {
+            if (!value(v) || (std::strcmp(v, "auto") && std::strcmp(v, "us") && std::strcmp(v, "ms") &&
+                              std::strcmp(v, "s")))
+                return Usage("--units takes auto, us, ms or s");
+            o.units = v;
+        } else if (a == "--exclude-below") {
+            if (!value(v) || (std::strcmp(v, "1") && std::strcmp(v, "10") && std::strcmp(v, "100") &&
+                              std::strcmp(v, "1000")))
+                return Usage("--exclude-below takes 1, 10, 100 or 1000");
+            o.excludeBelow = std::atof(v);
+        } else if (a == "--compare") {
+            if (!value(v))
+                return Usage("--compare needs a history file");
+            o.compare = v;
+        } else if (a == "--save-history") {
+            if (!value(v))
+                return Usage("--save-history needs a file name");
+            o.saveHistory = v;
+        } else if (a == "--emulate") {
+            if (!value(v))
+                return Usage("--emulate needs a speed index");
+            if (!ParseNumber(v, o.emulateIndex) || o.emulateIndex < 0) {
+                Message("Wrong value for OTHER computers speed index");
+                return 1;
+            }
+            o.emulate = true;
+        } else if (a == "--mhz") {
+            if (!value(v))
+                return Usage("--mhz needs a clock rate");
+            if (!ParseNumber(v, o.mhz) || o.mhz < 60) {
+                Message("Wrong value for Speed");
+                return 1;
+            }
+            o.mhzGiven = true;
+        } else if (a == "--callgraph") {
+            if (!value(v))
+                return Usage("--callgraph needs UNIT.CLASS.METHOD");
+            o.callgraph = v;
+        } else if (a == "--csv") {
+            if (!value(v))
+                return Usage("--csv needs a file name");
+            o.csv = v;
+        } else if (a == "--language") {
+            if (!value(v))
+                return Usage("--language needs a name");
+            o.language = v;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage(("unknown option " + a).c_str());
+        } else if (o.result.empty()) {
+            o.result = a;
+        } else {
+            return Usage("only one result file");
+        }
+    }
+    if (o.result.empty())
+        return Usage("no result file");
+    if (o.emulate != o.mhzGiven)
+        return Usage("--emulate and --mhz go together");
+    if (o.cycles && !o.units.empty())
+        return Usage("--cycles and --units exclude each other");
+    if (o.emulate && !o.compare.empty())
+        return Usage("emulation and history comparison exclude each other");
+    if (o.emulate && !o.saveHistory.empty())
+        return Usage("a run shown under emulation cannot be saved as history");
+    bool known = false;
+    for (const TableName& t : kTables)
+        known = known || o.table == t.name;
+    if (!known)
+        return Usage("unknown --table name");
+    return -1;
+}
+
+viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
+{
+    viewer::GridModel g(3, m.NeverCalledCount + 1);
+    g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
+                  viewer::ViewText("SGMethod", "Method")});
+    for (int i = 1; i <= m.NeverCalledCount; ++i)
+        for (int c = 1; c <= 3; ++c)
+            g.SetCell(c - 1, i, m.Rec(m.MethodCount + i).Cells[size_t(c)]);
+    return g;
+}
+
+// The grid with the faster/slower marks written into the text, for a terminal without frames.
+viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
+{
+    if (!history)
+        return g;
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c : {7, 11}) {
+            if (c >= g.ColCount() || g.Cell(c, r).empty())
+                continue;
+            const uint8_t mark = g.Mark(c, r);
+            g.SetCell(c, r, g.Cell(c, r) + (mark == viewer::kMarkGreen ? " [+]" : mark == viewer::kMarkRed ? " [-]" : ""));
+        }
+    return g;
+}
+
+std::string Name(const viewer::TMessDaten& r)
+{
+    return r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3];
+}
+
+int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
+{
+    int record = 0;
+    for (int i = 1; i <= m.MethodCount && !record; ++i)
+        if (Name(m.Rec(i)) == wanted)
+            record = i;
+    if (!record) {
+        std::fprintf(stderr, "profiler report: no measured method %s in this run\n", wanted.c_str());
+        return 1;
+    }
+    if (!m.CallGraphPresent) {
+        Message(viewer::ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
+                viewer::ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
+                viewer::ViewText("NoCGData3", "and run application again !"));
+        return 1;
+    }
+    viewer::CallGraphNavigator nav(m);
+    nav.Show(record);
+    const viewer::CallGraphView& v = nav.View();
+    auto list = [&](const char* title, const std::array<viewer::CallGraphBox, viewer::kCallGraphSlots>& boxes,
+                    int count, const std::string& others) {
+        std::printf("%s\n", title);
+        std::vector<std::vector<std::string>> rows = {{"Calls", v.TimeLabel, "Unit", "Class", "Method"}};
+        for (int i = 0; i < count && i < viewer::kCallGraphSlots; ++i) {
+            const viewer::CallGraphBox& b = boxes[size_t(viewer::CallGraphSlot(count, i))];
+            rows.push_back({b.CallsText, b.TimeText, b.Unit, b.Class, b.Method + (b.Recursive ? "  (R)" : "")});
+        }
+        if (rows.size() > 1)
+            std::fputs(viewer::RowsAsText(rows).c_str(), stdout);
+        if (!others.empty())
+            std::printf("%s\n", others.c_str());
+        std::printf("\n");
+    };
+    const viewer::TMessDaten& r = m.Rec(record);
+    list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
+    viewer::GridModel middle = m.Grids[viewer::kPageDetails];
+    middle.SetRowCount(2);
+    for (int c = 0; c < 15; ++c) {
+        middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
+        middle.SetMark(c, 1, 0);
+    }
+    std::printf("%s%s\n", Name(r).c_str(), v.Recursive ? "  (R: called recursive)" : "");
+    std::fputs(viewer::GridAsText(middle).c_str(), stdout);
+    std::printf("\n");
+    list(viewer::CallText("Lab9", "Called Procedures").c_str(), v.Callees, r.CalleeCount, v.OthersCalled);
+    const viewer::CriticalPath path = viewer::KritischenPfadAnzeigen(m, record, 0, 0);
+    std::printf("Critical path:\n");
+    if (!path.Visible)
+        std::printf("  (no called procedures)\n");
+    for (size_t i = 0; i < path.Boxes.size(); ++i)
+        std::printf("  %2zu  %s%s\n", i + 1, Name(m.Rec(path.Boxes[i])).c_str(),
+                    m.Rec(path.Boxes[i]).Recursive ? "  (R)" : "");
+    if (path.Etc)
+        std::printf("  etc., etc., etc.\n");
+    return 0;
+}
+
+} // namespace
+
+int RunReportCommand(int argc, char** argv)
+{
+    Options o;
+    const int parsed = ParseArgs(argc, argv, o);
+    if (parsed >= 0)
+        return parsed;
+
+    const std::string language = o.language.empty() ? shell::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
+    shell::SetLanguage(language);
+
+    viewer::ViewerModel m;
+    m.SetFileNames(o.result);
+    m.German = viewer::IsGermanNumberFormat(language);
+    m.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
+                     : o.units == "ms" ? viewer::kUnitsMs
+                     : o.units == "s"  ? viewer::kUnitsS
+                                       : viewer::kUnitsAuto;
+    if (!o.compare.empty()) {
+        if (!platform::FileExists(o.compare)) {
+            std::fprintf(stderr, "profiler report: history file %s not found\n", o.compare.c_str());
+            return 1;
+        }
+        m.HistoryFileName = o.compare;
+        m.CompareHistory = true;
+    }
+    const double localIndex = o.emulate ? std::atof(shell::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
+
+    // The testee may still be writing its result files; it holds this mutex meanwhile.
+    platform::NamedMutex interlock;
+    if (!interlock.Acquire("StopTempograf", 3000)) {
+        Message("Testee still storing results,\rtry later !");
+        return 1;
+    }
+    viewer::RunButtons buttons;
+    int32_t result = viewer::StartViewing(m, o.cycles, o.emulateIndex, localIndex, o.mhz, o.excludeBelow, buttons);
+    if (result >= 0 && o.runGiven && o.run != m.CurrentRun)
+        result = viewer::RunNr(m, o.run, buttons);
+    interlock.Release();
+    for (const std::string& text : m.Messages)
+        Message(text);
+    if (result < 0) {
+        Message(viewer::LoadFailureMessage(result, m.ResultFileName));
+        return 1;
+    }
+    if (m.StampMismatch)
+        Message(m.DetailsLabel);
+
+    if (!o.sort.empty() || o.reverse) {
+        const int code = o.sort.empty() ? 2 : viewer::SortCodeOfName(o.sort);
+        if (code >= viewer::kSortChange && !m.HistoryLoaded) {
+            std::fprintf(stderr, "profiler report: --sort %s needs a history comparison (--compare)\n", o.sort.c_str());
+            return 1;
+        }
+        m.Reversed = o.reverse;
+        viewer::SortDetails(m, code);
+    }
+
+    const TableName* table = nullptr;
+    for (const TableName& t : kTables)
+        if (o.table == t.name)
+            table = &t;
+    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Grids[size_t(table->page)];
+
+    if (!o.saveHistory.empty()) {
+        const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
+        if (platform::FileExists(name)) {
+            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
+                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+            return 1;
+        }
+        if (viewer::SaveHistory(m, name) != 0) {
+            std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+            return 1;
+        }
+    }
+    if (!o.csv.empty()) {
+        const std::string name = viewer::WithDefaultExtension(o.csv, ".csv");
+        if (platform::FileExists(name)) {
+            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
+                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+            return 1;
+        }
+        if (viewer::WriteCsv(grid, name) != 0) {
+            std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+            return 1;
+        }
+    }
+
+    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.ResultFileName.c_str(), m.CurrentRun, m.FirstRun,
+                m.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.RunCommentText.c_str());
+    if (!o.callgraph.empty()) {
+        const int rc = PrintCallGraph(m, o.callgraph);
+        std::printf("%s\n", m.StatusLine.c_str());
+        return rc;
+    }
+    std::printf("%s\n", viewer::ViewText(table->tabKey, table->caption).c_str());
+    std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.HistoryLoaded)).c_str(), stdout);
+    std::printf("%s\n", m.StatusLine.c_str());
+    return 0;
+}
