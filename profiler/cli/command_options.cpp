@@ -142,7 +142,7 @@ int RunOptionsCommand(int argc, char** argv)
                                           : std::string(ConfigName(o.config)));
     if (o.ideNumber >= 13) {
         Field("Windows:", o.platform == project::TargetPlatform::Win64 ? "64" : "32");
-        Field("Class library:", o.secondClassLibrary ? "FMX" : "VCL");
+        Field("Class library:", o.secondClassLibrary ? project::SecondClassLibrary(o.ideNumber) : "VCL");
     }
     Field("Defined compiler symbols:", o.definedSymbols);
     Field("Activated compiler switches:", o.activeSwitches);

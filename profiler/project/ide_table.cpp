@@ -67,6 +67,17 @@ const char* OptionFileExtension(OptionFileKind kind)
 
 const char* IdeMacroFor(int ideNumber) { return ideNumber <= 5 ? "$(DELPHI)" : "$(BDS)"; }
 
+bool PackagesAvailable(int ideNumber) { return ideNumber >= 7; }
+bool BuildConfigurationChoice(int ideNumber) { return ideNumber >= 10; }
+bool PlatformChoice(int ideNumber) { return ideNumber >= 13; }
+
+const char* SecondClassLibrary(int ideNumber)
+{
+    if (ideNumber == 4 || ideNumber == 5)
+        return "CLX";
+    return ideNumber >= 13 ? "FMX" : "- - -";
+}
+
 std::string PlatformVersionSymbols(int ideNumber, TargetPlatform platform)
 {
     std::string s;

@@ -37,6 +37,13 @@ OptionFileKind OptionFileKindFor(int ideNumber);
 const char* OptionFileExtension(OptionFileKind kind); // ".dof", ".bdsproj", ".dproj"
 const char* IdeMacroFor(int ideNumber);                // "$(DELPHI)" or "$(BDS)"
 
+// What the main window offers for an IDE number.
+bool PackagesAvailable(int ideNumber);             // from Delphi 2005 (7)
+bool BuildConfigurationChoice(int ideNumber);      // Debug / Release / User from Delphi 2009 (10)
+bool PlatformChoice(int ideNumber);                // 32 / 64 from Delphi XE2 (13)
+// The class library's second entry: "CLX" for 4 and 5, "FMX" from 13, else "- - -" (disabled).
+const char* SecondClassLibrary(int ideNumber);
+
 // The tail of DefinedSymbols: platform part then version part, e.g.
 // "CPUX86 CPU386 WIN32 MSWINDOWS VER230 UNICODE ConditionalExpressions ".
 std::string PlatformVersionSymbols(int ideNumber, TargetPlatform platform);

@@ -6,6 +6,7 @@
 #include "project/ide_table.h"
 #include "project/library_path.h"
 #include "project/project_options.h"
+#include "project/switch_table.h"
 #include "project_test_support.h"
 
 using namespace project;
@@ -200,6 +201,49 @@ TEST(IdeTable, PlatformAndVersionSymbols)
     EXPECT_EQ(FindIde(6), nullptr);
     EXPECT_EQ(FindIde(22), nullptr);
     EXPECT_EQ(std::string(FindIde(11)->listText), "Delphi 2010");
+}
+
+TEST(IdeTable, ChoicesByIdeNumber)
+{
+    const struct {
+        int ide;
+        bool packages, configs, platforms;
+        const char* second;
+        const char* extension;
+        const char* macro;
+    } cases[] = {
+        {1, false, false, false, "- - -", ".dof", "$(DELPHI)"},
+        {4, false, false, false, "CLX", ".dof", "$(DELPHI)"},
+        {5, false, false, false, "CLX", ".dof", "$(DELPHI)"},
+        {7, true, false, false, "- - -", ".bdsproj", "$(BDS)"},
+        {8, true, false, false, "- - -", ".bdsproj", "$(BDS)"},
+        {9, true, false, false, "- - -", ".dproj", "$(BDS)"},
+        {10, true, true, false, "- - -", ".dproj", "$(BDS)"},
+        {13, true, true, true, "FMX", ".dproj", "$(BDS)"},
+        {21, true, true, true, "FMX", ".dproj", "$(BDS)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PackagesAvailable(c.ide), c.packages) << c.ide;
+        EXPECT_EQ(BuildConfigurationChoice(c.ide), c.configs) << c.ide;
+        EXPECT_EQ(PlatformChoice(c.ide), c.platforms) << c.ide;
+        EXPECT_STREQ(SecondClassLibrary(c.ide), c.second) << c.ide;
+        EXPECT_STREQ(OptionFileExtension(OptionFileKindFor(c.ide)), c.extension) << c.ide;
+        EXPECT_STREQ(IdeMacroFor(c.ide), c.macro) << c.ide;
+    }
+}
+
+TEST(SwitchTable, LettersAndDirectives)
+{
+    std::string letters;
+    for (const TOption& row : SwitchTable)
+        letters += row.letter;
+    EXPECT_EQ(letters, "ACBDXGHIJLMOPQRYUWTV");
+    EXPECT_EQ(FindSwitchByDirective("optimization")->letter, 'O');
+    EXPECT_EQ(FindSwitchByDirective("TypedAddress")->letter, 'T');
+    EXPECT_EQ(FindSwitchByDirective("MINENUMSIZE"), nullptr);
+    EXPECT_EQ(FindSwitchByLetter('E'), nullptr);
+    EXPECT_EQ(FindSwitchByLetter('G')->dprojName, nullptr);
+    EXPECT_STREQ(FindSwitchByLetter('V')->dprojName, "STRICTVARSTRINGS");
 }
 
 TEST(ProjectOptions, UserLibraryPathOfTheSelectedIde)
