@@ -26,8 +26,8 @@ std::vector<IdeListEntry> BuildIdeList();
 // The entry selected at start-up: the only one; else the one whose stored number (IDE number + 2)
 // is the registry VERSION, overridden by a "/D<n>" text from the command line (a text that is not
 // a number gives 0); the first entry when that IDE is not in the list. cmdIdeText is the text to
-// examine (the IDE parameter, or the project path when no IDE parameter was classified); empty
-// when there is none.
+// examine: the IDE parameter when the command line had one but no mode switch, the project
+// path when it had no IDE parameter, empty otherwise (a mode switch leaves VERSION in charge).
 std::size_t SelectIdeIndex(const std::vector<IdeListEntry>& list, int registryVersion,
                            const std::string& cmdIdeText);
 
