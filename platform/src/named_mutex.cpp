@@ -41,7 +41,7 @@ std::string LockDirectory()
 int OpenLockFile(const std::string& name, bool create)
 {
     const std::string path = NamedMutex::LockFilePath(name);
-    if (create && !PrepareDirectory(LockDirectory()))
+    if (!PrepareDirectory(LockDirectory()))
         return -1;
     int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
     if (create)
