@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <filesystem>
 
 using namespace platform;
@@ -132,6 +133,25 @@ TEST(IniDocument, BytesThatAreNotUtf8ReadAsWindows1252)
     EXPECT_EQ(doc.ReadString("S", "Latin", ""), "Gr\xC3\xBC\xC3\x9F" "e");
     EXPECT_EQ(doc.ReadString("S", "Utf8", ""), "Gr\xC3\xBC\xC3\x9F" "e");
     EXPECT_EQ(doc.Serialize(), "[S]\nLatin=Gr\xFC\xDF" "e\nUtf8=Gr\xC3\xBC\xC3\x9F" "e\n");
+}
+
+// Whatever the bytes, an unchanged document gives them back, and a written key reads back, also
+// after the result is parsed again.
+TEST(IniDocument, ArbitraryBytesSurviveParseAndWrite)
+{
+    const char alphabet[] = "[]=; \t\r\nAkK\xC3\xA4\xFF\"'";
+    std::mt19937 rng(42);
+    for (int i = 0; i < 500; ++i) {
+        std::string bytes;
+        const int n = int(rng() % 80);
+        for (int k = 0; k < n; ++k)
+            bytes += alphabet[rng() % (sizeof alphabet - 1)];
+        IniDocument doc = IniDocument::Parse(bytes);
+        ASSERT_EQ(doc.Serialize(), bytes);
+        doc.WriteString("K", "Z", "v");
+        EXPECT_EQ(doc.ReadString("k", "z", ""), "v") << bytes;
+        EXPECT_EQ(IniDocument::Parse(doc.Serialize()).ReadString("K", "Z", ""), "v") << bytes;
+    }
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndWriteCreatesIt)
