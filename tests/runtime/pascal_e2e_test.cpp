@@ -1,2 +1,229 @@
-// placeholder
+// End to end: Free Pascal testees with hand-written measuring statements, built with
+// fpc -Mdelphi -dPROFILE against the interface units of the build tree, run with Chronolib
+// beside them, and their result files checked.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string BinDir()
+{
+    const char* env = std::getenv("TEMPOGRAF_BIN_DIR");
+    return env && *env ? env : TEMPOGRAF_BIN_DIR;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Result lines keyed by method name (field 4), split into fields.
+std::map<std::string, std::vector<std::string>> ResultLines(const std::string& bytes)
+{
+    std::map<std::string, std::vector<std::string>> lines;
+    std::stringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\r');
+        line.pop_back();
+        std::vector<std::string> fields;
+        std::stringstream fs(line);
+        std::string f;
+        while (std::getline(fs, f, ';'))
+            fields.push_back(f);
+        if (fields.size() > 3)
+            lines[fields[3]] = fields;
+    }
+    return lines;
+}
+
+// Caller groups of a result line: caller number -> calls.
+std::map<std::string, std::string> Callers(const std::vector<std::string>& f)
+{
+    std::map<std::string, std::string> callers;
+    const int count = std::stoi(f.at(16));
+    for (int i = 0; i < count; ++i)
+        callers[f.at(17 + i * 3)] = f.at(18 + i * 3);
+    return callers;
+}
+
+class PascalTestee : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/chronolib-e2e-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure()) {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    // Copies a fixture and builds its program; the runtime libraries go beside it.
+    void Build(const std::string& fixture, const std::string& program, bool profile = true)
+    {
+        fs::copy(fs::path(RUNTIME_FIXTURE_DIR) / fixture, dir_,
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        fs::create_directories(dir_ / "units");
+        for (const char* lib : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
+            fs::copy_file(fs::path(BinDir()) / lib, dir_ / lib, fs::copy_options::overwrite_existing);
+        const std::string cmd = "cd '" + dir_.string() + "' && fpc -Mdelphi " +
+                                (profile ? "-dPROFILE " : "") + "-Fu'" + BinDir() + "' -Fi'" + BinDir() +
+                                "' -FU'" + (dir_ / "units").string() + "' " + program + " > build.log 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir_ / "build.log");
+        exe_ = dir_ / fs::path(program).stem();
+    }
+
+    RunResult Run(const std::string& env = "")
+    {
+        const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + exe_.string() +
+                                "' > run.out 2> run.err";
+        const int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadFile(dir_ / "run.out");
+        r.err = ReadFile(dir_ / "run.err");
+        return r;
+    }
+
+    std::string Result(const std::string& ext) const { return ReadFile(exe_.string() + ext); }
+
+    fs::path dir_;
+    fs::path exe_;
+};
+
+TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("recursion", "Recurse.dpr"));
+    const RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "fib=610\ntotal=502473\n");
+    EXPECT_EQ(r.err, "");
+
+    const std::string header = Result(".tx2");
+    EXPECT_TRUE(header.rfind("1;", 0) == 0) << header;   // no marker: the stamps matched
+    EXPECT_NE(header.find(";MINMAXON;CALLGRON;\r\n"), std::string::npos) << header;
+    EXPECT_GT(std::stoll(header.substr(2)), 0) << "clock rate measured";
+
+    auto lines = ResultLines(Result(".txt"));
+    ASSERT_EQ(lines.size(), 4u) << Result(".txt");
+    const auto& add = lines["Add"];
+    EXPECT_EQ(add[1], "Recurse");
+    EXPECT_EQ(add[2], "TCounter");
+    EXPECT_EQ(add[5], "2973");
+    EXPECT_EQ(Callers(add), (std::map<std::string, std::string>{{"3", "1973"}, {"4", "1000"}}));
+    const auto& fib = lines["Fib"];
+    EXPECT_EQ(fib[0], "+1");     // no caller but itself
+    EXPECT_EQ(fib[5], "1973");
+    EXPECT_EQ(fib[15], "+3");    // recursion
+    EXPECT_GE(std::stoll(fib[13]), std::stoll(fib[9]));
+    EXPECT_EQ(lines["Work"][5], "1");
+    EXPECT_EQ(lines["Process/HandleMessages"][5], "1");
+    // Times are cycles: every average is below the gross average of its routine.
+    for (const auto& [name, f] : lines)
+        EXPECT_LE(std::stoll(f[7]), std::stoll(f[11])) << name;
+
+    EXPECT_EQ(Result(".tx3"), "1,.\\Chronint.pas;305\r\n2,Recurse.dpr;22\r\n3,Recurse.dpr;29\r\n"
+                              "4,Recurse.dpr;39\r\n5,Recurse.dpr;49\r\n");
+    EXPECT_EQ(Result(".nev"), "Recurse;---;Never\r\n");
+
+    // A second start empties the files and writes one run again.
+    ASSERT_EQ(Run().exitCode, 0);
+    const std::string again = Result(".tx2");
+    EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 1);
+}
+
+TEST_F(PascalTestee, RuntimeFromTheLibraryPathAndWithoutIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("recursion", "Recurse.dpr"));
+    fs::create_directories(dir_ / "lib");
+    for (const char* lib : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
+        fs::rename(dir_ / lib, dir_ / "lib" / lib);
+    RunResult r = Run("LD_LIBRARY_PATH='" + (dir_ / "lib").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ResultLines(Result(".txt")).size(), 4u);
+
+    fs::remove(exe_.string() + ".txt");
+    r = Run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "fib=610\ntotal=502473\n");
+    EXPECT_NE(r.err.find("Tempograf: libchronolib.so not found"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(exe_.string() + ".txt"));
+}
+
+TEST_F(PascalTestee, WithoutProfileTheProgramIsUntouched)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("recursion", "Recurse.dpr", false));
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "fib=610\ntotal=502473\n");
+    EXPECT_FALSE(fs::exists(exe_.string() + ".tx2"));
+}
+
+TEST_F(PascalTestee, WorkerThreadsInMultiThreadAndMainThreadOnlyMode)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("threads", "Workers.dpr"));
+    RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lines = ResultLines(Result(".txt"));
+    EXPECT_EQ(lines["Spin"][5], "900");
+    EXPECT_EQ(Callers(lines["Spin"]), (std::map<std::string, std::string>{{"3", "800"}, {"4", "100"}}));
+    EXPECT_EQ(lines["Execute"][2], "TWorker");
+    EXPECT_EQ(lines["Execute"][5], "4");
+    EXPECT_EQ(lines["MainWork"][5], "1");
+    EXPECT_EQ(Result(".tx2").substr(0, 2), "1;");
+
+    std::ofstream(dir_ / "profile.ini", std::ios::binary | std::ios::trunc)
+        << "[PROFILER]\r\nPROFDATE=19004\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n";
+    r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    lines = ResultLines(Result(".txt"));
+    EXPECT_EQ(lines["Spin"][5], "100");
+    EXPECT_EQ(lines.count("Execute"), 0u);
+    EXPECT_EQ(lines["MainWork"][5], "1");
+}
+
+TEST_F(PascalTestee, ExceptionThreeCallsDeepWritesThePostMortemReport)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("postmortem", "Crash.dpr"));
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 70);
+    EXPECT_EQ(r.err, "Tempograf: Stopping because of EXCEPTION Exception: broken record 42 See " +
+                         exe_.string() + ".pmr\n");
+    // The trace line reached the console before the process ended; the program did not go on.
+    EXPECT_EQ(r.out.find("CrashUnit-Level1 - Start\n"), r.out.find("CrashUnit-Level1"));
+    EXPECT_NE(r.out.find("CrashUnit-Level1 - Start\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+    EXPECT_EQ(Result(".pmr"), "Post Mortem Review\r\n\r\n Call stack :\r\n   CrashUnit-Level1\r\n"
+                              "   CrashUnit-Level2\r\n   CrashUnit-Level3\r\n\r\n"
+                              " Exception Exception: broken record 42 in :\r\n   CrashUnit-Level3\r\n\r\n\r\n");
+    EXPECT_FALSE(fs::exists(exe_.string() + ".txt"));
+}
+
+} // namespace
