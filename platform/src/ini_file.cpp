@@ -175,7 +175,8 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     if (sectionLine == lines_.size()) {
         ensureBreakBefore(lines_.size());
         Line head;
-        head.raw = "[" + std::string(section) + "]" + lineEnd_;
+        head.raw.assign(1, '[');
+        head.raw.append(section).append(1, ']').append(lineEnd_);
         head.isSection = true;
         head.section = std::string(section);
         lines_.push_back(std::move(head));

@@ -84,8 +84,11 @@ std::string NamedMutex::LockFilePath(const std::string& name)
         if (!ok)
             c = '_';
     }
-    if (safe.empty() || safe[0] == '.')
-        safe.insert(0, "_");
+    if (safe.empty() || safe[0] == '.') {
+        std::string prefixed(1, '_'); // no hidden files, no "." or ".."
+        prefixed += safe;
+        safe.swap(prefixed);
+    }
     return LockDirectory() + "/" + safe + ".lock";
 }
 

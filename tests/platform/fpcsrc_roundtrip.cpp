@@ -5,6 +5,7 @@
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     size_t files = 0, mismatches = 0, unreadable = 0, lossy = 0;
     unsigned long long bytesTotal = 0;
     std::map<std::string, size_t> byEncoding;
+    double codecSeconds = 0;
     auto it = std::filesystem::recursive_directory_iterator(root, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
@@ -34,9 +36,12 @@ int main(int argc, char** argv)
         }
         ++files;
         bytesTotal += bytes.size();
+        const auto start = std::chrono::steady_clock::now();
         const platform::DecodedText d = platform::DecodeText(bytes);
         std::string back;
-        if (!platform::EncodeText(d.text, d.encoding, back, d.trailing))
+        const bool exact = platform::EncodeText(d.text, d.encoding, back, d.trailing);
+        codecSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!exact)
             ++lossy;
         ++byEncoding[platform::EncodingName(d.encoding)];
         if (back != bytes) {
@@ -48,6 +53,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fpcsrc_roundtrip: walking %s: %s\n", root.c_str(), ec.message().c_str());
     std::printf("%s: %zu files, %llu bytes, %zu mismatches, %zu unreadable, %zu reported lossy\n",
                 root.c_str(), files, bytesTotal, mismatches, unreadable, lossy);
+    if (codecSeconds > 0)
+        std::printf("  decode + encode: %.2f s, %.0f MB/s\n", codecSeconds,
+                    double(bytesTotal) / 1e6 / codecSeconds);
     for (const auto& [name, count] : byEncoding)
         std::printf("  %-13s %zu\n", name.c_str(), count);
     return mismatches == 0 && unreadable == 0 && !ec ? 0 : 1;
