@@ -48,6 +48,7 @@ TEST_F(SettingsTest, ProfileIniDefaultsCreationAndUtf8)
     EXPECT_FALSE(ProfileIniExists());
     EXPECT_EQ(ReadProfileIniString("EXCLUDE", ""), "");
     EXPECT_EQ(ReadProfileIniInt("THREADS", 1), 1);
+    EXPECT_FALSE(ProfileIniExists()); // reading never creates the file
     ASSERT_TRUE(WriteProfileIniString("TEST", "TEST"));
     EXPECT_TRUE(ProfileIniExists());
     const std::string umlauts = "/home/j\xC3\xBCrgen/Gr\xC3\xB6\xC3\x9F" "e";
@@ -80,6 +81,8 @@ TEST_F(SettingsTest, ConfigurationFile)
 TEST_F(SettingsTest, RegistryValues)
 {
     EXPECT_EQ(ReadRegString("PATH", "???"), "???"); // no store, no key
+    EXPECT_EQ(ReadRegInt("VERSION", 3), 3);
+    EXPECT_FALSE(platform::FileExists(RegistryPath())); // reading never creates the store
     ASSERT_TRUE(WriteRegString("PROJECT", ""));
     EXPECT_EQ(ReadRegString("PROJECT", "???"), "???"); // empty reads as the default
     ASSERT_TRUE(WriteRegString("PATH", "/home/ann/app"));
