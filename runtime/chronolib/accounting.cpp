@@ -85,9 +85,10 @@ __attribute__((noinline)) void CallGraphUpdate(uint32_t routine, uint32_t caller
     list.count += 1;
 }
 
+template <bool multi>
 CHRONO_ALWAYS_INLINE void LeaveLocked()
 {
-    if (g_multiThread)
+    if (multi)
         g_lock.Unlock();
 }
 
@@ -100,11 +101,14 @@ CHRONO_ALWAYS_INLINE int64_t Stop()
     return g_stopStamp;
 }
 
-CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
+// The two modes get separate copies of entry and exit: in single-thread mode the slot is the
+// constant 0 and nothing is locked.
+template <bool multi>
+CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 {
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount)) {
-        LeaveLocked();   // not a routine number the instrumenter hands out
+        LeaveLocked<multi>();   // not a routine number the instrumenter hands out
         return;
     }
     RoutineRecord& rec = g_records[n];
@@ -112,10 +116,9 @@ CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
         g_activation.store(g_activation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     rec.called = 1;
     if (CHRONO_UNLIKELY(g_activation.load(std::memory_order_relaxed) == 0)) {
-        LeaveLocked();
+        LeaveLocked<multi>();
         return;
     }
-    const bool multi = g_multiThread;
     const uint32_t s = multi ? SlotOfThreadForEntry() : 0;
     ThreadSlot& slot = g_slots[s];
     StackEntry* const stack = g_stacks[s];
@@ -130,7 +133,7 @@ CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
     } else {
         StackEntry& top = stack[d];
         if (CHRONO_UNLIKELY(top.routine == kStopRoutine)) {
-            LeaveLocked();
+            LeaveLocked<multi>();
             return;
         }
         delta = g_stopStamp - top.start;
@@ -167,15 +170,14 @@ CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
     e.start = ReadCounter() + g_korrStartEnter;
 }
 
-CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
+template <bool multi>
+CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
-    const int64_t t = ReadCounter();
     if (g_activation.load(std::memory_order_relaxed) == 0)
         return;
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount))
         return;
-    const bool multi = g_multiThread;
     if (multi)
         g_lock.Lock();
     RoutineRecord& rec = g_records[n];
@@ -200,7 +202,7 @@ CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
     }
     StackEntry& e = stack[d];
     if (CHRONO_UNLIKELY(e.routine != n)) {
-        LeaveLocked();
+        LeaveLocked<multi>();
         return;
     }
     g_stopStamp = t - g_korrStopExit;
@@ -262,8 +264,17 @@ CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
                 if (gross > rec.maxGross) rec.maxGross = gross;
                 if (gross < rec.minGross) rec.minGross = gross;
             }
-            if (g_callGraph && d > 1)
-                CallGraphUpdate(n, stack[d - 1].routine, gross);
+            if (g_callGraph && d > 1) {
+                // The usual case, a caller seen before as the first one, without a call.
+                const uint32_t caller = stack[d - 1].routine;
+                CallerList& list = g_callers[n];
+                if (CHRONO_LIKELY(list.count > 0 && list.entries[0].caller == caller)) {
+                    list.entries[0].calls += 1;
+                    list.entries[0].time += gross;
+                } else {
+                    CallGraphUpdate(n, caller, gross);
+                }
+            }
         }
     }
     if (CHRONO_UNLIKELY(e.nesting >= 2))
@@ -287,6 +298,23 @@ CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
         g_lock.Unlock();
     }
     p.start = ReadCounter() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
+}
+
+CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
+{
+    if (g_multiThread)
+        EnterIn<true>(self, argument);
+    else
+        EnterIn<false>(self, argument);
+}
+
+CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
+{
+    const int64_t t = ReadCounter();
+    if (g_multiThread)
+        ExitIn<true>(t, argument);
+    else
+        ExitIn<false>(t, argument);
 }
 
 } // namespace

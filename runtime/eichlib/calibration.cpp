@@ -2,7 +2,6 @@
 #include "eichlib/calibration.h"
 
 #include <algorithm>
-#include <vector>
 
 EICHLIB_API int64_t EichMedian(int64_t* samples, int32_t count)
 {
@@ -13,34 +12,26 @@ EICHLIB_API int64_t EichMedian(int64_t* samples, int32_t count)
     return *mid;
 }
 
-namespace {
-
-double ClampedMean(const std::vector<int64_t>& sorted, int64_t correction)
+EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target,
+                                           int64_t limit)
 {
-    double sum = 0;
-    for (int64_t s : sorted) {
-        if (s > correction)
-            sum += double(s - correction);
-    }
-    return sum / double(sorted.size());
-}
-
-} // namespace
-
-EICHLIB_API int64_t EichCorrection(const int64_t* samples, int32_t count, double allowedMean)
-{
-    if (!samples || count <= 0)
+    if (!measure || limit <= 0 || measure(0, context) <= target)
         return 0;
-    std::vector<int64_t> sorted(samples, samples + count);
-    std::sort(sorted.begin(), sorted.end());
-    // The clamped mean falls as the correction grows: search the smallest that is good enough.
+    // Grow an upper bound first: the usual correction is far below the limit.
     int64_t low = 0;
-    int64_t high = std::max<int64_t>(sorted.back(), 0);
-    if (ClampedMean(sorted, low) <= allowedMean)
-        return 0;
+    int64_t high = 1;
+    while (high < limit && measure(high, context) > target) {
+        low = high;
+        high *= 2;
+    }
+    if (high >= limit) {
+        high = limit;
+        if (measure(high, context) > target)
+            return limit;
+    }
     while (high - low > 1) {
         const int64_t mid = low + (high - low) / 2;
-        if (ClampedMean(sorted, mid) <= allowedMean)
+        if (measure(mid, context) <= target)
             high = mid;
         else
             low = mid;

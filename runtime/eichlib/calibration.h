@@ -1,6 +1,8 @@
-// Eichlib: the arithmetic of the calibration. The interface unit times instrumented empty calls
-// through its own code path and hands the raw per-call samples here; the results are the
-// corrections it passes to Chronolib's setters.
+// Eichlib: the search behind the calibration. The interface unit measures instrumented empty
+// calls through its own code path; for each correction it asks here for the smallest value at
+// which the corrected time of those calls falls to its target. Measuring with the runtime's own
+// arithmetic (segments clamped at 0, averages of real loops) keeps the corrections free of the
+// bias a formula over raw samples would carry.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,11 @@
 // The median of the samples (0 for none). The array is reordered.
 EICHLIB_API int64_t EichMedian(int64_t* samples, int32_t count);
 
-// The smallest correction c >= 0 for which the mean of max(0, sample - c) is at most
-// allowedMean cycles. The runtime clamps every measured segment at 0, so a correction at the
-// mean of noisy samples would leave a positive bias; this one cancels it. 0 for no samples.
-EICHLIB_API int64_t EichCorrection(const int64_t* samples, int32_t count, double allowedMean);
+// Measures the corrected time (cycles per call) that remains with a correction applied.
+typedef double (*EichMeasure)(int64_t correction, void* context);
+
+// The smallest correction in [0, limit] whose measured time is at most target, for a
+// measurement that does not grow with the correction; limit when none is. About
+// 2 * log2(limit) measurements.
+EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target,
+                                           int64_t limit);

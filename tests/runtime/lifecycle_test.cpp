@@ -155,19 +155,23 @@ TEST_F(LifecycleTest, DeactivationListThatCannotBeReadIsFatal)
 
 // --- calibration arithmetic ----------------------------------------------------------------------
 
-TEST(Eichlib, CorrectionCancelsTheClampedMean)
+// A stand-in measurement: calls of true cost 57 cycles, clamped at 0 like the runtime does.
+double ClampedCost(int64_t correction, void* calls)
 {
-    std::vector<int64_t> same(100, 120);
-    EXPECT_EQ(EichCorrection(same.data(), 100, 0.25), 120);
-    // 90 samples of 100 and 10 of 200: at c = 100 the clamped mean is 10; the correction must
-    // reach far enough into the slow samples to bring it to 1.
-    std::vector<int64_t> mixed(90, 100);
-    mixed.insert(mixed.end(), 10, 200);
-    const int64_t c = EichCorrection(mixed.data(), int32_t(mixed.size()), 1.0);
-    EXPECT_EQ(c, 190);
-    EXPECT_EQ(EichCorrection(nullptr, 0, 1.0), 0);
-    std::vector<int64_t> zeros(10, 0);
-    EXPECT_EQ(EichCorrection(zeros.data(), 10, 0.0), 0);
+    ++*static_cast<int*>(calls);
+    return correction >= 57 ? 0.0 : double(57 - correction);
+}
+
+TEST(Eichlib, SmallestCorrectionReachesTheTarget)
+{
+    int calls = 0;
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 100000), 57);
+    EXPECT_LT(calls, 20);
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 7.0, 100000), 50);
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 100.0, 100000), 0);
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 40), 40);   // limit reached
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 57), 57);
+    EXPECT_EQ(EichSmallestCorrection(nullptr, nullptr, 0.5, 100), 0);
 }
 
 TEST(Eichlib, Median)

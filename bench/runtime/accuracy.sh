@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Accuracy of the corrected times: a call-heavy Free Pascal program built with and without
+# PROFILE. The summed net time of the measured build is compared with the cycles the
+# unmeasured build needs for the same work (goal: within 5 %), and the net average of an empty
+# instrumented routine with 0 (goal: within 2 cycles). Five runs each; medians are reported.
+# The cycle counter also runs while the process waits for a processor, so on a loaded machine
+# every routine is charged with other processes' time: the runs use the real-time scheduling
+# class when the system allows it (chrt), and the load average is printed with the figures.
+# Usage: accuracy.sh BUILD_TREE
+set -euo pipefail
+TREE="$(cd "$1" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+BIN="$TREE/bin"
+WORK="$(mktemp -d /tmp/chronolib-accuracy-XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+
+build() { # dir, extra fpc options
+  mkdir -p "$1/units"
+  cp "$HERE/CallHeavy.dpr" "$1/"
+  (cd "$1" && fpc -Mdelphi -O1 $2 -Fu"$BIN" -Fi"$BIN" -FU"$1/units" CallHeavy.dpr >build.log 2>&1) \
+    || { cat "$1/build.log"; exit 1; }
+}
+median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+build "$WORK/plain" ""
+build "$WORK/measured" "-dPROFILE"
+cp "$HERE/proflst.asc" "$BIN"/libchronolib.so "$BIN"/libeichlib.so "$BIN"/libsteuerlib.so "$WORK/measured/"
+printf '[PROFILER]\r\nPROFDATE=2\r\nTHREADS=0\r\n' > "$WORK/measured/profile.ini"
+
+RT=""
+if chrt -f 1 true 2>/dev/null; then RT="chrt -f 1"; fi
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); scheduling: ${RT:-normal}"
+
+plain=(); summed=(); empty=()
+for run in 1 2 3 4 5; do
+  plain+=("$($RT "$WORK/plain/CallHeavy" | sed -n 's/^cycles=//p')")
+  (cd "$WORK/measured" && $RT ./CallHeavy >/dev/null)
+  # Field 10 is a routine's net time in cycles, field 6 its calls, field 4 its name.
+  summed+=("$(awk -F';' '{s += $10} END {print s}' "$WORK/measured/CallHeavy.txt")")
+  empty+=("$(awk -F';' '$4 == "Nop" {printf "%.3f", $10 / $6}' "$WORK/measured/CallHeavy.txt")")
+done
+P=$(printf '%s\n' "${plain[@]}" | median)
+S=$(printf '%s\n' "${summed[@]}" | median)
+E=$(printf '%s\n' "${empty[@]}" | median)
+echo "unmeasured run:            $P cycles (runs: ${plain[*]})"
+echo "summed net, measured run:  $S cycles (runs: ${summed[*]})"
+awk -v p="$P" -v s="$S" 'BEGIN {printf "deviation:                 %+.2f %% (goal within +-5 %%)\n", (s - p) * 100 / p}'
+echo "empty routine, net/call:   $E cycles (goal within +-2; runs: ${empty[*]})"
+echo "result lines of the last measured run:"
+cat "$WORK/measured/CallHeavy.txt"

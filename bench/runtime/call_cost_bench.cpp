@@ -1,0 +1,130 @@
+// One measured call (ProfStop + ProfEnter + ProfExit) through libchronolib.so, next to a loop of
+// four cycle-counter reads in the same run. Writes profile.ini and a one-line proflst.asc
+// beside itself (the runtime reads them from the executable's directory), and prints the ratio
+// of the two against the goals (1.5 single-thread, 2.5 multi-thread).
+#include "chronolib/exports.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+inline uint64_t Rdtsc()
+{
+    uint32_t lo, hi;
+    __asm__ __volatile__("rdtsc" : "=a"(lo), "=d"(hi));
+    return (uint64_t(hi) << 32) | lo;
+}
+
+std::string ExeDir()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path(buf, n > 0 ? size_t(n) : 0);
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+void StartRuntime(bool threads)
+{
+    const std::string dir = ExeDir();
+    std::ofstream(dir + "profile.ini", std::ios::binary | std::ios::trunc)
+        << "[PROFILER]\r\nTHREADS=" << (threads ? 1 : 0) << "\r\nCALLGRAPH=1\r\n";
+    std::ofstream(dir + "proflst.asc", std::ios::binary | std::ios::trunc)
+        << "2,Bench-Measured;bench.cpp;1\r\n3,Bench-Outer;bench.cpp;2\r\n";
+    ProfGlobalInit1();
+    ProfGlobalInit2();
+    // An open caller, as in a real program: the call then also settles its caller's time and
+    // its caller-list entry.
+    ProfStop();
+    ProfEnter(nullptr, 3);
+}
+
+void StopRuntime()
+{
+    ProfExit(3);
+    ProfAppendResults(true);
+    ProfUnInitTimer();
+}
+
+void FourCounterReads(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+    }
+}
+
+void MeasuredCall(benchmark::State& state)
+{
+    StartRuntime(state.range(0) != 0);
+    for (auto _ : state) {
+        ProfStop();
+        ProfEnter(nullptr, 2);
+        ProfExit(2);
+    }
+    StopRuntime();
+}
+
+BENCHMARK(FourCounterReads);
+BENCHMARK(MeasuredCall)->Arg(0)->ArgName("threads");
+BENCHMARK(MeasuredCall)->Arg(1)->ArgName("threads");
+
+// Cycles per iteration, the best of several rounds (interrupts only ever add).
+template <typename Fn>
+double BestCycles(Fn fn)
+{
+    constexpr int kLoops = 200000;
+    double best = 1e30;
+    for (int round = 0; round < 25; ++round) {
+        const uint64_t t0 = Rdtsc();
+        for (int i = 0; i < kLoops; ++i)
+            fn();
+        const uint64_t t1 = Rdtsc();
+        best = std::min(best, double(t1 - t0) / kLoops);
+    }
+    return best;
+}
+
+void Summary()
+{
+    const double reads = BestCycles([] {
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(Rdtsc());
+    });
+    double call[2];
+    for (int threads = 0; threads < 2; ++threads) {
+        StartRuntime(threads != 0);
+        call[threads] = BestCycles([] {
+            ProfStop();
+            ProfEnter(nullptr, 2);
+            ProfExit(2);
+        });
+        StopRuntime();
+    }
+    std::printf("four counter reads:            %7.1f cycles\n", reads);
+    std::printf("measured call, single-thread:  %7.1f cycles = %.2f x four reads (goal <= 1.50)\n",
+                call[0], call[0] / reads);
+    std::printf("measured call, multi-thread:   %7.1f cycles = %.2f x four reads (goal <= 2.50)\n",
+                call[1], call[1] / reads);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Summary();
+    return 0;
+}
