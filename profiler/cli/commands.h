@@ -12,3 +12,6 @@ struct CliCommand {
 
 int RunOptionsCommand(int argc, char** argv); // command_options.cpp
 int RunReportCommand(int argc, char** argv); // command_report.cpp
+int RunProfileCommand(int argc, char** argv); // command_run.cpp
+int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
+int RunCleanCommand(int argc, char** argv); // command_run.cpp

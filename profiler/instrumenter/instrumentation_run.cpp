@@ -1,0 +1,814 @@
+#include "instrumenter/instrumentation_run.h"
+
+#include "instrumenter/cleaning.h"
+#include "instrumenter/include_filer.h"
+#include "instrumenter/scanner.h"
+#include "instrumenter/source_instrumenter.h"
+#include "instrumenter/text_stream.h"
+#include "platform/file_system.h"
+#include "project/path_list.h"
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+namespace instrumenter {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+bool EndsWithNoCase(const std::string& s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && Upper(s.substr(s.size() - suffix.size())) == Upper(std::string(suffix));
+}
+
+std::string WithoutTrailingSlash(std::string dir)
+{
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    return dir;
+}
+
+std::string Join(const std::string& dir, const std::string& name)
+{
+    if (dir.empty() || dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+std::vector<std::string> SplitList(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t semi = list.find(';', start);
+        if (semi == std::string::npos)
+            semi = list.size();
+        std::string entry = list.substr(start, semi - start);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
+            entry.pop_back();
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+            entry.erase(0, 1);
+        if (!entry.empty())
+            out.push_back(entry);
+        start = semi + 1;
+    }
+    return out;
+}
+
+// The excluded directories: "dir" excludes that directory, "dir/*" (or "dir\*") also everything below it.
+struct Exclusions {
+    std::vector<std::string> exact;
+    std::vector<std::string> trees;
+
+    bool Excludes(const std::string& dirIn) const
+    {
+        const std::string dir = WithoutTrailingSlash(dirIn);
+        for (const std::string& e : exact) {
+            if (dir == e)
+                return true;
+        }
+        for (const std::string& t : trees) {
+            if (dir == t || (dir.size() > t.size() && dir.compare(0, t.size(), t) == 0 && dir[t.size()] == '/'))
+                return true;
+        }
+        return false;
+    }
+};
+
+Exclusions BuildExclusions(const std::string& excludeText, const std::string& globalExclude,
+                           const std::string& projectDir)
+{
+    std::string text = excludeText;
+    if (!globalExclude.empty()) {
+        if (!text.empty() && text.back() != ';')
+            text += ';';
+        text += globalExclude;
+    }
+    Exclusions ex;
+    for (std::string entry : SplitList(text)) {
+        bool tree = false;
+        if (entry.size() >= 2 && entry.back() == '*' && (entry[entry.size() - 2] == '/' || entry[entry.size() - 2] == '\\')) {
+            tree = true;
+            entry.resize(entry.size() - 2);
+        }
+        std::replace(entry.begin(), entry.end(), '\\', '/');
+        std::string resolved = project::ResolvePathList(entry, projectDir);
+        resolved = WithoutTrailingSlash(resolved);
+        (tree ? ex.trees : ex.exact).push_back(resolved);
+    }
+    return ex;
+}
+
+std::string NoCaseKey(const std::string& s) { return Upper(s); }
+
+bool IsOwnInterfaceFile(const std::string& name)
+{
+    const std::string u = Upper(name);
+    return u == "CHRONINT.PAS" || u == "CHRONINTC.PAS" || u == "CHRONINTF.PAS" || u == "SPURINTERFACE.PAS" ||
+           u == "CHRONINTPACK.DPK";
+}
+
+bool IsProgramName(const std::string& name) { return Upper(name).find(".DPR") != std::string::npos; }
+
+// Copies a file keeping its modification time.
+bool CopyKeepingDate(const std::string& from, const std::string& to)
+{
+    if (!platform::CopyWholeFile(from, to))
+        return false;
+    platform::FileTime t;
+    if (platform::GetFileTime(from, t))
+        platform::SetFileTime(to, t);
+    return true;
+}
+
+bool SameContent(const std::string& a, const std::string& b)
+{
+    std::string x, y;
+    return platform::ReadWholeFile(a, x) && platform::ReadWholeFile(b, y) && x == y;
+}
+
+class Run {
+public:
+    Run(const RunInput& input, const RunCallbacks& cb) : in_(input), cb_(cb), files_(log_) {}
+
+    RunReport Execute();
+
+private:
+    std::string T(const std::string& key, const std::string& english) const
+    {
+        return cb_.text ? cb_.text(key, english) : english;
+    }
+    void Emit(const std::string& line)
+    {
+        report_.log.push_back(line);
+        if (cb_.log)
+            cb_.log(line);
+    }
+    void Status(const std::string& text)
+    {
+        if (cb_.status)
+            cb_.status(text);
+    }
+    void Notice(const std::string& text)
+    {
+        if (cb_.notice)
+            cb_.notice(text);
+    }
+    void Error(const std::string& text) { log_.Error(text); }
+    bool Cleaning() const { return in_.mode == RunMode::Cleaning; }
+    bool Profiling() const { return in_.mode == RunMode::Profiling; }
+    void Pause() const
+    {
+        if (in_.pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(in_.pauseMs));
+    }
+
+    void CopyRuntimeFiles();
+    void DeleteRuntimeFiles();
+    bool CollectDirectories();
+    // False when the run must end.
+    bool ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory);
+    void BuildPendingUses();
+    void Finish();
+    void DeleteResultFiles();
+
+    const RunInput& in_;
+    const RunCallbacks& cb_;
+    RunLog log_;
+    TIncFiler files_;
+    std::unique_ptr<SourceInstrumenter> processor_;
+    ProcedureList list_;
+    RunReport report_;
+    bool buffering_ = false;
+    std::vector<std::string> buffer_;
+
+    std::vector<std::string> dirs_; // to process, with trailing "/"
+    std::size_t libraryStart_ = std::string::npos;
+    std::vector<std::string> uniqueSearch_;
+    Exclusions exclusions_;
+    int total_ = 0;
+    int seen_ = 0;
+    bool firstFileDone_ = false;
+    bool programFilesDone_ = false;
+    std::vector<std::string> pendingUses_;
+    bool ended_ = false;
+};
+
+
+// The interface unit includes these beside it.
+const char* const kInterfaceIncludes[] = {"ChronintMode.inc", "ChronintIntf.inc", "ChronintImpl.inc",
+                                          "ChronintCalibrate.inc", "ChronintTail.inc"};
+
+void Run::CopyRuntimeFiles()
+{
+    const project::ProjectOptions& p = in_.project;
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const std::string& lib : RuntimeLibraryNames())
+        copies.emplace_back(Join(in_.programDir, lib), Join(p.exeDir, lib));
+    const std::string unit = InterfaceUnitName(in_.settings.library) + ".pas";
+    copies.emplace_back(Join(in_.programDir, unit), Join(p.projectDir, unit));
+    for (const char* inc : kInterfaceIncludes) {
+        if (platform::FileExists(Join(in_.programDir, inc)))
+            copies.emplace_back(Join(in_.programDir, inc), Join(p.projectDir, inc));
+    }
+    if (in_.mode == RunMode::PostMortem && in_.settings.trace && in_.settings.library == ClassLibrary::Vcl &&
+        !platform::FileExists(Join(p.projectDir, "SpurInterface.pas")))
+        copies.emplace_back(Join(in_.programDir, "SpurInterface.pas"), Join(p.projectDir, "SpurInterface.pas"));
+    if (in_.settings.packages)
+        copies.emplace_back(Join(in_.programDir, "ChronintPack.dpk"), Join(p.projectDir, "ChronintPack.dpk"));
+    for (const auto& [from, to] : copies) {
+        if (!platform::DirectoryExists(platform::DirectoryOf(to)))
+            continue; // the output directory is reported when the procedure list is opened
+        if (!CopyKeepingDate(from, to))
+            Error(T("Logform15x", "Can not copy") + " " + from + " -> " + to);
+    }
+}
+
+void Run::DeleteRuntimeFiles()
+{
+    const project::ProjectOptions& p = in_.project;
+    std::vector<std::string> paths;
+    for (const char* base : {"Chronint", "Chronintc", "Chronintf"}) {
+        const std::string lower = Upper(base) == "CHRONINT" ? "chronint" : (std::string(base) == "Chronintc" ? "chronintc" : "chronintf");
+        paths.push_back(Join(p.projectDir, std::string(base) + ".pas"));
+        paths.push_back(Join(p.projectDir, std::string(base) + ".dcu"));
+        // What Free Pascal compiles the unit to beside its source.
+        paths.push_back(Join(p.projectDir, lower + ".ppu"));
+        paths.push_back(Join(p.projectDir, lower + ".o"));
+    }
+    paths.push_back(Join(p.projectDir, "ChronintPack.dpk"));
+    for (const char* inc : kInterfaceIncludes)
+        paths.push_back(Join(p.projectDir, inc));
+    for (const std::string& lib : RuntimeLibraryNames())
+        paths.push_back(Join(p.exeDir, lib));
+    for (const std::string& path : paths) {
+        if (platform::FileExists(path))
+            std::remove(path.c_str());
+    }
+    // The trace unit only when it is the copy the profiler brought: a user's own stays.
+    const std::string spur = Join(p.projectDir, "SpurInterface.pas");
+    if (platform::FileExists(spur) && SameContent(spur, Join(in_.programDir, "SpurInterface.pas"))) {
+        std::remove(spur.c_str());
+        for (const char* f : {"spurinterface.ppu", "spurinterface.o"}) {
+            const std::string compiled = Join(p.projectDir, f);
+            if (platform::FileExists(compiled))
+                std::remove(compiled.c_str());
+        }
+    }
+}
+
+bool Run::CollectDirectories()
+{
+    const project::ProjectOptions& p = in_.project;
+    const std::string projectDir = WithoutTrailingSlash(p.projectDir);
+    std::vector<std::string> search;
+    for (const std::string& e : SplitList(project::NormalizePathList(p.projectSearchPath)))
+        search.push_back(e);
+    std::size_t libFrom = std::string::npos;
+    if (in_.settings.libraryPath) {
+        libFrom = search.size();
+        for (const std::string& e : SplitList(project::NormalizePathList(p.userLibraryPath)))
+            search.push_back(e);
+    }
+    if (search.empty() || WithoutTrailingSlash(search.front()) != projectDir)
+        search.insert(search.begin(), projectDir), libFrom = libFrom == std::string::npos ? libFrom : libFrom + 1;
+
+    bool projectTaken = false;
+    for (std::size_t i = 0; i < search.size(); ++i) {
+        std::string entry = search[i];
+        if (entry.find("!(") != std::string::npos)
+            continue; // an undefined environment variable
+        std::string resolved = entry;
+        std::replace(resolved.begin(), resolved.end(), '\\', '/');
+        if (!project::ResolveRelative(resolved, projectDir)) {
+            const std::string text = T("StatusBar4", "Cannnot resolve pathname:") + " " + entry;
+            Status(text);
+            Error(text);
+            Notice(text);
+            return false;
+        }
+        resolved = WithoutTrailingSlash(project::MakeAbsolute(resolved, projectDir));
+        const std::string dir = resolved + "/";
+        if (std::find(uniqueSearch_.begin(), uniqueSearch_.end(), dir) == uniqueSearch_.end())
+            uniqueSearch_.push_back(dir);
+        if (exclusions_.Excludes(resolved))
+            continue;
+        if (resolved == projectDir) {
+            if (projectTaken)
+                continue;
+            projectTaken = true;
+        } else if (std::find(dirs_.begin(), dirs_.end(), dir) != dirs_.end()) {
+            continue;
+        }
+        if (platform::DirectoryExists(resolved)) {
+            if (i >= libFrom && libraryStart_ == std::string::npos)
+                libraryStart_ = dirs_.size();
+            total_ += static_cast<int>(ListSourceFiles(resolved, in_.settings.packages, in_.settings.writeProtected).size());
+            dirs_.push_back(dir);
+        } else {
+            if (resolved != WithoutTrailingSlash(entry)) {
+                Error(T("StatusBar4", "Cannnot resolve pathname:") + " " + entry + " (Debug: " + resolved + ")");
+            } else {
+                Error(T("Logform14", "Directory does not exist:") + " " + resolved);
+            }
+            Status(report_.log.empty() ? std::string() : report_.log.back());
+            log_.Add(" ");
+        }
+    }
+    return true;
+}
+
+bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory)
+{
+    const std::string path = dir + name;
+    const std::string upperName = Upper(name);
+    const bool isProjectFile = firstDirectory && path == in_.project.projectFilePath;
+    if (!Cleaning() && (upperName == "RTLVCLOPTIMIZE.PAS" || upperName == "VCLFIXPACK.PAS" ||
+                        upperName.find("FASTMM") != std::string::npos)) {
+        Error(path + " " + T("Logform20", "can not be instrumented"));
+        return true;
+    }
+    if (!firstDirectory && IsProgramName(name))
+        return true;
+    if (programFilesDone_ || !IsProgramName(name)) {
+        pendingUses_.erase(std::remove_if(pendingUses_.begin(), pendingUses_.end(),
+                                          [&](const std::string& f) { return NoCaseKey(f) == NoCaseKey(path); }),
+                           pendingUses_.end());
+    }
+
+    const bool protectedFile = platform::IsWriteProtected(path);
+    if (protectedFile && !in_.settings.writeProtected && !isProjectFile)
+        return true;
+
+    std::string first, second;
+    std::uint64_t size = 0;
+    {
+        TTextStream reader(path, TTextStream::kReader);
+        if (reader.ErrorCode() == kTextStreamReadFailed) {
+            Error("File " + name + " " + T("Logform15", "can not be opened"));
+            return false;
+        }
+        size = reader.FileSize();
+        if (reader.ErrorCode() == kTextStreamGood) {
+            first = reader.ReadLine();
+            if (!reader.AtEnd())
+                second = reader.ReadLine();
+        }
+    }
+    Pause();
+    std::uint64_t free = 0;
+    const std::uint64_t needed = (size > 1000000000ULL ? size : 2 * size) + 2048;
+    if (!platform::FreeDiskSpace(dir, free) || free < needed) {
+        Status("Not enough free disk space");
+        Error("Error: Not enough free disk space");
+        log_.Add("*** File : " + path);
+        Notice("Not enough free disk space for instrumenting");
+        return false;
+    }
+    Pause();
+    ++seen_;
+    if (cb_.progress)
+        cb_.progress(seen_, total_, path);
+
+    if (Upper(first).find("//PROFILE-NO") != std::string::npos || Upper(second).find("//PROFILE-NO") != std::string::npos)
+        return true;
+    if (Cleaning() && !IsStartMarkerLine(first) && !IsStartMarkerLine(second))
+        return true;
+
+    if (protectedFile)
+        platform::SetWriteProtected(path, false);
+    files_.settings.currentSourceDir = dir;
+    files_.settings.timeKeeping = in_.settings.keepFileTimes
+                                      ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument)
+                                      : TimeKeeping::Off;
+
+    buffering_ = true;
+    buffer_.clear();
+    log_.Add("   --- " + name);
+    const bool firstFile = !firstFileDone_;
+    const int code = processor_->ProcessSourceFile(path, FileKindOf(path, isProjectFile), firstFile);
+    firstFileDone_ = true;
+    ++report_.filesProcessed;
+    buffering_ = false;
+    if (code == kFileUnchanged && !buffer_.empty())
+        buffer_.erase(buffer_.begin());
+    for (const std::string& l : buffer_)
+        Emit(l);
+    buffer_.clear();
+    if (protectedFile)
+        platform::SetWriteProtected(path, true);
+
+    bool goOn = true;
+    if (code == kFileDone) {
+        ++report_.filesChanged;
+    } else if (code == kFileUnchanged) {
+    } else if (code == kProgramWithoutUses) {
+        const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
+        Status(text);
+        Error(text);
+    } else if (code == kUtf16BigEndian) {
+        const std::string text = T("StatusBar13", "UCS 2 Big Endian not supported:") + " " + path;
+        Status(text);
+        Error(text);
+    } else if (code == kBackupExists) {
+        const std::string text = T("StatusBar6", "Error at renaming of") + " " + path;
+        Status(text);
+        Error(text);
+        goOn = false;
+    } else {
+        const std::string text = T("StatusBar7", "Error") + " " + std::to_string(code) + " at: " + path;
+        Status(text);
+        Error(text);
+        goOn = false;
+    }
+    if (!goOn) {
+        if (cb_.progress)
+            cb_.progress(0, total_, "");
+        return false;
+    }
+
+    if (!Cleaning() && list_.NumberLimitReached()) {
+        const std::string l1 = T("MsgBox1", "More than 64000 procedures");
+        const std::string l2 = T("MsgBox2", "your application is too large for profiler !");
+        const std::string l3 = T("MsgBox3", "Do not forget to clean your sources.");
+        log_.Add("*** " + l1);
+        log_.Add("*** " + l2);
+        log_.Add("*** " + l3);
+        ++log_.errorCount;
+        Notice(l1 + "\n" + l2 + "\n" + l3);
+        return false;
+    }
+    if (firstFile && isProjectFile)
+        BuildPendingUses();
+    return true;
+}
+
+void Run::BuildPendingUses()
+{
+    const project::ProjectOptions& p = in_.project;
+    for (const std::string& entry : processor_->Findings().dprUses) {
+        const std::string upper = Upper(entry);
+        std::size_t in = upper.find(" IN");
+        if (in == std::string::npos)
+            in = upper.find("\tIN");
+        if (in == std::string::npos)
+            continue; // a unit found by the compiler's search: the directories cover it
+        const std::size_t q1 = entry.find('\'', in);
+        const std::size_t q2 = q1 == std::string::npos ? q1 : entry.find('\'', q1 + 1);
+        if (q2 == std::string::npos)
+            continue;
+        std::string name = entry.substr(q1 + 1, q2 - q1 - 1);
+        name = project::ExpandEnvMacros(name, project::MacroSources{});
+        std::string found = platform::FindPathCaseInsensitive(p.projectDir, name);
+        if (found.empty() || !platform::FileExists(found))
+            continue;
+        found = fs::path(found).lexically_normal().string();
+        if (!p.ideRootDir.empty()) {
+            bool ideDir = false;
+            for (const char* sub : {"lib", "source", "ocx", "objrepos"}) {
+                const std::string prefix = Join(p.ideRootDir, sub) + "/";
+                if (NoCaseKey(found).rfind(NoCaseKey(prefix), 0) == 0)
+                    ideDir = true;
+            }
+            if (ideDir)
+                continue;
+        }
+        if (platform::IsWriteProtected(found) && !in_.settings.writeProtected)
+            continue;
+        if (exclusions_.Excludes(platform::DirectoryOf(found)))
+            continue;
+        const bool duplicate = std::any_of(pendingUses_.begin(), pendingUses_.end(),
+                                           [&](const std::string& f) { return NoCaseKey(f) == NoCaseKey(found); });
+        if (!duplicate)
+            pendingUses_.push_back(found);
+    }
+}
+
+void Run::DeleteResultFiles()
+{
+    const project::ProjectOptions& p = in_.project;
+    auto remove = [&](const std::string& path) {
+        if (platform::FileExists(path) && std::remove(path.c_str()) == 0)
+            log_.Add(T("Logform17", "Deleted") + " " + path);
+    };
+    if (in_.settings.deleteResults && !p.resultFilePath.empty()) {
+        std::string base = p.resultFilePath;
+        if (EndsWithNoCase(base, ".txt"))
+            base.resize(base.size() - 4);
+        for (const char* ext : {"txt", "tx2", "tx3", "nev", "swo"})
+            remove(base + "." + ext);
+    }
+    if (in_.settings.deleteSystemFiles) {
+        remove(Join(p.exeDir, "proflst.asc"));
+        remove(Join(p.exeDir, "profile.ini"));
+    }
+    if (in_.settings.deleteHistory) {
+        std::error_code ec;
+        std::vector<std::string> history;
+        for (const auto& e : fs::directory_iterator(p.exeDir, ec)) {
+            if (e.is_regular_file() && EndsWithNoCase(e.path().filename().string(), ".hst") &&
+                !platform::IsWriteProtected(e.path().string()))
+                history.push_back(e.path().string());
+        }
+        std::sort(history.begin(), history.end());
+        for (const std::string& h : history)
+            remove(h);
+    }
+}
+
+void Run::Finish()
+{
+    const RunSettings& s = in_.settings;
+    Status(T("StatusBar8", "Finishing"));
+    if (Cleaning()) {
+        DeleteResultFiles();
+    } else {
+        shell::RunOptions o;
+        o.postMortem = in_.mode == RunMode::PostMortem;
+        o.threads = s.threads;
+        o.mainThreadOnly = s.mainThreadOnly;
+        o.inherited = s.inherited;
+        o.libPath = s.libraryPath;
+        o.multiDll = s.severalPrograms;
+        o.autoStart = s.activation;
+        o.minimax = s.minimax;
+        o.deactivate = s.deactivate;
+        o.deactAndDel = s.deactivateAndDelete;
+        o.onTop = s.onTop;
+        o.backup = s.backup;
+        o.callGraph = s.callGraph;
+        o.rtlib = s.library == ClassLibrary::Vcl ? 0 : 1;
+        o.packagesEnabled = s.packagesEnabled;
+        o.packages = s.packages;
+        o.language = s.language;
+        o.exclude = in_.project.excludeText;
+        shell::WriteProfileIniAtRunEnd(o, true, in_.stamp.value);
+
+        if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
+            const std::string l1 = T("MsgBox9", "If your application contains threads, you should");
+            const std::string l2 = T("MsgBox10", "check the option \"Testee contains threads\" !!!");
+            const std::string l3 = T("MsgBox11", "Otherwise the results might be wrong.");
+            log_.Add("");
+            log_.Add("*** " + l1);
+            log_.Add("*** " + l2);
+            log_.Add("*** " + l3);
+            ++log_.errorCount;
+            Notice(l1 + "\n" + l2 + "\n" + l3);
+        }
+    }
+    if (log_.errorCount > 0)
+        Notice(T("MsgBox14", "See Log for Warnings !!!"));
+    if (Profiling() && !processor_->Findings().messageLoopWrapped) {
+        if ((s.onTop && !s.noOnlineWindow) || (!s.noOnlineWindow && s.activation == 0)) {
+            ++log_.errorCount;
+            log_.Add("");
+            log_.Add(T("Logform23", "Online operation window NOT possible for Console applications !!!"));
+        }
+    }
+    const std::string summary = " " + std::to_string(processor_->Findings().instrumentedRoutines) + "  " +
+                                T("StatusBar9", "methods instrumented !");
+    const std::string errors = " " + T("LogForm21", "No of errors/warnings:") + " " + std::to_string(log_.errorCount);
+    Status(log_.errorCount > 0 ? summary + errors : summary);
+    log_.Add("");
+    log_.Add(summary);
+    if (log_.errorCount > 0)
+        log_.Add(errors);
+    if (cb_.progress)
+        cb_.progress(0, total_, "");
+}
+
+RunReport Run::Execute()
+{
+    const project::ProjectOptions& p = in_.project;
+    const RunSettings& s = in_.settings;
+    log_.add = [this](const std::string& line) {
+        if (buffering_)
+            buffer_.push_back(line);
+        else
+            Emit(line);
+    };
+    log_.text = cb_.text;
+    shell::SetProfileIniPath(p.profileIniPath);
+
+    InstrumentOptions o;
+    o.mode = in_.mode;
+    o.intf = InterfaceUnitName(s.library);
+    o.intfUses = (in_.mode == RunMode::PostMortem && s.trace && s.library == ClassLibrary::Vcl)
+                     ? "SpurInterface, Chronint"
+                     : o.intf;
+    o.stampHex = in_.stamp.Hex();
+    o.trace = in_.mode == RunMode::PostMortem && s.trace;
+    o.unitSections = in_.mode == RunMode::PostMortem || s.unitSections;
+    o.localRoutines = s.localRoutines;
+    o.assembler = s.assembler;
+    o.permitOptimization = s.permitOptimization;
+    o.timeKeeping = s.keepFileTimes ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument) : TimeKeeping::Off;
+    o.definedSymbols = p.definedSymbols;
+    o.switches = p.switchState;
+    processor_ = std::make_unique<SourceInstrumenter>(o, files_, Cleaning() ? nullptr : &list_, log_);
+
+    if (Cleaning())
+        DeleteRuntimeFiles();
+    else
+        CopyRuntimeFiles();
+
+    const std::string projectDir = WithoutTrailingSlash(p.projectDir);
+    std::vector<std::string> projectFiles = ListSourceFiles(projectDir, s.packages, s.writeProtected);
+    if (projectFiles.empty() && !platform::FileExists(p.projectFilePath)) {
+        Status(T("StatusBar3", "No files found"));
+        report_.endedEarly = true;
+        report_.started = Cleaning();
+        report_.errors = log_.errorCount;
+        return report_;
+    }
+    exclusions_ = BuildExclusions(p.excludeText, p.globalExclude, projectDir);
+
+    if (!Cleaning()) {
+        ProcedureList::Options lo;
+        lo.mode = in_.mode == RunMode::PostMortem ? ListMode::PostMortem : ListMode::Profiling;
+        lo.library = s.library;
+        lo.exeDir = p.exeDir;
+        lo.outputDir = p.outputDir;
+        lo.measureLocalRoutines = s.localRoutines;
+        if (!list_.Open(lo, log_)) {
+            report_.endedEarly = true;
+            report_.errors = log_.errorCount;
+            return report_;
+        }
+        log_.Add(T("ExeAusgabe1", "Output directory for Delphi and") + " " +
+                 T("ExeAusgabe2", "Tempograf (from project file)") + " :");
+        log_.Add("   " + p.exeDir);
+        if (p.outputDir != p.exeDir)
+            log_.Add("   (" + p.outputDir + ")");
+        log_.Add("");
+    }
+    report_.started = true;
+    log_.Add(" " + (Cleaning() ? T("Logform10", "Cleaning:")
+                               : in_.mode == RunMode::PostMortem ? T("Logform12", "Post Mortem:")
+                                                                 : T("Logform11", "Profiling:")));
+    log_.Add("===========");
+
+    bool goOn = CollectDirectories();
+    files_.settings.projectDir = projectDir;
+    files_.settings.searchPath = uniqueSearch_;
+    files_.settings.processWriteProtected = s.writeProtected;
+    files_.settings.isExcluded = [this](const std::string& dir) { return exclusions_.Excludes(dir); };
+    if (cb_.progress)
+        cb_.progress(0, total_, "");
+
+    for (std::size_t d = 0; goOn && d < dirs_.size(); ++d) {
+        const std::string& dir = dirs_[d];
+        if (d == libraryStart_ && !Cleaning())
+            list_.EnterLibraryPhase();
+        log_.Add(T("Logform13", "Directory:") + " " + dir);
+        if (!platform::DirectoryExists(dir)) {
+            Error(T("Logform14", "Directory does not exist:") + " " + dir);
+            continue;
+        }
+        std::vector<std::string> names = ListSourceFiles(dir, s.packages, s.writeProtected);
+        const bool firstDirectory = d == 0;
+        if (firstDirectory) {
+            const std::string projectFile = platform::FileNameOf(p.projectFilePath);
+            std::vector<std::string> programs, others;
+            for (const std::string& n : names) {
+                if (n == projectFile)
+                    continue;
+                if (IsOwnInterfaceFile(n))
+                    continue;
+                (IsProgramName(n) ? programs : others).push_back(n);
+            }
+            names.clear();
+            if (platform::FileExists(p.projectFilePath) &&
+                WithoutTrailingSlash(platform::DirectoryOf(p.projectFilePath)) == WithoutTrailingSlash(dir))
+                names.push_back(projectFile);
+            if (s.severalPrograms)
+                names.insert(names.end(), programs.begin(), programs.end());
+            const std::size_t programCount = names.size();
+            names.insert(names.end(), others.begin(), others.end());
+            for (std::size_t i = 0; goOn && i < names.size(); ++i) {
+                if (i == programCount)
+                    programFilesDone_ = true;
+                if (cb_.abortRequested && cb_.abortRequested()) {
+                    goOn = false;
+                    break;
+                }
+                goOn = ProcessFile(dir, names[i], true);
+            }
+            programFilesDone_ = true;
+            continue;
+        }
+        for (const std::string& n : names) {
+            if (!goOn)
+                break;
+            if (cb_.abortRequested && cb_.abortRequested()) {
+                goOn = false;
+                break;
+            }
+            if (IsOwnInterfaceFile(n) && WithoutTrailingSlash(dir) == projectDir)
+                continue;
+            goOn = ProcessFile(dir, n, false);
+        }
+    }
+    if (goOn && !pendingUses_.empty()) {
+        log_.Add(T("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
+        const std::vector<std::string> pending = pendingUses_;
+        for (const std::string& f : pending) {
+            if (!goOn)
+                break;
+            if (cb_.abortRequested && cb_.abortRequested()) {
+                goOn = false;
+                break;
+            }
+            goOn = ProcessFile(platform::DirectoryOf(f) + "/", platform::FileNameOf(f), false);
+        }
+    }
+
+    if (!Cleaning()) {
+        report_.entriesWritten = list_.EntriesWritten();
+        list_.Close();
+    }
+    if (goOn) {
+        Finish();
+    } else {
+        report_.endedEarly = true;
+        if (!Cleaning() && shell::ProfileIniExists())
+            shell::WriteProfileIniString("PROFDATE", in_.stamp.Decimal());
+    }
+    report_.errors = log_.errorCount;
+    report_.instrumentedRoutines = processor_->Findings().instrumentedRoutines;
+    return report_;
+}
+
+} // namespace
+
+std::vector<std::string> RuntimeLibraryNames()
+{
+    return {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"};
+}
+
+std::string InterfaceUnitName(ClassLibrary library)
+{
+    switch (library) {
+    case ClassLibrary::Clx:
+        return "Chronintc";
+    case ClassLibrary::Fmx:
+        return "Chronintf";
+    case ClassLibrary::Vcl:
+        break;
+    }
+    return "Chronint";
+}
+
+std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, bool writeProtected)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return names;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const bool match = EndsWithNoCase(name, ".dpr") || EndsWithNoCase(name, ".pas") ||
+                           (packages && EndsWithNoCase(name, ".dpk"));
+        if (!match)
+            continue;
+        const std::string path = Join(dir, name);
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (!writeProtected && platform::IsWriteProtected(path))
+            continue;
+        names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = Upper(a);
+        const std::string ub = Upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    return names;
+}
+
+RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callbacks)
+{
+    Run run(input, callbacks);
+    return run.Execute();
+}
+
+} // namespace instrumenter

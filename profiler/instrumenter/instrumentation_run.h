@@ -1,0 +1,90 @@
+// The instrumentation run: profiling, post-mortem or cleaning over a whole project. It copies
+// (or deletes) the runtime files beside the testee, collects the source files of the project
+// directory, the search path and optionally the library path, hands each to the file processor,
+// writes proflst.asc and profile.ini, and reports through log lines, a status text, progress and
+// notices. The main window and the command line run the same code.
+#pragma once
+
+#include "instrumenter/instrument_options.h"
+#include "instrumenter/procedure_list.h"
+#include "project/project_options.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace instrumenter {
+
+// The main-window options a run reads (the profiling, post-mortem and cleaning tabs).
+struct RunSettings {
+    bool threads = false;          // "Testee contains threads"
+    bool mainThreadOnly = false;
+    bool localRoutines = true;
+    bool unitSections = true;      // "Initialization and Finalization" (always on in post-mortem runs)
+    bool callGraph = true;
+    bool minimax = false;
+    bool deactivate = false;
+    bool deactivateAndDelete = false;
+    bool inherited = false;
+    bool assembler = false;
+    bool permitOptimization = false;
+    bool keepFileTimes = false;
+    bool libraryPath = false;
+    bool severalPrograms = false;
+    bool packages = false;
+    bool packagesEnabled = true;   // the Packages box is enabled for the IDE
+    bool writeProtected = false;
+    bool onTop = false;
+    bool noOnlineWindow = false;
+    bool backup = false;
+    bool trace = false;            // post-mortem trace lines (the post-mortem page is the run's page)
+    int activation = 1;            // 1 at program start, 0 by API call, 2 by selected methods
+    ClassLibrary library = ClassLibrary::Vcl;
+    // Cleaning page.
+    bool deleteResults = false;
+    bool deleteSystemFiles = false;
+    bool deleteHistory = false;
+    std::string language = "ENGLISH";
+};
+
+// Where a run reports. Unset members are skipped.
+struct RunCallbacks {
+    std::function<void(const std::string& line)> log;
+    std::function<void(const std::string& text)> status;
+    std::function<void(int done, int total, const std::string& file)> progress;
+    std::function<void(const std::string& text)> notice; // notices and message boxes
+    std::function<bool()> abortRequested;
+    std::function<std::string(const std::string& key, const std::string& english)> text;
+};
+
+struct RunReport {
+    bool started = false;     // got past opening the procedure list (always true for cleaning)
+    bool endedEarly = false;
+    int errors = 0;           // errors and warnings
+    int instrumentedRoutines = 0;
+    int entriesWritten = 0;   // procedure entries
+    int filesProcessed = 0;
+    int filesChanged = 0;
+    std::vector<std::string> log; // every line logged, in order
+};
+
+struct RunInput {
+    RunMode mode = RunMode::Profiling;
+    project::ProjectOptions project;
+    RunSettings settings;
+    std::string programDir; // where the runtime files are copied from
+    int pauseMs = 0;        // slept twice per file
+    RunStamp stamp;
+};
+
+RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callbacks);
+
+// The names of the runtime files, as copied beside the testee and into the project.
+std::vector<std::string> RuntimeLibraryNames();                 // libchronolib.so, ...
+std::string InterfaceUnitName(ClassLibrary library);           // Chronint, Chronintc, Chronintf
+
+// Directory lister: names in dir matching *.dpr, *.pas and (with packages) *.dpk, read-only
+// ones only with writeProtected, sorted by name without regard to case.
+std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, bool writeProtected);
+
+} // namespace instrumenter

@@ -1,0 +1,347 @@
+// The file processor's dispatch and the heads of program, library, package and unit files:
+// the unit name, the uses clause that gets the interface unit, a package's requires clause.
+#include "instrumenter/source_instrumenter.h"
+
+#include "platform/file_system.h"
+
+namespace instrumenter {
+
+namespace {
+
+std::string UpperExtension(const std::string& path)
+{
+    const std::string name = platform::FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : UpperCase(name.substr(dot));
+}
+
+std::string BaseName(const std::string& path)
+{
+    const std::string name = platform::FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Trim(std::string_view s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && IsBlankChar(s[b]))
+        ++b;
+    while (e > b && IsBlankChar(s[e - 1]))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// The scanned copy with the contents of string literals put back: code without comments and
+// directives, but with the quoted file names of in-clauses.
+std::string CodeText(std::string_view line, std::string_view scanned)
+{
+    std::string out(scanned);
+    bool inString = false;
+    for (std::size_t i = 0; i < out.size() && i < line.size(); ++i) {
+        if (scanned[i] == '\'') {
+            inString = !inString;
+            continue;
+        }
+        if (inString)
+            out[i] = line[i];
+    }
+    return out;
+}
+
+// Free Pascal modes whose try/finally needs the EXCEPTIONS mode switch.
+bool ModeLacksExceptions(std::string_view upperLine)
+{
+    std::size_t p = upperLine.find("{$MODE");
+    while (p != std::string_view::npos) {
+        std::size_t i = p + 6;
+        if (i < upperLine.size() && IsBlankChar(upperLine[i])) {
+            while (i < upperLine.size() && IsBlankChar(upperLine[i]))
+                ++i;
+            std::size_t e = i;
+            while (e < upperLine.size() && IsIdentifierLetter(upperLine[e]))
+                ++e;
+            const std::string_view mode = upperLine.substr(i, e - i);
+            for (std::string_view m : {"FPC", "TP", "MACPAS", "ISO", "EXTENDEDPASCAL"}) {
+                if (mode == m)
+                    return true;
+            }
+        }
+        p = upperLine.find("{$MODE", p + 6);
+    }
+    return false;
+}
+
+} // namespace
+
+FileKind FileKindOf(const std::string& path, bool isProjectFile)
+{
+    if (isProjectFile)
+        return FileKind::Program;
+    const std::string ext = UpperExtension(path);
+    if (ext == ".DPR")
+        return FileKind::Program;
+    if (ext == ".DPK")
+        return FileKind::Package;
+    return FileKind::Unit;
+}
+
+int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile)
+{
+    kind_ = kind;
+    programFile_ = kind == FileKind::Program;
+    implementationSeen_ = false;
+    nest_.clear();
+    pending_.reset();
+    blocks_.Reset();
+    writeStartMarkers_ = !Cleaning() && kind != FileKind::Package;
+    scanner_.ResetForFile(options_.definedSymbols, options_.switches);
+    if (list_)
+        list_->StartFile();
+
+    const int opened = files_.OpenSource(path, BaseName(path));
+    if (opened != 0)
+        return opened;
+
+    int result = kFileDone;
+    if (Cleaning() && kind != FileKind::Program) {
+        CleanFile();
+    } else {
+        switch (kind) {
+        case FileKind::Program:
+            result = ProcessProgram(isFirstFile);
+            break;
+        case FileKind::Package:
+            result = ProcessPackage();
+            break;
+        case FileKind::Unit:
+            result = ProcessUnit();
+            break;
+        }
+    }
+    nest_.clear();
+    pending_.reset();
+    const RewriteOutcome outcome = result == kFileDone ? RewriteOutcome::Done : RewriteOutcome::Unchanged;
+    if (!files_.CloseSource(outcome))
+        return -5; // the new file could not be stored; both files stay
+    return result;
+}
+
+void SourceInstrumenter::WriteHeadLine(const std::string& line, std::size_t include)
+{
+    Write(line);
+    if (!Cleaning() && ModeLacksExceptions(UpperCase(line)))
+        Write(kExceptionsModeSwitchLine);
+    HandleInclude(line, include);
+}
+
+SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& usesLine, std::size_t& usesInclude)
+{
+    std::string line;
+    std::size_t include = kNoInclude;
+    while (TakeLine(line, include)) {
+        const bool implementation = FindKeyword(upper_, "IMPLEMENTATION") != kNotFound;
+        if (implementation)
+            implementationSeen_ = true;
+        if (programFile_ && FindLibraryKeyword(upper_) != kNotFound)
+            findings_.isLibrary = true;
+        if (FindKeyword(upper_, "USES") != kNotFound) {
+            usesLine = line;
+            usesInclude = include;
+            return UsesSearch::Found;
+        }
+        WriteHeadLine(line, include);
+        if (!implementation || kind_ != FileKind::Unit || include != kNoInclude)
+            continue;
+
+        // A uses clause can only open the implementation part: look at its first code line.
+        std::vector<std::string> blank;
+        for (;;) {
+            if (!TakeLine(line, include)) {
+                Write("{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}");
+                for (const std::string& b : blank)
+                    Write(b);
+                return UsesSearch::ImplementationWithoutUses;
+            }
+            if (include == kNoInclude && IsBlankLine(scanned_)) {
+                blank.push_back(line);
+                continue;
+            }
+            break;
+        }
+        if (FindKeyword(upper_, "USES") != kNotFound) {
+            for (const std::string& b : blank)
+                Write(b);
+            usesLine = line;
+            usesInclude = include;
+            return UsesSearch::Found;
+        }
+        if (include != kNoInclude) {
+            // The implementation part goes on in an include file: search on there.
+            for (const std::string& b : blank)
+                Write(b);
+            Write(line);
+            HandleInclude(line, include);
+            continue;
+        }
+        Write("{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}");
+        for (const std::string& b : blank)
+            Write(b);
+        pending_ = Pending{line, scanned_, include};
+        return UsesSearch::ImplementationWithoutUses;
+    }
+    return UsesSearch::EndOfFile;
+}
+
+void SourceInstrumenter::RewriteUsesClause(std::string line, std::size_t include, bool collectEntries,
+                                           bool programNotLibrary)
+{
+    std::string entries;
+    std::size_t from = FindKeyword(upper_, "USES");
+    from = from == kNotFound ? 0 : from + 4;
+    for (;;) {
+        const std::size_t semi = upper_.find(';', from);
+        if (collectEntries) {
+            const std::string code = CodeText(line, scanned_);
+            const std::size_t end = semi == std::string::npos ? code.size() : semi;
+            if (from < end)
+                entries += code.substr(from, end - from);
+            entries += ' ';
+        }
+        if (semi == std::string::npos) {
+            Write(line);
+            HandleInclude(line, include);
+            if (!TakeLine(line, include))
+                return;
+            from = 0;
+            continue;
+        }
+        if (Cleaning()) {
+            Write(line);
+        } else {
+            Write(line.substr(0, semi) + "{$IFNDEF PROFILE};{$ELSE}{}," + options_.intfUses + ";{$ENDIF}" +
+                  line.substr(semi + 1));
+            if (programFile_ && programNotLibrary)
+                Write("{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}");
+            ConditionalCompilation& cc = scanner_.Conditionals();
+            if (cc.Optimization() && !scanner_.InBraceComment() && !scanner_.InParenComment() &&
+                !options_.permitOptimization) {
+                Write(kOptimizationOffLine);
+                cc.Undefine("O+");
+                cc.Define("O-");
+            }
+        }
+        HandleInclude(line, include);
+        break;
+    }
+    if (collectEntries) {
+        findings_.dprUses.clear();
+        std::size_t start = 0;
+        while (start <= entries.size()) {
+            std::size_t comma = entries.find(',', start);
+            if (comma == std::string::npos)
+                comma = entries.size();
+            std::string entry = Trim(std::string_view(entries).substr(start, comma - start));
+            if (!entry.empty())
+                findings_.dprUses.push_back(std::move(entry));
+            start = comma + 1;
+        }
+    }
+}
+
+void SourceInstrumenter::CopyThroughImplementation()
+{
+    std::string line;
+    std::size_t include = kNoInclude;
+    while (TakeLine(line, include)) {
+        Write(line);
+        HandleInclude(line, include);
+        if (FindKeyword(upper_, "IMPLEMENTATION") != kNotFound) {
+            implementationSeen_ = true;
+            return;
+        }
+    }
+}
+
+int SourceInstrumenter::ProcessProgram(bool isFirstFile)
+{
+    findings_.isLibrary = false;
+    std::string usesLine;
+    std::size_t include = kNoInclude;
+    if (FindUsesClause(usesLine, include) != UsesSearch::Found)
+        return kProgramWithoutUses;
+    if (!isFirstFile && !findings_.isLibrary)
+        return kFileUnchanged; // only one program is linked with the interface unit
+    RewriteUsesClause(usesLine, include, true, !findings_.isLibrary);
+    if (Profiling())
+        WalkRoutines();
+    else
+        CopyRest();
+    return kFileDone;
+}
+
+int SourceInstrumenter::ProcessPackage()
+{
+    std::string line;
+    std::size_t include = kNoInclude;
+    while (TakeLine(line, include)) {
+        if (FindKeyword(upper_, "REQUIRES") != kNotFound) {
+            Write(line);
+            Write("{$IFDEF PROFILE} ChronintPack, {$ENDIF}");
+            CopyRest();
+            return kFileDone;
+        }
+        if (FindKeyword(upper_, "CONTAINS") != kNotFound) {
+            Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
+            Write(line);
+            CopyRest();
+            return kFileDone;
+        }
+        Write(line);
+        HandleInclude(line, include);
+    }
+    return kFileUnchanged;
+}
+
+int SourceInstrumenter::ProcessUnit()
+{
+    std::string line;
+    std::size_t include = kNoInclude;
+    bool unitFound = false;
+    while (TakeLine(line, include)) {
+        const std::size_t unitPos = FindKeyword(upper_, "UNIT");
+        if (unitPos != kNotFound) {
+            if (line.find(';') != std::string::npos) {
+                std::size_t b = unitPos + 4;
+                while (b < line.size() && IsBlankChar(line[b]))
+                    ++b;
+                std::size_t e = b;
+                while (e < line.size() && !IsBlankChar(line[e]) && line[e] != ';')
+                    ++e;
+                if (e > b)
+                    files_.Top().unitName = line.substr(b, e - b);
+            }
+            WriteHeadLine(line, include);
+            unitFound = true;
+            break;
+        }
+        WriteHeadLine(line, include);
+    }
+    if (!unitFound)
+        return kFileUnchanged;
+
+    std::string usesLine;
+    const UsesSearch search = FindUsesClause(usesLine, include);
+    if (search == UsesSearch::EndOfFile)
+        return kFileUnchanged;
+    if (search == UsesSearch::Found) {
+        RewriteUsesClause(usesLine, include, false, false);
+        if (!implementationSeen_)
+            CopyThroughImplementation();
+    }
+    WalkRoutines();
+    return kFileDone;
+}
+
+} // namespace instrumenter

@@ -1,0 +1,176 @@
+// The file processor: turns one source file (and the include files it names) into its
+// instrumented, post-mortem or cleaned version. It reads the head of the file and its uses
+// clause, walks the routines, inserts the entry and exit statements of every body, measures
+// unit sections and marked sections, and writes everything else back unchanged.
+//
+// The work is spread over several files by subject: line_source.cpp (the line source, steering
+// comments, start markers), routine_walk.cpp (routine recognition and nesting), body_writer.cpp
+// (entry/exit placement, body processing, message calls), project_files.cpp (heads, uses and
+// requires clauses, dispatch), unit_sections.cpp; cleaning.h holds the removal rules.
+#pragma once
+
+#include "instrumenter/include_filer.h"
+#include "instrumenter/instrument_options.h"
+#include "instrumenter/procedure_list.h"
+#include "instrumenter/profiling_statements.h"
+#include "instrumenter/run_log.h"
+#include "instrumenter/scanner.h"
+#include "instrumenter/word_tests.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace instrumenter {
+
+// Outcome codes of ProcessSourceFile besides the negative codes of the rewrite transaction.
+inline constexpr int kFileDone = 0;
+inline constexpr int kFileUnchanged = 1;
+inline constexpr int kProgramWithoutUses = 1002;
+
+// What the runs learn from the files they process.
+struct FileProcessorFindings {
+    int instrumentedRoutines = 0;     // exit statements written
+    bool messageLoopWrapped = false;  // an Application.Run was wrapped
+    bool headerWarning = false;       // a routine-header warning was logged
+    bool isLibrary = false;           // the last program file read was a library
+    // Entries of the last program file's uses clause, as written ("Unit1 in 'Unit1.pas'").
+    std::vector<std::string> dprUses;
+};
+
+class SourceInstrumenter {
+public:
+    // list is null in cleaning runs.
+    SourceInstrumenter(const InstrumentOptions& options, TIncFiler& files, ProcedureList* list, RunLog& log);
+
+    // Processes one file: kFileDone, kFileUnchanged (the file is restored byte for byte),
+    // kProgramWithoutUses (restored), or the rewrite transaction's error code.
+    int ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile);
+
+    FileProcessorFindings& Findings() { return findings_; }
+    Scanner& GetScanner() { return scanner_; }
+
+private:
+    struct Nest {
+        std::string name;
+        std::string klass;          // "" or ending with "."
+        int number = -1;
+        int headerLine = 0;
+        bool measured = false;
+    };
+    // A line already read and scanned that is to be processed next: the part of a header line
+    // from its BEGIN on, or a line that ended the skipping of a structured type.
+    struct Pending {
+        std::string line;
+        std::string scanned;
+        std::size_t include = kNoInclude;
+    };
+    enum class Header { None, Declaration, Found };
+    enum class Opening { EndOfFile, NoBody, LocalRoutine, Body, AssemblerBody };
+
+    // --- line source (line_source.cpp) ---
+    // The next line to process: a pending line, or NextLine scanned. False at the end of the file.
+    bool TakeLine(std::string& line, std::size_t& include);
+    // The next line with earlier instrumentation removed and steering comments applied; false at
+    // the end of the file.
+    bool NextLine(std::string& line);
+    // Reads a raw line of the file stack and applies removal; false at the end.
+    bool NextCleanLine(std::string& line);
+    void WriteStartMarkers();
+    // Scans `line` into scanned_/upper_; opens an active include directive after writing the
+    // line when writeIncludeLine (returns true when an include was opened).
+    std::size_t Scan(const std::string& line);
+    bool HandleInclude(const std::string& line, std::size_t includePos);
+    void Write(std::string_view text);
+    int NextOutputLine() const;
+    // Copies the rest of the file through the line source, following include directives.
+    void CopyRest();
+
+    // --- routine walk (routine_walk.cpp) ---
+    Header RecognizeHeader(const std::string& line, const std::string& upper);
+    bool PassesDirectiveTest(const std::string& upper) const;
+    bool StartsStructuredType(const std::string& upper) const;
+    // Copies a structured type starting with `line`; returns the line that ended the skipping
+    // early and must be processed as the current line.
+    std::optional<Pending> SkipStructuredType(const std::string& line, std::size_t include);
+    // The walk over the rest of a file (after its head); false when it ended early (aborted).
+    void WalkRoutines();
+    // Writes a header line, splitting off a body that opens on it; false when the whole routine
+    // stood on the line (it is then written and its level popped).
+    bool WriteHeaderLine(const std::string& line, const std::string& upper);
+    Opening FindBodyOpening();
+    // Returns false when the body could not be closed (the rest of the file is then copied).
+    bool ProcessRoutine();
+
+    // --- bodies (body_writer.cpp) ---
+    void WriteEntryStatement(bool isMethod, bool isAssembler, BodyKind kind, int number);
+    void WriteExitStatement(bool isAssembler, BodyKind kind, int number);
+    void WriteBodyOpening(const std::string& line, bool measured, bool isMethod, bool isAssembler,
+                          BodyKind kind, int number);
+    void WriteClosingLine(const std::string& line, bool measured, bool isAssembler, BodyKind kind, int number);
+    // Processes a body up to its closing line (returned), or nothing when it cannot be closed.
+    std::optional<std::string> ProcessBody(bool isAssembler, bool sectionsAllowed);
+    // Writes an ordinary body line, routing message calls and wrapping Application.Run.
+    void WriteBodyLine(const std::string& line);
+    bool IsApplicationRun() const;
+    void WrapApplicationRun(const std::string& line);
+    std::string TraceText(bool start, BodyKind kind, const std::string& klass, const std::string& name) const;
+
+    // --- heads (project_files.cpp) ---
+    int ProcessProgram(bool isFirstFile);
+    int ProcessPackage();
+    int ProcessUnit();
+    enum class UsesSearch { Found, EndOfFile, ImplementationWithoutUses };
+    // Copies lines until one holds USES (left in usesLine, scanned). A unit whose implementation
+    // part does not start with a uses clause gets the interface unit's own uses line after its
+    // IMPLEMENTATION line (ImplementationWithoutUses; the next line is then pending).
+    UsesSearch FindUsesClause(std::string& usesLine, std::size_t& usesInclude);
+    // Handles the clause from its USES line to its ending line.
+    void RewriteUsesClause(std::string line, std::size_t include, bool collectEntries, bool programNotLibrary);
+    void CopyThroughImplementation();
+    // Writes a head line, and after a Free Pascal mode directive of a mode without exceptions
+    // the guarded mode switch that gives try/finally back.
+    void WriteHeadLine(const std::string& line, std::size_t include);
+    std::optional<std::string> CopyUntilFinalization();
+
+    // --- unit sections (unit_sections.cpp) ---
+    void ProcessUnitSections(const std::string& keywordLine);
+    // Handles one section whose keyword line has been written; returns the FINALIZATION line that
+    // ended an initialization part (to be handled next) or nothing.
+    std::optional<std::string> ProcessSection(BodyKind kind, int keywordLineNumber);
+    // Copies lines until FINALIZATION (returned) or the unit's final END; writes the exit before
+    // whichever comes first.
+    std::optional<std::string> CloseSectionAtFinalEnd(BodyKind kind, int number, bool stopAtFinalization);
+
+    // --- cleaning (line_source.cpp) ---
+    void CleanFile();
+
+    const std::string& UnitName() const;
+    std::string CurrentFilePath() const;
+    std::vector<std::string> NestNames() const;
+    bool Profiling() const { return options_.mode == RunMode::Profiling; }
+    bool Cleaning() const { return options_.mode == RunMode::Cleaning; }
+    bool PostMortem() const { return options_.mode == RunMode::PostMortem; }
+
+    InstrumentOptions options_;
+    TIncFiler& files_;
+    ProcedureList* list_;
+    RunLog& log_;
+    Scanner scanner_;
+    BlockCounter blocks_;
+    FileProcessorFindings findings_;
+
+    FileKind kind_ = FileKind::Unit;
+    bool programFile_ = false;
+    bool implementationSeen_ = false; // IMPLEMENTATION passed: FORWARD, ASSEMBLER, OVERLOAD no longer declare
+    bool writeStartMarkers_ = true;
+    bool aborted_ = false;
+    std::vector<Nest> nest_;
+    std::optional<Pending> pending_;
+    std::string bodyLine_;        // the line that opens the body just found
+    std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
+    std::string scanned_;
+    std::string upper_;
+};
+
+} // namespace instrumenter
