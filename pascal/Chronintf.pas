@@ -1,11 +1,10 @@
+{$I ChronintMode.inc}
 unit Chronintf;
 
 { Tempograf interface unit for FMX programs. The profiler copies it into the project it
   instruments; the inserted statements reach the measurement runtime (libchronolib.so, loaded
   from the program's directory first, then from the library path) through it.
   Chronintf, Chronint, Chronintc and Chronintf share one implementation in the Chronint*.inc files. }
-
-{$I ChronintMode.inc}
 
 interface
 
@@ -18,6 +17,7 @@ implementation
 
 { The procedure list names the message-processing routine below as routine 1 at line 227 of
   this file; the lines up to it are kept free so that the number stays true. }
+
 
 
 

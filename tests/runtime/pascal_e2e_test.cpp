@@ -86,14 +86,15 @@ protected:
     }
 
     // Copies a fixture and builds its program; the runtime libraries go beside it.
-    void Build(const std::string& fixture, const std::string& program, bool profile = true)
+    void Build(const std::string& fixture, const std::string& program, bool profile = true,
+               const std::string& mode = "delphi")
     {
         fs::copy(fs::path(RUNTIME_FIXTURE_DIR) / fixture, dir_,
                  fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         fs::create_directories(dir_ / "units");
         for (const char* lib : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
             fs::copy_file(fs::path(BinDir()) / lib, dir_ / lib, fs::copy_options::overwrite_existing);
-        const std::string cmd = "cd '" + dir_.string() + "' && fpc -Mdelphi " +
+        const std::string cmd = "cd '" + dir_.string() + "' && fpc -M" + mode + " " +
                                 (profile ? "-dPROFILE " : "") + "-Fu'" + BinDir() + "' -Fi'" + BinDir() +
                                 "' -FU'" + (dir_ / "units").string() + "' " + program + " > build.log 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir_ / "build.log");
@@ -224,6 +225,33 @@ TEST_F(PascalTestee, ExceptionThreeCallsDeepWritesThePostMortemReport)
                               "   CrashUnit-Level2\r\n   CrashUnit-Level3\r\n\r\n"
                               " Exception Exception: broken record 42 in :\r\n   CrashUnit-Level3\r\n\r\n\r\n");
     EXPECT_FALSE(fs::exists(exe_.string() + ".txt"));
+}
+
+class LanguageMode : public PascalTestee, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LanguageMode, InstrumentedProgramBuildsAndIsMeasured)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("modes", "Modes.pas", true, GetParam()));
+    const RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "twice\ntwice\n");
+    EXPECT_EQ(ResultLines(Result(".txt"))["Twice"].at(5), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LanguageMode, testing::Values("fpc", "objfpc", "tp", "macpas"));
+
+// The procedure list's header names the message-processing routine at these lines.
+TEST(InterfaceUnits, MessageRoutineSitsAtTheListedLine)
+{
+    const std::pair<const char*, int> units[] = {{"Chronint.pas", 305}, {"Chronintc.pas", 431},
+                                                 {"Chronintf.pas", 227}};
+    for (const auto& [unit, line] : units) {
+        std::stringstream in(ReadFile(fs::path(BinDir()) / unit));
+        std::string text;
+        for (int i = 0; i < line; ++i)
+            std::getline(in, text);
+        EXPECT_EQ(text.rfind("procedure ProcessHandleMessages", 0), 0u) << unit << ":" << line;
+    }
 }
 
 } // namespace
