@@ -1,5 +1,7 @@
 #include "instrumenter/scanner.h"
 
+#include "instrumenter/char_search.h"
+
 #include <cstring>
 
 namespace instrumenter {
@@ -23,33 +25,22 @@ bool NeedsWalk(const std::string& s)
 {
     const char* p = s.data();
     const char* end = p + s.size();
-    for (; p < end; ++p) {
+    for (;;) {
+        p = char_search::FindAnyOf4(p, end, '\'', '{', '(', '/');
+        if (p >= end)
+            return false;
         const char c = *p;
         if (c == '\'' || c == '{')
             return true;
-        if (c == '(' && p + 1 < end && p[1] == '*')
+        if (p + 1 < end && p[1] == (c == '(' ? '*' : '/'))
             return true;
-        if (c == '/' && p + 1 < end && p[1] == '/')
-            return true;
+        ++p;
     }
-    return false;
 }
 
 bool ContainsTThread(std::string_view s)
 {
-    static constexpr char kWord[] = "TTHREAD";
-    if (s.size() < 7)
-        return false;
-    for (std::size_t i = 0; i + 7 <= s.size(); ++i) {
-        if ((s[i] | 0x20) != 't')
-            continue;
-        std::size_t k = 1;
-        while (k < 7 && AsciiUpper(s[i + k]) == kWord[k])
-            ++k;
-        if (k == 7)
-            return true;
-    }
-    return false;
+    return char_search::FindTThread(s.data(), s.data() + s.size()) != s.data() + s.size();
 }
 
 bool StartsWithUpper(std::string_view s, std::size_t at, std::string_view word)
@@ -205,24 +196,34 @@ std::size_t Scanner::Walk(std::string& work, bool evaluate)
             i = close + 1;
             continue;
         }
-        const char c = work[i];
         if (inString) {
-            if (c == '\'') {
-                inString = false;
-                if (!active)
-                    work[i] = ' ';
-            } else {
-                work[i] = ' ';
+            const char* q = static_cast<const char*>(std::memchr(work.data() + i, '\'', n - i));
+            if (!q) {
+                BlankRange(work, i, n); // a literal never goes on to the next line
+                break;
             }
-            ++i;
+            const std::size_t close = static_cast<std::size_t>(q - work.data());
+            BlankRange(work, i, active ? close : close + 1);
+            inString = false;
+            i = close + 1;
             continue;
         }
-        const char next = i + 1 < n ? work[i + 1] : ' ';
-        if (c == '/' && next == '/') {
-            BlankRange(work, i, n);
+        // Code up to the next character that can start a comment, directive or literal.
+        const std::size_t j = static_cast<std::size_t>(
+            char_search::FindAnyOf4(work.data() + i, work.data() + n, '\'', '{', '(', '/') - work.data());
+        if (!active)
+            BlankRange(work, i, j);
+        i = j;
+        if (i >= n)
             break;
-        }
-        if (c == '{') {
+        const char c = work[i];
+        const char next = i + 1 < n ? work[i + 1] : ' ';
+        if (c == '/') {
+            if (next == '/') {
+                BlankRange(work, i, n);
+                break;
+            }
+        } else if (c == '{') {
             if (next == '$') {
                 i = Directive(work, i, false, evaluate, include);
                 active = !evaluate || conditionals_.IsActive();
@@ -231,20 +232,20 @@ std::size_t Scanner::Walk(std::string& work, bool evaluate)
                 work[i++] = ' ';
             }
             continue;
-        }
-        if (c == '(' && next == '*') {
-            if (i + 2 < n && work[i + 2] == '$') {
-                i = Directive(work, i, true, evaluate, include);
-                active = !evaluate || conditionals_.IsActive();
-            } else {
-                inParen_ = true;
-                work[i] = ' ';
-                work[i + 1] = ' ';
-                i += 2;
+        } else if (c == '(') {
+            if (next == '*') {
+                if (i + 2 < n && work[i + 2] == '$') {
+                    i = Directive(work, i, true, evaluate, include);
+                    active = !evaluate || conditionals_.IsActive();
+                } else {
+                    inParen_ = true;
+                    work[i] = ' ';
+                    work[i + 1] = ' ';
+                    i += 2;
+                }
+                continue;
             }
-            continue;
-        }
-        if (c == '\'') {
+        } else { // the quote that opens a literal stays in code
             inString = true;
             if (!active)
                 work[i] = ' ';

@@ -1,5 +1,7 @@
 #include "instrumenter/text_stream.h"
 
+#include "instrumenter/char_search.h"
+
 #include "platform/file_system.h"
 
 #include <cerrno>
@@ -89,7 +91,9 @@ TTextStream& TTextStream::operator=(TTextStream&& o) noexcept
         pos_ = o.pos_;
         fileSize_ = o.fileSize_;
         lastBreak_ = std::move(o.lastBreak_);
-        writeBreak_ = std::move(o.writeBreak_);
+        writeBreak_[0] = o.writeBreak_[0];
+        writeBreak_[1] = o.writeBreak_[1];
+        writeBreakLength_ = o.writeBreakLength_;
         lastWrittenBreak_ = o.lastWrittenBreak_;
         closed_ = o.closed_;
         o.closed_ = true; // the moved-from stream stores nothing
@@ -105,9 +109,8 @@ std::string_view TTextStream::ReadLineView()
         return {};
     }
     const char* data = text_.data();
-    std::size_t i = pos_;
-    while (i < size && data[i] != '\n' && data[i] != '\r')
-        ++i;
+    const std::size_t i =
+        static_cast<std::size_t>(char_search::FindAnyOf4(data + pos_, data + size, '\n', '\r', '\n', '\r') - data);
     std::string_view line(data + pos_, i - pos_);
     if (i >= size) {
         lastBreak_.clear();
@@ -133,13 +136,16 @@ void TTextStream::Rewind()
 void TTextStream::TakeFormatFrom(const TTextStream& reader)
 {
     format_ = reader.format_;
-    writeBreak_ = format_.lineBreak;
+    SetLineBreak(format_.lineBreak);
 }
 
 void TTextStream::SetLineBreak(std::string_view lineBreak)
 {
-    if (lineBreak == "\r\n" || lineBreak == "\n" || lineBreak == "\r")
-        writeBreak_.assign(lineBreak);
+    if (lineBreak == "\r\n" || lineBreak == "\n" || lineBreak == "\r") {
+        writeBreak_[0] = lineBreak[0];
+        writeBreak_[1] = lineBreak.size() > 1 ? lineBreak[1] : '\0';
+        writeBreakLength_ = lineBreak.size();
+    }
 }
 
 void TTextStream::Write(std::string_view text)
@@ -152,8 +158,8 @@ void TTextStream::Write(std::string_view text)
 void TTextStream::WriteLine(std::string_view text)
 {
     text_.append(text);
-    text_.append(writeBreak_);
-    lastWrittenBreak_ = writeBreak_.size();
+    text_.append(writeBreak_, writeBreakLength_);
+    lastWrittenBreak_ = writeBreakLength_;
 }
 
 bool TTextStream::Encode(std::string& out) const

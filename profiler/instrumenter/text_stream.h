@@ -79,7 +79,7 @@ public:
     void SetFormat(const TextFormat& format) { format_ = format; }
     // The break that following WriteLine calls end with ("\r\n", "\n" or "\r"; "" is ignored).
     void SetLineBreak(std::string_view lineBreak);
-    std::string_view CurrentLineBreak() const { return writeBreak_; }
+    std::string_view CurrentLineBreak() const { return std::string_view(writeBreak_, writeBreakLength_); }
     void Write(std::string_view text);
     void WriteLine(std::string_view text);
     // The text collected so far (UTF-8, before encoding).
@@ -108,7 +108,8 @@ private:
     std::size_t pos_ = 0;
     std::uint64_t fileSize_ = 0;
     std::string lastBreak_;
-    std::string writeBreak_ = "\r\n";
+    char writeBreak_[2] = {'\r', '\n'}; // a fixed buffer: set for every line copied
+    std::size_t writeBreakLength_ = 2;
     std::size_t lastWrittenBreak_ = 0; // length of the break that ends text_, 0 when text_ does not end with one
     bool closed_ = false;
 };
