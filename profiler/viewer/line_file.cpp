@@ -3,7 +3,29 @@
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 
+#include <cstring>
+
 namespace viewer {
+
+namespace {
+
+// Result files are mostly plain ASCII; checking eight bytes at a time spares the UTF-8 decoder.
+bool IsAscii(const std::string& bytes)
+{
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool LineFile::Open(const std::string& path)
 {
@@ -16,7 +38,7 @@ bool LineFile::Open(const std::string& path)
         return false;
     }
     size_ = bytes.size();
-    if (platform::IsValidUtf8(bytes))
+    if (IsAscii(bytes) || platform::IsValidUtf8(bytes))
         text_ = std::move(bytes);
     else
         text_ = platform::DecodeText(bytes).text;

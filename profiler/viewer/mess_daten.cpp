@@ -2,6 +2,22 @@
 
 namespace viewer {
 
+void ResetRecord(TMessDaten& r)
+{
+    r.SortKey.clear();
+    for (std::string& c : r.Cells)
+        c.clear();
+    r.Values.fill(0);
+    r.Position = r.AvgChange = r.AvgChangeChild = 0;
+    r.GroupSum = 0;
+    r.CalleeCount = r.CallerCount = 0;
+    r.Calls = r.RTSum = r.RTSumChild = 0;
+    r.HistCalls = r.HistRTSum = r.HistRTSumChild = 0;
+    r.ChangeMark = r.ChangeMarkChild = 2;
+    r.InHistory = r.StartPoint = r.Recursive = 0;
+    r.ProcNumber = 0;
+}
+
 std::string UpperCase(const std::string& text)
 {
     std::string out = text;

@@ -46,6 +46,9 @@ struct TMessDaten {
     int32_t ProcNumber = 0;
 };
 
+// Back to a fresh record, keeping the texts' storage for the next load.
+void ResetRecord(TMessDaten& r);
+
 // Upper-case unit padded to 40, class padded to a total of 80, then the method.
 std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method);
 // ASCII upper case; other bytes (UTF-8 sequences) unchanged, so keys compare byte-wise.

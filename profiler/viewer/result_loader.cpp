@@ -25,6 +25,21 @@ bool ParseInt64(std::string_view text, int64_t& value)
         text.remove_prefix(1);
     if (text.empty())
         return false;
+    // Up to 18 digits cannot overflow; the common case of a result file, done without from_chars.
+    if (text.size() <= 18) {
+        int64_t v = 0;
+        size_t i = text[0] == '-' ? 1 : 0;
+        if (i == text.size())
+            return false;
+        for (; i < text.size(); ++i) {
+            const unsigned d = unsigned(text[i]) - '0';
+            if (d > 9)
+                return false;
+            v = v * 10 + int64_t(d);
+        }
+        value = text[0] == '-' ? -v : v;
+        return true;
+    }
     const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
@@ -255,7 +270,7 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         m.RunField = std::string(field);
     }
     TMessDaten& r = m.Rec(i);
-    r = TMessDaten();
+    ResetRecord(r);
     r.StartPoint = startPoint;
     const ValueFormat f = m.Format();
     std::string_view unit, cls, method;
@@ -324,6 +339,8 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
 int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
 {
     m.MethodCount = 0;
+    // A result line has at least 25 characters: enough room for every line of the file.
+    m.ReserveRecords(int(std::min<uint64_t>(txt.Size() / 25 + 1, uint64_t(kMaxMethods))));
     int i = 1;
     bool undefinedShown = false;
     std::string_view line;
@@ -362,7 +379,7 @@ void ReadNeverCalled(ViewerModel& m)
             break;
         m.EnsureRecords(i);
         TMessDaten& r = m.Rec(i);
-        r = TMessDaten();
+        ResetRecord(r);
         std::string_view rest = line, unit, cls;
         if (NextField(rest, unit) && NextField(rest, cls)) {
             r.Cells[1] = std::string(unit);

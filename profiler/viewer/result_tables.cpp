@@ -1,11 +1,12 @@
 #include "viewer/result_tables.h"
 
-#include "viewer/shell_sort.h"
+#include "viewer/keyed_sort.h"
 #include "viewer/value_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace viewer {
 
@@ -15,9 +16,11 @@ int64_t Round(double x) { return int64_t(std::nearbyint(x)); }
 
 int RowsOf(const ViewerModel& m) { return std::min(kTopRows, int(m.MethodCount)); }
 
-// The leaders of the groups of equal SortKey over positions 1..n of DisplayOrder (already sorted
-// by key and own runtime), with their GroupSum; then the positions sorted by GroupSum.
-int GroupAndSort(ViewerModel& m, int n, bool skipNoClass)
+// Groups of equal key over positions 1..n of `order` (sorted by key and own runtime): a position
+// whose key differs from the one after it starts a group whose leader (the member with the largest
+// own runtime) gets the group's sum. Returns the leaders as the table shows them, largest first.
+std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<std::string, double>>& keys,
+                                  const std::vector<int32_t>& order, int n, int rows, bool skipNoClass)
 {
     for (int i = 1; i <= n; ++i)
         m.Rec(i).GroupSum = 0;
@@ -25,41 +28,33 @@ int GroupAndSort(ViewerModel& m, int n, bool skipNoClass)
     int leader = -1;
     const std::string* previous = nullptr;
     for (int p = n; p >= 1; --p) {
-        TMessDaten& r = m.Rec(m.DisplayOrder[size_t(p)]);
-        if (skipNoClass && r.SortKey == "---")
+        const int r = order[size_t(p)];
+        const std::string& key = keys[size_t(r)].first;
+        if (skipNoClass && key == "---")
             continue;
-        if (!previous || *previous != r.SortKey) {
-            leader = m.DisplayOrder[size_t(p)];
+        if (!previous || *previous != key) {
+            leader = r;
             ++groups;
         }
-        previous = &r.SortKey;
-        m.Rec(leader).GroupSum += Round(r.Values[10]);
+        previous = &key;
+        m.Rec(leader).GroupSum += Round(keys[size_t(r)].second);
     }
-    if (n >= 2)
-        ShellSort(m.DisplayOrder, 1, n,
-                  [&](int32_t a, int32_t b) { return m.Rec(a).GroupSum > m.Rec(b).GroupSum; });
-    return groups;
+    // The group sort orders the positions by the sums of the records standing there.
+    std::vector<int64_t> sums(size_t(n) + 1, 0);
+    for (int p = 1; p <= n; ++p)
+        sums[size_t(p)] = m.Rec(order[size_t(p)]).GroupSum;
+    std::vector<int32_t> top = ShellSortedTop(sums, n, std::min(rows, groups));
+    for (int32_t& p : top)
+        p = order[size_t(p)];
+    return top;
 }
 
-void SortByKeyThenSum(ViewerModel& m, int n)
-{
-    m.ResetDisplayOrder();
-    if (n >= 2)
-        ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-            const TMessDaten& x = m.Rec(a);
-            const TMessDaten& y = m.Rec(b);
-            const int c = x.SortKey.compare(y.SortKey);
-            return c > 0 || (c == 0 && x.Values[10] > y.Values[10]);
-        });
-}
-
-void FillGroupTable(ViewerModel& m, Page page, Chart chart, int groups)
+void FillGroupTable(ViewerModel& m, Page page, Chart chart, const std::vector<int32_t>& leaders)
 {
     GridModel& g = m.Grids[page];
     const ValueFormat f = m.Format();
-    const int rows = std::min(RowsOf(m), groups);
-    for (int row = 1; row <= rows; ++row) {
-        const TMessDaten& r = m.Rec(m.DisplayOrder[size_t(m.MethodCount - row + 1)]);
+    for (int row = 1; row <= int(leaders.size()); ++row) {
+        const TMessDaten& r = m.Rec(leaders[size_t(row - 1)]);
         const double percent = m.TotalRuntime == 0 ? 0.0 : double(r.GroupSum) * 100.0 / double(m.TotalRuntime);
         g.SetCell(0, row, std::to_string(row));
         g.SetCell(1, row, r.Cells[1]);
@@ -77,18 +72,29 @@ void SortByKey(ViewerModel& m, int first, int last)
 {
     if (last <= first)
         return;
-    std::vector<int32_t> order(size_t(last) + 1);
-    for (int p = first; p <= last; ++p)
-        order[size_t(p)] = p;
-    ShellSort(order, first, last,
-              [&](int32_t a, int32_t b) { return m.Rec(a).SortKey > m.Rec(b).SortKey; });
-    // Same result as exchanging records during the sort, with one move per record.
-    std::vector<TMessDaten> moved;
-    moved.reserve(size_t(last - first + 1));
-    for (int p = first; p <= last; ++p)
-        moved.push_back(std::move(m.Rec(order[size_t(p)])));
-    for (int p = first; p <= last; ++p)
-        m.Rec(p) = std::move(moved[size_t(p - first)]);
+    const int n = last - first + 1;
+    std::vector<std::string_view> keys(size_t(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        keys[size_t(p)] = m.Rec(first + p - 1).SortKey;
+    const std::vector<int32_t> order = ShellSortedOrder(keys, n);
+    // The records move along the cycles of the permutation, each at most once: the same result
+    // as exchanging them during the sort, and nothing moves when they were in order already.
+    std::vector<bool> done(size_t(n) + 1, false);
+    for (int p = 1; p <= n; ++p) {
+        if (done[size_t(p)] || order[size_t(p)] == p) {
+            done[size_t(p)] = true;
+            continue;
+        }
+        TMessDaten held = std::move(m.Rec(first + p - 1));
+        int q = p;
+        while (order[size_t(q)] != p) {
+            m.Rec(first + q - 1) = std::move(m.Rec(first + order[size_t(q)] - 1));
+            done[size_t(q)] = true;
+            q = order[size_t(q)];
+        }
+        m.Rec(first + q - 1) = std::move(held);
+        done[size_t(q)] = true;
+    }
 }
 
 void ClearSmallTables(ViewerModel& m)
@@ -107,17 +113,23 @@ void BuildUnitAndClassTables(ViewerModel& m)
     const int n = m.MethodCount;
     if (n < 1)
         return;
+    const int rows = RowsOf(m);
+    // Unit keys (upper-case unit), then class keys (unit and class, "---" without a class); the
+    // records keep the last key in SortKey.
+    std::vector<std::pair<std::string, double>> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i)
-        m.Rec(i).SortKey = UpperCase(m.Rec(i).Cells[1]);
-    SortByKeyThenSum(m, n);
-    FillGroupTable(m, kPageUnits, kChartUnits, GroupAndSort(m, n, false));
+        keys[size_t(i)] = {UpperCase(m.Rec(i).Cells[1]), m.Rec(i).Values[10]};
+    std::vector<int32_t> order = ShellSortedOrder(keys, n);
+    FillGroupTable(m, kPageUnits, kChartUnits, GroupLeaders(m, keys, order, n, rows, false));
 
     for (int i = 1; i <= n; ++i) {
-        TMessDaten& r = m.Rec(i);
-        r.SortKey = r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+        const TMessDaten& r = m.Rec(i);
+        keys[size_t(i)].first = r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
     }
-    SortByKeyThenSum(m, n);
-    FillGroupTable(m, kPageClasses, kChartClasses, GroupAndSort(m, n, true));
+    order = ShellSortedOrder(keys, n);
+    FillGroupTable(m, kPageClasses, kChartClasses, GroupLeaders(m, keys, order, n, rows, true));
+    for (int i = 1; i <= n; ++i)
+        m.Rec(i).SortKey = std::move(keys[size_t(i)].first);
     m.ResetDisplayOrder();
 }
 
@@ -149,27 +161,21 @@ void BuildTopTables(ViewerModel& m)
     const int n = m.MethodCount;
     const int rows = RowsOf(m);
     const ValueFormat f = m.Format();
+    std::vector<double> own(size_t(n) + 1), child(size_t(n) + 1);
+    std::vector<std::pair<double, double>> calls(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        const TMessDaten& d = m.Rec(i);
+        own[size_t(i)] = d.Values[10];
+        child[size_t(i)] = d.Values[14];
+        calls[size_t(i)] = {d.Values[6], d.Values[10]};
+    }
     for (int t = 0; t < 3; ++t) {
-        m.ResetDisplayOrder();
-        if (n >= 2) {
-            auto& recs = m;
-            if (t == 0)
-                ShellSort(m.DisplayOrder, 1, n,
-                          [&](int32_t a, int32_t b) { return recs.Rec(a).Values[10] > recs.Rec(b).Values[10]; });
-            else if (t == 1)
-                ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-                    const TMessDaten& x = recs.Rec(a);
-                    const TMessDaten& y = recs.Rec(b);
-                    return x.Values[6] > y.Values[6] || (x.Values[6] == y.Values[6] && x.Values[10] > y.Values[10]);
-                });
-            else
-                ShellSort(m.DisplayOrder, 1, n,
-                          [&](int32_t a, int32_t b) { return recs.Rec(a).Values[14] > recs.Rec(b).Values[14]; });
-        }
+        const std::vector<int32_t> top =
+            t == 0 ? ShellSortedTop(own, n, rows) : (t == 1 ? ShellSortedTop(calls, n, rows) : ShellSortedTop(child, n, rows));
         GridModel& full = m.Grids[tables[t].full];
         GridModel& small = m.Grids[tables[t].small];
         for (int row = 1; row <= rows; ++row) {
-            const int r = m.DisplayOrder[size_t(n - row + 1)];
+            const int r = top[size_t(row - 1)];
             const TMessDaten& d = m.Rec(r);
             full.SetCell(0, row, std::to_string(row));
             for (int c = 1; c <= 14; ++c)
@@ -224,16 +230,33 @@ void BuildStartPoints(ViewerModel& m)
         return;
     }
     const int n = m.MethodCount;
-    m.ResetDisplayOrder();
-    if (n >= 2)
-        ShellSort(m.DisplayOrder, 1, n,
-                  [&](int32_t a, int32_t b) { return m.Rec(a).Values[14] > m.Rec(b).Values[14]; });
+    // Only the order among the start points shows. When their keys are distinct, the order of the
+    // whole sort restricted to them is simply by key; with ties the whole sort decides.
+    std::vector<Keyed<double>> starts;
+    for (int i = 1; i <= n; ++i)
+        if (m.Rec(i).StartPoint)
+            starts.push_back({m.Rec(i).Values[14], i});
+    std::sort(starts.begin(), starts.end(),
+              [](const Keyed<double>& a, const Keyed<double>& b) { return a.key > b.key; });
+    bool distinct = true;
+    for (size_t i = 1; i < starts.size() && distinct; ++i)
+        distinct = starts[i - 1].key > starts[i].key;
+    std::vector<int32_t> shown;
+    if (distinct) {
+        for (const Keyed<double>& s : starts)
+            shown.push_back(s.index);
+    } else {
+        std::vector<double> keys(size_t(n) + 1);
+        for (int i = 1; i <= n; ++i)
+            keys[size_t(i)] = m.Rec(i).Values[14];
+        const std::vector<int32_t> order = ShellSortedOrder(keys, n);
+        for (int p = n; p >= 1; --p)
+            if (m.Rec(order[size_t(p)]).StartPoint)
+                shown.push_back(order[size_t(p)]);
+    }
     const GridModel& details = m.Grids[kPageDetails];
     int row = 0;
-    for (int p = n; p >= 1; --p) {
-        const int r = m.DisplayOrder[size_t(p)];
-        if (!m.Rec(r).StartPoint)
-            continue;
+    for (int32_t r : shown) {
         ++row;
         if (row >= g.RowCount())
             g.SetRowCount(row + 1);

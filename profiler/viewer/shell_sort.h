@@ -2,6 +2,7 @@
 // sequence produces, which the tables rely on; do not replace it with another algorithm.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -9,8 +10,9 @@
 namespace viewer {
 
 // Sorts positions first..last of `order` so that no element is "greater" than its successor.
-template <typename Greater>
-void ShellSort(std::vector<int32_t>& order, int first, int last, Greater greater)
+// The elements are record indices, or records carrying their own sort keys.
+template <typename T, typename Greater>
+void ShellSort(std::vector<T>& order, int first, int last, Greater greater)
 {
     if (last <= first)
         return;

@@ -1,5 +1,6 @@
 #include "viewer/value_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +9,15 @@ namespace viewer {
 
 namespace {
 
+// Like "%*.*f" (the same rounding of the exact binary value), without the cost of printf.
 std::string Fixed(double x, int decimals, int width = 0)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
-    return buf;
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
+    if (int(text.size()) < width)
+        text.insert(0, size_t(width) - text.size(), ' ');
+    return text;
 }
 
 // "1234.567" -> "1234,567": every character but the last four, then "," and the last three.

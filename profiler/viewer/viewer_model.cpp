@@ -2,6 +2,8 @@
 
 #include "viewer/viewer_texts.h"
 
+#include <algorithm>
+
 namespace viewer {
 
 namespace {
@@ -73,6 +75,13 @@ void ViewerModel::EnsureRecords(int count)
         MethodTable.resize(size_t(count) + 1);
         DisplayOrder.resize(size_t(count) + 1);
     }
+}
+
+void ViewerModel::ReserveRecords(int count)
+{
+    count = std::min(count, kMaxMethods);
+    if (MethodTable.capacity() < size_t(count) + 1)
+        MethodTable.reserve(size_t(count) + 1);
 }
 
 void ViewerModel::ResetDisplayOrder()

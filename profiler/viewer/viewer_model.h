@@ -42,6 +42,8 @@ struct ViewerModel {
     const TMessDaten& Rec(int index) const;
     // Makes records 1..count addressable (the table grows as a load needs it).
     void EnsureRecords(int count);
+    // Room for `count` records at once, so that growing the table moves no records.
+    void ReserveRecords(int count);
 
     std::vector<TMessDaten> MethodTable;   // [0] unused
     TMessDaten UnknownRecord;              // index 64002

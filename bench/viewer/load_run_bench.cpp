@@ -1,0 +1,101 @@
+// LoadRun with every table on the largest result set the runtime can write: 64,000 methods, each
+// with 16 callers and 16 callees (the sixteenth being the rest entry), plus never-called methods.
+#include "viewer/result_loader.h"
+#include "viewer/run_navigation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kMethods = 64000;
+
+std::string Name(int i)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Unit%03d;TClass%04d;Method%05d", i / 320, i / 8, i);
+    return buf;
+}
+
+// Writes the result set once per process; returns the .txt path.
+const std::string& ResultSet()
+{
+    static std::string txt;
+    if (!txt.empty())
+        return txt;
+    const std::string dir = (std::filesystem::temp_directory_path() / "tempograf-viewer-bench").string();
+    std::filesystem::create_directories(dir);
+    const std::string base = dir + "/big";
+    std::mt19937 rng(4711);
+    std::ofstream(base + ".tx2", std::ios::binary) << "1;2994;MINMAXON;CALLGRON;synthetic\r\n";
+    std::ofstream(base + ".tx3", std::ios::binary) << "2,/src/big.pas;10\r\n";
+    std::ofstream nev(base + ".nev", std::ios::binary);
+    for (int i = 0; i < 1000; ++i)
+        nev << "Never" << i % 50 << ";---;Proc" << i << "\r\n";
+    std::ofstream out(base + ".txt", std::ios::binary);
+    std::string line;
+    for (int i = 0; i < kMethods; ++i) {
+        const long long calls = 1 + rng() % 100000;
+        const long long net = calls * (50 + rng() % 5000);
+        const long long child = net + rng() % 10000000;
+        line = (i % 97 == 0 ? "+1;" : "1;") + Name(i) + ";" + std::to_string(rng() % 100) + "." +
+               std::to_string(10 + rng() % 90) + ";" + std::to_string(calls) + ";";
+        for (long long v : {net / calls / 2, net / calls, net / calls * 2, net, child / calls / 2, child / calls,
+                            child / calls * 2, child})
+            line += std::to_string(v) + ";";
+        line += "1.00;" + std::to_string(2 + i) + ";";
+        for (int list = 0; list < 2; ++list) {
+            line += "16;";
+            for (int e = 0; e < 16; ++e) {
+                const int ref = e == 15 ? 0 : 2 + int(rng() % kMethods);
+                line += std::to_string(ref) + ";" + std::to_string(1 + rng() % 1000) + ";" +
+                        std::to_string(rng() % 100000000) + ";";
+            }
+        }
+        out << line << "\r\n";
+    }
+    txt = base + ".txt";
+    return txt;
+}
+
+void BM_LoadRunAllTables(benchmark::State& state)
+{
+    const std::string& path = ResultSet();
+    viewer::ViewerModel model;
+    model.SetFileNames(path);
+    model.ExcludeBelowUs = state.range(0);
+    for (auto _ : state) {
+        viewer::RunButtons buttons;
+        const int32_t rc = viewer::StartViewing(model, false, 0, 0, 0, double(state.range(0)), buttons);
+        if (rc != 0 || model.MethodCount + 0 == 0)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(model.MethodCount);
+    }
+    state.counters["methods"] = model.MethodCount;
+}
+BENCHMARK(BM_LoadRunAllTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first load of a program: the method table is allocated as well.
+void BM_FirstLoadRun(benchmark::State& state)
+{
+    const std::string& path = ResultSet();
+    for (auto _ : state) {
+        viewer::ViewerModel model;
+        model.SetFileNames(path);
+        viewer::RunButtons buttons;
+        if (viewer::StartViewing(model, false, 0, 0, 0, 0, buttons) != 0)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(model.MethodCount);
+    }
+}
+BENCHMARK(BM_FirstLoadRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
