@@ -2,54 +2,21 @@
 // for byte, and every line scans to a copy of its own length. (bench/scanner checks the whole tree.)
 #include "instrumenter/scanner.h"
 #include "instrumenter/text_stream.h"
-
+#include "pascal_tree.h" // bench/scanner: the same file list as the whole-tree check
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <vector>
 
 using namespace instrumenter;
-namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> PascalFiles(const fs::path& root)
-{
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
-        const std::string ext = it->path().extension().string();
-        if (ext == ".pas" || ext == ".pp" || ext == ".inc")
-            files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-fs::path FpcSourceTree()
-{
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/usr/share/fpcsrc", ec)) {
-        if (e.is_directory(ec))
-            return e.path();
-    }
-    return {};
-}
-
-} // namespace
 
 TEST(FpcSources, SampleRoundTripsAndScans)
 {
-    const fs::path root = FpcSourceTree();
+    const std::string root = scanner_bench::DefaultFpcSourceTree();
     if (root.empty())
         GTEST_SKIP() << "Free Pascal sources (fpc-source) are not installed";
-    const std::vector<std::string> files = PascalFiles(root);
+    const std::vector<std::string> files = scanner_bench::PascalFiles(root);
     ASSERT_GT(files.size(), 1000u);
 
     ConditionalCompilation::SwitchStates switches;

@@ -75,6 +75,7 @@ std::vector<RoundTripCase> RoundTripCases()
         {"utf16le odd last byte", "\xFF\xFE" + Utf16(u"a\r\n") + "Z"},
         {"nul bytes", std::string("a\0b\r\n", 5)},
         {"long line", std::string(100000, 'x') + "\r\n" + std::string(9000, 'y')},
+        {"utf16le line beyond 8192 units stays one line", "\xFF\xFE" + Utf16(std::u16string(9000, u'z') + u"\r\n")},
     };
 }
 
