@@ -164,6 +164,7 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
                     Write(b);
                 return UsesSearch::ImplementationWithoutUses;
             }
+            // An include directive counts as code: a uses clause cannot come from it.
             if (include == kNoInclude && IsBlankLine(scanned_)) {
                 blank.push_back(line);
                 continue;
@@ -176,14 +177,6 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
             usesLine = line;
             usesInclude = include;
             return UsesSearch::Found;
-        }
-        if (include != kNoInclude) {
-            // The implementation part goes on in an include file: search on there.
-            for (const std::string& b : blank)
-                Write(b);
-            Write(line);
-            HandleInclude(line, include);
-            continue;
         }
         Write("{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}");
         for (const std::string& b : blank)
