@@ -28,7 +28,8 @@ std::string Join(const std::string& dir, const std::string& name)
 // The file that a candidate path names (exactly, else without regard to case), or "".
 std::string Existing(const std::string& baseDir, const std::string& name)
 {
-    if (name.empty())
+    // A relative path without base would depend on the profiler's own working directory.
+    if (name.empty() || (baseDir.empty() && name.front() != '/'))
         return {};
     std::string found = platform::FindPathCaseInsensitive(baseDir, name);
     if (found.empty() || !platform::FileExists(found))

@@ -173,3 +173,48 @@ TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
     ASSERT_TRUE(platform::GetFileTime(inc, t));
     EXPECT_EQ(t, platform::AddSeconds(t0, 2));
 }
+
+TEST(IncFiler, CandidateSearch)
+{
+    Fixture f;
+    const std::string proj = f.dir.File("proj");
+    WriteBytes(f.dir.File("proj/src/Unit1.pas"), "unit Unit1;\n");
+    WriteBytes(f.dir.File("proj/here.inc"), "");
+    WriteBytes(f.dir.File("proj/src/beside.inc"), "");
+    WriteBytes(f.dir.File("lib1/a.inc"), "");
+    WriteBytes(f.dir.File("lib2/a.inc"), "");
+    WriteBytes(f.dir.File("lib2/only2.inc"), "");
+    WriteBytes(f.dir.File("proj/Sub/Mixed.Inc"), "");
+    WriteBytes(f.dir.File("proj/defs.inc"), "");
+    WriteBytes(f.dir.File("shared/up.inc"), "");
+    WriteBytes(f.dir.File("abs/full.inc"), "");
+
+    TIncFiler filer(f.runLog);
+    filer.settings.currentSourceDir = proj;
+    filer.settings.projectDir = proj;
+    filer.settings.searchPath = {f.dir.File("lib1"), f.dir.File("lib2")};
+    ASSERT_EQ(filer.OpenSource(f.dir.File("proj/src/Unit1.pas"), "Unit1"), 0);
+
+    struct Case {
+        std::string name;
+        std::string found;
+        bool nextToSource;
+    };
+    const Case cases[] = {
+        {"here.inc", f.dir.File("proj/here.inc"), true},
+        {"beside.inc", f.dir.File("proj/src/beside.inc"), true},
+        {"a.inc", f.dir.File("lib1/a.inc"), false},
+        {"only2.inc", f.dir.File("lib2/only2.inc"), false},
+        {"SUB\\MIXED.INC", f.dir.File("proj/Sub/Mixed.Inc"), true},
+        {"defs", f.dir.File("proj/defs.inc"), true},
+        {"..\\shared\\up.inc", f.dir.File("shared/up.inc"), true},
+        {f.dir.File("abs/full.inc"), f.dir.File("abs/full.inc"), false},
+        {"missing.inc", "", false},
+    };
+    for (const Case& c : cases) {
+        bool nextToSource = false;
+        EXPECT_EQ(filer.FindIncludeFile(c.name, &nextToSource), c.found) << c.name;
+        EXPECT_EQ(nextToSource, c.nextToSource) << c.name;
+    }
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+}
