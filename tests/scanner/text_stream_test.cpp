@@ -87,6 +87,27 @@ TEST(TextStream, EveryFormatComesBackByteIdentical)
         EXPECT_EQ(CopyThrough(c.bytes), c.bytes) << c.name;
 }
 
+TEST(SourceRewrite, RewrittenFilesComeBackByteIdenticalInEveryFormat)
+{
+    TempDir dir;
+    int n = 0;
+    for (const RoundTripCase& c : RoundTripCases()) {
+        const std::string f = dir.File("file" + std::to_string(n++) + ".pas");
+        WriteBytes(f, c.bytes);
+        RunLog log;
+        SourceRewrite r = OpenForRewrite(f, log);
+        ASSERT_TRUE(r.Ok()) << c.name;
+        while (!r.reader->AtEnd()) {
+            std::string line = r.reader->ReadLine();
+            r.writer->SetLineBreak(r.reader->LastLineBreak());
+            r.writer->WriteLine(line);
+        }
+        ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
+        EXPECT_EQ(ReadBytes(f), c.bytes) << c.name;
+        EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
+    }
+}
+
 TEST(TextStream, DetectsFormat)
 {
     struct Case {
