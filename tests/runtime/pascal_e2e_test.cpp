@@ -234,8 +234,12 @@ TEST_P(LanguageMode, InstrumentedProgramBuildsAndIsMeasured)
     ASSERT_NO_FATAL_FAILURE(Build("modes", "Modes.pas", true, GetParam()));
     const RunResult r = Run();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "twice\ntwice\n");
-    EXPECT_EQ(ResultLines(Result(".txt"))["Twice"].at(5), "2");
+    EXPECT_EQ(r.out, "twice\ntwice\ntwice\nok\n");
+    EXPECT_EQ(r.err, "saved\n");
+    auto lines = ResultLines(Result(".txt"));
+    EXPECT_EQ(lines["Twice"].at(5), "2");   // the call between StopCounting and ContinueCounting is not
+    EXPECT_EQ(lines["undefined-1"].at(5), "2");   // the unit's message routine, number 1
+    EXPECT_NE(Result(".tx2").find(";modes\r\n"), std::string::npos) << Result(".tx2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LanguageMode, testing::Values("fpc", "objfpc", "tp", "macpas"));
