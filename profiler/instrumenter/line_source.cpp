@@ -4,6 +4,8 @@
 #include "instrumenter/cleaning.h"
 #include "instrumenter/source_instrumenter.h"
 
+#include <algorithm>
+
 namespace instrumenter {
 
 SourceInstrumenter::SourceInstrumenter(const InstrumentOptions& options, TIncFiler& files, ProcedureList* list,
@@ -127,7 +129,27 @@ bool SourceInstrumenter::HandleInclude(const std::string& line, std::size_t incl
     const std::string name = IncludeFileName(line, includePos);
     if (name.empty())
         return false;
+    if (fileMayStayUnchanged_ && !Cleaning()) {
+        const std::string path = files_.FindIncludeFile(name);
+        const bool known = std::any_of(includeOriginals_.begin(), includeOriginals_.end(),
+                                       [&](const IncludeOriginal& o) { return o.path == path; });
+        if (!path.empty() && !known) {
+            IncludeOriginal original;
+            original.path = path;
+            if (platform::ReadWholeFile(path, original.bytes) && platform::GetFileTime(path, original.time))
+                includeOriginals_.push_back(std::move(original));
+        }
+    }
     return files_.Open(name) == 0;
+}
+
+void SourceInstrumenter::RestoreIncludeOriginals()
+{
+    for (const IncludeOriginal& o : includeOriginals_) {
+        if (platform::WriteWholeFile(o.path, o.bytes))
+            platform::SetFileTime(o.path, o.time);
+    }
+    includeOriginals_.clear();
 }
 
 void SourceInstrumenter::Write(std::string_view text)

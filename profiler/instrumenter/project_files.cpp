@@ -96,6 +96,8 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     pending_.reset();
     blocks_.Reset();
     writeStartMarkers_ = !Cleaning() && kind != FileKind::Package;
+    fileMayStayUnchanged_ = true;
+    includeOriginals_.clear();
     scanner_.ResetForFile(options_.definedSymbols, options_.switches);
     if (list_)
         list_->StartFile();
@@ -125,6 +127,9 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     const RewriteOutcome outcome = result == kFileDone ? RewriteOutcome::Done : RewriteOutcome::Unchanged;
     if (!files_.CloseSource(outcome))
         return -5; // the new file could not be stored; both files stay
+    if (outcome == RewriteOutcome::Unchanged)
+        RestoreIncludeOriginals();
+    includeOriginals_.clear();
     return result;
 }
 
@@ -266,6 +271,7 @@ int SourceInstrumenter::ProcessProgram(bool isFirstFile)
         return kProgramWithoutUses;
     if (!isFirstFile && !findings_.isLibrary)
         return kFileUnchanged; // only one program is linked with the interface unit
+    fileMayStayUnchanged_ = false;
     RewriteUsesClause(usesLine, include, true, !findings_.isLibrary);
     if (Profiling())
         WalkRoutines();
@@ -280,12 +286,14 @@ int SourceInstrumenter::ProcessPackage()
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
         if (FindKeyword(upper_, "REQUIRES") != kNotFound) {
+            fileMayStayUnchanged_ = false;
             Write(line);
             Write("{$IFDEF PROFILE} ChronintPack, {$ENDIF}");
             CopyRest();
             return kFileDone;
         }
         if (FindKeyword(upper_, "CONTAINS") != kNotFound) {
+            fileMayStayUnchanged_ = false;
             Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
             Write(line);
             CopyRest();
@@ -328,6 +336,7 @@ int SourceInstrumenter::ProcessUnit()
     const UsesSearch search = FindUsesClause(usesLine, include);
     if (search == UsesSearch::EndOfFile)
         return kFileUnchanged;
+    fileMayStayUnchanged_ = false;
     if (search == UsesSearch::Found) {
         RewriteUsesClause(usesLine, include, false, false);
         if (!implementationSeen_)

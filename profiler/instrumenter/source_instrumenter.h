@@ -16,6 +16,7 @@
 #include "instrumenter/run_log.h"
 #include "instrumenter/scanner.h"
 #include "instrumenter/word_tests.h"
+#include "platform/file_system.h"
 
 #include <optional>
 #include <string>
@@ -167,6 +168,16 @@ private:
     bool aborted_ = false;
     std::vector<Nest> nest_;
     std::optional<Pending> pending_;
+    // Include files rewritten while it is not yet known whether the file itself changes: put
+    // back as they were when it stays unchanged.
+    struct IncludeOriginal {
+        std::string path;
+        std::string bytes;
+        platform::FileTime time;
+    };
+    bool fileMayStayUnchanged_ = true;
+    std::vector<IncludeOriginal> includeOriginals_;
+    void RestoreIncludeOriginals();
     std::string bodyLine_;        // the line that opens the body just found
     std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
     std::string scanned_;
