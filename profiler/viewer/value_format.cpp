@@ -40,13 +40,14 @@ std::string FormatCount(double x, const ValueFormat& f)
         sign = "-";
         digits.erase(0, 1);
     }
-    std::string out;
-    while (digits.size() > 3) {
-        out.insert(0, 1, sep);
-        out.insert(1, digits.substr(digits.size() - 3));
-        digits.resize(digits.size() - 3);
+    // A separator before every group of three digits, counted from the right.
+    std::string out = sign;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += sep;
+        out += digits[i];
     }
-    return sign + digits + out;
+    return out;
 }
 
 std::string FormatTime(double cycles, const ValueFormat& f)
