@@ -1,7 +1,6 @@
 #include "viewer/history.h"
 
-#include "platform/file_system.h"
-#include "viewer/line_file.h"
+#include "instrumenter/utf8_stream.h"
 #include "viewer/load_failure.h"
 
 #include <charconv>
@@ -53,13 +52,13 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 int SaveHistory(const ViewerModel& m, const std::string& path)
 {
-    std::string text;
+    instrumenter::TUTF8Stream out(path, false, true);
     for (int i = 1; i <= m.MethodCount; ++i) {
         const TMessDaten& r = m.Rec(i);
-        text += r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
-                std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
+        out.WriteLine(r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
+                      std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild));
     }
-    return platform::WriteWholeFile(path, text) ? 0 : -1;
+    return out.Close() ? 0 : -1;
 }
 
 int ReadHistory(ViewerModel& m)
@@ -73,8 +72,8 @@ int ReadHistory(ViewerModel& m)
         r.AvgChangeChild = 0;
         r.InHistory = 0;
     }
-    LineFile in;
-    if (!in.Open(m.HistoryFileName))
+    instrumenter::TUTF8Stream in(m.HistoryFileName, false, false);
+    if (in.GetStatus() != instrumenter::TUTF8Stream::kGood)
         return kLoadFileAccess;
     // The first record of each name, as a front-to-back search would find it.
     std::unordered_map<std::string, int> index;
@@ -83,9 +82,8 @@ int ReadHistory(ViewerModel& m)
         const TMessDaten& r = m.Rec(i);
         index[Key(r.Cells[1], r.Cells[2], r.Cells[3])] = i;
     }
-    std::string_view view;
-    while (in.ReadLine(view)) {
-        const std::string line(view);
+    while (!in.AtEnd()) {
+        const std::string line = in.ReadLine();
         std::string_view fields[6];
         size_t start = 0;
         for (int f = 0; f < 5; ++f) {
