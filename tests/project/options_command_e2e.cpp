@@ -2,39 +2,16 @@
 // fixture projects; output lines and exit codes.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-
 #include "project_test_support.h"
 
+using project_test::CommandResult;
 using project_test::CopyFixture;
 using project_test::RegistrySandbox;
+using project_test::RunProfiler;
 using project_test::TempDir;
 using project_test::WriteFile;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-RunResult RunProfiler(const std::string& args)
-{
-    const std::string command = std::string(TEMPOGRAF_BIN_DIR) + "/profiler " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 bool HasLine(const std::string& out, const std::string& label, const std::string& value)
 {
@@ -49,7 +26,7 @@ TEST(OptionsCommand, ShowsWhatTheMainWindowShows)
     const std::string app = CopyFixture("dof", tmp / "work/app");
     std::filesystem::create_directories(tmp / "work/common");
     std::filesystem::create_directories(app + "/bin");
-    const RunResult r = RunProfiler("options " + app + "/App.dpr --ide 5");
+    const CommandResult r = RunProfiler("options " + app + "/App.dpr --ide 5");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(HasLine(r.out, "Defined compiler symbols:",
                         "PROFILE LOGGING CPU386 WIN32 MSWINDOWS VER150 ConditionalExpressions "))
@@ -70,7 +47,7 @@ TEST(OptionsCommand, IdeFromTheRegistryAndTheIdeParameter)
     reg.Set("HKEY_CURRENT_USER\\Software\\Tempograf", "GLOBALEX", "/opt/shared/*");
     TempDir tmp;
     const std::string app = CopyFixture("bdsproj", tmp / "app");
-    RunResult r = RunProfiler("options " + app + "/App.dpr");
+    CommandResult r = RunProfiler("options " + app + "/App.dpr");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("Delphi 2006 (8)"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "Global exclusions:", "/opt/shared/*")) << r.out;
@@ -93,7 +70,7 @@ TEST(OptionsCommand, UndefinedMacroIsLogged)
     WriteFile(tmp / "App.dpr", "program App; begin end.");
     WriteFile(tmp / "App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=$(TG_E2E_UNDEFINED)\\bin\r\n");
     unsetenv("TG_E2E_UNDEFINED");
-    const RunResult r = RunProfiler("options " + tmp / "App.dpr --ide 4");
+    const CommandResult r = RunProfiler("options " + tmp / "App.dpr --ide 4");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("Log:\n  *** Environment variable not defined: TG_E2E_UNDEFINED\n"), std::string::npos)
         << r.out;
@@ -122,7 +99,7 @@ TEST(OptionsCommand, ErrorsAndUsage)
         {"options " + tmp / "App.dpr --ide 13 --config Missing", 0, "Unknown user configuration !"},
     };
     for (const auto& c : cases) {
-        const RunResult r = RunProfiler(c.args);
+        const CommandResult r = RunProfiler(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
     }

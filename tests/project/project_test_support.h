@@ -2,6 +2,8 @@
 // store of their own with seeded IDE installations (the user's real store is never touched).
 #pragma once
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include "platform/registry_store.h"
 #include "project/ide_table.h"
 #include "shell/settings.h"
+
+#include <sys/wait.h>
 
 namespace project_test {
 
@@ -100,5 +104,33 @@ private:
     TempDir dir_;
     std::string path_;
 };
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out; // stdout and stderr together
+};
+
+// Runs a shell command line (the tests quote their own temporary paths, which hold no quotes).
+inline CommandResult RunCommand(const std::string& command)
+{
+    CommandResult r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+#ifdef TEMPOGRAF_BIN_DIR
+inline CommandResult RunProfiler(const std::string& args)
+{
+    return RunCommand(std::string(TEMPOGRAF_BIN_DIR) + "/profiler " + args);
+}
+#endif
 
 } // namespace project_test

@@ -1,0 +1,106 @@
+// A project whose units sit in three directories named by its .dof search path (relative, parent
+// and absolute entries) and whose output directory is a subdirectory: instrumented by
+// "profiler profile", built with Free Pascal, run, and cleaned back to the original bytes. An
+// excluded directory on the same search path stays untouched throughout.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "project_test_support.h"
+
+using project_test::CommandResult;
+using project_test::CopyFixture;
+using project_test::RegistrySandbox;
+using project_test::RunCommand;
+using project_test::RunProfiler;
+using project_test::TempDir;
+using project_test::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::string bytes;
+    platform::ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+std::map<std::string, std::string> SourceFiles(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".pas" || ext == ".dpr" || ext == ".dof"))
+            files[e.path().string()] = Read(e.path().string());
+    }
+    return files;
+}
+
+std::string Backslashes(std::string path)
+{
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+bool Instrumented(const std::string& source) { return source.find("{$IFDEF PROFILE}") != std::string::npos; }
+
+TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    CopyFixture("multidir", tmp.path());
+    const std::string work = tmp / "work";
+    const std::string app = work + "/app";
+    const std::string bin = app + "/bin";
+    // "units" below the project, "..\common" beside it, "\...\shared" absolute, "..\vendor" excluded.
+    WriteFile(app + "/Multi.dof", "[Compiler]\r\nA=8\r\nC=1\r\nD=1\r\nO=0\r\n[Directories]\r\nOutputDir=bin\r\n"
+                                  "SearchPath=units;..\\common;" + Backslashes(tmp / "shared") + ";..\\vendor\r\n"
+                                  "Conditionals=PROFILE\r\n");
+    fs::create_directories(bin);
+    platform::IniWriteString(bin + "/profile.ini", "PROFILER", "EXCLUDE", work + "/vendor");
+    const auto originals = SourceFiles(tmp.path());
+
+    const CommandResult options = RunProfiler("options '" + app + "/Multi.dpr' --ide 5");
+    ASSERT_EQ(options.exitCode, 0) << options.out;
+    ASSERT_NE(options.out.find(app + ";" + app + "/units;" + work + "/common;" + tmp / "shared;" + work + "/vendor"),
+              std::string::npos)
+        << options.out;
+
+    CommandResult r = RunProfiler("profile '" + app + "/Multi.dpr' --ide 5");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(Instrumented(Read(app + "/Multi.dpr"))) << r.out;
+    EXPECT_TRUE(Instrumented(Read(app + "/units/UnitA.pas"))) << r.out;
+    EXPECT_TRUE(Instrumented(Read(work + "/common/UnitB.pas"))) << r.out;
+    EXPECT_TRUE(Instrumented(Read(tmp / "shared/UnitC.pas"))) << r.out;
+    EXPECT_EQ(Read(work + "/vendor/UnitD.pas"), originals.at(work + "/vendor/UnitD.pas")) << r.out;
+    EXPECT_TRUE(platform::FileExists(bin + "/proflst.asc")) << r.out;
+    EXPECT_TRUE(platform::FileExists(bin + "/libchronolib.so")) << r.out;
+    EXPECT_EQ(platform::IniReadString(bin + "/profile.ini", "PROFILER", "EXCLUDE", ""), work + "/vendor");
+    const std::string list = Read(bin + "/proflst.asc");
+    for (const char* routine : {"Square", "TotalA", "Twice", "TotalB", "TotalC"})
+        EXPECT_NE(list.find(routine), std::string::npos) << routine << "\n" << list;
+    EXPECT_EQ(list.find("TotalD"), std::string::npos) << list;
+
+    const CommandResult build =
+        RunCommand("cd '" + app + "' && fpc -Mdelphi -dPROFILE -Fuunits -Fu'" + work + "/common' -Fu'" + tmp / "shared" +
+                   "' -Fu'" + work + "/vendor' -FE'" + bin + "' Multi.dpr");
+    ASSERT_EQ(build.exitCode, 0) << build.out;
+    const CommandResult run = RunCommand("cd '" + bin + "' && ./Multi");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("total=621"), std::string::npos) << run.out;
+    for (const char* ext : {".txt", ".tx2"})
+        EXPECT_TRUE(platform::FileExists(bin + "/Multi" + ext)) << ext;
+
+    r = RunProfiler("clean '" + app + "/Multi.dpr' --ide 5");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(SourceFiles(tmp.path()), originals) << r.out;
+    EXPECT_FALSE(platform::FileExists(bin + "/libchronolib.so")) << r.out;
+}
+
+} // namespace
