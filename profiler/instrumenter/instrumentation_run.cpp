@@ -288,9 +288,18 @@ bool Run::CollectDirectories()
     if (search.empty() || WithoutTrailingSlash(search.front()) != projectDir)
         search.insert(search.begin(), projectDir), libFrom = libFrom == std::string::npos ? libFrom : libFrom + 1;
 
+    // Search entries may name environment variables and the IDE's own ones: "$(MYLIB)/src".
+    project::MacroSources macros;
+    macros.ideVariable = project::IdeVariableReader(p.ideEnvKey);
+    macros.undefined = [this](const std::string& name) {
+        Error("Environment variable not defined: " + name);
+        log_.Add(" ");
+    };
     bool projectTaken = false;
     for (std::size_t i = 0; i < search.size(); ++i) {
         std::string entry = search[i];
+        if (entry.find("$(") != std::string::npos)
+            entry = project::ExpandEnvMacros(entry, macros);
         if (entry.find("!(") != std::string::npos)
             continue; // an undefined environment variable
         std::string resolved = entry;

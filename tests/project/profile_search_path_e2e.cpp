@@ -58,17 +58,21 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
     const std::string work = tmp / "work";
     const std::string app = work + "/app";
     const std::string bin = app + "/bin";
-    // "units" below the project, "..\common" beside it, "\...\shared" absolute, "..\vendor" excluded.
+    // "units" below the project, "common" beside it through an environment variable, "\...\shared"
+    // absolute, "..\vendor" beside it but excluded, and an entry whose variable is not defined.
+    setenv("TG_E2E_WORK", work.c_str(), 1);
+    unsetenv("TG_E2E_UNDEFINED");
     WriteFile(app + "/Multi.dof", "[Compiler]\r\nA=8\r\nC=1\r\nD=1\r\nO=0\r\n[Directories]\r\nOutputDir=bin\r\n"
-                                  "SearchPath=units;..\\common;" + Backslashes(tmp / "shared") + ";..\\vendor\r\n"
-                                  "Conditionals=PROFILE\r\n");
+                                  "SearchPath=units;$(TG_E2E_WORK)\\common;" + Backslashes(tmp / "shared") +
+                                  ";..\\vendor;$(TG_E2E_UNDEFINED)\\lib\r\nConditionals=PROFILE\r\n");
     fs::create_directories(bin);
     platform::IniWriteString(bin + "/profile.ini", "PROFILER", "EXCLUDE", work + "/vendor");
     const auto originals = SourceFiles(tmp.path());
 
     const CommandResult options = RunProfiler("options '" + app + "/Multi.dpr' --ide 5");
     ASSERT_EQ(options.exitCode, 0) << options.out;
-    ASSERT_NE(options.out.find(app + ";" + app + "/units;" + work + "/common;" + tmp / "shared;" + work + "/vendor"),
+    ASSERT_NE(options.out.find(app + ";" + app + "/units;$(TG_E2E_WORK)/common;" + tmp / "shared;" + work +
+                               "/vendor;$(TG_E2E_UNDEFINED)/lib"),
               std::string::npos)
         << options.out;
 
@@ -82,6 +86,8 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
     EXPECT_TRUE(platform::FileExists(bin + "/proflst.asc")) << r.out;
     EXPECT_TRUE(platform::FileExists(bin + "/libchronolib.so")) << r.out;
     EXPECT_EQ(platform::IniReadString(bin + "/profile.ini", "PROFILER", "EXCLUDE", ""), work + "/vendor");
+    EXPECT_NE(r.out.find("*** Environment variable not defined: TG_E2E_UNDEFINED\n \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Directory does not exist"), std::string::npos) << r.out;
     const std::string list = Read(bin + "/proflst.asc");
     for (const char* routine : {"Square", "TotalA", "Twice", "TotalB", "TotalC"})
         EXPECT_NE(list.find(routine), std::string::npos) << routine << "\n" << list;
