@@ -110,17 +110,4 @@ std::string ComposeOutputDir(const std::string& outputDir, DprojReader& dproj, c
     return ResolvePathList(dir, projectDir);
 }
 
-std::string CombineExclusions(const std::string& projectExclude, const std::string& globalExclude,
-                              const std::string& projectDir)
-{
-    std::string list = ToNativeSeparators(projectExclude);
-    if (!list.empty() && list.back() != ';')
-        list += ';';
-    list += ToNativeSeparators(globalExclude);
-    list = NormalizePathList(list);
-    if (list.empty())
-        return list;
-    return ResolvePathList(list, projectDir);
-}
-
 } // namespace project

@@ -29,10 +29,4 @@ std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, D
 // The output directory as the option file states it, made absolute (empty: the project directory).
 std::string ComposeOutputDir(const std::string& outputDir, DprojReader& dproj, const std::string& projectDir);
 
-// The exclusion list of a run: the project's text, a ';' unless it ends with one, then the
-// user-wide GLOBALEX; normalised and resolved against the project directory. Entries ending in
-// "/*" exclude the directory with everything below it. Case is kept (Linux names are exact).
-std::string CombineExclusions(const std::string& projectExclude, const std::string& globalExclude,
-                              const std::string& projectDir);
-
 } // namespace project

@@ -162,7 +162,7 @@ TEST(LibraryPath, SearchPathCleanUp)
     }
 }
 
-TEST(LibraryPath, OutputDirectoryAndExclusions)
+TEST(LibraryPath, OutputDirectory)
 {
     const OptionFileLines none;
     DprojReader dproj(none);
@@ -171,12 +171,6 @@ TEST(LibraryPath, OutputDirectoryAndExclusions)
     EXPECT_EQ(ComposeOutputDir("\\out", dproj, "/w/app"), "/out");
     EXPECT_EQ(ComposeOutputDir(".\\$(Platform)\\Debug", dproj, "/w/app"), "/w/app/Win32/Debug");
     EXPECT_EQ(ComposeOutputDir("$(OUT)\\x", dproj, "/w/app"), "$(OUT)/x");
-
-    EXPECT_EQ(CombineExclusions("", "", "/w/app"), "");
-    EXPECT_EQ(CombineExclusions("/w/gen", "", "/w/app"), "/w/gen");
-    EXPECT_EQ(CombineExclusions("/w/gen;", "..\\lib\\*", "/w/app"), "/w/gen;/w/lib/*");
-    EXPECT_EQ(CombineExclusions("", "/Opt/Comp/*", "/w/app"), "/Opt/Comp/*");
-    EXPECT_EQ(CombineExclusions("Gen", "/g", "/w/app"), "/w/app/Gen;/g");
 }
 
 TEST(IdeTable, PlatformAndVersionSymbols)
