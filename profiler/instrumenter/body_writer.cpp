@@ -121,7 +121,7 @@ std::optional<std::string> SourceInstrumenter::ProcessBody(bool isAssembler, boo
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (sectionsAllowed) {
+        if (sectionsAllowed && line.find("//") != std::string::npos) {
             const std::string upperLine = UpperCase(line);
             if (upperLine.find("//PROFILE-BEGIN") != std::string::npos) {
                 // A measured section: a level of its own, named after the text behind the ":".

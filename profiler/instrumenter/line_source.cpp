@@ -49,7 +49,8 @@ bool SourceInstrumenter::NextLine(std::string& line)
     if (Cleaning())
         return true;
     for (;;) {
-        const std::string upper = UpperCase(line);
+        // Steering comments all start with "//": most lines need no upper-cased copy.
+        const std::string upper = line.find("//") == std::string::npos ? std::string() : UpperCase(line);
         if (upper.find("//PROFILE-NO") != std::string::npos) {
             // Copied unchanged up to and including the line holding //PROFILE-YES; a region
             // that reaches the end of its file ends there.
@@ -67,7 +68,8 @@ bool SourceInstrumenter::NextLine(std::string& line)
                     return false;
                 Scan(copied);
                 Write(copied);
-                if (UpperCase(copied).find("//PROFILE-YES") != std::string::npos) {
+                if (copied.find("//") != std::string::npos &&
+                    UpperCase(copied).find("//PROFILE-YES") != std::string::npos) {
                     closed = true;
                     break;
                 }

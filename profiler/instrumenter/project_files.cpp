@@ -136,7 +136,7 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
 void SourceInstrumenter::WriteHeadLine(const std::string& line, std::size_t include)
 {
     Write(line);
-    if (!Cleaning() && ModeLacksExceptions(UpperCase(line)))
+    if (!Cleaning() && line.find("{$") != std::string::npos && ModeLacksExceptions(UpperCase(line)))
         Write(kExceptionsModeSwitchLine);
     HandleInclude(line, include);
 }
