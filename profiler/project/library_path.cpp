@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "project/path_list.h"
 
 namespace project {
@@ -39,6 +40,30 @@ std::vector<std::string> SplitList(const std::string& list)
     return parts;
 }
 
+// Directories named in option files or the IDE's settings often differ in case from the disk
+// (written on Windows): an entry that does not exist as written takes the case of the one that
+// does. Entries still holding macros are left for the run to expand.
+std::string WithDiskCase(const std::string& dir)
+{
+    if (dir.empty() || dir.find("$(") != std::string::npos || platform::DirectoryExists(dir))
+        return dir;
+    const std::string found = platform::FindPathCaseInsensitive("", dir);
+    return !found.empty() && platform::DirectoryExists(found) ? found : dir;
+}
+
+std::string ListWithDiskCase(const std::string& list)
+{
+    std::string out;
+    bool first = true;
+    for (const std::string& entry : SplitList(list)) {
+        if (!first)
+            out += ';';
+        out += WithDiskCase(entry);
+        first = false;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide,
@@ -57,7 +82,7 @@ std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeD
         return list;
     list = TrimTrailingSemicolons(NormalizePathList(list));
     list = ResolvePathList(list, projectDir);
-    return NormalizePathList(list);
+    return ListWithDiskCase(NormalizePathList(list));
 }
 
 std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, DprojReader& dproj,
@@ -94,7 +119,7 @@ std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, D
     for (const std::string& entry : SplitList(list)) {
         if (entry.empty() || strcasecmp(entry.c_str(), dir.c_str()) == 0)
             continue;
-        composed += ";" + entry;
+        composed += ";" + WithDiskCase(entry);
     }
     return TrimTrailingSemicolons(composed);
 }
@@ -107,7 +132,7 @@ std::string ComposeOutputDir(const std::string& outputDir, DprojReader& dproj, c
     dir = TrimTrailingSemicolons(NormalizePathList(dir));
     if (dir.empty())
         return NormalizePathList(projectDir);
-    return ResolvePathList(dir, projectDir);
+    return WithDiskCase(ResolvePathList(dir, projectDir));
 }
 
 } // namespace project

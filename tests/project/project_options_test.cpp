@@ -93,6 +93,19 @@ TEST_F(ProjectOptionsTest, ProfileSymbolIsFoundAsTextInTheSymbols)
     }
 }
 
+TEST_F(ProjectOptionsTest, DirectoriesWrittenInAnotherCaseTakeTheCaseOnDisk)
+{
+    const std::string app = App("dof");
+    fs::create_directories(app + "/Bin");
+    WriteFile(app + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=BIN\r\n"
+                                "SearchPath=UNITS;..\\Common;..\\Missing;$(BDS)\\Source\r\n");
+    fs::create_directories(app + "/units");
+    const ProjectOptions o = Read(app, 5);
+    EXPECT_EQ(o.projectSearchPath, app + ";" + app + "/units;" + Work() + "/common;" + Work() + "/Missing;$(BDS)/Source");
+    EXPECT_EQ(o.exeDir, app + "/Bin");
+    EXPECT_FALSE(o.warnings.noExeDir);
+}
+
 TEST_F(ProjectOptionsTest, AlignmentIsABooleanUpToDelphi5AndAByteCountAfter)
 {
     const struct {
