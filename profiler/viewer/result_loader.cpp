@@ -217,22 +217,45 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
 }
 
 // The caller or callee list of a result line: count, then count groups of three fields.
+// A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
+// of a result file, so they are read in one pass instead of splitting first).
+bool NextInt(std::string_view& rest, int64_t& value)
+{
+    size_t i = 0;
+    const bool negative = i < rest.size() && rest[i] == '-';
+    if (negative || (i < rest.size() && rest[i] == '+'))
+        ++i;
+    const size_t digits = i;
+    int64_t v = 0;
+    for (; i < rest.size() && i - digits < 18; ++i) {
+        const unsigned d = unsigned(rest[i]) - '0';
+        if (d > 9)
+            break;
+        v = v * 10 + int64_t(d);
+    }
+    if (i < rest.size() && rest[i] != ';') {
+        // Not the plain short number of a result file: the general path decides.
+        std::string_view field;
+        return NextField(rest, field) && ParseInt64(field, value);
+    }
+    if (i == digits || i >= rest.size())
+        return false;
+    value = negative ? -v : v;
+    rest.remove_prefix(i + 1);
+    return true;
+}
+
 int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
 {
-    std::string_view field;
     int64_t n = 0;
-    if (!NextField(rest, field) || !ParseInt64(field, n))
+    if (!NextInt(rest, n))
         return kLoadFileAccess;
     if (n < 0 || n > kCallGraphEntries)
         return kLoadMalformed;
     count = int32_t(n);
     for (int e = 0; e < count; ++e) {
         int64_t ref = 0, calls = 0, time = 0;
-        if (!NextField(rest, field) || !ParseInt64(field, ref))
-            return kLoadFileAccess;
-        if (!NextField(rest, field) || !ParseInt64(field, calls))
-            return kLoadFileAccess;
-        if (!NextField(rest, field) || !ParseInt64(field, time))
+        if (!NextInt(rest, ref) || !NextInt(rest, calls) || !NextInt(rest, time))
             return kLoadFileAccess;
         entries[size_t(e)] = {int32_t(ref), calls, time};
     }

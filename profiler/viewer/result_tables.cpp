@@ -19,24 +19,26 @@ int RowsOf(const ViewerModel& m) { return std::min(kTopRows, int(m.MethodCount))
 // Groups of equal key over positions 1..n of `order` (sorted by key and own runtime): a position
 // whose key differs from the one after it starts a group whose leader (the member with the largest
 // own runtime) gets the group's sum. Returns the leaders as the table shows them, largest first.
-std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<std::string, double>>& keys,
+std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<std::string_view, double>>& keys,
                                   const std::vector<int32_t>& order, int n, int rows, bool skipNoClass)
 {
     for (int i = 1; i <= n; ++i)
         m.Rec(i).GroupSum = 0;
     int groups = 0;
     int leader = -1;
-    const std::string* previous = nullptr;
+    std::string_view previous;
+    bool first = true;
     for (int p = n; p >= 1; --p) {
         const int r = order[size_t(p)];
-        const std::string& key = keys[size_t(r)].first;
+        const std::string_view key = keys[size_t(r)].first;
         if (skipNoClass && key == "---")
             continue;
-        if (!previous || *previous != key) {
+        if (first || previous != key) {
             leader = r;
             ++groups;
         }
-        previous = &key;
+        first = false;
+        previous = key;
         m.Rec(leader).GroupSum += Round(keys[size_t(r)].second);
     }
     // The group sort orders the positions by the sums of the records standing there.
@@ -116,20 +118,24 @@ void BuildUnitAndClassTables(ViewerModel& m)
     const int rows = RowsOf(m);
     // Unit keys (upper-case unit), then class keys (unit and class, "---" without a class); the
     // records keep the last key in SortKey.
-    std::vector<std::pair<std::string, double>> keys(size_t(n) + 1);
-    for (int i = 1; i <= n; ++i)
-        keys[size_t(i)] = {UpperCase(m.Rec(i).Cells[1]), m.Rec(i).Values[10]};
+    std::vector<std::string> texts(size_t(n) + 1);
+    std::vector<std::pair<std::string_view, double>> keys(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        texts[size_t(i)] = UpperCase(m.Rec(i).Cells[1]);
+        keys[size_t(i)] = {texts[size_t(i)], m.Rec(i).Values[10]};
+    }
     std::vector<int32_t> order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageUnits, kChartUnits, GroupLeaders(m, keys, order, n, rows, false));
 
     for (int i = 1; i <= n; ++i) {
         const TMessDaten& r = m.Rec(i);
-        keys[size_t(i)].first = r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+        texts[size_t(i)] = r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+        keys[size_t(i)].first = texts[size_t(i)];
     }
     order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageClasses, kChartClasses, GroupLeaders(m, keys, order, n, rows, true));
     for (int i = 1; i <= n; ++i)
-        m.Rec(i).SortKey = std::move(keys[size_t(i)].first);
+        m.Rec(i).SortKey = std::move(texts[size_t(i)]);
     m.ResetDisplayOrder();
 }
 

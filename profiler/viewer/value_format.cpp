@@ -12,6 +12,35 @@ namespace {
 // Like "%*.*f" (the same rounding of the exact binary value), without the cost of printf.
 std::string Fixed(double x, int decimals, int width = 0)
 {
+    // Fast path: scale to a whole number of the last decimal. Away from a half it rounds as the
+    // exact decimal expansion does; near a half the general conversion decides.
+    static const double kScale[] = {1, 10, 100, 1000};
+    if (decimals >= 0 && decimals <= 3 && std::fabs(x) < 1e12) {
+        const double scaled = x * kScale[decimals];
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(std::fabs(scaled - std::floor(scaled)) - 0.5) > 1e-6) {
+            const bool negative = std::signbit(x);
+            uint64_t v = uint64_t(std::fabs(whole));
+            char digits[32];
+            int n = 0;
+            do {
+                digits[n++] = char('0' + v % 10);
+                v /= 10;
+            } while (v != 0 || n <= decimals);
+            std::string text;
+            text.reserve(size_t(n) + 3);
+            if (negative)
+                text += '-';
+            for (int i = n - 1; i >= 0; --i) {
+                text += digits[i];
+                if (i == decimals && decimals > 0)
+                    text += '.';
+            }
+            if (int(text.size()) < width)
+                text.insert(0, size_t(width) - text.size(), ' ');
+            return text;
+        }
+    }
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
     std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
@@ -57,7 +86,7 @@ std::string FormatTime(double cycles, const ValueFormat& f)
     const double t = cycles / f.ClockMHz;
     double value = t;
     const char* suffix = "";
-    const bool fixedUnits = f.TimeUnitMode != kUnitsAuto;
+    const bool fixedUnits = f.TimeUnitMode >= kUnitsUs && f.TimeUnitMode <= kUnitsS;
     switch (f.TimeUnitMode) {
     case kUnitsAuto:
         if (t < 1000) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
 using namespace viewer;
 
 namespace {
@@ -85,6 +89,34 @@ TEST(GermanNumberFormat, ChosenByLanguageName)
     EXPECT_TRUE(IsGermanNumberFormat("DEUTSCH"));
     EXPECT_FALSE(IsGermanNumberFormat("ENGLISH"));
     EXPECT_FALSE(IsGermanNumberFormat("DEUTSCH2"));
+}
+
+} // namespace
+
+namespace {
+
+// The number texts must round exactly as printf does, also where a value lies near a half.
+TEST(FormatTwoDecimals, RoundsLikePrintf)
+{
+    std::vector<double> values = {0.005, 0.015, 0.125, 2.675, 1.005, 0.0, -0.0, -0.004, -2.5, 99.995, 1e11 + 0.125};
+    uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = double(state >> 11) / double(1ull << 53);
+        const int exponent = int((state >> 3) % 14) - 4;
+        values.push_back(mantissa * std::pow(10.0, exponent) * ((state & 1) ? -1 : 1));
+        values.push_back(std::round(mantissa * 1e6) / 1000.0 + 0.0005);
+    }
+    ValueFormat f;
+    f.ClockMHz = 1;
+    f.TimeUnitMode = 7; // no unit suffix: value in microseconds
+    for (double v : values) {
+        char two[64], three[64];
+        std::snprintf(two, sizeof two, "%.2f", v);
+        std::snprintf(three, sizeof three, "%.3f", v);
+        ASSERT_EQ(FormatTwoDecimals(v, f), two) << v;
+        ASSERT_EQ(FormatTime(v, f), three) << v;
+    }
 }
 
 } // namespace
