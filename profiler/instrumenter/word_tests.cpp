@@ -141,8 +141,12 @@ std::size_t FindKeyword(std::string_view s, std::string_view keyword, std::size_
     const KeywordRule* rule = RuleOf(keyword);
     const WordTest test = rule ? rule->test : WordTest::T1;
     if (!rule || !rule->identifierSearch) {
-        const std::size_t p = s.find(keyword, from);
-        return (p != kNotFound && PassesWordTest(s, p, keyword.size(), test)) ? p : kNotFound;
+        // Every occurrence is tried: "TMYCLASS = CLASS(TOBJECT)" holds CLASS twice.
+        for (std::size_t p = s.find(keyword, from); p != kNotFound; p = s.find(keyword, p + 1)) {
+            if (PassesWordTest(s, p, keyword.size(), test))
+                return p;
+        }
+        return kNotFound;
     }
     std::size_t p = FindIdentifier(s, keyword, from);
     if (p == kNotFound)

@@ -38,8 +38,9 @@ WordTest TestOfKeyword(std::string_view keyword);
 bool UsesIdentifierSearch(std::string_view keyword);
 
 // Finds a keyword (upper-case) in an upper-cased scanned line from `from` on, with its search
-// rule and test: identifier search where it applies, else the first plain occurrence; the first
-// candidate must pass, except for BEGIN and END, where one further occurrence is tried.
+// rule and test. Identifier search: the first candidate must pass, except for BEGIN and END,
+// where one further occurrence is tried. Plain search: the first occurrence that passes (a name
+// such as TMYCLASS must not hide the CLASS after it).
 std::size_t FindKeyword(std::string_view upperLine, std::string_view keyword, std::size_t from = 0);
 
 // FUNCTION, PROCEDURE, CONSTRUCTOR, DESTRUCTOR (or any word) by plain search; passes when the

@@ -51,6 +51,8 @@ TEST(WordTests, ClassDeclarationsAndNotClassMethods)
         {"  TFOO = CLASS SEALED", true},
         {"  TFOO = CLASS(TBASE) END;", true},
         {"  X: TCLASS;", false},
+        {"  TMYCLASS = CLASS(TOBJECT)", true}, // the name holds the word too
+        {"  TCLASSLIST = CLASS", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindKeyword(c.line, "CLASS") != kNotFound, c.isClassType) << c.line;
@@ -81,6 +83,7 @@ TEST(WordTests, KeywordSearch)
         {"  UNIT FOO;", "UNIT", 2},
         {"USES SYSUTILS,", "USES", 0},
         {"IMPLEMENTATION", "IMPLEMENTATION", 0},
+        {"COMMUNITY; UNIT X;", "UNIT", 11},
         {"INITIALIZATION;", "INITIALIZATION", 0},
         {"T = RECORD", "RECORD", 4},
         {"T = PACKED RECORD", "RECORD", 11},
