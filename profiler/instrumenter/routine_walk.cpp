@@ -58,9 +58,10 @@ bool SourceInstrumenter::PassesDirectiveTest(const std::string& upper) const
         const std::size_t p = upper.find(word);
         if (p == std::string::npos)
             continue;
-        // Only the first directive found decides.
+        // Only the first directive found decides. EXTERNAL and FORWARD never have a body here;
+        // ASSEMBLER and OVERLOAD declare only in the interface part.
         const bool external = word == "EXTERNAL";
-        if (!external && implementationSeen_)
+        if (!external && word != "FORWARD" && implementationSeen_)
             return false;
         const bool beforeOk = p == 0 || IsBlankChar(upper[p - 1]) || upper[p - 1] == ';';
         const std::size_t e = p + word.size();
