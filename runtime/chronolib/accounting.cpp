@@ -300,10 +300,22 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     p.start = ReadCounter() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
 }
 
+// The multi-thread copies live in functions of their own, so that the single-thread path
+// keeps its registers to itself.
+__attribute__((noinline, hot)) void EnterMulti(void* self, uint32_t argument)
+{
+    EnterIn<true>(self, argument);
+}
+
+__attribute__((noinline, hot)) void ExitMulti(int64_t t, uint32_t argument)
+{
+    ExitIn<true>(t, argument);
+}
+
 CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
 {
     if (g_multiThread)
-        EnterIn<true>(self, argument);
+        EnterMulti(self, argument);
     else
         EnterIn<false>(self, argument);
 }
@@ -312,7 +324,7 @@ CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
 {
     const int64_t t = ReadCounter();
     if (g_multiThread)
-        ExitIn<true>(t, argument);
+        ExitMulti(t, argument);
     else
         ExitIn<false>(t, argument);
 }

@@ -49,7 +49,7 @@ int32_t g_initCount;
 uint32_t g_runNumber;
 bool g_reportWritten;
 
-thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
+__thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));
 
 RuntimeLock g_lock;
 

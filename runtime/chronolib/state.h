@@ -166,7 +166,8 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 }
 #endif
 
-extern thread_local uint32_t t_threadId __attribute__((tls_model("initial-exec")));
+// A plain __thread variable: no initialisation wrapper on the access path.
+extern __thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));
 
 CHRONO_ALWAYS_INLINE uint32_t CurrentThread()
 {
