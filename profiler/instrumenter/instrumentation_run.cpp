@@ -243,13 +243,14 @@ void Run::DeleteRuntimeFiles()
 {
     const project::ProjectOptions& p = in_.project;
     std::vector<std::string> paths;
-    for (const char* base : {"Chronint", "Chronintc", "Chronintf"}) {
-        const std::string lower = Upper(base) == "CHRONINT" ? "chronint" : (std::string(base) == "Chronintc" ? "chronintc" : "chronintf");
+    const std::pair<const char*, const char*> units[] = {
+        {"Chronint", "chronint"}, {"Chronintc", "chronintc"}, {"Chronintf", "chronintf"}};
+    for (const auto& [base, lower] : units) {
         paths.push_back(Join(p.projectDir, std::string(base) + ".pas"));
         paths.push_back(Join(p.projectDir, std::string(base) + ".dcu"));
         // What Free Pascal compiles the unit to beside its source.
-        paths.push_back(Join(p.projectDir, lower + ".ppu"));
-        paths.push_back(Join(p.projectDir, lower + ".o"));
+        paths.push_back(Join(p.projectDir, std::string(lower) + ".ppu"));
+        paths.push_back(Join(p.projectDir, std::string(lower) + ".o"));
     }
     paths.push_back(Join(p.projectDir, "ChronintPack.dpk"));
     for (const char* inc : kInterfaceIncludes)
@@ -361,7 +362,7 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     }
 
     const bool protectedFile = platform::IsWriteProtected(path);
-    if (protectedFile && !in_.settings.writeProtected && !isProjectFile)
+    if (protectedFile && !in_.settings.writeProtected)
         return true;
 
     std::string first, second;
@@ -638,6 +639,7 @@ RunReport Run::Execute()
 
     const std::string projectDir = WithoutTrailingSlash(p.projectDir);
     std::vector<std::string> projectFiles = ListSourceFiles(projectDir, s.packages, s.writeProtected);
+    projectFiles.erase(std::remove_if(projectFiles.begin(), projectFiles.end(), IsOwnInterfaceFile), projectFiles.end());
     if (projectFiles.empty() && !platform::FileExists(p.projectFilePath)) {
         Status(T("StatusBar3", "No files found"));
         report_.endedEarly = true;

@@ -1,0 +1,179 @@
+// The instrumentation run over a project directory: file order, what is left alone, the runtime
+// files, the log lines, profile.ini, numbering of library routines and the early ends.
+#include "instrument_fixture.h"
+
+#include "instrumenter/instrumentation_run.h"
+#include "project/project_options.h"
+#include "shell/settings.h"
+
+#include <algorithm>
+
+using fixture::Lines;
+using namespace instrumenter;
+
+namespace {
+
+class RunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TEMPOGRAF_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+        for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc",
+                              "SpurInterface.pas"})
+            dir_.Write("bin/" + std::string(f), std::string("runtime file ") + f + "\n");
+        dir_.Write("proj/Unit1.pas", Unit("Unit1", "Work"));
+    }
+
+    static std::string Unit(const std::string& name, const std::string& routine)
+    {
+        return Lines({"unit " + name + ";", "interface", "implementation", "uses SysUtils;", "procedure " + routine + ";",
+                      "begin", "end;", "end."});
+    }
+
+    RunReport Go(RunMode mode, const std::string& program = "Project1.dpr")
+    {
+        project::ProjectOptionsInput in;
+        in.projectPath = dir_.File("proj/" + program);
+        RunInput input;
+        input.mode = mode;
+        input.project = project::DefaultProjectOptions(in);
+        input.project.definedSymbols = "";
+        input.project.switchState.fill(2);
+        input.project.userLibraryPath = libraryPath_;
+        input.settings = settings_;
+        input.programDir = dir_.File("bin");
+        input.stamp.value = 0x4A3C;
+        RunCallbacks cb;
+        cb.notice = [this](const std::string& text) { notices_.push_back(text); };
+        return RunInstrumentation(input, cb);
+    }
+
+    static bool Has(const RunReport& r, const std::string& line)
+    {
+        return std::find(r.log.begin(), r.log.end(), line) != r.log.end();
+    }
+
+    fixture::TempDir dir_;
+    RunSettings settings_;
+    std::string libraryPath_;
+    std::vector<std::string> notices_;
+};
+
+TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
+{
+    const std::string second = Lines({"program Project2;", "uses SysUtils;", "procedure P;", "begin", "end;", "begin", "end."});
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
+    dir_.Write("proj/Project2.dpr", second);
+    dir_.Write("proj/FastMM4.pas", Unit("FastMM4", "Alloc"));
+    dir_.Write("proj/Skipped.pas", Lines({"unit Skipped;", "//PROFILE-NO"}) + Unit("X", "Y"));
+
+    RunReport r = Go(RunMode::Profiling);
+    ASSERT_FALSE(r.endedEarly);
+    std::vector<std::string> files;
+    for (const std::string& l : r.log) {
+        if (l.rfind("   --- ", 0) == 0)
+            files.push_back(l);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"   --- Project1.dpr", "   --- Unit1.pas"}));
+    EXPECT_TRUE(Has(r, "*** " + dir_.File("proj/FastMM4.pas") + " can not be instrumented"));
+    EXPECT_EQ(dir_.Read("proj/Project2.dpr"), second);
+    EXPECT_EQ(dir_.Read("proj/FastMM4.pas"), Unit("FastMM4", "Alloc"));
+    EXPECT_TRUE(Has(r, " 1  methods instrumented !"));
+    EXPECT_TRUE(Has(r, " No of errors/warnings: 1"));
+
+    settings_.severalPrograms = true;
+    r = Go(RunMode::Profiling);
+    EXPECT_EQ(dir_.Read("proj/Project2.dpr"), second) << "not the run's program";
+
+    // The runtime files beside the testee and the interface unit in the project.
+    for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc"})
+        EXPECT_EQ(dir_.Read("proj/" + std::string(f)), std::string("runtime file ") + f + "\n") << f;
+    EXPECT_FALSE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
+    const std::string ini = dir_.Read("proj/profile.ini");
+    for (const char* key : {"SCREEN-X=-1", "PMR=0", "AUTOSTART=1", "CALLGRAPH=1", "MULTIDLL=1", "PROFDATE=19004"})
+        EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
+
+    // Cleaning gives the sources back and deletes the runtime files.
+    r = Go(RunMode::Cleaning);
+    ASSERT_FALSE(r.endedEarly);
+    EXPECT_EQ(dir_.Read("proj/Unit1.pas"), Unit("Unit1", "Work"));
+    EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
+    for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc"})
+        EXPECT_FALSE(platform::FileExists(dir_.File("proj/" + std::string(f)))) << f;
+    // Cleaning again finds no start markers.
+    r = Go(RunMode::Cleaning);
+    EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) { return l.rfind("   --- ", 0) == 0; }));
+}
+
+TEST_F(RunTest, UsesEntryOutsideTheSearchPathComesLast)
+{
+    dir_.Write("elsewhere/Far.pas", Unit("Far", "Remote"));
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1, Far in '../elsewhere/Far.pas';", "begin", "end."}));
+    const RunReport r = Go(RunMode::Profiling);
+    ASSERT_FALSE(r.endedEarly);
+    const auto note = std::find(r.log.begin(), r.log.end(),
+                                "Not yet processed files named in the Uses-statement of the DPR-file:");
+    ASSERT_NE(note, r.log.end());
+    EXPECT_EQ(*(note + 1), "   --- Far.pas");
+    EXPECT_NE(dir_.Read("elsewhere/Far.pas").find("Chronint.ProfEnter(NIL,"), std::string::npos);
+}
+
+TEST_F(RunTest, LibraryPathRoutinesCountDown)
+{
+    dir_.Write("lib/LibUnit.pas", Unit("LibUnit", "LibWork"));
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    libraryPath_ = dir_.File("lib");
+    settings_.libraryPath = true;
+    const RunReport r = Go(RunMode::Profiling);
+    ASSERT_FALSE(r.endedEarly);
+    const std::string list = dir_.Read("proj/proflst.asc");
+    EXPECT_NE(list.find("\n2,Unit1-Work;"), std::string::npos) << list;
+    EXPECT_NE(list.find("\n63999,LibUnit-LibWork;"), std::string::npos) << list;
+}
+
+TEST_F(RunTest, ConsoleProgramWarnsAboutTheOnlineWindow)
+{
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    settings_.onTop = true;
+    const RunReport r = Go(RunMode::Profiling);
+    EXPECT_TRUE(Has(r, "Online operation window NOT possible for Console applications !!!"));
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_FALSE(r.endedEarly);
+}
+
+TEST_F(RunTest, PostMortemRunWithTraceBringsTheTraceUnit)
+{
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    settings_.trace = true;
+    const RunReport r = Go(RunMode::PostMortem);
+    ASSERT_FALSE(r.endedEarly);
+    EXPECT_TRUE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
+    EXPECT_NE(dir_.Read("proj/Project1.dpr").find("{$ELSE}{},SpurInterface, Chronint;{$ENDIF}"), std::string::npos);
+    EXPECT_NE(dir_.Read("proj/profile.ini").find("PMR=1"), std::string::npos);
+    EXPECT_EQ(dir_.Read("proj/proflst.asc").rfind("0,Unit1-Work;", 0), 0u);
+    Go(RunMode::Cleaning);
+    EXPECT_FALSE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
+    EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+}
+
+TEST_F(RunTest, EarlyEnds)
+{
+    // A backup left over from an interrupted run stops the run.
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    dir_.Write("proj/Unit1.pas_SAV", "left over");
+    RunReport r = Go(RunMode::Profiling);
+    EXPECT_TRUE(r.endedEarly) << testing::PrintToString(r.log);
+    EXPECT_TRUE(Has(r, "*** Error at renaming of " + dir_.File("proj/Unit1.pas"))) << testing::PrintToString(r.log);
+
+    // An empty project directory.
+    fixture::TempDir empty;
+    project::ProjectOptionsInput in;
+    in.projectPath = empty.File("None.dpr");
+    RunInput input;
+    input.project = project::DefaultProjectOptions(in);
+    input.programDir = dir_.File("bin");
+    r = RunInstrumentation(input, {});
+    EXPECT_TRUE(r.endedEarly);
+}
+
+} // namespace
