@@ -44,18 +44,30 @@ const std::string& ResultSet()
         const long long calls = 1 + rng() % 100000;
         const long long net = calls * (50 + rng() % 5000);
         const long long child = net + rng() % 10000000;
-        line = (i % 97 == 0 ? "+1;" : "1;") + Name(i) + ";" + std::to_string(rng() % 100) + "." +
-               std::to_string(10 + rng() % 90) + ";" + std::to_string(calls) + ";";
+        line.assign(i % 97 == 0 ? "+1;" : "1;");
+        line += Name(i);
+        line += ';';
+        line += std::to_string(rng() % 100);
+        line += '.';
+        line += std::to_string(10 + rng() % 90);
+        line += ';';
+        line += std::to_string(calls);
+        line += ';';
+        auto field = [&](long long v) {
+            line += std::to_string(v);
+            line += ';';
+        };
         for (long long v : {net / calls / 2, net / calls, net / calls * 2, net, child / calls / 2, child / calls,
                             child / calls * 2, child})
-            line += std::to_string(v) + ";";
-        line += "1.00;" + std::to_string(2 + i) + ";";
+            field(v);
+        line += "1.00;";
+        field(2 + i);
         for (int list = 0; list < 2; ++list) {
-            line += "16;";
+            field(16);
             for (int e = 0; e < 16; ++e) {
-                const int ref = e == 15 ? 0 : 2 + int(rng() % kMethods);
-                line += std::to_string(ref) + ";" + std::to_string(1 + rng() % 1000) + ";" +
-                        std::to_string(rng() % 100000000) + ";";
+                field(e == 15 ? 0 : 2 + int(rng() % kMethods));
+                field(1 + rng() % 1000);
+                field(rng() % 100000000);
             }
         }
         out << line << "\r\n";

@@ -130,10 +130,16 @@ void CallGraphNavigator::SetzeCaller(int record)
                 box.CallsText = std::to_string(e.Calls);
                 box.TimeText = FormatTime(double(e.Time), f);
             } else {
-                others = "+ " + std::to_string(e.Calls) + " " + CallText("OtherProcs", "other procedures with") + " " +
-                         FormatTime(double(e.Time), f);
-                if (m_.CyclesMode)
-                    others += " " + CallText("Cycles", "Cycles");
+                others = "+ ";
+                others += std::to_string(e.Calls);
+                others += ' ';
+                others += CallText("OtherProcs", "other procedures with");
+                others += ' ';
+                others += FormatTime(double(e.Time), f);
+                if (m_.CyclesMode) {
+                    others += ' ';
+                    others += CallText("Cycles", "Cycles");
+                }
             }
         }
     };

@@ -1,10 +1,20 @@
 #include "viewer/details_search.h"
 
+#include <algorithm>
+
 namespace viewer {
 
 int SearchDetails(ViewerModel& m, int column, const std::string& text, SearchKey key)
 {
     GridModel& g = m.Grids[kPageDetails];
+    const int lastTop = std::max(1, g.RowCount() - g.VisibleRows);
+    switch (key) {
+    case SearchKey::PageUp: g.TopRow = std::max(1, g.TopRow - g.VisibleRows + 1); return 0;
+    case SearchKey::CtrlPageUp: g.TopRow = 1; return 0;
+    case SearchKey::PageDown: g.TopRow = std::min(g.TopRow + g.VisibleRows, lastTop); return 0;
+    case SearchKey::CtrlPageDown: g.TopRow = lastTop; return 0;
+    default: break;
+    }
     if (text.empty())
         return 0;
     int start;

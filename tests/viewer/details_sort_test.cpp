@@ -124,6 +124,17 @@ TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
     model.Grids[kPageDetails].VisibleRows = 20;
     EXPECT_EQ(SearchDetails(model, 2, "T150", SearchKey::Other), 51);
     EXPECT_EQ(model.Grids[kPageDetails].TopRow, 51);
+    // The page keys scroll without searching: 61 rows, 20 visible.
+    struct Step {
+        SearchKey key;
+        int top;
+    } steps[] = {{SearchKey::CtrlPageDown, 41}, {SearchKey::PageUp, 22}, {SearchKey::PageDown, 41},
+                 {SearchKey::CtrlPageUp, 1},    {SearchKey::PageUp, 1},  {SearchKey::PageDown, 21}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(SearchDetails(model, 2, "T1", s.key), 0);
+        EXPECT_EQ(model.Grids[kPageDetails].TopRow, s.top);
+        EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, 51);
+    }
 }
 
 TEST_F(SortFixture, RuntimeFilterRemovesMethodsFromDetailsOnly)
