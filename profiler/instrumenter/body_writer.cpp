@@ -154,16 +154,8 @@ std::optional<std::string> SourceInstrumenter::ProcessBody(bool isAssembler, boo
                 continue;
             }
         }
-        if (include != kNoInclude) {
-            Write(line);
-            HandleInclude(line, include);
+        if (CopiedAsIncludeOrType(line, include))
             continue;
-        }
-        if (StartsStructuredType(upper_)) {
-            if (std::optional<Pending> p = SkipStructuredType(line, include))
-                pending_ = std::move(p);
-            continue;
-        }
         const bool counted = blocks_.CountBlocks(upper_, isAssembler);
         if (counted && blocks_.depth <= 0) {
             if (nest_.size() > bodyLevel) {

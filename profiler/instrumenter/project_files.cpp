@@ -22,16 +22,6 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string Trim(std::string_view s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsBlankChar(s[b]))
-        ++b;
-    while (e > b && IsBlankChar(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // The scanned copy with the contents of string literals put back: code without comments and
 // directives, but with the quoted file names of in-clauses.
@@ -74,6 +64,17 @@ bool ModeLacksExceptions(std::string_view upperLine)
 }
 
 } // namespace
+
+std::string TrimBlanks(std::string_view s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && IsBlankChar(s[b]))
+        ++b;
+    while (e > b && IsBlankChar(s[e - 1]))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
 
 FileKind FileKindOf(const std::string& path, bool isProjectFile)
 {
@@ -240,7 +241,7 @@ void SourceInstrumenter::RewriteUsesClause(std::string line, std::size_t include
             std::size_t comma = entries.find(',', start);
             if (comma == std::string::npos)
                 comma = entries.size();
-            std::string entry = Trim(std::string_view(entries).substr(start, comma - start));
+            std::string entry = TrimBlanks(std::string_view(entries).substr(start, comma - start));
             if (!entry.empty())
                 findings_.dprUses.push_back(std::move(entry));
             start = comma + 1;

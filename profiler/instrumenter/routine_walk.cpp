@@ -12,17 +12,6 @@ constexpr std::array<std::string_view, 4> kRoutineKeywords{"FUNCTION", "PROCEDUR
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
-std::string Trim(std::string_view s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsBlankChar(s[b]))
-        ++b;
-    while (e > b && IsBlankChar(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
 // CLASS as the start of a class type. Every occurrence is tried, so that a type named TMyClass
 // does not hide the word; "class var", "class threadvar" and "class property" are members.
 bool FindClassType(std::string_view upper)
@@ -94,7 +83,7 @@ SourceInstrumenter::Header SourceInstrumenter::RecognizeHeader(const std::string
     if (!Contains(upper, ";") && !Contains(upper, ":")) {
         // The header goes on in the next line: read it along for the analysis only.
         if (std::optional<std::string> next = files_.PeekLine()) {
-            const std::string trimmed = Trim(*next);
+            const std::string trimmed = TrimBlanks(*next);
             Scanner probe = scanner_;
             std::string scanned;
             probe.ScanLine(trimmed, scanned);
@@ -217,6 +206,21 @@ std::optional<SourceInstrumenter::Pending> SourceInstrumenter::SkipStructuredTyp
     return std::nullopt;
 }
 
+bool SourceInstrumenter::CopiedAsIncludeOrType(const std::string& line, std::size_t include)
+{
+    if (include != kNoInclude) {
+        Write(line);
+        HandleInclude(line, include);
+        return true;
+    }
+    if (StartsStructuredType(upper_)) {
+        if (std::optional<Pending> p = SkipStructuredType(line, include))
+            pending_ = std::move(p);
+        return true;
+    }
+    return false;
+}
+
 bool SourceInstrumenter::WriteHeaderLine(const std::string& line, const std::string& upper)
 {
     nest_.back().headerLine = NextOutputLine();
@@ -249,16 +253,8 @@ void SourceInstrumenter::WalkRoutines()
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (include != kNoInclude) {
-            Write(line);
-            HandleInclude(line, include);
+        if (CopiedAsIncludeOrType(line, include))
             continue;
-        }
-        if (StartsStructuredType(upper_)) {
-            if (std::optional<Pending> p = SkipStructuredType(line, include))
-                pending_ = std::move(p);
-            continue;
-        }
         if ((options_.unitSections || PostMortem()) &&
             (FindKeyword(upper_, "INITIALIZATION") != kNotFound || FindKeyword(upper_, "FINALIZATION") != kNotFound)) {
             ProcessUnitSections(line);
@@ -292,16 +288,8 @@ SourceInstrumenter::Opening SourceInstrumenter::FindBodyOpening()
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (include != kNoInclude) {
-            Write(line);
-            HandleInclude(line, include);
+        if (CopiedAsIncludeOrType(line, include))
             continue;
-        }
-        if (StartsStructuredType(upper_)) {
-            if (std::optional<Pending> p = SkipStructuredType(line, include))
-                pending_ = std::move(p);
-            continue;
-        }
         const Header header = RecognizeHeader(line, upper_);
         if (header == Header::Found) {
             if (!WriteHeaderLine(line, upper_))

@@ -24,6 +24,9 @@
 
 namespace instrumenter {
 
+// Text without blanks (code 32 or lower) at either end.
+std::string TrimBlanks(std::string_view s);
+
 // Outcome codes of ProcessSourceFile besides the negative codes of the rewrite transaction.
 inline constexpr int kFileDone = 0;
 inline constexpr int kFileUnchanged = 1;
@@ -91,6 +94,9 @@ private:
     Header RecognizeHeader(const std::string& line, const std::string& upper);
     bool PassesDirectiveTest(const std::string& upper) const;
     bool StartsStructuredType(const std::string& upper) const;
+    // Writes an include directive line and opens its file, or copies a structured type that
+    // starts on the line; true when the line was handled so.
+    bool CopiedAsIncludeOrType(const std::string& line, std::size_t include);
     // Copies a structured type starting with `line`; returns the line that ended the skipping
     // early and must be processed as the current line.
     std::optional<Pending> SkipStructuredType(const std::string& line, std::size_t include);
