@@ -473,11 +473,8 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
         return kLoadFileAccess;
     }
     if (int code = ReadMethodLines(m, txt, run)) {
-        if (code == kLoadFileAccess) {
+        if (code == kLoadFileAccess)
             ShowFileAccessError(m);
-        } else if (code == kLoadNegativeProcedure || code == kLoadMalformed) {
-            m.Messages.push_back(LoadFailureMessage(code, m.ResultFileName));
-        }
         Fail(m, code);
         return code;
     }

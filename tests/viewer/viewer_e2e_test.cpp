@@ -1,6 +1,7 @@
 // End to end: a Free Pascal testee with measuring statements is built with fpc -Mdelphi -dPROFILE,
 // run with Chronolib beside it, and every table of the viewer is checked against the result file
 // it wrote; then the same result set through "profiler report".
+#include "platform/named_mutex.h"
 #include "viewer/call_graph.h"
 #include "viewer/details_sort.h"
 #include "viewer/grid_model.h"
@@ -317,6 +318,18 @@ TEST_F(ViewerEndToEnd, ReportCommand)
     EXPECT_NE(out.find("Wrong value for Speed"), std::string::npos);
     EXPECT_EQ(Report(txt + " --emulate 0 --mhz 60", out), 0) << out;
     EXPECT_NE(out.find("(emulating 60 MHz)"), std::string::npos);
+}
+
+TEST_F(ViewerEndToEnd, ReportWaitsForATesteeStillWriting)
+{
+    // A testee holds the interlock while it writes its result files.
+    platform::NamedMutex testee;
+    ASSERT_TRUE(testee.TryAcquire("StopTempograf"));
+    std::string out;
+    EXPECT_EQ(Report("'" + (dir_ / "Recurse.txt").string() + "'", out), 1);
+    EXPECT_NE(out.find("Testee still storing results,\ntry later !"), std::string::npos) << out;
+    testee.Release();
+    EXPECT_EQ(Report("'" + (dir_ / "Recurse.txt").string() + "'", out), 0) << out;
 }
 
 } // namespace
