@@ -94,7 +94,7 @@ CHRONO_ALWAYS_INLINE void LeaveLocked()
 
 CHRONO_ALWAYS_INLINE int64_t Stop()
 {
-    const int64_t counter = ReadCounter();
+    const int64_t counter = ReadCounterAfterRoutine();
     if (g_multiThread)
         g_lock.Lock();
     g_stopStamp = counter - g_korrStopEnter;
@@ -297,7 +297,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         g_lastSlot = s;
         g_lock.Unlock();
     }
-    p.start = ReadCounter() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
+    p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
 }
 
 // The multi-thread copies live in functions of their own, so that the single-thread path
@@ -322,7 +322,7 @@ CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
 
 CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
 {
-    const int64_t t = ReadCounter();
+    const int64_t t = ReadCounterAfterRoutine();
     if (g_multiThread)
         ExitMulti(t, argument);
     else

@@ -152,7 +152,44 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 {
     return g_fakeClock.fetch_add(g_fakeClockStep) + g_fakeClockStep;
 }
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterWork()
+{
+    return ReadCounter();
+}
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterRoutine()
+{
+    return ReadCounter();
+}
 #else
+// The first read of an entry or exit: the routine's own instructions before the call may still
+// be executing (a long chain of dependent operations); LFENCE lets them finish first, so that
+// their time is not cut off the measured segment.
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterRoutine()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    uint32_t lo, hi;
+    __asm__ __volatile__("lfence\n\trdtsc" : "=a"(lo), "=d"(hi)::"memory");
+    return int64_t((uint64_t(hi) << 32) | lo);
+#else
+    extern int64_t ReadCounterPortable();
+    return ReadCounterPortable();
+#endif
+}
+
+// The last read of an entry or exit: RDTSCP waits until the runtime's own work before it has
+// executed, so that none of it runs on into the routine's measured segment.
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterWork()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    uint32_t lo, hi, aux;
+    __asm__ __volatile__("rdtscp" : "=a"(lo), "=d"(hi), "=c"(aux));
+    return int64_t((uint64_t(hi) << 32) | lo);
+#else
+    extern int64_t ReadCounterPortable();
+    return ReadCounterPortable();
+#endif
+}
+
 CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 {
 #if defined(__x86_64__) || defined(__i386__)
