@@ -170,7 +170,8 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.start = ReadCounter() + g_korrStartEnter;
 }
 
-template <bool multi>
+// fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
+template <bool multi, bool fast = false>
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
     if (g_activation.load(std::memory_order_relaxed) == 0)
@@ -184,7 +185,9 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     if (CHRONO_UNLIKELY(rec.activation))
         g_activation.store(g_activation.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     uint32_t s;
-    if (CHRONO_UNLIKELY(g_unwinding))
+    if (fast)
+        s = 0;
+    else if (g_unwinding)
         s = g_unwindingSlot;
     else
         s = multi ? SlotOfThreadForExit() : 0;
@@ -312,6 +315,11 @@ __attribute__((noinline, hot)) void ExitMulti(int64_t t, uint32_t argument)
     ExitIn<true>(t, argument);
 }
 
+__attribute__((noinline)) void ExitUnwinding(int64_t t, uint32_t argument)
+{
+    ExitIn<false>(t, argument);
+}
+
 CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
 {
     if (g_multiThread)
@@ -325,8 +333,10 @@ CHRONO_ALWAYS_INLINE void Exit(uint32_t argument)
     const int64_t t = ReadCounterAfterRoutine();
     if (g_multiThread)
         ExitMulti(t, argument);
+    else if (CHRONO_UNLIKELY(g_unwinding))
+        ExitUnwinding(t, argument);
     else
-        ExitIn<false>(t, argument);
+        ExitIn<false, true>(t, argument);
 }
 
 } // namespace
