@@ -221,27 +221,26 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
 // of a result file, so they are read in one pass instead of splitting first).
 bool NextInt(std::string_view& rest, int64_t& value)
 {
-    size_t i = 0;
-    const bool negative = i < rest.size() && rest[i] == '-';
-    if (negative || (i < rest.size() && rest[i] == '+'))
-        ++i;
-    const size_t digits = i;
-    int64_t v = 0;
-    for (; i < rest.size() && i - digits < 18; ++i) {
-        const unsigned d = unsigned(rest[i]) - '0';
-        if (d > 9)
-            break;
-        v = v * 10 + int64_t(d);
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    const char* const digits = p;
+    uint64_t v = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
+        v = v * 10 + uint64_t(*p - '0');
+        ++p;
     }
-    if (i < rest.size() && rest[i] != ';') {
+    if (p == end || *p != ';' || p - digits > 18) {
         // Not the plain short number of a result file: the general path decides.
         std::string_view field;
         return NextField(rest, field) && ParseInt64(field, value);
     }
-    if (i == digits || i >= rest.size())
+    if (p == digits)
         return false;
-    value = negative ? -v : v;
-    rest.remove_prefix(i + 1);
+    value = negative ? -int64_t(v) : int64_t(v);
+    rest.remove_prefix(size_t(p - rest.data()) + 1);
     return true;
 }
 

@@ -12,33 +12,32 @@ namespace {
 // Like "%*.*f" (the same rounding of the exact binary value), without the cost of printf.
 std::string Fixed(double x, int decimals, int width = 0)
 {
-    // Fast path: scale to a whole number of the last decimal. Away from a half it rounds as the
-    // exact decimal expansion does; near a half the general conversion decides.
+    // Fast path: scale to a whole number of the last decimal. Below 4e8 the scaling errs by less
+    // than 1e-7, so away from a half it rounds as the exact decimal expansion does; near a half,
+    // and for larger values, the general conversion decides.
     static const double kScale[] = {1, 10, 100, 1000};
-    if (decimals >= 0 && decimals <= 3 && std::fabs(x) < 1e12) {
+    if (decimals >= 0 && decimals <= 3 && std::fabs(x * kScale[decimals]) < (decimals == 0 ? 1e15 : 4e8)) {
         const double scaled = x * kScale[decimals];
         const double whole = std::nearbyint(scaled);
         if (std::fabs(std::fabs(scaled - std::floor(scaled)) - 0.5) > 1e-6) {
-            const bool negative = std::signbit(x);
+            // Digits from the right into a buffer, the decimal point after `decimals` of them.
+            char buf[48];
+            char* const last = buf + sizeof buf;
+            char* p = last;
             uint64_t v = uint64_t(std::fabs(whole));
-            char digits[32];
             int n = 0;
             do {
-                digits[n++] = char('0' + v % 10);
+                if (n == decimals && decimals > 0)
+                    *--p = '.';
+                *--p = char('0' + v % 10);
                 v /= 10;
+                ++n;
             } while (v != 0 || n <= decimals);
-            std::string text;
-            text.reserve(size_t(n) + 3);
-            if (negative)
-                text += '-';
-            for (int i = n - 1; i >= 0; --i) {
-                text += digits[i];
-                if (i == decimals && decimals > 0)
-                    text += '.';
-            }
-            if (int(text.size()) < width)
-                text.insert(0, size_t(width) - text.size(), ' ');
-            return text;
+            if (std::signbit(x))
+                *--p = '-';
+            while (last - p < width && p > buf)
+                *--p = ' ';
+            return std::string(p, last);
         }
     }
     char buf[400];

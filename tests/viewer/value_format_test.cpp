@@ -98,12 +98,13 @@ namespace {
 // The number texts must round exactly as printf does, also where a value lies near a half.
 TEST(FormatTwoDecimals, RoundsLikePrintf)
 {
-    std::vector<double> values = {0.005, 0.015, 0.125, 2.675, 1.005, 0.0, -0.0, -0.004, -2.5, 99.995, 1e11 + 0.125};
+    std::vector<double> values = {0.005, 0.015, 0.125, 2.675, 1.005, 0.0, -0.0, -0.004, -2.5, 99.995, 1e11 + 0.125,
+                                  399999.9995, 400000.0005, 123456789.4995, 4.0000000000000005e5};
     uint64_t state = 12345;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const double mantissa = double(state >> 11) / double(1ull << 53);
-        const int exponent = int((state >> 3) % 14) - 4;
+        const int exponent = int((state >> 3) % 18) - 4;
         values.push_back(mantissa * std::pow(10.0, exponent) * ((state & 1) ? -1 : 1));
         values.push_back(std::round(mantissa * 1e6) / 1000.0 + 0.0005);
     }
