@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace viewer {
@@ -226,6 +227,27 @@ bool NextInt(std::string_view& rest, int64_t& value)
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
         ++p;
+    // Up to seven digits and the ";" after them, eight bytes at a time.
+    if (end - p >= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        const uint64_t t = chunk - 0x3030303030303030ull;
+        // High bit of every byte that is not a digit; bytes after the first one may be off by a
+        // borrow or a carry, which does not matter.
+        const uint64_t nonDigit = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+        if (nonDigit != 0) {
+            const int len = __builtin_ctzll(nonDigit) / 8;
+            if (len > 0 && p[len] == ';') {
+                uint64_t v = t << (8 * (8 - len)); // leading zeros in the low bytes
+                v = (v * 10) + (v >> 8);
+                v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+                value = negative ? -int64_t(v) : int64_t(v);
+                rest.remove_prefix(size_t(p + len + 1 - rest.data()));
+                return true;
+            }
+        }
+    }
     const char* const digits = p;
     uint64_t v = 0;
     while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
@@ -233,7 +255,7 @@ bool NextInt(std::string_view& rest, int64_t& value)
         ++p;
     }
     if (p == end || *p != ';' || p - digits > 18) {
-        // Not the plain short number of a result file: the general path decides.
+        // Not the plain number of a result file: the general path decides.
         std::string_view field;
         return NextField(rest, field) && ParseInt64(field, value);
     }

@@ -172,6 +172,33 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     EXPECT_EQ(l.model.RunField, "1");
 }
 
+TEST(LoadRun, CallerEntriesOfEveryLength)
+{
+    // Numbers of 1 to 18 digits, each followed by ";" and by more text of the line.
+    Method a = M("1", "U", "TA", "Run", 1, 100, 2);
+    std::vector<int64_t> numbers;
+    int64_t v = 0;
+    for (int digits = 1; digits <= 18; ++digits) {
+        v = v * 10 + (digits % 9 + 1);
+        numbers.push_back(v);
+    }
+    for (size_t i = 0; i + 2 < numbers.size() && a.callers.size() < 16; i += 3)
+        a.callers.push_back({int(numbers[i] % 1000), numbers[i + 1], numbers[i + 2]});
+    a.callees = {{7, 0, 1234567}, {8, 12345678, 9}, {9, 100000000, 10}};
+    Loaded l({kHeader}, {ResultLine(a, 100)});
+    ASSERT_EQ(l.result, 0) << l.model.Status;
+    const TMessDaten& r = l.model.Rec(1);
+    ASSERT_EQ(r.CallerCount, int(a.callers.size()));
+    for (size_t e = 0; e < a.callers.size(); ++e) {
+        EXPECT_EQ(r.Callers[e].Calls, a.callers[e].calls) << e;
+        EXPECT_EQ(r.Callers[e].Time, a.callers[e].time) << e;
+    }
+    ASSERT_EQ(r.CalleeCount, 3);
+    EXPECT_EQ(r.Callees[0].Time, 1234567);
+    EXPECT_EQ(r.Callees[1].Calls, 12345678);
+    EXPECT_EQ(r.Callees[2].Calls, 100000000);
+}
+
 TEST(LoadRun, TimeModeRecomputesTheAverage)
 {
     Loaded l({kHeader}, {ResultLine(M("1", "U", "TA", "Run", 4, 10000, 2), 10000)});
