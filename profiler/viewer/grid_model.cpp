@@ -28,10 +28,16 @@ const std::string& GridModel::Cell(int col, int row) const
     return Inside(col, row) ? cells_[Index(col, row)] : kEmpty;
 }
 
-void GridModel::SetCell(int col, int row, std::string text)
+void GridModel::SetCell(int col, int row, std::string&& text)
 {
     if (Inside(col, row))
         cells_[Index(col, row)] = std::move(text);
+}
+
+void GridModel::SetCell(int col, int row, const std::string& text)
+{
+    if (Inside(col, row))
+        cells_[Index(col, row)] = text;
 }
 
 uint8_t GridModel::Mark(int col, int row) const

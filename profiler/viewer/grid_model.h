@@ -29,7 +29,8 @@ public:
     void SetRowCount(int rows);
 
     const std::string& Cell(int col, int row) const;
-    void SetCell(int col, int row, std::string text);
+    void SetCell(int col, int row, std::string&& text);
+    void SetCell(int col, int row, const std::string& text); // reuses the cell's storage
     uint8_t Mark(int col, int row) const;  // 0 outside the grid
     void SetMark(int col, int row, uint8_t mark); // ignored outside the grid
     void ClearRow(int row);                 // texts and marks

@@ -220,6 +220,14 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
 // The caller or callee list of a result line: count, then count groups of three fields.
 // A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
 // of a result file, so they are read in one pass instead of splitting first).
+// The value of eight digit bytes (0..9 each), the first byte the most significant digit.
+uint64_t EightDigits(uint64_t t)
+{
+    t = (t * 10) + (t >> 8);
+    return (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+}
+
 bool NextInt(std::string_view& rest, int64_t& value)
 {
     const char* p = rest.data();
@@ -227,33 +235,34 @@ bool NextInt(std::string_view& rest, int64_t& value)
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
         ++p;
-    // Up to seven digits and the ";" after them, eight bytes at a time.
-    if (end - p >= 8) {
+    const char* const digits = p;
+    uint64_t v = 0;
+    // Eight bytes at a time while they are there; up to 16 digits this way.
+    static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    bool done = false;
+    for (int round = 0; round < 2 && !done && end - p >= 8; ++round) {
         uint64_t chunk;
         std::memcpy(&chunk, p, 8);
         const uint64_t t = chunk - 0x3030303030303030ull;
         // High bit of every byte that is not a digit; bytes after the first one may be off by a
         // borrow or a carry, which does not matter.
         const uint64_t nonDigit = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
-        if (nonDigit != 0) {
-            const int len = __builtin_ctzll(nonDigit) / 8;
-            if (len > 0 && p[len] == ';') {
-                uint64_t v = t << (8 * (8 - len)); // leading zeros in the low bytes
-                v = (v * 10) + (v >> 8);
-                v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                     (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-                value = negative ? -int64_t(v) : int64_t(v);
-                rest.remove_prefix(size_t(p + len + 1 - rest.data()));
-                return true;
-            }
+        if (nonDigit == 0) {
+            v = v * 100000000ull + EightDigits(t);
+            p += 8;
+            continue;
         }
+        const int len = __builtin_ctzll(nonDigit) / 8;
+        if (len > 0)
+            v = v * kPow10[len] + EightDigits(t << (8 * (8 - len)));
+        p += len;
+        done = true;
     }
-    const char* const digits = p;
-    uint64_t v = 0;
-    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
-        v = v * 10 + uint64_t(*p - '0');
-        ++p;
-    }
+    if (!done)
+        while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
+            v = v * 10 + uint64_t(*p - '0');
+            ++p;
+        }
     if (p == end || *p != ';' || p - digits > 18) {
         // Not the plain number of a result file: the general path decides.
         std::string_view field;
@@ -288,8 +297,8 @@ int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntr
 int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown)
 {
     int separators = 0;
-    for (char c : line)
-        separators += c == ';';
+    for (size_t at = 0; separators < 14 && at < line.size(); ++at)
+        separators += line[at] == ';';
     if (separators < 14 || line.size() < 25)
         return kLoadFileAccess;
     std::string_view rest = line;
@@ -325,16 +334,14 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
     r.Cells[2] = std::string(cls);
     r.Cells[3] = std::string(method);
     for (int v = 5; v <= 15; ++v) {
-        if (!NextField(rest, field))
-            return kLoadFileAccess;
         if (v == 5 || v == 15) {
-            if (!ParseDouble(field, r.Values[size_t(v)]))
+            if (!NextField(rest, field) || !ParseDouble(field, r.Values[size_t(v)]))
                 return kLoadFileAccess;
             r.Cells[size_t(v - 1)] = LocalisePointText(std::string(field), f);
             continue;
         }
         int64_t value = 0;
-        if (!ParseInt64(field, value))
+        if (!NextInt(rest, value))
             return kLoadFileAccess;
         r.Values[size_t(v)] = double(value);
         if (v == 6) {

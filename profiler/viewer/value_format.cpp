@@ -121,7 +121,8 @@ std::string FormatTime(double cycles, const ValueFormat& f)
     }
     if (f.German)
         text = GermanDecimal(text, 3);
-    return text + suffix;
+    text += suffix;
+    return text;
 }
 
 std::string FormatTwoDecimals(double x, const ValueFormat& f, int width)
