@@ -1,7 +1,7 @@
 // A project whose units sit in three directories named by its .dof search path (relative, parent
 // and absolute entries) and whose output directory is a subdirectory: instrumented by
-// "profiler profile", built with Free Pascal, run, and cleaned back to the original bytes. An
-// excluded directory on the same search path stays untouched throughout.
+// "profiler profile", built with Free Pascal, run, and cleaned back to the original bytes.
+// Directories excluded by the project (profile.ini) and user-wide (GLOBALEX) stay untouched.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,15 +64,17 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
     unsetenv("TG_E2E_UNDEFINED");
     WriteFile(app + "/Multi.dof", "[Compiler]\r\nA=8\r\nC=1\r\nD=1\r\nO=0\r\n[Directories]\r\nOutputDir=bin\r\n"
                                   "SearchPath=units;$(TG_E2E_WORK)\\common;" + Backslashes(tmp / "shared") +
-                                  ";..\\vendor;$(TG_E2E_UNDEFINED)\\lib\r\nConditionals=PROFILE\r\n");
+                                  ";..\\vendor;..\\extra\\sub;$(TG_E2E_UNDEFINED)\\lib\r\nConditionals=PROFILE\r\n");
     fs::create_directories(bin);
     platform::IniWriteString(bin + "/profile.ini", "PROFILER", "EXCLUDE", work + "/vendor");
+    // The user-wide exclusions, relative to the project and with everything below.
+    reg.Set("HKEY_CURRENT_USER\\Software\\Tempograf", "GLOBALEX", "..\\extra\\*");
     const auto originals = SourceFiles(tmp.path());
 
     const CommandResult options = RunProfiler("options '" + app + "/Multi.dpr' --ide 5");
     ASSERT_EQ(options.exitCode, 0) << options.out;
     ASSERT_NE(options.out.find(app + ";" + app + "/units;$(TG_E2E_WORK)/common;" + tmp / "shared;" + work +
-                               "/vendor;$(TG_E2E_UNDEFINED)/lib"),
+                               "/vendor;" + work + "/extra/sub;$(TG_E2E_UNDEFINED)/lib"),
               std::string::npos)
         << options.out;
 
@@ -83,6 +85,7 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
     EXPECT_TRUE(Instrumented(Read(work + "/common/UnitB.pas"))) << r.out;
     EXPECT_TRUE(Instrumented(Read(tmp / "shared/UnitC.pas"))) << r.out;
     EXPECT_EQ(Read(work + "/vendor/UnitD.pas"), originals.at(work + "/vendor/UnitD.pas")) << r.out;
+    EXPECT_EQ(Read(work + "/extra/sub/UnitE.pas"), originals.at(work + "/extra/sub/UnitE.pas")) << r.out;
     EXPECT_TRUE(platform::FileExists(bin + "/proflst.asc")) << r.out;
     EXPECT_TRUE(platform::FileExists(bin + "/libchronolib.so")) << r.out;
     EXPECT_EQ(platform::IniReadString(bin + "/profile.ini", "PROFILER", "EXCLUDE", ""), work + "/vendor");
