@@ -195,7 +195,8 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
         o.projectSearchPath = NormalizePathList(o.projectDir);
         o.outputDir = o.projectSearchPath;
         o.exeDir = o.projectSearchPath;
-        o.warnings.noOptionFile = !o.warnings.unknownUserConfig;
+        // A .dproj that exists but lacks the user configuration is not a missing file.
+        o.warnings.noOptionFile = o.optionFileKind != OptionFileKind::Dproj || !lines.exists;
     } else {
         o.hasOptionFile = true;
         std::string symbols = o.optionFileKind == OptionFileKind::Dproj

@@ -231,6 +231,11 @@ TEST_F(ProjectOptionsTest, UnknownUserConfigurationGivesTheDefaults)
         EXPECT_EQ(o.resultFilePath, app + "/App.txt") << name;
         EXPECT_EQ(WarningTexts(o).back().text, "Unknown user configuration !") << name;
     }
+    // Without the file both warnings show.
+    fs::remove(app + "/App.dproj");
+    const ProjectOptions o = Read(app, 13, BuildConfig::User, "Profiling");
+    EXPECT_TRUE(o.warnings.noOptionFile);
+    EXPECT_TRUE(o.warnings.unknownUserConfig);
 }
 
 TEST_F(ProjectOptionsTest, Delphi2007IsAlwaysReadWithDebug)
