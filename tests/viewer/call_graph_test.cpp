@@ -12,13 +12,7 @@ namespace {
 Method M(const std::string& method, int proc, std::vector<Entry> callers, std::vector<Entry> callees,
          int64_t net = 100)
 {
-    Method m;
-    m.unit = "U";
-    m.cls = "TA";
-    m.method = method;
-    m.calls = 1;
-    m.net = net;
-    m.proc = proc;
+    Method m = MakeMethod("U", "TA", method, 1, net, proc);
     m.callers = std::move(callers);
     m.callees = std::move(callees);
     return m;

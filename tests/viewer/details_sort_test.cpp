@@ -13,14 +13,7 @@ namespace {
 
 Method M(const std::string& cls, const std::string& method, int64_t calls, int64_t net, int proc)
 {
-    Method m;
-    m.unit = "U";
-    m.cls = cls;
-    m.method = method;
-    m.calls = calls;
-    m.net = net;
-    m.proc = proc;
-    return m;
+    return MakeMethod("U", cls, method, calls, net, proc);
 }
 
 class SortFixture : public ::testing::Test {

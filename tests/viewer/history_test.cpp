@@ -13,14 +13,7 @@ namespace {
 
 Method M(const std::string& cls, const std::string& method, int64_t calls, int64_t net, int64_t child = 0)
 {
-    Method m;
-    m.unit = "Unit1";
-    m.cls = cls;
-    m.method = method;
-    m.calls = calls;
-    m.net = net;
-    m.child = child;
-    return m;
+    return MakeMethod("Unit1", cls, method, calls, net, 2, child);
 }
 
 class HistoryFixture : public ::testing::Test {

@@ -50,6 +50,20 @@ std::string Groups(const std::vector<Entry>& entries)
 
 } // namespace
 
+Method MakeMethod(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls,
+                  int64_t net, int proc, int64_t child)
+{
+    Method m;
+    m.unit = unit;
+    m.cls = cls;
+    m.method = method;
+    m.calls = calls;
+    m.net = net;
+    m.proc = proc;
+    m.child = child;
+    return m;
+}
+
 std::string ResultLine(const Method& m, int64_t total)
 {
     const int64_t gross = m.net + m.child;

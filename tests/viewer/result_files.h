@@ -42,6 +42,10 @@ struct Method {
     std::string percentChildText; // field 15 likewise
 };
 
+// A method of run 1 with its names, calls, net and child sums and procedure number.
+Method MakeMethod(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls,
+                  int64_t net, int proc, int64_t child = 0);
+
 // Field 1 .. field 18 of a result line; `total` is T of the percentages.
 std::string ResultLine(const Method& m, int64_t total);
 

@@ -15,14 +15,8 @@ const char* kHeader = "1;1000;MINMAXOFF;CALLGRON;";
 Method M(const std::string& run, const std::string& unit, const std::string& cls, const std::string& method,
          int64_t calls, int64_t net, int proc)
 {
-    Method m;
+    Method m = MakeMethod(unit, cls, method, calls, net, proc);
     m.run = run;
-    m.unit = unit;
-    m.cls = cls;
-    m.method = method;
-    m.calls = calls;
-    m.net = net;
-    m.proc = proc;
     return m;
 }
 

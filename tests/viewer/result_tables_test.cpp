@@ -12,15 +12,7 @@ namespace {
 Method M(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls, int64_t net,
          int proc, int64_t child = 0)
 {
-    Method m;
-    m.unit = unit;
-    m.cls = cls;
-    m.method = method;
-    m.calls = calls;
-    m.net = net;
-    m.proc = proc;
-    m.child = child;
-    return m;
+    return MakeMethod(unit, cls, method, calls, net, proc, child);
 }
 
 int32_t Load(TempDir& dir, ViewerModel& model, const std::vector<Method>& methods,
