@@ -1,12 +1,10 @@
 // "profiler options PROJECT": what the main window's read-only fields and warnings would show for
 // a project, so that a user can see what a run will use.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "cli/project_arguments.h"
 #include "platform/file_system.h"
-#include "project/ide_install.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
 
@@ -25,16 +23,6 @@ const char* const kUsage =
     "  --config C     Debug, Release or the name of a user configuration (IDE 10 and above);\n"
     "                 default: the configuration the .dproj names\n"
     "  --platform P   32 or 64 (IDE 13 and above); default: the platform the .dproj names\n";
-
-bool ParseInt(const char* text, int& value)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < -1000000 || v > 1000000)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 void Field(const char* label, const std::string& value)
 {
@@ -60,62 +48,41 @@ int RunOptionsCommand(int argc, char** argv)
     std::string ideParameter;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "profiler options: %s needs a value\n%s", name, kUsage);
-                return nullptr;
-            }
-            return argv[++i];
-        };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--ide") {
-            const char* v = value("--ide");
-            if (!v)
-                return 2;
-            if (!ParseInt(v, ideNumber) || !project::FindIde(ideNumber)) {
-                std::fprintf(stderr, "profiler options: unknown IDE number '%s'\n%s", v, kUsage);
-                return 2;
-            }
-        } else if (a == "--config") {
-            const char* v = value("--config");
-            if (!v)
-                return 2;
-            if (std::strcmp(v, "Debug") == 0) {
-                in.config = project::BuildConfig::Debug;
-            } else if (std::strcmp(v, "Release") == 0) {
-                in.config = project::BuildConfig::Release;
-            } else if (*v) {
-                in.config = project::BuildConfig::User;
-                in.userConfig = v;
-            } else {
-                std::fprintf(stderr, "profiler options: empty configuration name\n%s", kUsage);
-                return 2;
-            }
-        } else if (a == "--platform") {
-            const char* v = value("--platform");
-            if (!v)
-                return 2;
-            if (std::strcmp(v, "32") == 0) {
-                in.platform = project::TargetPlatform::Win32;
-            } else if (std::strcmp(v, "64") == 0) {
-                in.platform = project::TargetPlatform::Win64;
-            } else {
-                std::fprintf(stderr, "profiler options: platform must be 32 or 64\n%s", kUsage);
-                return 2;
-            }
-        } else if (a.size() > 2 && a.compare(0, 2, "/D") == 0 && a.find('/', 1) == std::string::npos) {
+        }
+        if (IsIdeParameter(a)) {
             ideParameter = a;
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "profiler options: unknown option '%s'\n%s", a.c_str(), kUsage);
-            return 2;
-        } else if (in.projectPath.empty()) {
-            in.projectPath = a;
-        } else {
+            continue;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            // --name value or --name=value
+            std::string name = a.compare(0, 2, "--") == 0 ? a.substr(2) : std::string();
+            std::string inlineValue;
+            const std::size_t eq = name.find('=');
+            const bool hasInline = eq != std::string::npos;
+            if (hasInline) {
+                inlineValue = name.substr(eq + 1);
+                name.resize(eq);
+            }
+            if (!IsProjectOption(name)) {
+                std::fprintf(stderr, "profiler options: unknown option '%s'\n%s", a.c_str(), kUsage);
+                return 2;
+            }
+            const char* value = hasInline ? inlineValue.c_str() : (i + 1 < argc ? argv[++i] : nullptr);
+            const std::string error = TakeProjectOption(name, value, in, ideNumber);
+            if (!error.empty()) {
+                std::fprintf(stderr, "profiler options: %s\n%s", error.c_str(), kUsage);
+                return 2;
+            }
+            continue;
+        }
+        if (!in.projectPath.empty()) {
             std::fprintf(stderr, "profiler options: more than one project given\n%s", kUsage);
             return 2;
         }
+        in.projectPath = a;
     }
     if (in.projectPath.empty()) {
         std::fprintf(stderr, "profiler options: no project given\n%s", kUsage);
@@ -126,9 +93,7 @@ int RunOptionsCommand(int argc, char** argv)
         return 1;
     }
 
-    if (ideNumber == 0)
-        ideNumber = project::SelectStartupIde(project::BuildIdeList(), ideParameter);
-    in.ideNumber = ideNumber;
+    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
 

@@ -2,12 +2,12 @@
 // without a window. Options left unset take the stored preference (registry), then the
 // project's profile.ini, as the main window would; the log goes to stdout line by line.
 #include "cli/commands.h"
+#include "cli/project_arguments.h"
 
 #include "instrumenter/instrumentation_run.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
-#include "project/ide_install.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
 #include "shell/language.h"
@@ -136,16 +136,6 @@ std::string Usage(RunMode mode)
     return u;
 }
 
-bool ParseInt(const char* text, int& value)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < -1000000 || v > 1000000)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 // The progress line on a terminal: redrawn in place, cleared before every log line.
 struct Console {
     bool terminal = isatty(STDOUT_FILENO) != 0;
@@ -205,7 +195,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
             std::fputs(Usage(mode).c_str(), stdout);
             return 0;
         }
-        if (a.size() > 2 && a.compare(0, 2, "/D") == 0 && a.find('/', 1) == std::string::npos) {
+        if (IsIdeParameter(a)) {
             ideParameter = a;
             continue;
         }
@@ -265,38 +255,10 @@ int RunCommand(RunMode mode, int argc, char** argv)
             extraSymbols += std::string(" ") + v;
             continue;
         }
-        if (name == "ide") {
-            const char* v = optionValue();
-            if (!v)
-                return usageError("--ide needs a value");
-            if (!ParseInt(v, ideNumber) || !project::FindIde(ideNumber))
-                return usageError(std::string("unknown IDE number '") + v + "'");
-            continue;
-        }
-        if (name == "config") {
-            const char* v = optionValue();
-            if (!v || !*v)
-                return usageError("--config needs a value");
-            if (std::strcmp(v, "Debug") == 0) {
-                in.config = project::BuildConfig::Debug;
-            } else if (std::strcmp(v, "Release") == 0) {
-                in.config = project::BuildConfig::Release;
-            } else {
-                in.config = project::BuildConfig::User;
-                in.userConfig = v;
-            }
-            continue;
-        }
-        if (name == "platform") {
-            const char* v = optionValue();
-            if (!v)
-                return usageError("--platform needs a value");
-            if (std::strcmp(v, "32") == 0)
-                in.platform = project::TargetPlatform::Win32;
-            else if (std::strcmp(v, "64") == 0)
-                in.platform = project::TargetPlatform::Win64;
-            else
-                return usageError("--platform must be 32 or 64");
+        if (IsProjectOption(name)) {
+            const std::string error = TakeProjectOption(name, optionValue(), in, ideNumber);
+            if (!error.empty())
+                return usageError(error);
             continue;
         }
         bool on = true;
@@ -325,9 +287,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
     const std::string programDir = platform::ExecutableDirectory();
     shell::SetLanguageDirectory(programDir);
     shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
-    if (ideNumber == 0)
-        ideNumber = project::SelectStartupIde(project::BuildIdeList(), ideParameter);
-    in.ideNumber = ideNumber;
+    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     project::ProjectOptions options = project::ReadProjectOptions(in);
     if (!extraSymbols.empty())
         options.definedSymbols += extraSymbols;

@@ -97,6 +97,9 @@ TEST(OptionsCommand, ErrorsAndUsage)
         {"options " + tmp / "App.dpr --bogus", 2, "unknown option"},
         {"options " + tmp / "App.dpr " + tmp / "App.dpr", 2, "more than one project"},
         {"options " + tmp / "App.dpr --ide 13 --config Missing", 0, "Unknown user configuration !"},
+        {"options " + tmp / "App.dpr --ide=13 --config=Missing --platform=64", 0, "Windows:                       64"},
+        {"options " + tmp / "App.dpr --config=", 2, "--config needs a value"},
+        {"options " + tmp / "App.dpr --ide 13 --platform", 2, "--platform needs a value"},
     };
     for (const auto& c : cases) {
         const CommandResult r = RunProfiler(c.args);
