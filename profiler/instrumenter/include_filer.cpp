@@ -4,6 +4,8 @@
 #include "project/path_list.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <filesystem>
 
 namespace instrumenter {
@@ -58,6 +60,87 @@ TIncFiler::~TIncFiler()
     }
 }
 
+struct TIncFiler::DirectoryNames {
+    bool readable = false;
+    bool nonAscii = false; // case-insensitive matching of such names is left to the platform
+    std::unordered_map<std::string, std::string> exact;  // file names
+    std::unordered_map<std::string, std::string> folded; // ASCII-folded name -> first such name
+};
+
+namespace {
+
+bool HasNonAscii(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string FoldAscii(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+} // namespace
+
+std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::string& name) const
+{
+    std::string dir = baseDir;
+    std::string file = name;
+    if (dir.empty()) {
+        if (file.empty() || file.front() != '/')
+            return Existing(baseDir, name);
+        dir = platform::DirectoryOf(file);
+        file = platform::FileNameOf(file);
+    }
+    if (dir.empty() || file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos ||
+        HasNonAscii(file))
+        return Existing(baseDir, name);
+    auto it = directoryNames_.find(dir);
+    if (it == directoryNames_.end()) {
+        auto names = std::make_shared<DirectoryNames>();
+        if (DIR* d = ::opendir(dir.c_str())) {
+            names->readable = true;
+            while (const dirent* e = ::readdir(d)) {
+                const std::string entry = e->d_name;
+                if (entry == "." || entry == "..")
+                    continue;
+                bool isFile = e->d_type == DT_REG;
+                if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                    struct stat st {};
+                    isFile = ::stat(Join(dir, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+                }
+                if (HasNonAscii(entry))
+                    names->nonAscii = true;
+                if (!isFile)
+                    continue;
+                names->exact.emplace(entry, entry);
+                auto [f, added] = names->folded.emplace(FoldAscii(entry), entry);
+                if (!added && entry < f->second)
+                    f->second = entry;
+            }
+            ::closedir(d);
+        }
+        it = directoryNames_.emplace(dir, std::move(names)).first;
+    }
+    const DirectoryNames& names = *it->second;
+    if (!names.readable)
+        return Existing(baseDir, name);
+    std::string entry;
+    if (auto e = names.exact.find(file); e != names.exact.end()) {
+        entry = e->second;
+    } else if (names.nonAscii) {
+        return Existing(baseDir, name);
+    } else if (auto f = names.folded.find(FoldAscii(file)); f != names.folded.end()) {
+        entry = f->second;
+    } else {
+        return {};
+    }
+    return std::filesystem::path(Join(dir, entry)).lexically_normal().string();
+}
+
 std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* foundNextToSource) const
 {
     if (foundNextToSource)
@@ -72,44 +155,44 @@ std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* fou
         std::string found;
         // 1. the name as written, when it is a full path (a relative name would depend on the
         //    profiler's own working directory)
-        if (!n.empty() && n.front() == '/' && !(found = Existing("", n)).empty())
+        if (!n.empty() && n.front() == '/' && !(found = ExistingCached("", n)).empty())
             return found;
         // 2./3. the run's current source directory
         if (!settings.currentSourceDir.empty()) {
-            if (!(found = Existing(settings.currentSourceDir, n)).empty()) {
+            if (!(found = ExistingCached(settings.currentSourceDir, n)).empty()) {
                 *nextToSource = true;
                 return found;
             }
-            if (!(found = Existing("", resolved(Join(settings.currentSourceDir, n)))).empty())
+            if (!(found = ExistingCached("", resolved(Join(settings.currentSourceDir, n)))).empty())
                 return found;
         }
         // 4./5. the directory of the source file being processed
         if (!levels_.empty()) {
             const std::string dir = platform::DirectoryOf(levels_.front().fullPath);
-            if (!(found = Existing(dir, n)).empty()) {
+            if (!(found = ExistingCached(dir, n)).empty()) {
                 *nextToSource = true;
                 return found;
             }
-            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+            if (!(found = ExistingCached("", resolved(Join(dir, n)))).empty())
                 return found;
         }
         // the directory of the including file, where the compiler looks first for nested includes
         if (levels_.size() > 1) {
             const std::string dir = platform::DirectoryOf(levels_.back().fullPath);
-            if (!(found = Existing(dir, n)).empty())
+            if (!(found = ExistingCached(dir, n)).empty())
                 return found;
-            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+            if (!(found = ExistingCached("", resolved(Join(dir, n)))).empty())
                 return found;
         }
         // 6. the search path
         for (const std::string& dir : settings.searchPath) {
-            if (!(found = Existing(dir, n)).empty())
+            if (!(found = ExistingCached(dir, n)).empty())
                 return found;
-            if (!(found = Existing("", resolved(Join(dir, n)))).empty())
+            if (!(found = ExistingCached("", resolved(Join(dir, n)))).empty())
                 return found;
         }
         // 7. the name resolved against the project directory
-        return Existing("", resolved(n));
+        return ExistingCached("", resolved(n));
     };
 
     bool nextToSource = false;

@@ -10,6 +10,8 @@
 #include "instrumenter/source_rewrite.h"
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +108,11 @@ public:
 
 private:
     void RestoreAfterClose(FileLevel& level);
+    // The candidate test with the names of each directory read once per filer: a run looks for
+    // the same include names in the same search directories thousands of times.
+    struct DirectoryNames;
+    std::string ExistingCached(const std::string& baseDir, const std::string& name) const;
+    mutable std::unordered_map<std::string, std::shared_ptr<const DirectoryNames>> directoryNames_;
 
     RunLog& log_;
     std::vector<FileLevel> levels_;
