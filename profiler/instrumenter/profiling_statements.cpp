@@ -212,6 +212,9 @@ std::string WithEndifAt(std::string_view text, std::size_t pos)
 std::optional<MessageCallLines> RouteMessageCall(std::string_view line, std::string_view upperScanned,
                                                  std::string_view intf)
 {
+    if (upperScanned.find("APPLICATION.") == std::string_view::npos &&
+        upperScanned.find("MESSAGEDLG") == std::string_view::npos)
+        return std::nullopt;
     for (const MessageCall& call : kMessageCalls) {
         const std::size_t pos = FindKeyword(upperScanned, call.searched);
         if (pos == kNotFound || pos + call.searched.size() > line.size())

@@ -147,12 +147,12 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        const bool implementation = FindKeyword(upper_, "IMPLEMENTATION") != kNotFound;
+        const bool implementation = FindWord(upper_, "IMPLEMENTATION") != kNotFound;
         if (implementation)
             implementationSeen_ = true;
         if (programFile_ && FindLibraryKeyword(upper_) != kNotFound)
             findings_.isLibrary = true;
-        if (FindKeyword(upper_, "USES") != kNotFound) {
+        if (FindWord(upper_, "USES") != kNotFound) {
             usesLine = line;
             usesInclude = include;
             return UsesSearch::Found;
@@ -177,7 +177,7 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
             }
             break;
         }
-        if (FindKeyword(upper_, "USES") != kNotFound) {
+        if (FindWord(upper_, "USES") != kNotFound) {
             for (const std::string& b : blank)
                 Write(b);
             usesLine = line;
@@ -197,7 +197,7 @@ void SourceInstrumenter::RewriteUsesClause(std::string line, std::size_t include
                                            bool programNotLibrary)
 {
     std::string entries;
-    std::size_t from = FindKeyword(upper_, "USES");
+    std::size_t from = FindWord(upper_, "USES");
     from = from == kNotFound ? 0 : from + 4;
     for (;;) {
         const std::size_t semi = upper_.find(';', from);
@@ -256,7 +256,7 @@ void SourceInstrumenter::CopyThroughImplementation()
     while (TakeLine(line, include)) {
         Write(line);
         HandleInclude(line, include);
-        if (FindKeyword(upper_, "IMPLEMENTATION") != kNotFound) {
+        if (FindWord(upper_, "IMPLEMENTATION") != kNotFound) {
             implementationSeen_ = true;
             return;
         }
@@ -286,14 +286,14 @@ int SourceInstrumenter::ProcessPackage()
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (FindKeyword(upper_, "REQUIRES") != kNotFound) {
+        if (FindWord(upper_, "REQUIRES") != kNotFound) {
             fileMayStayUnchanged_ = false;
             Write(line);
             Write("{$IFDEF PROFILE} ChronintPack, {$ENDIF}");
             CopyRest();
             return kFileDone;
         }
-        if (FindKeyword(upper_, "CONTAINS") != kNotFound) {
+        if (FindWord(upper_, "CONTAINS") != kNotFound) {
             fileMayStayUnchanged_ = false;
             Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
             Write(line);
@@ -312,7 +312,7 @@ int SourceInstrumenter::ProcessUnit()
     std::size_t include = kNoInclude;
     bool unitFound = false;
     while (TakeLine(line, include)) {
-        const std::size_t unitPos = FindKeyword(upper_, "UNIT");
+        const std::size_t unitPos = FindWord(upper_, "UNIT");
         if (unitPos != kNotFound) {
             if (line.find(';') != std::string::npos) {
                 std::size_t b = unitPos + 4;

@@ -158,9 +158,9 @@ SourceInstrumenter::Header SourceInstrumenter::RecognizeHeader(const std::string
 
 bool SourceInstrumenter::StartsStructuredType(const std::string& upper) const
 {
-    if (FindKeyword(upper, "RECORD") != kNotFound)
+    if (FindWord(upper, "RECORD") != kNotFound)
         return true;
-    const bool other = FindKeyword(upper, "OBJECT") != kNotFound || FindKeyword(upper, "INTERFACE") != kNotFound ||
+    const bool other = FindWord(upper, "OBJECT") != kNotFound || FindWord(upper, "INTERFACE") != kNotFound ||
                        FindClassType(upper);
     if (!other)
         return false;
@@ -168,7 +168,7 @@ bool SourceInstrumenter::StartsStructuredType(const std::string& upper) const
         return false; // class of
     if (Contains(upper, "(") && Contains(upper, ")") && Contains(upper, ";"))
         return false; // complete on its line
-    if (FindKeyword(upper, "END") != kNotFound)
+    if (FindWord(upper, "END") != kNotFound)
         return false;
     return true;
 }
@@ -176,10 +176,10 @@ bool SourceInstrumenter::StartsStructuredType(const std::string& upper) const
 std::optional<SourceInstrumenter::Pending> SourceInstrumenter::SkipStructuredType(const std::string& first,
                                                                                   std::size_t firstInclude)
 {
-    const bool record = FindKeyword(upper_, "RECORD") != kNotFound;
+    const bool record = FindWord(upper_, "RECORD") != kNotFound;
     Write(first);
     HandleInclude(first, firstInclude);
-    if (record && FindKeyword(upper_, "END") != kNotFound)
+    if (record && FindWord(upper_, "END") != kNotFound)
         return std::nullopt;
     bool nextOfHeader = !record;
     std::string line;
@@ -191,7 +191,7 @@ std::optional<SourceInstrumenter::Pending> SourceInstrumenter::SkipStructuredTyp
             if (semi != std::string::npos && IsBlankLine(std::string_view(upper_).substr(0, semi)))
                 return Pending{line, scanned_, include};
         }
-        if (!nest_.empty() && FindKeyword(upper_, "BEGIN") != kNotFound)
+        if (!nest_.empty() && FindWord(upper_, "BEGIN") != kNotFound)
             return Pending{line, scanned_, include};
         if (StartsStructuredType(upper_)) {
             if (std::optional<Pending> p = SkipStructuredType(line, include))
@@ -200,7 +200,7 @@ std::optional<SourceInstrumenter::Pending> SourceInstrumenter::SkipStructuredTyp
         }
         Write(line);
         HandleInclude(line, include);
-        if (FindKeyword(upper_, "END") != kNotFound)
+        if (FindWord(upper_, "END") != kNotFound)
             return std::nullopt;
     }
     return std::nullopt;
@@ -256,7 +256,7 @@ void SourceInstrumenter::WalkRoutines()
         if (CopiedAsIncludeOrType(line, include))
             continue;
         if ((options_.unitSections || PostMortem()) &&
-            (FindKeyword(upper_, "INITIALIZATION") != kNotFound || FindKeyword(upper_, "FINALIZATION") != kNotFound)) {
+            (FindWord(upper_, "INITIALIZATION") != kNotFound || FindWord(upper_, "FINALIZATION") != kNotFound)) {
             ProcessUnitSections(line);
             CopyRest();
             return;
@@ -304,17 +304,17 @@ SourceInstrumenter::Opening SourceInstrumenter::FindBodyOpening()
             Write(line);
             return Opening::NoBody;
         }
-        const std::size_t asmPos = FindKeyword(upper_, "ASM");
-        const std::size_t beginPos = FindKeyword(upper_, "BEGIN");
+        const std::size_t asmPos = FindWord(upper_, "ASM");
+        const std::size_t beginPos = FindWord(upper_, "BEGIN");
         const bool assembler = asmPos != kNotFound && (beginPos == kNotFound || beginPos > asmPos);
         if (assembler && !options_.assembler) {
             Write(line);
-            if (FindKeyword(upper_, "END") == kNotFound) {
+            if (FindWord(upper_, "END") == kNotFound) {
                 std::string copied;
                 while (NextLine(copied)) {
                     Scan(copied);
                     Write(copied);
-                    if (copied.size() >= 3 && FindKeyword(upper_, "END") != kNotFound)
+                    if (copied.size() >= 3 && FindWord(upper_, "END") != kNotFound)
                         break;
                 }
             }

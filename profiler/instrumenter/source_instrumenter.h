@@ -27,6 +27,13 @@ namespace instrumenter {
 // Text without blanks (code 32 or lower) at either end.
 std::string TrimBlanks(std::string_view s);
 
+// FindKeyword behind a plain search: most lines hold none of the words looked for, and the plain
+// search is what costs least to say so.
+inline std::size_t FindWord(std::string_view upper, std::string_view keyword)
+{
+    return upper.find(keyword) == std::string_view::npos ? kNotFound : FindKeyword(upper, keyword);
+}
+
 // Outcome codes of ProcessSourceFile besides the negative codes of the rewrite transaction.
 inline constexpr int kFileDone = 0;
 inline constexpr int kFileUnchanged = 1;

@@ -8,7 +8,7 @@ namespace {
 
 bool StartsWithBegin(std::string_view upper)
 {
-    const std::size_t p = FindKeyword(upper, "BEGIN");
+    const std::size_t p = FindWord(upper, "BEGIN");
     if (p == kNotFound)
         return false;
     for (std::size_t i = 0; i < p; ++i) {
@@ -22,7 +22,7 @@ bool StartsWithBegin(std::string_view upper)
 
 void SourceInstrumenter::ProcessUnitSections(const std::string& keywordLine)
 {
-    const bool initialization = FindKeyword(upper_, "INITIALIZATION") != kNotFound;
+    const bool initialization = FindWord(upper_, "INITIALIZATION") != kNotFound;
     int keywordLineNumber = NextOutputLine();
     Write(keywordLine);
     std::optional<std::string> finalization =
@@ -39,7 +39,7 @@ std::optional<std::string> SourceInstrumenter::CopyUntilFinalization()
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (FindKeyword(upper_, "FINALIZATION") != kNotFound)
+        if (FindWord(upper_, "FINALIZATION") != kNotFound)
             return line;
         Write(line);
         HandleInclude(line, include);
@@ -64,7 +64,7 @@ std::optional<std::string> SourceInstrumenter::ProcessSection(BodyKind kind, int
         }
         break;
     }
-    if (initialization && FindKeyword(upper_, "FINALIZATION") != kNotFound)
+    if (initialization && FindWord(upper_, "FINALIZATION") != kNotFound)
         return line; // an empty initialization part
 
     blocks_.Reset();
@@ -104,7 +104,7 @@ std::optional<std::string> SourceInstrumenter::ProcessSection(BodyKind kind, int
     WriteEntryStatement(false, false, kind, number);
     Write(line);
     HandleInclude(line, include);
-    if (initialization && any && FindKeyword(upper_, "BEGIN") != kNotFound) {
+    if (initialization && any && FindWord(upper_, "BEGIN") != kNotFound) {
         // BEGIN after other code: the block, its closing line, then the exit statement.
         std::optional<std::string> closing = ProcessBody(false, false);
         if (!closing)
@@ -123,7 +123,7 @@ std::optional<std::string> SourceInstrumenter::CloseSectionAtFinalEnd(BodyKind k
     std::string line;
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
-        if (stopAtFinalization && blocks_.depth <= 0 && FindKeyword(upper_, "FINALIZATION") != kNotFound) {
+        if (stopAtFinalization && blocks_.depth <= 0 && FindWord(upper_, "FINALIZATION") != kNotFound) {
             WriteExitStatement(false, kind, number);
             if (list_)
                 list_->AdvanceNumber();
