@@ -289,6 +289,13 @@ int RunCommand(RunMode mode, int argc, char** argv)
     shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     project::ProjectOptions options = project::ReadProjectOptions(in);
+    if (mode == RunMode::Profiling && options.warnings.noExeDir) {
+        // As the Instrument button: the output directory comes with the first compilation.
+        const std::string text = shell::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
+                                 shell::LangText("NoExeDir2", "Will be created by compilation !");
+        platform::ShowMessage(text.c_str());
+        return 1;
+    }
     if (!extraSymbols.empty())
         options.definedSymbols += extraSymbols;
     shell::SetProfileIniPath(options.profileIniPath);

@@ -259,6 +259,18 @@ TEST_F(CycleTest, UsageErrorsAndAMissingProject)
     EXPECT_EQ(Profiler("clean --trace x.lpr").exitCode, 2) << "trace is a post-mortem option";
     EXPECT_EQ(Profiler("profile --activation sometimes x.lpr").exitCode, 2);
     EXPECT_EQ(Profiler("profile '" + (root_ / "missing.lpr").string() + "'").exitCode, 1);
+    // An output directory that does not exist yet stops profiling before anything changes.
+    const fs::path noExe = root_ / "noexe";
+    fs::create_directories(noExe);
+    const std::string program = "program P;\r\nuses SysUtils;\r\nbegin\r\nend.\r\n";
+    std::ofstream(noExe / "P.dpr", std::ios::binary) << program;
+    std::ofstream(noExe / "P.dof", std::ios::binary)
+        << "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=" << (noExe / "out").string() << "\r\n";
+    const Shell refused = Profiler("profile '" + (noExe / "P.dpr").string() + "' --ide 1");
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_NE(refused.out.find("Exe output directory does not exist !!!"), std::string::npos) << refused.out;
+    EXPECT_EQ(ReadFile(noExe / "P.dpr"), program);
+
     const Shell help = Profiler("profile --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--local-routines"), std::string::npos) << help.out;
