@@ -26,7 +26,7 @@ run_one() {
   local expected; expected="$("$dir/plain")"
   "$BIN/profiler" profile "$dir/$program" --define "FPC;UNIX;LINUX;CPUX86_64;CPU64;ENDIAN_LITTLE" > "$dir/profile.log" 2>&1 \
     || { echo "profile failed"; cat "$dir/profile.log"; status=1; return; }
-  tail -2 "$dir/profile.log" | sed 's/^/   /'
+  grep 'methods instrumented' "$dir/profile.log" | sed 's/^/  /'
   rm -rf "$dir/units"; mkdir -p "$dir/units"
   (cd "$dir" && fpc -M"$mode" -dPROFILE -FUunits "$program" > build.log 2>&1) || { echo "PROFILE build failed"; tail -20 "$dir/build.log"; status=1; return; }
   local exe="$dir/${program%.lpr}"
