@@ -18,6 +18,7 @@
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
 #include "viewer/result_loader.h"
+#include "viewer/result_tables.h"
 #include "viewer/run_navigation.h"
 #include "viewer/table_text.h"
 #include "viewer/viewer_texts.h"
@@ -28,7 +29,7 @@ const char* const kUsage =
     "usage: profiler report RESULT.txt [--run N] [--table NAME] [--sort COLUMN] [--reverse]\n"
     "           [--cycles | --units auto|us|ms|s] [--exclude-below 1|10|100|1000]\n"
     "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
-    "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME]\n"
+    "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME] [--minmax]\n"
     "\n"
     "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
     ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
@@ -56,7 +57,9 @@ const char* const kUsage =
     "                     and its critical path\n"
     "  --csv FILE         write the table as the viewer's CSV export (\".csv\" appended when\n"
     "                     missing); existing files are not overwritten\n"
-    "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n";
+    "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n"
+    "  --minmax           also the minimum and maximum runtime columns (runs measured with\n"
+    "                     minimum and maximum only)\n";
 
 struct Options {
     std::string result;
@@ -77,6 +80,7 @@ struct Options {
     std::string callgraph;
     std::string csv;
     std::string language;
+    bool minmax = false;
 };
 
 struct TableName {
@@ -155,6 +159,8 @@ int ParseArgs(int argc, char** argv, Options& o)
             o.sort = v;
         } else if (a == "--reverse") {
             o.reverse = true;
+        } else if (a == "--minmax") {
+            o.minmax = true;
         } else if (a == "--cycles") {
             o.cycles = true;
         } else if (a == "--units") {
@@ -375,6 +381,9 @@ int RunReportCommand(int argc, char** argv)
         m.Reversed = o.reverse;
         viewer::SortDetails(m, code);
     }
+
+    if (o.minmax && !viewer::ShowMinMaxColumns(m, true, true))
+        std::fprintf(stderr, "profiler report: this run was measured without minimum and maximum runtimes\n");
 
     const TableName* table = nullptr;
     for (const TableName& t : kTables)

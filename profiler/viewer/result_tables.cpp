@@ -99,6 +99,18 @@ void SortByKey(ViewerModel& m, int first, int last)
     }
 }
 
+bool ShowMinMaxColumns(ViewerModel& m, bool own, bool child)
+{
+    if (!m.MinMaxAvailable)
+        own = child = false;
+    for (Page page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild}) {
+        GridModel& g = m.Grids[page];
+        g.Column(6).Visible = g.Column(8).Visible = own;
+        g.Column(10).Visible = g.Column(12).Visible = child;
+    }
+    return m.MinMaxAvailable;
+}
+
 void ClearSmallTables(ViewerModel& m)
 {
     for (int page = kPageMaxRT; page <= kPageUnits; ++page) {

@@ -18,6 +18,11 @@ void BuildStartPoints(ViewerModel& m);
 void FillDetailsRow(ViewerModel& m, int row, int r);
 // The faster/slower marks of columns 7 and 11 for record r in `grid`'s row.
 void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r);
+// The two min/max check boxes: columns 6 and 8 (own runtime) and 10 and 12 (incl. child) of the
+// Details, Max RT-T, Max Calls-T and Max RT incl child-T grids. Only runs measured with MINIMAX
+// have these values; for others the columns stay hidden and the result is false.
+bool ShowMinMaxColumns(ViewerModel& m, bool own, bool child);
+
 // Clears the rows 1..12 of the eight small grids and the five charts.
 void ClearSmallTables(ViewerModel& m);
 

@@ -1,5 +1,6 @@
 #include "result_files.h"
 #include "viewer/grid_model.h"
+#include "viewer/result_tables.h"
 #include "viewer/run_navigation.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +42,37 @@ TEST(WriteCsv, DetailsOfTenMethods)
     EXPECT_EQ(out[10], ";;;;;;;;;;");
     EXPECT_EQ(out[33], ";;;;;;;;;;");
 
-    for (int c : {6, 8, 10, 12})
-        model.Grids[kPageDetails].Column(c).Visible = true;
-    ASSERT_EQ(WriteCsv(model.Grids[kPageDetails], dir.File("e.csv")), 0);
-    EXPECT_EQ(Fields(SplitLines(ReadFile(dir.File("e.csv")))[0]), 15u);
+    // The min/max check boxes: own runtime adds columns 6 and 8, incl. child 10 and 12.
+    struct Case {
+        bool own, child;
+        size_t fields;
+    } cases[] = {{true, false, 13}, {false, true, 13}, {true, true, 15}, {false, false, 11}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ShowMinMaxColumns(model, c.own, c.child));
+        const std::string name = dir.File("e" + std::to_string(c.fields) + (c.own ? "o" : "") + ".csv");
+        ASSERT_EQ(WriteCsv(model.Grids[kPageDetails], name), 0);
+        EXPECT_EQ(Fields(SplitLines(ReadFile(name))[0]), c.fields);
+        EXPECT_EQ(model.Grids[kPageMaxRT].Column(6).Visible, c.own);
+        EXPECT_EQ(model.Grids[kPageMaxRTG].Column(5).Visible, true);
+    }
 
     ASSERT_EQ(WriteCsv(model.Grids[kPageUnits], dir.File("u.csv")), 0);
     const std::vector<std::string> units = SplitLines(ReadFile(dir.File("u.csv")));
     ASSERT_EQ(units.size(), 12u);
     EXPECT_EQ(units[0], "1;U;TA;m9;123.450 us;100.00"); // the leader of equal sums: the last in key order
+}
+
+TEST(ShowMinMaxColumns, OnlyForRunsWithMinMaxValues)
+{
+    TempDir dir;
+    ViewerModel model;
+    model.SetFileNames(WriteResultSet(dir.File("n"), {"1;1000;MINMAXOFF;CALLGRON;"},
+                                      {ResultLine(MakeMethod("U", "TA", "m", 1, 10, 2), 10)}));
+    RunButtons b;
+    ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
+    EXPECT_FALSE(ShowMinMaxColumns(model, true, true));
+    EXPECT_FALSE(model.Grids[kPageDetails].Column(6).Visible);
+    EXPECT_FALSE(model.Grids[kPageDetails].Column(12).Visible);
 }
 
 TEST(WriteCsv, LastColumnHiddenStillEndsWithSeparator)

@@ -290,6 +290,9 @@ TEST_F(ViewerEndToEnd, ReportCommand)
     for (const Line& l : lines_)
         EXPECT_NE(out.find(l.f[3]), std::string::npos) << l.f[3];
     EXPECT_NE(out.find("Total RT: "), std::string::npos);
+    EXPECT_EQ(out.find("MinRT"), std::string::npos);
+    ASSERT_EQ(Report(txt + " --cycles --minmax --table rt", out), 0) << out; // the fixture measures min/max
+    EXPECT_NE(out.find("MinRT *"), std::string::npos) << out;
     ASSERT_EQ(Report(txt + " --table never", out), 0) << out;
     EXPECT_NE(out.find("Never"), std::string::npos);
     ASSERT_EQ(Report(txt + " --callgraph Recurse.TCounter.Fib", out), 0) << out;
