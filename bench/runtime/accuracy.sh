@@ -2,11 +2,16 @@
 # Accuracy of the corrected times: a call-heavy Free Pascal program built with and without
 # PROFILE. The summed net time of the measured build is compared with the cycles the
 # unmeasured build needs for the same work (goal: within 5 %), and the net average of an empty
-# instrumented routine with 0 (goal: within 2 cycles). Five runs each; medians are reported.
+# instrumented routine with 0 (goal: within 2 cycles). RUNS runs each (default 9); medians are
+# reported, and the deviation of the quickest runs beside it.
 # The cycle counter also runs while the process waits for a processor, so on a loaded machine
 # every routine is charged with other processes' time: the runs use the real-time scheduling
 # class when the system allows it (chrt), and the load average is printed with the figures.
-# Usage: accuracy.sh BUILD_TREE
+# A process on the sibling hardware thread still slows either build by up to a third from run
+# to run; such work only ever adds cycles, so the quickest measured run against the quickest
+# unmeasured run is the steadier comparison on a busy machine. Pin the script to one processor
+# (taskset -c N) so that both builds run where the calibration ran.
+# Usage: [RUNS=n] accuracy.sh BUILD_TREE
 set -euo pipefail
 TREE="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -21,6 +26,7 @@ build() { # dir, extra fpc options
     || { cat "$1/build.log"; exit 1; }
 }
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+smallest() { sort -g | head -1; }
 
 build "$WORK/plain" ""
 build "$WORK/measured" "-dPROFILE"
@@ -32,7 +38,7 @@ if chrt -f 1 true 2>/dev/null; then RT="chrt -f 1"; fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); scheduling: ${RT:-normal}"
 
 plain=(); summed=(); empty=()
-for run in 1 2 3 4 5; do
+for ((run = 1; run <= ${RUNS:-9}; run++)); do
   plain+=("$($RT "$WORK/plain/CallHeavy" | sed -n 's/^cycles=//p')")
   (cd "$WORK/measured" && $RT ./CallHeavy >/dev/null)
   # Field 10 is a routine's net time in cycles, field 6 its calls, field 4 its name.
@@ -45,6 +51,9 @@ E=$(printf '%s\n' "${empty[@]}" | median)
 echo "unmeasured run:            $P cycles (runs: ${plain[*]})"
 echo "summed net, measured run:  $S cycles (runs: ${summed[*]})"
 awk -v p="$P" -v s="$S" 'BEGIN {printf "deviation:                 %+.2f %% (goal within +-5 %%)\n", (s - p) * 100 / p}'
+PQ=$(printf '%s\n' "${plain[@]}" | smallest)
+SQ=$(printf '%s\n' "${summed[@]}" | smallest)
+awk -v p="$PQ" -v s="$SQ" 'BEGIN {printf "deviation, quickest runs:  %+.2f %% (%d against %d cycles)\n", (s - p) * 100 / p, s, p}'
 echo "empty routine, net/call:   $E cycles (goal within +-2; runs: ${empty[*]})"
 echo "result lines of the last measured run:"
 cat "$WORK/measured/CallHeavy.txt"

@@ -22,6 +22,23 @@ inline uint64_t Rdtsc()
     return (uint64_t(hi) << 32) | lo;
 }
 
+// The four reads as the runtime orders them: the reads that end a measured segment wait for the
+// instructions before them (LFENCE), the one that starts the caller's segment again waits for the
+// runtime's work (RDTSCP). The floor of a measured call, shown beside the goal's reference.
+inline uint64_t RdtscAfterFence()
+{
+    uint32_t lo, hi;
+    __asm__ __volatile__("lfence\n\trdtsc" : "=a"(lo), "=d"(hi)::"memory");
+    return (uint64_t(hi) << 32) | lo;
+}
+
+inline uint64_t Rdtscp()
+{
+    uint32_t lo, hi, aux;
+    __asm__ __volatile__("rdtscp" : "=a"(lo), "=d"(hi), "=c"(aux));
+    return (uint64_t(hi) << 32) | lo;
+}
+
 std::string ExeDir()
 {
     char buf[4096];
@@ -101,6 +118,12 @@ void Summary()
         benchmark::DoNotOptimize(Rdtsc());
         benchmark::DoNotOptimize(Rdtsc());
     });
+    const double orderedReads = BestCycles([] {
+        benchmark::DoNotOptimize(RdtscAfterFence());
+        benchmark::DoNotOptimize(Rdtsc());
+        benchmark::DoNotOptimize(RdtscAfterFence());
+        benchmark::DoNotOptimize(Rdtscp());
+    });
     double call[2];
     for (int threads = 0; threads < 2; ++threads) {
         StartRuntime(threads != 0);
@@ -112,6 +135,8 @@ void Summary()
         StopRuntime();
     }
     std::printf("four counter reads:            %7.1f cycles\n", reads);
+    std::printf("four reads ordered as measured:%7.1f cycles = %.2f x four reads\n", orderedReads,
+                orderedReads / reads);
     std::printf("measured call, single-thread:  %7.1f cycles = %.2f x four reads (goal <= 1.50)\n",
                 call[0], call[0] / reads);
     std::printf("measured call, multi-thread:   %7.1f cycles = %.2f x four reads (goal <= 2.50)\n",
