@@ -285,6 +285,13 @@ TEST(FileProcessor, WarningsAbortedSectionsAndOptimization)
     EXPECT_EQ(out.errors, 1);
     EXPECT_TRUE(out.findings.headerWarning);
 
+    dir.Write("D.pas", kUnitHead + Lines({"procedure TFoo.(A: Integer);", "begin", "end;", "end."}));
+    out = p.Run(dir, "D.pas", FileKind::Unit);
+    EXPECT_EQ(out.log, (std::vector<std::string>{"*** Declarations split into 2 lines can not be evaluated !",
+                                                 "- see file PROFLST.ASC line: 2 -",
+                                                 "- please write the declaration in one line -"}));
+    EXPECT_NE(out.list.find("\r\n2,U-TFoo.??? 2 ???;"), std::string::npos) << out.list;
+
     dir.Write("S.pas", kUnitHead + Lines({"procedure P;", "begin", "  //PROFILE-BEGIN:Open", "end;", "procedure Q;",
                                           "begin", "end;", "end."}));
     out = p.Run(dir, "S.pas", FileKind::Unit);
