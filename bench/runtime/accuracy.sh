@@ -3,14 +3,14 @@
 # PROFILE. The summed net time of the measured build is compared with the cycles the
 # unmeasured build needs for the same work (goal: within 5 %), and the net average of an empty
 # instrumented routine with 0 (goal: within 2 cycles). RUNS runs each (default 9); medians are
-# reported, and the deviation of the quickest runs beside it.
+# reported.
 # The cycle counter also runs while the process waits for a processor, so on a loaded machine
 # every routine is charged with other processes' time: the runs use the real-time scheduling
 # class when the system allows it (chrt), and the load average is printed with the figures.
-# A process on the sibling hardware thread still slows either build by up to a third from run
-# to run; such work only ever adds cycles, so the quickest measured run against the quickest
-# unmeasured run is the steadier comparison on a busy machine. Pin the script to one processor
-# (taskset -c N) so that both builds run where the calibration ran.
+# The counter ticks at a fixed rate whatever the core's clock does, and work on the sibling
+# hardware thread slows either build by up to a third from run to run: on a busy machine only
+# the medians of many runs mean anything. Pin the script to one processor (taskset -c N) so
+# that both builds run where the calibration ran.
 # Usage: [RUNS=n] accuracy.sh BUILD_TREE
 set -euo pipefail
 TREE="$(cd "$1" && pwd)"
@@ -26,7 +26,6 @@ build() { # dir, extra fpc options
     || { cat "$1/build.log"; exit 1; }
 }
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-smallest() { sort -g | head -1; }
 
 build "$WORK/plain" ""
 build "$WORK/measured" "-dPROFILE"
@@ -51,9 +50,6 @@ E=$(printf '%s\n' "${empty[@]}" | median)
 echo "unmeasured run:            $P cycles (runs: ${plain[*]})"
 echo "summed net, measured run:  $S cycles (runs: ${summed[*]})"
 awk -v p="$P" -v s="$S" 'BEGIN {printf "deviation:                 %+.2f %% (goal within +-5 %%)\n", (s - p) * 100 / p}'
-PQ=$(printf '%s\n' "${plain[@]}" | smallest)
-SQ=$(printf '%s\n' "${summed[@]}" | smallest)
-awk -v p="$PQ" -v s="$SQ" 'BEGIN {printf "deviation, quickest runs:  %+.2f %% (%d against %d cycles)\n", (s - p) * 100 / p, s, p}'
 echo "empty routine, net/call:   $E cycles (goal within +-2; runs: ${empty[*]})"
 echo "result lines of the last measured run:"
 cat "$WORK/measured/CallHeavy.txt"
