@@ -3,9 +3,9 @@
 #   bench/scanner/fpcsrc-roundtrip.sh BENCH_TREE [SOURCE_TREE]
 set -euo pipefail
 TREE="$1"
-TOOL="$TREE/bench-tools/fpcsrc_roundtrip"
+TOOL="$TREE/bench-tools/scanner_fpcsrc_roundtrip"
 if [ ! -x "$TOOL" ]; then
-  echo "fpcsrc_roundtrip not built in $TREE" >&2
+  echo "scanner_fpcsrc_roundtrip not built in $TREE" >&2
   exit 1
 fi
 exec "$TOOL" ${2:+"$2"}

@@ -1,7 +1,7 @@
 // Whole-tree check: every .pas, .pp and .inc file of a tree goes through reader and writer and
 // must come back byte for byte; every line must scan (with directive evaluation, and with the
 // include-only scan of cleaning) to a copy of its own length.
-//   fpcsrc_roundtrip [TREE]      (default: Free Pascal's sources under /usr/share/fpcsrc)
+//   scanner_fpcsrc_roundtrip [TREE]      (default: Free Pascal's sources under /usr/share/fpcsrc)
 #include "instrumenter/scanner.h"
 #include "instrumenter/text_stream.h"
 #include "pascal_tree.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 {
     const std::string root = argc > 1 && argv[1][0] ? argv[1] : scanner_bench::DefaultFpcSourceTree();
     if (root.empty()) {
-        std::fprintf(stderr, "fpcsrc_roundtrip: no tree given and /usr/share/fpcsrc not installed\n");
+        std::fprintf(stderr, "scanner_fpcsrc_roundtrip: no tree given and /usr/share/fpcsrc not installed\n");
         return 2;
     }
     const std::vector<std::string> files = scanner_bench::PascalFiles(root);
