@@ -1,7 +1,7 @@
 #include "viewer/runtime_filter.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 namespace viewer {
 
@@ -11,20 +11,34 @@ void RuntimeFilter(ViewerModel& m)
         return;
     m.Status = " Filtering out small runtime routines";
     const double threshold = m.ExcludeBelowUs * m.ClockMHz;
-    std::unordered_set<int32_t> removed;
+    // Procedure numbers are 16-bit: one flag each (others, from a damaged file, in a list).
+    std::vector<bool> removed(65536, false);
+    std::vector<int32_t> removedOther;
+    bool any = false;
     for (int i = 1; i <= m.MethodCount; ++i)
-        if (m.Rec(i).Values[8] < threshold)
-            removed.insert(m.Rec(i).ProcNumber);
-    if (removed.empty())
+        if (m.Rec(i).Values[8] < threshold) {
+            const int32_t p = m.Rec(i).ProcNumber;
+            if (p >= 0 && p < 65536)
+                removed[size_t(p)] = true;
+            else
+                removedOther.push_back(p);
+            any = true;
+        }
+    if (!any)
         return;
+    auto isRemoved = [&](int32_t ref) {
+        if (ref >= 0 && ref < 65536)
+            return bool(removed[size_t(ref)]);
+        return std::find(removedOther.begin(), removedOther.end(), ref) != removedOther.end();
+    };
     // The rest entries (index 15) stand for several methods and are left alone.
     for (int s = 1; s <= m.MethodCount; ++s) {
         TMessDaten& r = m.Rec(s);
         for (int e = 0; e < std::min(r.CallerCount, 15); ++e)
-            if (removed.count(r.Callers[size_t(e)].Ref))
+            if (isRemoved(r.Callers[size_t(e)].Ref))
                 r.Callers[size_t(e)].Ref = kFilteredProcedure;
         for (int e = 0; e < std::min(r.CalleeCount, 15); ++e)
-            if (removed.count(r.Callees[size_t(e)].Ref))
+            if (isRemoved(r.Callees[size_t(e)].Ref))
                 r.Callees[size_t(e)].Ref = kFilteredProcedure;
     }
     m.Status = " Deleting methods filtered out";
