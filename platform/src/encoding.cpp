@@ -2,6 +2,7 @@
 #include "platform/encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -200,8 +201,18 @@ const char* EncodingName(TextEncoding encoding)
 bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;
-    while (i < bytes.size()) {
-        // ASCII runs are the common case.
+    const size_t n = bytes.size();
+    while (i < n) {
+        // ASCII runs are the common case: eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         if (uint8_t(bytes[i]) < 0x80) {
             ++i;
             continue;
@@ -331,6 +342,15 @@ DecodedText DecodeText(std::string_view bytes)
 bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out,
                 std::string_view trailing)
 {
+    out.clear();
+    if ((encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) && IsValidUtf8(text)) {
+        // Strict UTF-8 holds no escapes: the text is the file body as it stands.
+        out.reserve(text.size() + trailing.size() + 3);
+        out.append(ByteOrderMark(encoding));
+        out.append(text);
+        out.append(trailing);
+        return true;
+    }
     std::string body;
     bool ok = true;
     switch (encoding) {

@@ -90,7 +90,8 @@ bool SourceInstrumenter::TakeLine(std::string& line, std::size_t& include)
     if (pending_) {
         line = std::move(pending_->line);
         scanned_ = std::move(pending_->scanned);
-        upper_ = UpperCase(scanned_);
+        upper_.assign(scanned_);
+        UpperCaseInPlace(upper_);
         include = pending_->include;
         pending_.reset();
         return true;
@@ -120,7 +121,8 @@ std::size_t SourceInstrumenter::Scan(const std::string& line)
 {
     const std::size_t include =
         Cleaning() ? scanner_.ScanLineForIncludes(line, scanned_) : scanner_.ScanLine(line, scanned_);
-    upper_ = UpperCase(scanned_);
+    upper_.assign(scanned_); // keeps upper_'s buffer from line to line
+    UpperCaseInPlace(upper_);
     return include;
 }
 

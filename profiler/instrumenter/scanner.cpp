@@ -265,13 +265,20 @@ void UpperCaseInPlace(std::string& text)
 {
     const std::size_t n = text.size();
     unsigned char* s = reinterpret_cast<unsigned char*>(text.data());
+    // ASCII letters first, in a loop without branches the compiler vectorises; bytes from 0x80
+    // are never 'a'..'z', so characters of more bytes are left for the pass below.
+    unsigned char high = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c >= 'a' && c <= 'z')
-                s[i] = static_cast<unsigned char>(c - 32);
+        high |= c;
+        s[i] = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+    }
+    if (high < 0x80)
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c < 0x80)
             continue;
-        }
         if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
             continue;
         const unsigned cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);

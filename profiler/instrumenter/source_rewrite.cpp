@@ -75,10 +75,17 @@ SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log)
 
 bool FinishRewrite(SourceRewrite& r, RewriteOutcome outcome)
 {
+    if (!r.writer) {
+        if (r.reader)
+            r.reader->Close();
+        return false;
+    }
+    // A new file equal to the old one is not written: the backup goes back instead, which
+    // keeps the file's inode and spares creating and deleting a file (most include files).
+    if (outcome == RewriteOutcome::Done && r.reader && r.writer->StoresFileOf(*r.reader))
+        outcome = RewriteOutcome::Unchanged;
     if (r.reader)
         r.reader->Close();
-    if (!r.writer)
-        return false;
 
     if (outcome == RewriteOutcome::Unchanged) {
         r.writer->Discard();

@@ -41,6 +41,7 @@ std::string BackupName(const std::string& fileName);
 SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log);
 
 // Closes reader and writer (the writer stores the new file) and settles the outcome as above.
+// Done with a new text equal to the old one is settled as unchanged: the file is not written.
 // The new file gets the backup's permission bits. False when storing, deleting or moving back
 // failed; the backup then stays.
 bool FinishRewrite(SourceRewrite& rewrite, RewriteOutcome outcome);

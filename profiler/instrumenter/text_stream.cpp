@@ -162,13 +162,26 @@ void TTextStream::WriteLine(std::string_view text)
     lastWrittenBreak_ = writeBreakLength_;
 }
 
-bool TTextStream::Encode(std::string& out) const
+std::string_view TTextStream::StoredText() const
 {
     std::string_view text = text_;
     // A source without a final break gets none either.
     if (!format_.endsWithLineBreak && lastWrittenBreak_ > 0 && lastWrittenBreak_ <= text.size())
         text.remove_suffix(lastWrittenBreak_);
-    return platform::EncodeText(text, format_.encoding, out, format_.trailing);
+    return text;
+}
+
+bool TTextStream::Encode(std::string& out) const
+{
+    return platform::EncodeText(StoredText(), format_.encoding, out, format_.trailing);
+}
+
+bool TTextStream::StoresFileOf(const TTextStream& reader) const
+{
+    if (mode_ == kReader || !reader.IsReader() || reader.closed_ || reader.error_ != kTextStreamGood)
+        return false;
+    return format_.encoding == reader.format_.encoding && format_.trailing == reader.format_.trailing &&
+           StoredText() == std::string_view(reader.text_);
 }
 
 std::string TTextStream::EncodedBytes() const

@@ -86,6 +86,10 @@ public:
     const std::string& Text() const { return text_; }
     // The bytes Close() would store.
     std::string EncodedBytes() const;
+    // True when Close() would store exactly the file `reader` loaded: same text, encoding and
+    // trailing bytes (decoding and encoding give the loaded bytes back). Compares decoded text,
+    // so nothing is encoded; a reader that is closed never matches.
+    bool StoresFileOf(const TTextStream& reader) const;
 
     // Free(): a writer drops the final break when its source had none, encodes and stores the
     // file (create or overwrite); a reader releases its data. False when storing failed (errno
@@ -99,6 +103,8 @@ private:
     TTextStream() = default;
     void LoadBytes(std::string_view bytes);
     bool Encode(std::string& out) const;
+    // The text Close() encodes: the collected text without a final break the source lacked.
+    std::string_view StoredText() const;
 
     std::string fileName_;
     std::uint16_t mode_ = kReader;

@@ -35,7 +35,7 @@ std::string_view TrimLeft(std::string_view s)
 }
 
 struct KeywordRule {
-    const char* word;
+    std::string_view word; // a view: comparing needs no strlen per rule
     WordTest test;
     bool identifierSearch;
 };

@@ -48,6 +48,11 @@ TEST(Encoding, DetectionRule)
         {"utf-8 surrogate", "\xED\xA0\x80", TextEncoding::Windows1252},
         {"above U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Windows1252},
         {"only EF BB", "\xEF\xBB", TextEncoding::Windows1252},
+        // ASCII runs are tested eight bytes at a time: faults at and around word boundaries.
+        {"long ascii run, then umlaut", std::string(23, 'x') + "\xC3\xA4" + std::string(8, 'y'), TextEncoding::Utf8},
+        {"invalid byte after 16 ascii", std::string(16, 'a') + "\xC3" + std::string(9, 'b'), TextEncoding::Windows1252},
+        {"invalid byte as last of 8", std::string(7, 'a') + "\xFF", TextEncoding::Windows1252},
+        {"invalid byte as last of 17", std::string(16, 'a') + "\x80", TextEncoding::Windows1252},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.name;

@@ -195,6 +195,9 @@ TEST(UpperCase, KeepsTheByteLength)
         {"\xC5\x82", "\xC5\x81"},                                             // ł -> Ł
         {"\xE2\x82\xAC x", "\xE2\x82\xAC X"},
         {"\xFF\xC3", "\xFF\xC3"}, // broken sequences stay
+        {"@`az{[AZ~", "@`AZ{[AZ~"},   // neighbours of the letters stay
+        {"procedure tform1.\xC3\xA4nderung; // \xD0\xB0\xE2\x82\xAC z",
+         "PROCEDURE TFORM1.\xC3\x84NDERUNG; // \xD0\x90\xE2\x82\xAC Z"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UpperCase(c.in), c.out) << c.in;

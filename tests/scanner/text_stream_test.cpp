@@ -362,3 +362,81 @@ TEST(SourceRewrite, UnchangedFileKeepsItsTimeStamp)
     ASSERT_TRUE(platform::GetFileTime(f, now));
     EXPECT_EQ(now, old);
 }
+
+TEST(SourceRewrite, DoneRewriteThatChangesNothingLeavesTheFileItselfInPlace)
+{
+    TempDir dir;
+    int n = 0;
+    const platform::FileTime old{1600000000, 7};
+    for (const RoundTripCase& c : RoundTripCases()) {
+        const std::string f = dir.File("same" + std::to_string(n++) + ".pas");
+        WriteBytes(f, c.bytes);
+        ASSERT_TRUE(platform::SetFileTime(f, old));
+        struct stat before;
+        ASSERT_EQ(::stat(f.c_str(), &before), 0);
+        RunLog log;
+        SourceRewrite r = OpenForRewrite(f, log);
+        ASSERT_TRUE(r.Ok()) << c.name;
+        while (!r.reader->AtEnd()) {
+            std::string line = r.reader->ReadLine();
+            r.writer->SetLineBreak(r.reader->LastLineBreak());
+            r.writer->WriteLine(line);
+        }
+        ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
+        EXPECT_EQ(ReadBytes(f), c.bytes) << c.name;
+        EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
+        struct stat after;
+        ASSERT_EQ(::stat(f.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file was written anew";
+        platform::FileTime now;
+        ASSERT_TRUE(platform::GetFileTime(f, now));
+        EXPECT_EQ(now, old) << c.name;
+    }
+}
+
+TEST(SourceRewrite, SameTextInAnotherFormatOrWithAnotherLineIsStillWritten)
+{
+    TempDir dir;
+    const std::string original = "unit A;\r\nend.";
+    struct Case {
+        const char* name;
+        void (*change)(TTextStream& writer);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"byte-order mark added",
+         [](TTextStream& w) {
+             TextFormat f = w.Format();
+             f.encoding = platform::TextEncoding::Utf8Bom;
+             w.SetFormat(f);
+         },
+         "\xEF\xBB\xBF" + original},
+        {"trailing bytes added",
+         [](TTextStream& w) {
+             TextFormat f = w.Format();
+             f.trailing = "Z";
+             w.SetFormat(f);
+         },
+         original + "Z"},
+        {"final break kept", [](TTextStream& w) { TextFormat f = w.Format(); f.endsWithLineBreak = true; w.SetFormat(f); },
+         original + "\r\n"},
+        {"one more line", [](TTextStream& w) { w.WriteLine("//"); }, original + "\r\n//"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string f = dir.File("other" + std::to_string(n++) + ".pas");
+        WriteBytes(f, original);
+        RunLog log;
+        SourceRewrite r = OpenForRewrite(f, log);
+        ASSERT_TRUE(r.Ok()) << c.name;
+        while (!r.reader->AtEnd()) {
+            std::string line = r.reader->ReadLine();
+            r.writer->SetLineBreak(r.reader->LastLineBreak());
+            r.writer->WriteLine(line);
+        }
+        c.change(*r.writer);
+        ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
+        EXPECT_EQ(ReadBytes(f), c.expected) << c.name;
+        EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
+    }
+}
