@@ -141,10 +141,45 @@ std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::str
     return std::filesystem::path(Join(dir, entry)).lexically_normal().string();
 }
 
+void TIncFiler::ForgetFoundIncludesOnNewSettings() const
+{
+    if (settings.searchPath != foundForSearchPath_ || settings.projectDir != foundForProjectDir_) {
+        foundIncludes_.clear();
+        foundForSearchPath_ = settings.searchPath;
+        foundForProjectDir_ = settings.projectDir;
+    }
+}
+
 std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* foundNextToSource) const
 {
     if (foundNextToSource)
         *foundNextToSource = false;
+    if (levels_.empty())
+        ForgetFoundIncludesOnNewSettings();
+    // Everything the search reads besides the search path and the project directory.
+    std::string key = writtenName;
+    key += '\0';
+    key += settings.currentSourceDir;
+    key += '\0';
+    if (!levels_.empty())
+        key += platform::DirectoryOf(levels_.front().fullPath);
+    key += '\0';
+    if (levels_.size() > 1)
+        key += platform::DirectoryOf(levels_.back().fullPath);
+    auto it = foundIncludes_.find(key);
+    if (it == foundIncludes_.end()) {
+        FoundInclude found;
+        found.path = SearchInDirectories(writtenName, found.nextToSource);
+        it = foundIncludes_.emplace(std::move(key), std::move(found)).first;
+    }
+    if (foundNextToSource)
+        *foundNextToSource = it->second.nextToSource;
+    return it->second.path;
+}
+
+std::string TIncFiler::SearchInDirectories(const std::string& writtenName, bool& foundNextToSource) const
+{
+    foundNextToSource = false;
     const std::string name = Slashes(writtenName);
     if (name.empty())
         return {};
@@ -205,14 +240,14 @@ std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* fou
                 break;
         }
     }
-    if (foundNextToSource)
-        *foundNextToSource = nextToSource;
+    foundNextToSource = nextToSource;
     return found;
 }
 
 int TIncFiler::OpenSource(const std::string& path, const std::string& unitName)
 {
     pushedBack_.reset();
+    ForgetFoundIncludesOnNewSettings();
     FileLevel level;
     if (settings.timeKeeping != TimeKeeping::Off) {
         if (!platform::GetFileTime(path, level.notedTime))

@@ -103,7 +103,8 @@ public:
     // The path that Open found for the last include name ("" when none).
     const std::string& LastFoundPath() const { return lastFound_; }
 
-    // The candidate search alone: the path found, or "" (no logging).
+    // The candidate search alone: the path found, or "" (no logging). The search path and the
+    // project directory count as they were at OpenSource while a file is open.
     std::string FindIncludeFile(const std::string& name, bool* foundNextToSource = nullptr) const;
 
 private:
@@ -113,6 +114,18 @@ private:
     struct DirectoryNames;
     std::string ExistingCached(const std::string& baseDir, const std::string& name) const;
     mutable std::unordered_map<std::string, std::shared_ptr<const DirectoryNames>> directoryNames_;
+    // The outcome of each search, by name and the directories it depends on: a run opens the
+    // same include names from many files. Emptied when the search path or project directory
+    // differ from those of the last OpenSource (or search without open file).
+    struct FoundInclude {
+        std::string path;
+        bool nextToSource = false;
+    };
+    mutable std::unordered_map<std::string, FoundInclude> foundIncludes_;
+    mutable std::vector<std::string> foundForSearchPath_;
+    mutable std::string foundForProjectDir_;
+    void ForgetFoundIncludesOnNewSettings() const;
+    std::string SearchInDirectories(const std::string& writtenName, bool& nextToSource) const;
 
     RunLog& log_;
     std::vector<FileLevel> levels_;

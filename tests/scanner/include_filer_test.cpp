@@ -218,3 +218,34 @@ TEST(IncFiler, CandidateSearch)
     }
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
 }
+
+TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
+{
+    // The same written name found from different places must not give the first answer again.
+    Fixture f;
+    WriteBytes(f.dir.File("p1/U1.pas"), "unit U1;\n");
+    WriteBytes(f.dir.File("p2/U2.pas"), "unit U2;\n");
+    WriteBytes(f.dir.File("p2/own.inc"), "");
+    WriteBytes(f.dir.File("lib1/a.inc"), "");
+    WriteBytes(f.dir.File("lib2/a.inc"), "");
+
+    TIncFiler filer(f.runLog);
+    filer.settings.searchPath = {f.dir.File("lib1"), f.dir.File("lib2")};
+    EXPECT_EQ(filer.FindIncludeFile("a.inc"), f.dir.File("lib1/a.inc"));
+    filer.settings.searchPath = {f.dir.File("lib2"), f.dir.File("lib1")};
+    EXPECT_EQ(filer.FindIncludeFile("a.inc"), f.dir.File("lib2/a.inc"));
+
+    ASSERT_EQ(filer.OpenSource(f.dir.File("p1/U1.pas"), "U1"), 0);
+    EXPECT_EQ(filer.FindIncludeFile("own.inc"), "");
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+    ASSERT_EQ(filer.OpenSource(f.dir.File("p2/U2.pas"), "U2"), 0);
+    bool nextToSource = false;
+    EXPECT_EQ(filer.FindIncludeFile("own.inc", &nextToSource), f.dir.File("p2/own.inc"));
+    EXPECT_TRUE(nextToSource);
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+
+    filer.settings.searchPath = {f.dir.File("lib1")};
+    ASSERT_EQ(filer.OpenSource(f.dir.File("p1/U1.pas"), "U1"), 0);
+    EXPECT_EQ(filer.FindIncludeFile("a.inc"), f.dir.File("lib1/a.inc"));
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+}
