@@ -2,6 +2,7 @@
 
 #include "instrumenter/char_search.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace instrumenter {
@@ -94,10 +95,9 @@ std::size_t Scanner::ScanLine(std::string_view line, std::string& scanned)
 std::size_t Scanner::ScanLineForIncludes(std::string_view line, std::string& scanned)
 {
     scanned.assign(line.data(), line.size());
-    for (char& c : scanned) {
-        if (c == '\t')
-            c = ' ';
-    }
+    for (char* p = static_cast<char*>(std::memchr(scanned.data(), '\t', scanned.size())); p;
+         p = static_cast<char*>(std::memchr(p, '\t', scanned.data() + scanned.size() - p)))
+        *p = ' ';
     if (!inBrace_ && !inParen_ && !NeedsWalk(scanned))
         return kNoInclude;
     return Walk(scanned, false);
@@ -265,17 +265,32 @@ void UpperCaseInPlace(std::string& text)
 {
     const std::size_t n = text.size();
     unsigned char* s = reinterpret_cast<unsigned char*>(text.data());
-    // ASCII letters first, in a loop without branches the compiler vectorises; bytes from 0x80
-    // are never 'a'..'z', so characters of more bytes are left for the pass below.
-    unsigned char high = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    // ASCII letters first, eight bytes per step; bytes from 0x80 are never 'a'..'z', so
+    // characters of more bytes are left for the pass below.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const std::uint64_t low7 = w & (0x7F * kOnes); // no carry between bytes below
+        const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+        const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
+        const std::uint64_t lower = atLeastA & ~aboveZ & ~w & kHigh;
+        w -= lower >> 2; // 0x20 off each lower-case letter
+        std::memcpy(s + i, &w, 8);
+        high |= w;
+    }
+    for (; i < n; ++i) {
         const unsigned char c = s[i];
         high |= c;
-        s[i] = static_cast<unsigned char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+        if (c >= 'a' && c <= 'z')
+            s[i] = static_cast<unsigned char>(c - 32);
     }
-    if (high < 0x80)
+    if ((high & kHigh) == 0)
         return;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         if (c < 0x80)
             continue;

@@ -203,6 +203,25 @@ TEST(UpperCase, KeepsTheByteLength)
         EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
 }
 
+TEST(UpperCase, EveryAsciiByteAtEveryPositionOfAWord)
+{
+    // Letters are upper-cased eight bytes at a time: each byte value in each lane and in the
+    // tail, beside bytes of characters of more bytes, which must stay.
+    std::string all;
+    for (int c = 0; c < 128; ++c)
+        all.push_back(static_cast<char>(c));
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        const std::string text = std::string(shift, 'q') + all + "\xC3\xA4" + all.substr(0, shift) + "\xFF";
+        std::string expected = text;
+        for (char& c : expected) {
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+        }
+        expected.replace(shift + 128, 2, "\xC3\x84");
+        EXPECT_EQ(UpperCase(text), expected) << "shift " << shift;
+    }
+}
+
 TEST(BlankLine, OnlyControlCharactersAndBlanks)
 {
     EXPECT_TRUE(IsBlankLine(""));
