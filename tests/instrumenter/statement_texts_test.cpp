@@ -168,8 +168,9 @@ TEST(Cleaning, RemovalAndRestoreRules)
     for (const Case& c : cases) {
         std::string line = c.line;
         EXPECT_EQ(CleanLine(line), c.action) << c.line;
-        if (c.action == CleanAction::Keep)
+        if (c.action == CleanAction::Keep) {
             EXPECT_EQ(line, c.restored);
+        }
     }
     EXPECT_EQ(TimeMarkerCount("{$IFDEF PROFILE} {TIME=12} {$ENDIF}"), 12);
     EXPECT_EQ(TimeMarkerCount("{$IFDEF PROFILE} //TIME=3"), 3);
