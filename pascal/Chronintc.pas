@@ -4,7 +4,7 @@ unit Chronintc;
 { Tempograf interface unit for CLX programs. The profiler copies it into the project it
   instruments; the inserted statements reach the measurement runtime (libchronolib.so, loaded
   from the program's directory first, then from the library path) through it.
-  Chronintc, Chronint, Chronintc and Chronintf share one implementation in the Chronint*.inc files. }
+  Chronint, Chronintc and Chronintf share one implementation in the Chronint*.inc files. }
 
 interface
 

@@ -4,7 +4,7 @@ unit Chronintf;
 { Tempograf interface unit for FMX programs. The profiler copies it into the project it
   instruments; the inserted statements reach the measurement runtime (libchronolib.so, loaded
   from the program's directory first, then from the library path) through it.
-  Chronintf, Chronint, Chronintc and Chronintf share one implementation in the Chronint*.inc files. }
+  Chronint, Chronintc and Chronintf share one implementation in the Chronint*.inc files. }
 
 interface
 

@@ -55,7 +55,7 @@ TEST(PathList, ResolveRelativeAndMakeAbsolute)
         {'/', kPosixDir, "/usr/lib/fpc", "/usr/lib/fpc"},
         {'/', kPosixDir, "./sub", "/home/ann/work/app/sub"},
         {'/', kPosixDir, "..", "/home/ann/work"},
-        {'/', kPosixDir, "../../../shared", "/home/shared"},
+        {'/', kPosixDir, "../../../common", "/home/common"},
         {'/', kPosixDir, "a/b/../../common", "/home/ann/work/app/common"},
         {'/', "/app", "..", "/"},
         {'/', "/app", "../x", "/x"},
