@@ -1,5 +1,7 @@
 #include "instrumenter/conditional_compilation.h"
 
+#include "platform/ascii_text.h"
+
 #include "project/switch_table.h"
 
 #include <algorithm>
@@ -24,15 +26,6 @@ string_view Trim(string_view s)
 
 bool StartsWith(string_view s, string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string Upper(string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = AsciiUpper(c);
-    return r;
-}
 
 // The symbol of IFDEF / IFNDEF / DEFINE / UNDEF: the first word of the trimmed argument (the
 // compiler ignores what follows it; FPC macros "X := 1" define X).
@@ -44,7 +37,7 @@ std::string SymbolOf(string_view argument)
     std::size_t end = 0;
     while (end < t.size() && !IsTrimmed(t[end]) && t[end] != ':' && t[end] != '=')
         ++end;
-    return Upper(t.substr(0, end));
+    return platform::AsciiUpperCase(t.substr(0, end));
 }
 
 // Parses a condition left to right: a sequence of terms joined by operators without precedence.
@@ -174,7 +167,7 @@ void ConditionalCompilation::Clear()
 void ConditionalCompilation::ResetForFile(std::string_view definedSymbols, const SwitchStates& switches)
 {
     Clear();
-    std::string text = Upper(definedSymbols);
+    std::string text = platform::AsciiUpperCase(definedSymbols);
     for (char& c : text) {
         if (c == ',' || c == ';')
             c = ' ';
@@ -197,7 +190,7 @@ void ConditionalCompilation::ResetForFile(std::string_view definedSymbols, const
 
 void ConditionalCompilation::Define(std::string_view symbol)
 {
-    std::string s = Upper(Trim(symbol));
+    std::string s = platform::AsciiUpperCase(Trim(symbol));
     if (s.empty())
         return;
     if (s == "O+")
@@ -210,7 +203,7 @@ void ConditionalCompilation::Define(std::string_view symbol)
 
 void ConditionalCompilation::Undefine(std::string_view symbol)
 {
-    const std::string s = Upper(Trim(symbol));
+    const std::string s = platform::AsciiUpperCase(Trim(symbol));
     auto it = std::find(symbols_.begin(), symbols_.end(), s);
     if (it != symbols_.end())
         symbols_.erase(it);
@@ -221,7 +214,7 @@ bool ConditionalCompilation::IsDefined(std::string_view symbol) const
     // Callers pass upper-cased text; the few mixed-case callers are rare enough for a copy.
     for (char c : symbol) {
         if (c >= 'a' && c <= 'z') {
-            const std::string u = Upper(symbol);
+            const std::string u = platform::AsciiUpperCase(symbol);
             return std::find(symbols_.begin(), symbols_.end(), u) != symbols_.end();
         }
     }
@@ -258,7 +251,7 @@ void ConditionalCompilation::SetActive(Level& level, bool active)
 
 void ConditionalCompilation::ApplySwitchDirective(std::string_view argument)
 {
-    const std::string upper = Upper(Trim(argument));
+    const std::string upper = platform::AsciiUpperCase(Trim(argument));
     string_view arg = upper;
     if (arg.size() >= 2 && (arg[1] == '+' || arg[1] == '-')) {
         while (arg.size() >= 2 && (arg[1] == '+' || arg[1] == '-')) {
@@ -385,7 +378,7 @@ bool EvaluateCondition(std::string_view condition, const ConditionalCompilation&
             c = ' ';
         if (c == ' ' && !text.empty() && text.back() == ' ')
             continue;
-        text.push_back(AsciiUpper(c));
+        text.push_back(platform::AsciiUpper(c));
     }
     return ConditionReader(Trim(text), symbols).Sequence();
 }

@@ -5,6 +5,7 @@
 #include "instrumenter/scanner.h"
 #include "instrumenter/source_instrumenter.h"
 #include "instrumenter/text_stream.h"
+#include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
 #include "shell/settings.h"
@@ -22,18 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 bool EndsWithNoCase(const std::string& s, std::string_view suffix)
 {
-    return s.size() >= suffix.size() && Upper(s.substr(s.size() - suffix.size())) == Upper(std::string(suffix));
+    return s.size() >= suffix.size() && platform::AsciiUpperCase(s.substr(s.size() - suffix.size())) == platform::AsciiUpperCase(suffix);
 }
 
 std::string WithoutTrailingSlash(std::string dir)
@@ -114,16 +106,16 @@ Exclusions BuildExclusions(const std::string& excludeText, const std::string& gl
     return ex;
 }
 
-std::string NoCaseKey(const std::string& s) { return Upper(s); }
+std::string NoCaseKey(const std::string& s) { return platform::AsciiUpperCase(s); }
 
 bool IsOwnInterfaceFile(const std::string& name)
 {
-    const std::string u = Upper(name);
+    const std::string u = platform::AsciiUpperCase(name);
     return u == "CHRONINT.PAS" || u == "CHRONINTC.PAS" || u == "CHRONINTF.PAS" || u == "SPURINTERFACE.PAS" ||
            u == "CHRONINTPACK.DPK";
 }
 
-bool IsProgramName(const std::string& name) { return Upper(name).find(".DPR") != std::string::npos; }
+bool IsProgramName(const std::string& name) { return platform::AsciiUpperCase(name).find(".DPR") != std::string::npos; }
 
 // Copies a file keeping its modification time.
 bool CopyKeepingDate(const std::string& from, const std::string& to)
@@ -346,7 +338,7 @@ bool Run::CollectDirectories()
 bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory)
 {
     const std::string path = dir + name;
-    const std::string upperName = Upper(name);
+    const std::string upperName = platform::AsciiUpperCase(name);
     const bool isProjectFile = firstDirectory && path == in_.project.projectFilePath;
     if (!Cleaning() && (upperName == "RTLVCLOPTIMIZE.PAS" || upperName == "VCLFIXPACK.PAS" ||
                         upperName.find("FASTMM") != std::string::npos)) {
@@ -395,7 +387,7 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     if (cb_.progress)
         cb_.progress(seen_, total_, path);
 
-    if (Upper(first).find("//PROFILE-NO") != std::string::npos || Upper(second).find("//PROFILE-NO") != std::string::npos)
+    if (platform::AsciiUpperCase(first).find("//PROFILE-NO") != std::string::npos || platform::AsciiUpperCase(second).find("//PROFILE-NO") != std::string::npos)
         return true;
     if (Cleaning() && !IsStartMarkerLine(first) && !IsStartMarkerLine(second))
         return true;
@@ -472,7 +464,7 @@ void Run::BuildPendingUses()
 {
     const project::ProjectOptions& p = in_.project;
     for (const std::string& entry : processor_->Findings().dprUses) {
-        const std::string upper = Upper(entry);
+        const std::string upper = platform::AsciiUpperCase(entry);
         std::size_t in = upper.find(" IN");
         if (in == std::string::npos)
             in = upper.find("\tIN");
@@ -809,8 +801,8 @@ std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, 
     }
     closedir(d);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = Upper(a);
-        const std::string ub = Upper(b);
+        const std::string ua = platform::AsciiUpperCase(a);
+        const std::string ub = platform::AsciiUpperCase(b);
         return ua != ub ? ua < ub : a < b;
     });
     return names;

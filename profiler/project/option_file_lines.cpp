@@ -47,22 +47,5 @@ std::string ElementValue(const std::string& line)
     return line.substr(gt + 1, lt == std::string::npos ? std::string::npos : lt - gt - 1);
 }
 
-std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from)
-{
-    if (needle.empty())
-        return from <= haystack.size() ? from : std::string_view::npos;
-    if (haystack.size() < needle.size())
-        return std::string_view::npos;
-    for (std::size_t i = from; i + needle.size() <= haystack.size(); ++i) {
-        std::size_t k = 0;
-        while (k < needle.size() &&
-               std::tolower(static_cast<unsigned char>(haystack[i + k])) ==
-                   std::tolower(static_cast<unsigned char>(needle[k])))
-            ++k;
-        if (k == needle.size())
-            return i;
-    }
-    return std::string_view::npos;
-}
 
 } // namespace project

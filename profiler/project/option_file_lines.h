@@ -4,6 +4,8 @@
 // taken as they are.
 #pragma once
 
+#include "platform/ascii_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +24,7 @@ struct OptionFileLines {
 // the line when none follows); empty without '>'.
 std::string ElementValue(const std::string& line);
 
-// Case-insensitive (ASCII) substring search; npos when absent.
-std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
+// Case-insensitive (ASCII) substring search, shared with the rest of the profiler.
+using platform::FindNoCase;
 
 } // namespace project

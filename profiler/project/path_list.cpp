@@ -1,6 +1,7 @@
 // Path-list rules over a separator character (see path_list.h).
 #include "project/path_list.h"
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
 #include "shell/settings.h"
@@ -9,29 +10,6 @@ namespace project {
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-std::string UpperCase(std::string s)
-{
-    for (char& c : s)
-        c = Upper(c);
-    return s;
-}
-
-size_t FindNoCase(const std::string& haystack, const std::string& needle, size_t from = 0)
-{
-    if (needle.empty() || needle.size() > haystack.size())
-        return std::string::npos;
-    for (size_t i = from; i + needle.size() <= haystack.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && Upper(haystack[i + k]) == Upper(needle[k]))
-            ++k;
-        if (k == needle.size())
-            return i;
-    }
-    return std::string::npos;
-}
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to)
 {
@@ -240,7 +218,7 @@ std::string RemovePathEntries(const std::string& list, const std::string& item)
     if (item.empty())
         return s;
     size_t pos;
-    while ((pos = FindNoCase(s, item)) != std::string::npos) {
+    while ((pos = platform::FindNoCase(s, item)) != std::string::npos) {
         const size_t semi = s.find(';', pos);
         s.erase(pos, semi == std::string::npos ? std::string::npos : semi + 1 - pos);
     }
@@ -252,7 +230,7 @@ std::string RemoveSubstIdeDirs(const std::string& list, const std::string& ideRo
 {
     std::vector<std::string> kept;
     bool dropped = false;
-    const std::string root = UpperCase(ideRootDir);
+    const std::string root = platform::AsciiUpperCase(ideRootDir);
     for (const std::string& entry : Split(list, ';')) {
         if (entry.empty())
             continue;
@@ -261,7 +239,7 @@ std::string RemoveSubstIdeDirs(const std::string& list, const std::string& ideRo
             if (!target.empty() && target.compare(0, 8, "\\Device\\") != 0) {
                 if (target.compare(0, 4, "\\??\\") == 0)
                     target.erase(0, 4);
-                const std::string real = UpperCase(target + entry.substr(2));
+                const std::string real = platform::AsciiUpperCase(target + entry.substr(2));
                 bool ide = false;
                 for (const char* sub : {"\\SOURCE", "\\OCX", "\\OBJREPOS", "\\LIB"})
                     ide = ide || real.find(root + sub) != std::string::npos;

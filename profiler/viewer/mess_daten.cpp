@@ -1,5 +1,7 @@
 #include "viewer/mess_daten.h"
 
+#include "platform/ascii_text.h"
+
 namespace viewer {
 
 void ResetRecord(TMessDaten& r)
@@ -20,11 +22,7 @@ void ResetRecord(TMessDaten& r)
 
 std::string UpperCase(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
+    return platform::AsciiUpperCase(text);
 }
 
 std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method)
