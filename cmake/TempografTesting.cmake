@@ -12,6 +12,7 @@ function(tempograf_unit_test name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${TEMPOGRAF_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TEMPOGRAF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TEMPOGRAF_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
@@ -31,6 +32,7 @@ function(tempograf_e2e_test name)
     add_executable(${name} ${T_SOURCES})
     target_compile_options(${name} PRIVATE ${TEMPOGRAF_WARNINGS})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
       TEMPOGRAF_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       TEMPOGRAF_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

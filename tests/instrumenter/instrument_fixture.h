@@ -7,6 +7,8 @@
 #include "instrumenter/source_instrumenter.h"
 #include "platform/file_system.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,35 +18,7 @@
 
 namespace fixture {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tgi-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const
-    {
-        std::filesystem::create_directories(std::filesystem::path(File(name)).parent_path());
-        platform::WriteWholeFile(File(name), text);
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::string bytes;
-        platform::ReadWholeFile(File(name), bytes);
-        return bytes;
-    }
-
-private:
-    std::string path_;
-};
+using tempograf_test::TempDir;
 
 // Joins lines with CR LF (the line end the sources of these tests use).
 inline std::string Lines(const std::vector<std::string>& lines)

@@ -2,6 +2,8 @@
 // with -dPROFILE, the program runs unchanged and its result files count every routine; built
 // without PROFILE it behaves as before; instrumenting twice gives the same text; `profiler
 // clean` gives the sources back. A post-mortem run over a program that dies writes its report.
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,23 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string BinDir()
-{
-    const char* env = std::getenv("TEMPOGRAF_BIN_DIR");
-    return env ? env : TEMPOGRAF_BIN_DIR;
-}
+using tempograf_test::BinDir;
+using tempograf_test::ReadFile;
 
 std::string FixtureDir()
 {
     return std::string(TEMPOGRAF_SOURCE_DIR) + "/tests/instrumenter/fixtures";
-}
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 struct Shell {

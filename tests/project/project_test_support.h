@@ -2,6 +2,8 @@
 // store of their own with seeded IDE installations (the user's real store is never touched).
 #pragma once
 
+#include "support/test_support.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -19,25 +21,11 @@ namespace project_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+// The shared scratch directory, with the spelling these tests use.
+class TempDir : public tempograf_test::TempDir {
 public:
-    TempDir()
-    {
-        std::string templ = (fs::temp_directory_path() / "tg-project-XXXXXX").string();
-        path_ = mkdtemp(templ.data()) ? templ : std::string();
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    const std::string& path() const { return Path(); }
+    std::string operator/(const std::string& name) const { return File(name); }
 };
 
 inline std::string FixtureDir(const std::string& name)

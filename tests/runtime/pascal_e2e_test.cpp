@@ -1,6 +1,8 @@
 // End to end: Free Pascal testees with hand-written measuring statements, built with
 // fpc -Mdelphi -dPROFILE against the interface units of the build tree, run with Chronolib
 // beside them, and their result files checked.
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,19 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string BinDir()
-{
-    const char* env = std::getenv("TEMPOGRAF_BIN_DIR");
-    return env && *env ? env : TEMPOGRAF_BIN_DIR;
-}
+using tempograf_test::BinDir;
+using tempograf_test::ReadFile;
 
 struct RunResult {
     int exitCode = -1;

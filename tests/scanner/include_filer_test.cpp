@@ -10,9 +10,9 @@
 
 using namespace instrumenter;
 using scanner_test::Exists;
-using scanner_test::ReadBytes;
+using scanner_test::ReadFile;
 using scanner_test::TempDir;
-using scanner_test::WriteBytes;
+using scanner_test::WriteFile;
 
 namespace {
 
@@ -56,10 +56,10 @@ TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
 {
     Fixture f;
     const std::string src = f.dir.File("proj/Unit1.pas");
-    WriteBytes(src, "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
-    WriteBytes(f.dir.File("proj/one.inc"), "// one\n{$I inc/two.inc}\n");
-    WriteBytes(f.dir.File("proj/inc/two.inc"), "// two\r\n{$I ..\\Three.INC}");
-    WriteBytes(f.dir.File("proj/three.inc"), "// three\r\n");
+    WriteFile(src, "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
+    WriteFile(f.dir.File("proj/one.inc"), "// one\n{$I inc/two.inc}\n");
+    WriteFile(f.dir.File("proj/inc/two.inc"), "// two\r\n{$I ..\\Three.INC}");
+    WriteFile(f.dir.File("proj/three.inc"), "// three\r\n");
 
     TIncFiler filer(f.runLog);
     filer.settings.currentSourceDir = f.dir.File("proj");
@@ -73,12 +73,12 @@ TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
     EXPECT_EQ(filer.Level(), 0);
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
 
-    EXPECT_EQ(ReadBytes(src), "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
+    EXPECT_EQ(ReadFile(src), "unit Unit1;\r\n{$I one.inc}\r\nend.\r\n");
     // Each include file keeps its own line ends; "..\Three.INC" is found by "/" and case.
-    EXPECT_EQ(ReadBytes(f.dir.File("proj/one.inc")), "// one\n// in one.inc\n{$I inc/two.inc}\n// in one.inc\n");
-    EXPECT_EQ(ReadBytes(f.dir.File("proj/inc/two.inc")),
+    EXPECT_EQ(ReadFile(f.dir.File("proj/one.inc")), "// one\n// in one.inc\n{$I inc/two.inc}\n// in one.inc\n");
+    EXPECT_EQ(ReadFile(f.dir.File("proj/inc/two.inc")),
               "// two\r\n// in inc/two.inc\r\n{$I ..\\Three.INC}\r\n// in inc/two.inc");
-    EXPECT_EQ(ReadBytes(f.dir.File("proj/three.inc")), "// three\r\n// in ..\\Three.INC\r\n");
+    EXPECT_EQ(ReadFile(f.dir.File("proj/three.inc")), "// three\r\n// in ..\\Three.INC\r\n");
     for (const char* name : {"proj/Unit1.pas_SAV", "proj/one.inc_SAV", "proj/inc/two.inc_SAV", "proj/three.inc_SAV"})
         EXPECT_FALSE(Exists(f.dir.File(name))) << name;
 
@@ -94,9 +94,9 @@ TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
 {
     Fixture f;
     const std::string src = f.dir.File("p/U.pas");
-    WriteBytes(src, "unit U;\n");
-    WriteBytes(f.dir.File("lib/ex.inc"), "x\n");
-    WriteBytes(f.dir.File("p/ro.inc"), "ro\n");
+    WriteFile(src, "unit U;\n");
+    WriteFile(f.dir.File("lib/ex.inc"), "x\n");
+    WriteFile(f.dir.File("p/ro.inc"), "ro\n");
     ::chmod(f.dir.File("p/ro.inc").c_str(), 0444);
 
     TIncFiler filer(f.runLog);
@@ -122,16 +122,16 @@ TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
         filer.WriteLine(filer.ReadLine() + "!");
     EXPECT_EQ(filer.Level(), 0);
     EXPECT_TRUE(platform::IsWriteProtected(f.dir.File("p/ro.inc")));
-    EXPECT_EQ(ReadBytes(f.dir.File("p/ro.inc")), "ro!\n");
+    EXPECT_EQ(ReadFile(f.dir.File("p/ro.inc")), "ro!\n");
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
-    EXPECT_EQ(ReadBytes(src), "unit U;\n");
+    EXPECT_EQ(ReadFile(src), "unit U;\n");
 }
 
 TEST(IncFiler, PeekedLineIsReadNextAndKeepsItsBreak)
 {
     Fixture f;
     const std::string src = f.dir.File("M.pas");
-    WriteBytes(src, "a\nb\r\nc");
+    WriteFile(src, "a\nb\r\nc");
     TIncFiler filer(f.runLog);
     ASSERT_EQ(filer.OpenSource(src, "M"), 0);
     EXPECT_EQ(filer.ReadLine(), "a");
@@ -146,7 +146,7 @@ TEST(IncFiler, PeekedLineIsReadNextAndKeepsItsBreak)
     EXPECT_TRUE(filer.AtEnd());
     EXPECT_EQ(filer.Top().outputLines, 4);
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
-    EXPECT_EQ(ReadBytes(src), "a\ninserted\r\nb\r\nc");
+    EXPECT_EQ(ReadFile(src), "a\ninserted\r\nb\r\nc");
 }
 
 TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
@@ -154,8 +154,8 @@ TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
     Fixture f;
     const std::string src = f.dir.File("T.pas");
     const std::string inc = f.dir.File("t.inc");
-    WriteBytes(src, "{$I t.inc}\n");
-    WriteBytes(inc, "x\n");
+    WriteFile(src, "{$I t.inc}\n");
+    WriteFile(inc, "x\n");
     const platform::FileTime t0{1500000000, 250};
     ASSERT_TRUE(platform::SetFileTime(src, t0));
     ASSERT_TRUE(platform::SetFileTime(inc, t0));
@@ -178,16 +178,16 @@ TEST(IncFiler, CandidateSearch)
 {
     Fixture f;
     const std::string proj = f.dir.File("proj");
-    WriteBytes(f.dir.File("proj/src/Unit1.pas"), "unit Unit1;\n");
-    WriteBytes(f.dir.File("proj/here.inc"), "");
-    WriteBytes(f.dir.File("proj/src/beside.inc"), "");
-    WriteBytes(f.dir.File("lib1/a.inc"), "");
-    WriteBytes(f.dir.File("lib2/a.inc"), "");
-    WriteBytes(f.dir.File("lib2/only2.inc"), "");
-    WriteBytes(f.dir.File("proj/Sub/Mixed.Inc"), "");
-    WriteBytes(f.dir.File("proj/defs.inc"), "");
-    WriteBytes(f.dir.File("shared/up.inc"), "");
-    WriteBytes(f.dir.File("abs/full.inc"), "");
+    WriteFile(f.dir.File("proj/src/Unit1.pas"), "unit Unit1;\n");
+    WriteFile(f.dir.File("proj/here.inc"), "");
+    WriteFile(f.dir.File("proj/src/beside.inc"), "");
+    WriteFile(f.dir.File("lib1/a.inc"), "");
+    WriteFile(f.dir.File("lib2/a.inc"), "");
+    WriteFile(f.dir.File("lib2/only2.inc"), "");
+    WriteFile(f.dir.File("proj/Sub/Mixed.Inc"), "");
+    WriteFile(f.dir.File("proj/defs.inc"), "");
+    WriteFile(f.dir.File("shared/up.inc"), "");
+    WriteFile(f.dir.File("abs/full.inc"), "");
 
     TIncFiler filer(f.runLog);
     filer.settings.currentSourceDir = proj;
@@ -223,11 +223,11 @@ TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
 {
     // The same written name found from different places must not give the first answer again.
     Fixture f;
-    WriteBytes(f.dir.File("p1/U1.pas"), "unit U1;\n");
-    WriteBytes(f.dir.File("p2/U2.pas"), "unit U2;\n");
-    WriteBytes(f.dir.File("p2/own.inc"), "");
-    WriteBytes(f.dir.File("lib1/a.inc"), "");
-    WriteBytes(f.dir.File("lib2/a.inc"), "");
+    WriteFile(f.dir.File("p1/U1.pas"), "unit U1;\n");
+    WriteFile(f.dir.File("p2/U2.pas"), "unit U2;\n");
+    WriteFile(f.dir.File("p2/own.inc"), "");
+    WriteFile(f.dir.File("lib1/a.inc"), "");
+    WriteFile(f.dir.File("lib2/a.inc"), "");
 
     TIncFiler filer(f.runLog);
     filer.settings.searchPath = {f.dir.File("lib1"), f.dir.File("lib2")};

@@ -7,9 +7,9 @@
 #include <vector>
 
 using namespace instrumenter;
-using scanner_test::ReadBytes;
+using scanner_test::ReadFile;
 using scanner_test::TempDir;
-using scanner_test::WriteBytes;
+using scanner_test::WriteFile;
 
 namespace {
 
@@ -38,7 +38,7 @@ struct ListFixture {
     std::string Stored()
     {
         list.Close();
-        return ReadBytes(dir.File("proflst.asc"));
+        return ReadFile(dir.File("proflst.asc"));
     }
 };
 
@@ -112,7 +112,7 @@ TEST(ProcedureList, LocalRoutinesWithoutTheOptionGetNoNumber)
 TEST(ProcedureList, ActivationMarksSurviveReinstrumentationAndRequestsAreConsumed)
 {
     ListFixture f;
-    WriteBytes(f.dir.File("proflst.asc"), "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305\r\n"
+    WriteFile(f.dir.File("proflst.asc"), "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305\r\n"
                                           "+7,Unit1-TForm1.Paint;/proj/Unit1.pas;80\r\n"
                                           "+9,Unit1-TForm1.Paint(DrawGrid);/proj/Unit1.pas;97\r\n"
                                           "+12,Unit1-TFoo.Bar;/proj/Unit1.pas;140\r\n"
@@ -220,7 +220,7 @@ TEST(ProcedureTable, ReadsSortsAndWritesBack)
 
     TempDir dir;
     ASSERT_TRUE(WriteProcedureListFromTable(dir.File("proflst.asc"), t));
-    EXPECT_EQ(ReadBytes(dir.File("proflst.asc")), "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
+    EXPECT_EQ(ReadFile(dir.File("proflst.asc")), "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
                                                   "3,Zeta-Run;/p/Zeta.pas;5\r\n"
                                                   "4,Alpha-INITIALIZATION;/p/Alpha.pas;99\r\n");
 }

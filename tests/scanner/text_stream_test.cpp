@@ -11,9 +11,9 @@
 
 using namespace instrumenter;
 using scanner_test::Exists;
-using scanner_test::ReadBytes;
+using scanner_test::ReadFile;
 using scanner_test::TempDir;
-using scanner_test::WriteBytes;
+using scanner_test::WriteFile;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(SourceRewrite, RewrittenFilesComeBackByteIdenticalInEveryFormat)
     int n = 0;
     for (const RoundTripCase& c : RoundTripCases()) {
         const std::string f = dir.File("file" + std::to_string(n++) + ".pas");
-        WriteBytes(f, c.bytes);
+        WriteFile(f, c.bytes);
         RunLog log;
         SourceRewrite r = OpenForRewrite(f, log);
         ASSERT_TRUE(r.Ok()) << c.name;
@@ -103,7 +103,7 @@ TEST(SourceRewrite, RewrittenFilesComeBackByteIdenticalInEveryFormat)
             r.writer->WriteLine(line);
         }
         ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
-        EXPECT_EQ(ReadBytes(f), c.bytes) << c.name;
+        EXPECT_EQ(ReadFile(f), c.bytes) << c.name;
         EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
     }
 }
@@ -200,7 +200,7 @@ TEST(TextStream, WriterStoresAtCloseAndReportsUnwritableFile)
         EXPECT_FALSE(Exists(dir.File("new.pas")));
         EXPECT_TRUE(w.Close());
     }
-    EXPECT_EQ(ReadBytes(dir.File("new.pas")), "x\r\n");
+    EXPECT_EQ(ReadFile(dir.File("new.pas")), "x\r\n");
 
     TTextStream bad(dir.File("missing/dir/x.pas"), TTextStream::kWriter);
     bad.WriteLine("x");
@@ -241,17 +241,17 @@ TEST(Utf8Stream, WritesCrLfWithoutBomAndAppends)
         w.WriteByte('b');
         w.WriteLineBreak();
     }
-    EXPECT_EQ(ReadBytes(f), "\xC3\xA4\r\nab\r\n");
+    EXPECT_EQ(ReadFile(f), "\xC3\xA4\r\nab\r\n");
     {
         TUTF8Stream w(f, true, true);
         w.WriteLine("c");
     }
-    EXPECT_EQ(ReadBytes(f), "\xC3\xA4\r\nab\r\nc\r\n");
+    EXPECT_EQ(ReadFile(f), "\xC3\xA4\r\nab\r\nc\r\n");
     {
         TUTF8Stream w(f, false, true); // without append the old content goes
         w.WriteLine("d");
     }
-    EXPECT_EQ(ReadBytes(f), "d\r\n");
+    EXPECT_EQ(ReadFile(f), "d\r\n");
 }
 
 // --- the rewrite transaction ---
@@ -272,7 +272,7 @@ TEST(SourceRewrite, OutcomesSettleBackupAndFile)
         {RewriteOutcome::Failed, true, "unit Unit1;\n// x\nend."},
     };
     for (const Case& c : cases) {
-        WriteBytes(f, original);
+        WriteFile(f, original);
         ::chmod(f.c_str(), 0640);
         RunLog log;
         SourceRewrite r = OpenForRewrite(f, log);
@@ -288,10 +288,10 @@ TEST(SourceRewrite, OutcomesSettleBackupAndFile)
                 r.writer->WriteLine("// x");
         }
         EXPECT_TRUE(FinishRewrite(r, c.outcome));
-        EXPECT_EQ(ReadBytes(f), c.fileAfter);
+        EXPECT_EQ(ReadFile(f), c.fileAfter);
         EXPECT_EQ(Exists(f + "_SAV"), c.backupStays);
         if (c.backupStays) {
-            EXPECT_EQ(ReadBytes(f + "_SAV"), original);
+            EXPECT_EQ(ReadFile(f + "_SAV"), original);
         }
         struct stat st;
         ASSERT_EQ(::stat(f.c_str(), &st), 0);
@@ -304,8 +304,8 @@ TEST(SourceRewrite, LeftOverBackupStopsWithoutTouchingEitherFile)
 {
     TempDir dir;
     const std::string f = dir.File("sub/Unit2.pas");
-    WriteBytes(f, "new");
-    WriteBytes(f + "_SAV", "old");
+    WriteFile(f, "new");
+    WriteFile(f + "_SAV", "old");
     std::vector<std::string> lines;
     RunLog log;
     log.add = [&](const std::string& l) { lines.push_back(l); };
@@ -313,8 +313,8 @@ TEST(SourceRewrite, LeftOverBackupStopsWithoutTouchingEitherFile)
     EXPECT_EQ(r.errorCode, kBackupExists);
     EXPECT_EQ(lines, (std::vector<std::string>{"*** Error at renaming of Unit2.pas to Unit2.pas_SAV", " --- Break"}));
     EXPECT_EQ(log.errorCount, 1);
-    EXPECT_EQ(ReadBytes(f), "new");
-    EXPECT_EQ(ReadBytes(f + "_SAV"), "old");
+    EXPECT_EQ(ReadFile(f), "new");
+    EXPECT_EQ(ReadFile(f + "_SAV"), "old");
 }
 
 TEST(SourceRewrite, BigEndianFileIsLeftExactlyAsItWas)
@@ -322,11 +322,11 @@ TEST(SourceRewrite, BigEndianFileIsLeftExactlyAsItWas)
     TempDir dir;
     const std::string f = dir.File("be.pas");
     const std::string bytes = std::string("\xFE\xFF\0a\0\r\0\n", 8);
-    WriteBytes(f, bytes);
+    WriteFile(f, bytes);
     RunLog log;
     SourceRewrite r = OpenForRewrite(f, log);
     EXPECT_EQ(r.errorCode, kUtf16BigEndian);
-    EXPECT_EQ(ReadBytes(f), bytes);
+    EXPECT_EQ(ReadFile(f), bytes);
     EXPECT_FALSE(Exists(f + "_SAV"));
 }
 
@@ -350,7 +350,7 @@ TEST(SourceRewrite, UnchangedFileKeepsItsTimeStamp)
 {
     TempDir dir;
     const std::string f = dir.File("keep.pas");
-    WriteBytes(f, "x\r\n");
+    WriteFile(f, "x\r\n");
     const platform::FileTime old{1600000000, 5};
     ASSERT_TRUE(platform::SetFileTime(f, old));
     RunLog log;
@@ -370,7 +370,7 @@ TEST(SourceRewrite, DoneRewriteThatChangesNothingLeavesTheFileItselfInPlace)
     const platform::FileTime old{1600000000, 7};
     for (const RoundTripCase& c : RoundTripCases()) {
         const std::string f = dir.File("same" + std::to_string(n++) + ".pas");
-        WriteBytes(f, c.bytes);
+        WriteFile(f, c.bytes);
         ASSERT_TRUE(platform::SetFileTime(f, old));
         struct stat before;
         ASSERT_EQ(::stat(f.c_str(), &before), 0);
@@ -383,7 +383,7 @@ TEST(SourceRewrite, DoneRewriteThatChangesNothingLeavesTheFileItselfInPlace)
             r.writer->WriteLine(line);
         }
         ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
-        EXPECT_EQ(ReadBytes(f), c.bytes) << c.name;
+        EXPECT_EQ(ReadFile(f), c.bytes) << c.name;
         EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
         struct stat after;
         ASSERT_EQ(::stat(f.c_str(), &after), 0);
@@ -425,7 +425,7 @@ TEST(SourceRewrite, SameTextInAnotherFormatOrWithAnotherLineIsStillWritten)
     int n = 0;
     for (const Case& c : cases) {
         const std::string f = dir.File("other" + std::to_string(n++) + ".pas");
-        WriteBytes(f, original);
+        WriteFile(f, original);
         RunLog log;
         SourceRewrite r = OpenForRewrite(f, log);
         ASSERT_TRUE(r.Ok()) << c.name;
@@ -436,7 +436,7 @@ TEST(SourceRewrite, SameTextInAnotherFormatOrWithAnotherLineIsStillWritten)
         }
         c.change(*r.writer);
         ASSERT_TRUE(FinishRewrite(r, RewriteOutcome::Done)) << c.name;
-        EXPECT_EQ(ReadBytes(f), c.expected) << c.name;
+        EXPECT_EQ(ReadFile(f), c.expected) << c.name;
         EXPECT_FALSE(Exists(f + "_SAV")) << c.name;
     }
 }

@@ -10,20 +10,6 @@
 
 namespace viewer_test {
 
-TempDir::TempDir()
-{
-    std::string templ = (std::filesystem::temp_directory_path() / "viewer-test-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 namespace {
 
 std::string Whole(double x)
@@ -82,20 +68,6 @@ std::string ResultLine(const Method& m, int64_t total)
     s += (m.recursive ? "+" : "") + std::to_string(m.proc) + ";";
     s += Groups(m.callers) + Groups(m.callees);
     return s;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 std::vector<std::string> SplitLines(const std::string& text)

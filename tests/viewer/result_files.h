@@ -1,23 +1,15 @@
 // Result sets for the viewer tests, written byte for byte as the runtime writes them.
 #pragma once
 
+#include "support/test_support.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace viewer_test {
 
-// A fresh directory under the system's temporary directory, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using tempograf_test::TempDir;
 
 struct Entry {
     int ref;
@@ -54,9 +46,8 @@ std::string ResultLine(const Method& m, int64_t total);
 std::string WriteResultSet(const std::string& base, const std::vector<std::string>& headers,
                            const std::vector<std::string>& lines, const std::vector<std::string>* nev = nullptr);
 
-// Writes a whole file.
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+using tempograf_test::ReadFile;
+using tempograf_test::WriteFile;
 std::vector<std::string> SplitLines(const std::string& text); // at CR LF
 
 } // namespace viewer_test

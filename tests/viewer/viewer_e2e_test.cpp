@@ -7,6 +7,8 @@
 #include "viewer/grid_model.h"
 #include "viewer/run_navigation.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,19 +28,8 @@ using namespace viewer;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string BinDir()
-{
-    const char* env = std::getenv("TEMPOGRAF_BIN_DIR");
-    return env && *env ? env : TEMPOGRAF_BIN_DIR;
-}
+using tempograf_test::BinDir;
+using tempograf_test::ReadFile;
 
 std::vector<std::string> Split(const std::string& line, char sep)
 {
