@@ -15,3 +15,4 @@ int RunReportCommand(int argc, char** argv); // command_report.cpp
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp
+int RunOpenSourceCommand(int argc, char** argv); // command_open_source.cpp

@@ -12,6 +12,7 @@ const CliCommand kCommands[] = {
     {"profile", "instrument a project for profiling", RunProfileCommand},
     {"postmortem", "instrument a project for post-mortem review", RunPostMortemCommand},
     {"clean", "remove all inserted statements from a project's sources", RunCleanCommand},
+    {"open-source", "open a source file at a line (PATH;LINE) in the editor", RunOpenSourceCommand},
     {nullptr, nullptr, nullptr},
 };
 

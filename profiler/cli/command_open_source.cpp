@@ -1,0 +1,57 @@
+// "profiler open-source PATH;LINE": the editor link as the call graph uses it, for scripts and
+// tests.
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "shell/editor_link.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: profiler open-source PATH;LINE [--wait]\n"
+    "\n"
+    "Opens the source file at the line in the editor, as a right click on a measured method\n"
+    "does. The editor is the command EDITOR in profiler.cfi (words split at blanks, \"...\"\n"
+    "groups, {file} and {line} replaced, e.g. EDITOR=code -g {file}:{line}); else Lazarus when\n"
+    "setup registered the profiler with it (LAZARUS in profiler.cfi); else $VISUAL or $EDITOR\n"
+    "with +LINE FILE. The command is run directly, never through a shell.\n"
+    "\n"
+    "  --wait   wait for the editor to end (for editors in a terminal); exit code 1 when it\n"
+    "           fails\n";
+
+} // namespace
+
+int RunOpenSourceCommand(int argc, char** argv)
+{
+    std::string request;
+    bool wait = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--wait") {
+            wait = true;
+        } else if (a.size() > 1 && a.compare(0, 2, "--") == 0) {
+            std::fprintf(stderr, "profiler open-source: unknown option '%s'\n%s", a.c_str(), kUsage);
+            return 2;
+        } else if (request.empty()) {
+            request = a;
+        } else {
+            std::fprintf(stderr, "profiler open-source: one request only\n%s", kUsage);
+            return 2;
+        }
+    }
+    if (request.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string error = shell::OpenSource(request, wait);
+    if (!error.empty()) {
+        std::fprintf(stderr, "profiler open-source: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
