@@ -11,6 +11,7 @@
 #include "project/ide_table.h"
 #include "project/project_options.h"
 #include "shell/language.h"
+#include "shell/option_table.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -26,54 +27,14 @@ namespace {
 using instrumenter::RunMode;
 using instrumenter::RunSettings;
 
-enum ModeMask { kProfile = 1, kPostMortem = 2, kClean = 4, kAll = 7 };
-
-// A main-window check box: its command-line name, where its stored preference lives, and which
-// runs read it.
-struct Flag {
-    const char* name;
-    const char* regName;  // registry value, or nullptr
-    int regDefault;
-    const char* iniName;  // profile.ini key, or nullptr
-    bool RunSettings::*member;
-    int modes;
-    const char* help;
-};
-
-const Flag kFlags[] = {
-    {"threads", "THREADS", 0, "THREADS", &RunSettings::threads, kProfile | kPostMortem, "testee contains threads"},
-    {"main-thread-only", "MAINTHREADONLY", 0, "MAINTHREADONLY", &RunSettings::mainThreadOnly, kProfile, "measure the main thread only (with --threads)"},
-    {"local-routines", "LOCAL", 1, "LOCAL", &RunSettings::localRoutines, kProfile | kPostMortem, "measure local procedures too"},
-    {"unit-sections", "INITIALIZATION", 1, "INITIALIZATION", &RunSettings::unitSections, kProfile, "measure initialization and finalization parts"},
-    {"call-graph", "CALLGRAPH", 1, "CALLGRAPH", &RunSettings::callGraph, kProfile, "generate data for call graphs"},
-    {"minmax", "MINIMAX", 0, "MINIMAX", &RunSettings::minimax, kProfile, "evaluate min. / max. runtimes"},
-    {"deactivate", "DEACTIVATE", 0, "DEACTIVATE", &RunSettings::deactivate, kProfile, "deactivate methods consuming < 1 us (not with --call-graph)"},
-    {"deactivate-and-delete", "DEACTANDDEL", 0, "DEACTANDDEL", &RunSettings::deactivateAndDelete, kProfile, "and do not instrument them in future"},
-    {"inherited", "INHERITED", 0, "INHERITED", &RunSettings::inherited, kProfile, "count inherited calls for the caller (not with --call-graph)"},
-    {"assembler", "ASSEMBLER", 0, "ASSEMBLER", &RunSettings::assembler, kProfile | kPostMortem, "instrument assembler routines too (32-bit x86 only)"},
-    {"permit-optimization", "OPTIMIZE", 0, "OPTIMIZE", &RunSettings::permitOptimization, kProfile | kPostMortem, "permit code optimisation"},
-    {"keep-file-times", "KEEPTIME", 0, "KEEPTIME", &RunSettings::keepFileTimes, kAll, "change file times by 2 seconds only"},
-    {"library-path", "LIBPATH", 0, "LIBPATH", &RunSettings::libraryPath, kAll, "process the user part of the library path too"},
-    {"several-programs", "MULTIDLL", 0, "MULTIDLL", &RunSettings::severalPrograms, kAll, "program + libraries / several libraries"},
-    {"packages", nullptr, 0, "PACKAGES", &RunSettings::packages, kAll, "process package files (.dpk)"},
-    {"write-protected", "WRPROTECT", 0, "WRPROTECT", &RunSettings::writeProtected, kAll, "process write-protected files"},
-    {"on-top", "ONTOP", 0, "ONTOP", &RunSettings::onTop, kProfile, "online operation window on top"},
-    {"online-window", nullptr, 1, nullptr, nullptr, kProfile, "an online operation window (--no-online-window: none)"},
-    {"backup", nullptr, 0, "BACKUP", &RunSettings::backup, kProfile, "store a copy of result files"},
-    {"trace", nullptr, 0, nullptr, &RunSettings::trace, kPostMortem, "trace lines via the trace unit (SpurInterface)"},
-    {"delete-results", nullptr, 0, nullptr, &RunSettings::deleteResults, kClean, "delete measurement result files"},
-    {"delete-history", nullptr, 0, nullptr, &RunSettings::deleteHistory, kClean, "delete measurement history files"},
-    {"delete-system-files", nullptr, 0, nullptr, &RunSettings::deleteSystemFiles, kClean, "delete proflst.asc and profile.ini"},
-};
-
-int ModeBit(RunMode mode)
+unsigned RunKind(RunMode mode)
 {
     switch (mode) {
-    case RunMode::Profiling: return kProfile;
-    case RunMode::PostMortem: return kPostMortem;
-    case RunMode::Cleaning: return kClean;
+    case RunMode::Profiling: return shell::kProfileRun;
+    case RunMode::PostMortem: return shell::kPostMortemRun;
+    case RunMode::Cleaning: return shell::kCleanRun;
     }
-    return kProfile;
+    return shell::kProfileRun;
 }
 
 const char* CommandName(RunMode mode)
@@ -111,12 +72,12 @@ std::string Usage(RunMode mode)
          "There is no backup question: back up your sources yourself.\n\n"
          "Options (each flag also as --no-FLAG; a flag left unset takes the stored preference from the\n"
          "registry store, then the project's profile.ini, as the main window would):\n";
-    const int bit = ModeBit(mode);
-    for (const Flag& f : kFlags) {
-        if (!(f.modes & bit))
+    const unsigned kind = RunKind(mode);
+    for (const shell::OptionSpec& f : shell::OptionTable()) {
+        if (!(f.runs & kind))
             continue;
         char line[160];
-        std::snprintf(line, sizeof line, "  --%-24s %s\n", f.name, f.help);
+        std::snprintf(line, sizeof line, "  --%-24s %s\n", f.flag, f.help);
         u += line;
     }
     if (mode == RunMode::Profiling)
@@ -174,14 +135,14 @@ struct Console {
 int RunCommand(RunMode mode, int argc, char** argv)
 {
     const char* cmd = CommandName(mode);
-    const int bit = ModeBit(mode);
+    const unsigned kind = RunKind(mode);
     project::ProjectOptionsInput in;
     int ideNumber = 0;
     std::string ideParameter;
     std::string extraSymbols;
-    std::vector<std::optional<bool>> given(std::size(kFlags));
+    std::vector<std::optional<bool>> given(shell::kOptionCount);
     std::optional<int> activation;
-    std::optional<instrumenter::ClassLibrary> library;
+    std::optional<shell::ClassLibrary> library;
 
     auto usageError = [&](const std::string& text) {
         std::fprintf(stderr, "profiler %s: %s\n%s", cmd, text.c_str(), Usage(mode).c_str());
@@ -220,17 +181,15 @@ int RunCommand(RunMode mode, int argc, char** argv)
                 return inlineValue.c_str();
             return value();
         };
-        if (name == "activation" && (bit & kProfile)) {
+        if (name == "activation" && (kind & shell::kProfileRun)) {
             const char* v = optionValue();
             if (!v)
                 return usageError("--activation needs a value");
-            if (std::strcmp(v, "start") == 0)
-                activation = 1;
-            else if (std::strcmp(v, "api") == 0)
-                activation = 0;
-            else if (std::strcmp(v, "methods") == 0)
-                activation = 2;
-            else
+            for (const shell::ActivationSpec& choice : shell::ActivationTable()) {
+                if (std::strcmp(v, choice.word) == 0)
+                    activation = choice.value;
+            }
+            if (!activation)
                 return usageError("--activation must be start, api or methods");
             continue;
         }
@@ -238,14 +197,10 @@ int RunCommand(RunMode mode, int argc, char** argv)
             const char* v = optionValue();
             if (!v)
                 return usageError("--class-library needs a value");
-            if (std::strcmp(v, "vcl") == 0 || std::strcmp(v, "VCL") == 0)
-                library = instrumenter::ClassLibrary::Vcl;
-            else if (std::strcmp(v, "clx") == 0 || std::strcmp(v, "CLX") == 0)
-                library = instrumenter::ClassLibrary::Clx;
-            else if (std::strcmp(v, "fmx") == 0 || std::strcmp(v, "FMX") == 0)
-                library = instrumenter::ClassLibrary::Fmx;
-            else
+            shell::ClassLibrary chosen;
+            if (!shell::ParseClassLibrary(v, chosen))
                 return usageError("--class-library must be vcl, clx or fmx");
+            library = chosen;
             continue;
         }
         if (name == "define" && mode != RunMode::Cleaning) {
@@ -267,15 +222,10 @@ int RunCommand(RunMode mode, int argc, char** argv)
             on = false;
             flag = flag.substr(3);
         }
-        bool known = false;
-        for (std::size_t k = 0; k < std::size(kFlags); ++k) {
-            if (flag == kFlags[k].name && (kFlags[k].modes & bit) && !hasInline) {
-                given[k] = on;
-                known = true;
-            }
-        }
-        if (!known)
+        const shell::OptionSpec* spec = shell::FindOptionByFlag(flag);
+        if (!spec || !(spec->runs & kind) || hasInline)
             return usageError("unknown option '" + a + "'");
+        given[std::size_t(spec->id)] = on;
     }
     if (in.projectPath.empty())
         return usageError("no project given");
@@ -304,51 +254,22 @@ int RunCommand(RunMode mode, int argc, char** argv)
     // The main window's state: registry preferences at start-up, then profile.ini when the
     // project is read, then what the command line says.
     RunSettings s;
-    for (std::size_t k = 0; k < std::size(kFlags); ++k) {
-        const Flag& f = kFlags[k];
-        if (!f.member)
-            continue;
-        bool v = s.*f.member;
-        if (f.regName)
-            v = shell::ReadRegInt(f.regName, f.regDefault) != 0;
-        if (f.iniName && iniExists)
-            v = shell::ReadProfileIniInt(f.iniName, v ? 1 : 0) != 0;
-        s.*f.member = v;
+    shell::LoadOptionsFromRegistry(s);
+    int rtlib = shell::ReadRegInt(shell::kClassLibraryKey, 0);
+    if (iniExists) {
+        shell::RestoreOptionsFromProfileIni(s);
+        rtlib = shell::ReadProfileIniInt(shell::kClassLibraryKey, rtlib);
     }
-    s.noOnlineWindow = shell::ReadRegInt("NOONOPWIN", 0) != 0;
-    if (iniExists)
-        s.noOnlineWindow = shell::ReadProfileIniInt("NOONOPWIN", s.noOnlineWindow ? 1 : 0) != 0;
-    s.activation = shell::ReadRegInt("AUTO", 1);
-    if (iniExists)
-        s.activation = shell::ReadProfileIniInt("AUTOSTART", s.activation);
-    if (s.activation < 0 || s.activation > 2)
-        s.activation = 1;
-    int rtlib = shell::ReadRegInt("RTLIB", 0);
-    if (iniExists)
-        rtlib = shell::ReadProfileIniInt("RTLIB", rtlib);
-    const std::string second = project::SecondClassLibrary(options.ideNumber);
-    s.library = instrumenter::ClassLibrary::Vcl;
-    if (rtlib == 1 && second == "CLX")
-        s.library = instrumenter::ClassLibrary::Clx;
-    else if (rtlib == 1 && second == "FMX")
-        s.library = instrumenter::ClassLibrary::Fmx;
+    s.library = shell::ClassLibraryFromIndex(rtlib, project::SecondClassLibrary(options.ideNumber));
     s.packagesEnabled = project::PackagesAvailable(options.ideNumber);
-    if (s.callGraph) {
-        // Call graphs exclude these two (the window reads them only without call graphs).
-        s.deactivate = false;
-        s.inherited = false;
-    }
 
     bool explicitCallGraph = false;
-    for (std::size_t k = 0; k < std::size(kFlags); ++k) {
-        if (!given[k])
+    for (const shell::OptionSpec& f : shell::OptionTable()) {
+        const std::optional<bool>& g = given[std::size_t(f.id)];
+        if (!g)
             continue;
-        const Flag& f = kFlags[k];
-        if (std::strcmp(f.name, "online-window") == 0)
-            s.noOnlineWindow = !*given[k];
-        else
-            s.*f.member = *given[k];
-        if (std::strcmp(f.name, "call-graph") == 0)
+        s.*f.member = f.flagInverted ? !*g : *g;
+        if (f.id == shell::Option::CallGraph)
             explicitCallGraph = true;
     }
     if (activation)

@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
+#include "shell/option_table.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -540,26 +541,8 @@ void Run::Finish()
     if (Cleaning()) {
         DeleteResultFiles();
     } else {
-        shell::RunOptions o;
-        o.postMortem = in_.mode == RunMode::PostMortem;
-        o.threads = s.threads;
-        o.mainThreadOnly = s.mainThreadOnly;
-        o.inherited = s.inherited;
-        o.libPath = s.libraryPath;
-        o.multiDll = s.severalPrograms;
-        o.autoStart = s.activation;
-        o.minimax = s.minimax;
-        o.deactivate = s.deactivate;
-        o.deactAndDel = s.deactivateAndDelete;
-        o.onTop = s.onTop;
-        o.backup = s.backup;
-        o.callGraph = s.callGraph;
-        o.rtlib = s.library == ClassLibrary::Vcl ? 0 : 1;
-        o.packagesEnabled = s.packagesEnabled;
-        o.packages = s.packages;
-        o.language = s.language;
-        o.exclude = in_.project.excludeText;
-        shell::WriteProfileIniAtRunEnd(o, true, in_.stamp.value);
+        shell::WriteProfileIniAtRunEnd(s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
+                                       in_.stamp.value);
 
         if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
             const std::string l1 = T("MsgBox9", "If your application contains threads, you should");

@@ -8,6 +8,7 @@
 #include "instrumenter/instrument_options.h"
 #include "instrumenter/procedure_list.h"
 #include "project/project_options.h"
+#include "shell/option_table.h"
 
 #include <functional>
 #include <string>
@@ -15,37 +16,8 @@
 
 namespace instrumenter {
 
-// The main-window options a run reads (the profiling, post-mortem and cleaning tabs).
-struct RunSettings {
-    bool threads = false;          // "Testee contains threads"
-    bool mainThreadOnly = false;
-    bool localRoutines = true;
-    bool unitSections = true;      // "Initialization and Finalization" (always on in post-mortem runs)
-    bool callGraph = true;
-    bool minimax = false;
-    bool deactivate = false;
-    bool deactivateAndDelete = false;
-    bool inherited = false;
-    bool assembler = false;
-    bool permitOptimization = false;
-    bool keepFileTimes = false;
-    bool libraryPath = false;
-    bool severalPrograms = false;
-    bool packages = false;
-    bool packagesEnabled = true;   // the Packages box is enabled for the IDE
-    bool writeProtected = false;
-    bool onTop = false;
-    bool noOnlineWindow = false;
-    bool backup = false;
-    bool trace = false;            // post-mortem trace lines (the post-mortem page is the run's page)
-    int activation = 1;            // 1 at program start, 0 by API call, 2 by selected methods
-    ClassLibrary library = ClassLibrary::Vcl;
-    // Cleaning page.
-    bool deleteResults = false;
-    bool deleteSystemFiles = false;
-    bool deleteHistory = false;
-    std::string language = "ENGLISH";
-};
+// The main-window options a run reads: the one option table's values.
+using RunSettings = shell::OptionValues;
 
 // Where a run reports. Unset members are skipped.
 struct RunCallbacks {

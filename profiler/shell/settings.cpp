@@ -7,8 +7,6 @@
 #include "platform/registry_store.h"
 
 #include <climits>
-#include <utility>
-#include <vector>
 
 namespace shell {
 namespace {
@@ -147,81 +145,6 @@ int ReadProjInt(const std::string& section, const std::string& name, int default
     if (ProjectOptionFilePath().empty())
         return defaultValue;
     return platform::IniReadInt(ProjectOptionFilePath(), section, name, defaultValue);
-}
-
-bool WriteProfileIniAtRunEnd(const RunOptions& o, bool succeeded, unsigned runStamp)
-{
-    bool ok = true;
-    auto put = [&](const char* name, const std::string& value) {
-        ok = WriteProfileIniString(name, value) && ok;
-    };
-    auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
-
-    if (ReadProfileIniString("SCREEN-X", "-1") == "-1") {
-        put("SCREEN-X", "-1");
-        put("SCREEN-Y", "-1");
-    }
-    if (o.postMortem) {
-        put("PMR", "1");
-        put("THREADS", flag(o.threads));
-        put("INHERITED", "0");
-    } else {
-        put("PMR", "0");
-        put("INHERITED", flag(o.inherited));
-        put("LIBPATH", flag(o.libPath));
-        put("MULTIDLL", flag(o.multiDll));
-        put("AUTOSTART", std::to_string(o.autoStart));
-        put("THREADS", flag(o.threads));
-        put("MAINTHREADONLY", flag(o.mainThreadOnly && o.threads));
-        put("MINIMAX", flag(o.minimax));
-        put("DEACTIVATE", flag(o.deactivate));
-        put("DEACTANDDEL", flag(o.deactAndDel));
-        put("ONTOP", flag(o.onTop));
-        put("BACKUP", flag(o.backup));
-        put("CALLGRAPH", flag(o.callGraph));
-        put("RTLIB", std::to_string(o.rtlib));
-        put("PACKAGES", flag(o.packagesEnabled && o.packages));
-        put("LANGUAGE", o.language);
-        put("EXCLUDE", o.exclude);
-    }
-    if (succeeded && ProfileIniExists())
-        put("PROFDATE", std::to_string(runStamp));
-    return ok;
-}
-
-bool SaveSettingsOnClose(const CloseSettings& c)
-{
-    auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
-    const std::vector<std::pair<std::string, std::string>> values = {
-        {"VERSION", std::to_string(c.version)},
-        {"AUTO", std::to_string(c.autoStart)},
-        {"ASSEMBLER", flag(c.assembler)},
-        {"KEEPTIME", flag(c.keepTime)},
-        {"THREADS", flag(c.threads)},
-        {"MAINTHREADONLY", flag(c.mainThreadOnly)},
-        {"DEACTIVATE", flag(c.deactivate)},
-        {"DEACTANDDEL", flag(c.deactAndDel)},
-        {"INHERITED", flag(c.inherited)},
-        {"LIBPATH", flag(c.libPath)},
-        {"MULTIDLL", flag(c.multiDll)},
-        {"MINIMAX", flag(c.minimax)},
-        {"INITIALIZATION", flag(c.initialization)},
-        {"LOCAL", flag(c.local)},
-        {"ONTOP", flag(c.onTop)},
-        {"NOONOPWIN", flag(c.noOnOpWin)},
-        {"CALLGRAPH", flag(c.callGraph)},
-        {"WRPROTECT", flag(c.wrProtect)},
-        {"RTLIB", std::to_string(c.rtlib)},
-        {"BCONFIG", std::to_string(c.bconfig)},
-        {"CACHEWARNING", flag(c.cacheWarning)},
-        {"VIEWTIME", flag(c.viewTime)},
-        {"HINTS", flag(c.hints)},
-        {"VIEWLEFT", std::to_string(c.viewLeft)},
-        {"VIEWTOP", std::to_string(c.viewTop)},
-        {"VIEWWIDTH", std::to_string(c.viewWidth)},
-        {"VIEWHEIGHT", std::to_string(c.viewHeight)},
-    };
-    return platform::RegistryStore(RegistryPath()).WriteValues(kTempografKey, values);
 }
 
 } // namespace shell

@@ -51,63 +51,6 @@ std::string ReadProjString(const std::string& section, const std::string& name,
                            const std::string& defaultValue);
 int ReadProjInt(const std::string& section, const std::string& name, int defaultValue);
 
-// The main window's option states that an instrumentation run writes to profile.ini.
-struct RunOptions {
-    bool postMortem = false;       // a post-mortem run, else a profiling run
-    bool threads = false;          // "Testee contains threads"
-    bool mainThreadOnly = false;   // "Main thread only" (written as 1 only together with threads)
-    bool inherited = false;
-    bool libPath = false;
-    bool multiDll = false;
-    int autoStart = 1;             // 1 at program start, 0 by API call, 2 by selected methods
-    bool minimax = false;
-    bool deactivate = false;
-    bool deactAndDel = false;
-    bool onTop = false;
-    bool backup = false;
-    bool callGraph = true;
-    int rtlib = 0;                 // 0 VCL, 1 the IDE's second class library
-    bool packagesEnabled = false;  // the Packages box is enabled ...
-    bool packages = false;         // ... and checked
-    std::string language;          // GetLanguage()
-    std::string exclude;           // the excluded-directories text
-};
-
-// Writes profile.ini at the end of a run: SCREEN-X/SCREEN-Y reset to "-1" when SCREEN-X is
-// missing or "-1"; the run's options in their fixed order; PROFDATE = runStamp after a
-// successful run when profile.ini exists. False when a write failed.
-bool WriteProfileIniAtRunEnd(const RunOptions& options, bool succeeded, unsigned runStamp);
-
-// The user's preferences that the main window stores in the registry when it closes.
-struct CloseSettings {
-    int version = 3;             // IDE number + 2
-    int autoStart = 1;           // AUTO: as AUTOSTART
-    bool assembler = false;
-    bool keepTime = false;
-    bool threads = false;
-    bool mainThreadOnly = false;
-    bool deactivate = false;
-    bool deactAndDel = false;
-    bool inherited = false;
-    bool libPath = false;
-    bool multiDll = false;
-    bool minimax = false;
-    bool initialization = true;
-    bool local = true;
-    bool onTop = false;
-    bool noOnOpWin = false;
-    bool callGraph = true;
-    bool wrProtect = false;
-    int rtlib = 0;
-    int bconfig = 1;             // 0 Debug, 1 Release, 2 User
-    bool cacheWarning = false;   // the cache notice is not shown again
-    bool viewTime = true;
-    bool hints = true;
-    int viewLeft = 0, viewTop = 0, viewWidth = 814, viewHeight = 523;
-};
-
-// Writes the close-time values in their fixed order (VERSION, AUTO, ASSEMBLER, ... VIEWHEIGHT)
-// in one rewrite of the registry store. False when the store could not be written.
-bool SaveSettingsOnClose(const CloseSettings& settings);
+// The option values themselves, their keys and their reading and writing: option_table.h.
 
 } // namespace shell

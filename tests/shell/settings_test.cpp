@@ -1,3 +1,4 @@
+#include "shell/option_table.h"
 #include "shell/settings.h"
 
 #include "platform/file_system.h"
@@ -122,19 +123,19 @@ TEST_F(SettingsTest, ProjectOptionFile)
 
 TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
 {
-    RunOptions o;
+    OptionValues o;
     o.threads = true;
     o.mainThreadOnly = true;
     o.inherited = true;
-    o.autoStart = 2;
+    o.activation = 2;
     o.callGraph = false;
-    o.rtlib = 1;
+    o.library = ClassLibrary::Fmx;
     o.packagesEnabled = false; // checked but disabled: written as 0
     o.packages = true;
     o.language = "DEUTSCH";
-    o.exclude = "/home/ann/lib/*";
+    const std::string exclude = "/home/ann/lib/*";
     ASSERT_TRUE(WriteProfileIniString("TEST", "TEST"));
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, 4711));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, false, exclude, true, 4711));
     EXPECT_EQ(ProfileIni(),
               "[PROFILER]\r\nTEST=TEST\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=0\r\nINHERITED=1\r\n"
               "LIBPATH=0\r\nMULTIDLL=0\r\nAUTOSTART=2\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n"
@@ -147,7 +148,7 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
     ASSERT_TRUE(WriteProfileIniString("SCREEN-Y", "80"));
     o.threads = false;
     o.packagesEnabled = true;
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, 4712));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, false, exclude, true, 4712));
     EXPECT_EQ(ReadProfileIniString("SCREEN-X", ""), "120");
     EXPECT_EQ(ReadProfileIniString("SCREEN-Y", ""), "80");
     EXPECT_EQ(ReadProfileIniString("MAINTHREADONLY", ""), "0");
@@ -157,13 +158,12 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
 
 TEST_F(SettingsTest, PostMortemRunAndFailedRun)
 {
-    RunOptions o;
-    o.postMortem = true;
+    OptionValues o;
     o.threads = true;
     o.inherited = true;
     ASSERT_TRUE(WriteProfileIniString("PROFDATE", "1"));
     ASSERT_TRUE(WriteProfileIniString("SCREEN-X", "-1"));
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, false, 99));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, "", false, 99));
     EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nPROFDATE=1\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=1\r\n"
                             "THREADS=1\r\nINHERITED=0\r\n");
 }
@@ -172,12 +172,13 @@ TEST_F(SettingsTest, CloseWritesPreferencesInOrderAndKeepsOtherValues)
 {
     ASSERT_TRUE(WriteRegString("PATH", "/home/ann/app"));
     ASSERT_TRUE(WriteRegString("VIEWTOP", "999"));
-    CloseSettings c;
+    OptionValues o;
+    o.activation = 2;
+    o.threads = true;
+    ClosePreferences c;
     c.version = 13;
-    c.autoStart = 2;
-    c.threads = true;
     c.viewLeft = -20; // a window on a monitor left of the main one
-    ASSERT_TRUE(SaveSettingsOnClose(c));
+    ASSERT_TRUE(SaveSettingsOnClose(o, c));
     const auto names =
         platform::RegistryStore(RegistryPath()).ValueNames("HKEY_CURRENT_USER\\Software\\Tempograf");
     const std::vector<std::string> expected = {
