@@ -1,11 +1,13 @@
 // "profiler report RESULT.txt": loads one run of a result set like "Load and View" and prints one
 // of the viewer's tables, the never-called methods or a method's call graph; optionally writes the
-// page's CSV export or a history file.
+// page's CSV export, a history file, a callgrind profile or JSON, and checks for regressions.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "report_exports.h"
 
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
@@ -30,6 +32,7 @@ const char* const kUsage =
     "           [--cycles | --units auto|us|ms|s] [--exclude-below 1|10|100|1000]\n"
     "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
     "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME] [--minmax]\n"
+    "           [--callgrind FILE] [--json FILE] [--fail-if-slower PCT]\n"
     "\n"
     "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
     ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
@@ -81,6 +84,7 @@ struct Options {
     std::string csv;
     std::string language;
     bool minmax = false;
+    ReportExports exports;
 };
 
 struct TableName {
@@ -109,6 +113,7 @@ int Usage(const char* problem)
     if (problem)
         std::fprintf(stderr, "profiler report: %s\n", problem);
     std::fputs(kUsage, stderr);
+    std::fputs(kExportUsage, stderr);
     return 2;
 }
 
@@ -140,8 +145,12 @@ int ParseArgs(int argc, char** argv, Options& o)
             return true;
         };
         const char* v = nullptr;
-        if (a == "--help" || a == "-h") {
+        if (ParseExportOption(argc, argv, i, o.exports, v)) {
+            if (v)
+                return Usage(v);
+        } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kExportUsage, stdout);
             return 0;
         } else if (a == "--run") {
             double n = 0;
@@ -225,6 +234,8 @@ int ParseArgs(int argc, char** argv, Options& o)
         return Usage("--cycles and --units exclude each other");
     if (o.emulate && !o.compare.empty())
         return Usage("emulation and history comparison exclude each other");
+    if (o.exports.failIfSlower >= 0 && o.compare.empty())
+        return Usage("--fail-if-slower needs a history file to compare with (--compare)");
     if (o.emulate && !o.saveHistory.empty())
         return Usage("a run shown under emulation cannot be saved as history");
     bool known = false;
@@ -416,15 +427,18 @@ int RunReportCommand(int argc, char** argv)
         }
     }
 
+    if (const int rc = WriteExportFiles(m, table->name, grid, o.exports))
+        return rc;
+
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.ResultFileName.c_str(), m.CurrentRun, m.FirstRun,
                 m.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.RunCommentText.c_str());
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);
         std::printf("%s\n", m.StatusLine.c_str());
-        return rc;
+        return rc != 0 ? rc : PrintRegressionCheck(m, o.exports);
     }
     std::printf("%s\n", viewer::ViewText(table->tabKey, table->caption).c_str());
     std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.HistoryLoaded)).c_str(), stdout);
     std::printf("%s\n", m.StatusLine.c_str());
-    return 0;
+    return PrintRegressionCheck(m, o.exports);
 }

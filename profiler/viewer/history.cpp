@@ -72,6 +72,7 @@ int ReadHistory(ViewerModel& m)
         r.AvgChangeChild = 0;
         r.InHistory = 0;
     }
+    m.HistoryTotalRuntime = 0;
     instrumenter::TUTF8Stream in(m.HistoryFileName, false, false);
     if (in.GetStatus() != instrumenter::TUTF8Stream::kGood)
         return kLoadFileAccess;
@@ -97,6 +98,7 @@ int ReadHistory(ViewerModel& m)
         int64_t calls = 0, sum = 0, sumChild = 0;
         if (!ParseInt64(fields[3], calls) || !ParseInt64(fields[4], sum) || !ParseInt64(fields[5], sumChild))
             return kLoadHistory;
+        m.HistoryTotalRuntime += sum;
         const auto it = index.find(Key(std::string(fields[0]), std::string(fields[1]), std::string(fields[2])));
         if (it == index.end())
             continue;

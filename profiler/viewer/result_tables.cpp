@@ -122,6 +122,16 @@ void ClearSmallTables(ViewerModel& m)
         chart.fill(0);
 }
 
+std::string UnitGroupKey(const TMessDaten& r)
+{
+    return UpperCase(r.Cells[1]);
+}
+
+std::string ClassGroupKey(const TMessDaten& r)
+{
+    return r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+}
+
 void BuildUnitAndClassTables(ViewerModel& m)
 {
     const int n = m.MethodCount;
@@ -133,15 +143,14 @@ void BuildUnitAndClassTables(ViewerModel& m)
     std::vector<std::string> texts(size_t(n) + 1);
     std::vector<std::pair<std::string_view, double>> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        texts[size_t(i)] = UpperCase(m.Rec(i).Cells[1]);
+        texts[size_t(i)] = UnitGroupKey(m.Rec(i));
         keys[size_t(i)] = {texts[size_t(i)], m.Rec(i).Values[10]};
     }
     std::vector<int32_t> order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageUnits, kChartUnits, GroupLeaders(m, keys, order, n, rows, false));
 
     for (int i = 1; i <= n; ++i) {
-        const TMessDaten& r = m.Rec(i);
-        texts[size_t(i)] = r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+        texts[size_t(i)] = ClassGroupKey(m.Rec(i));
         keys[size_t(i)].first = texts[size_t(i)];
     }
     order = ShellSortedOrder(keys, n);

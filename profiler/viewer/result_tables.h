@@ -9,6 +9,10 @@ namespace viewer {
 // Sorts records first..last by SortKey (moves the records themselves).
 void SortByKey(ViewerModel& m, int first, int last);
 void BuildUnitAndClassTables(ViewerModel& m);
+// The group of a record on the units page (upper-case unit) and on the classes page (upper-case
+// unit and class; "---" for methods without a class, which that page leaves out).
+std::string UnitGroupKey(const TMessDaten& r);
+std::string ClassGroupKey(const TMessDaten& r);
 void BuildTopTables(ViewerModel& m);
 void BuildDetailsTable(ViewerModel& m);
 void BuildStartPoints(ViewerModel& m);

@@ -81,6 +81,7 @@ struct ViewerModel {
     double ClockMHz = 1;
     bool CallGraphPresent = false;
     bool HistoryLoaded = false;
+    int64_t HistoryTotalRuntime = 0; // own runtime sum of every line of the history file
     bool ThreadsSeen = false;
     bool ThreadsWarned = false;
     bool StampMismatch = false;

@@ -1,0 +1,94 @@
+#include "report_exports.h"
+
+#include "platform/file_system.h"
+#include "viewer/callgrind_export.h"
+#include "viewer/json_export.h"
+#include "viewer/regression_check.h"
+#include "viewer/routine_locations.h"
+#include "viewer/viewer_texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char* const kExportUsage =
+    "  --callgrind FILE   write the run as a callgrind profile for KCachegrind, QCachegrind\n"
+    "                     and callgrind_annotate (events Cycles and ns)\n"
+    "  --json FILE        write the table as JSON (typed values, run header, total runtime;\n"
+    "                     with --compare each method's change)\n"
+    "  --fail-if-slower PCT  with --compare: exit code 3 when the total or a method's own\n"
+    "                     runtime grew by more than PCT % of the history run's total runtime\n";
+
+bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem)
+{
+    const std::string a = argv[i];
+    std::string* file = a == "--callgrind" ? &e.callgrind : a == "--json" ? &e.json : nullptr;
+    if (!file && a != "--fail-if-slower")
+        return false;
+    if (i + 1 >= argc) {
+        problem = file ? "--callgrind and --json need a file name" : "--fail-if-slower needs a percentage";
+        return true;
+    }
+    const char* value = argv[++i];
+    if (file) {
+        *file = value;
+        return true;
+    }
+    char* end = nullptr;
+    e.failIfSlower = std::strtod(value, &end);
+    if (!*value || *end || !(e.failIfSlower >= 0))
+        problem = "--fail-if-slower takes a percentage of 0 or more";
+    return true;
+}
+
+namespace {
+
+int WriteNewFile(const std::string& name, const std::string& text)
+{
+    if (platform::FileExists(name)) {
+        std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
+                     viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+        return 1;
+    }
+    if (!platform::WriteWholeFile(name, text)) {
+        std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool Checked(const viewer::ViewerModel& m, const ReportExports& e)
+{
+    return e.failIfSlower >= 0 && m.HistoryLoaded;
+}
+
+} // namespace
+
+int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+                     const ReportExports& e)
+{
+    if (!e.callgrind.empty()) {
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
+        if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m, locations)))
+            return rc;
+    }
+    if (!e.json.empty()) {
+        const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
+        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m, table, grid, Checked(m, e) ? &check : nullptr)))
+            return rc;
+    }
+    return 0;
+}
+
+int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e)
+{
+    if (e.failIfSlower < 0)
+        return 0;
+    if (!m.HistoryLoaded) {
+        std::fprintf(stderr, "profiler report: no regression check: the run has no measured methods to compare\n");
+        return 1;
+    }
+    const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
+    std::fputs(viewer::RegressionText(m, check).c_str(), stdout);
+    return check.Failed() ? kExitRegression : 0;
+}

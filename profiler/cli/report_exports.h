@@ -1,0 +1,31 @@
+// The exports of "profiler report" for tools outside the profiler: the callgrind profile, the
+// page as JSON, and the regression check against a history file (exit code 3).
+#pragma once
+
+#include "viewer/grid_model.h"
+#include "viewer/viewer_model.h"
+
+#include <string>
+
+inline constexpr int kExitRegression = 3;
+
+struct ReportExports {
+    std::string callgrind;
+    std::string json;
+    double failIfSlower = -1; // percent; negative: no check
+};
+
+// Usage lines of the export options.
+extern const char* const kExportUsage;
+
+// Takes the export option at argv[i] (and its value, advancing i). False when argv[i] is not one
+// of them; `problem` is set when it is but its value is missing or wrong.
+bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem);
+
+// Writes the requested files (never over an existing one). 0, or 1 after a message on stderr.
+int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+                     const ReportExports& e);
+
+// Prints the regression check when one was asked for: 0 without a regression, kExitRegression
+// with one, 1 when the run could not be compared.
+int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e);

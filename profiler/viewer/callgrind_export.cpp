@@ -1,0 +1,305 @@
+#include "viewer/callgrind_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace viewer {
+
+namespace {
+
+struct Call {
+    int to = 0;  // record index; 0: the unlisted callees
+    int64_t calls = 0;
+    int64_t cycles = 0;
+    int64_t ns = 0;
+};
+
+struct Function {
+    std::string name;
+    std::string file;
+    int32_t line = 0;
+    int64_t calls = 0;
+    int64_t self = 0;
+    int64_t incl = 0;
+    std::vector<Call> out;      // in record order of the callees, the unlisted ones last
+    int64_t inCalls = 0;        // calls and cost that the calls listed here bring in
+    int64_t inCycles = 0;
+};
+
+// `total` split in proportion to `weights` (whole units, largest remainders first), so that the
+// parts add up to `total` exactly and none exceeds its weight when total <= sum of the weights.
+std::vector<int64_t> Apportion(int64_t total, const std::vector<int64_t>& weights)
+{
+    std::vector<int64_t> parts(weights.size(), 0);
+    __int128 sum = 0;
+    for (int64_t w : weights)
+        sum += std::max<int64_t>(w, 0);
+    if (total <= 0 || sum <= 0)
+        return parts;
+    std::vector<std::pair<__int128, size_t>> remainders;
+    int64_t given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        const __int128 scaled = __int128(total) * std::max<int64_t>(weights[i], 0);
+        parts[i] = int64_t(scaled / sum);
+        given += parts[i];
+        remainders.push_back({scaled % sum, i});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < total && k < remainders.size(); ++k, ++given)
+        ++parts[remainders[k].second];
+    return parts;
+}
+
+// Takes `amount` off the listed call costs, each in proportion to its size.
+void Lower(std::vector<Call*>& calls, int64_t amount)
+{
+    std::vector<int64_t> weights;
+    for (const Call* c : calls)
+        weights.push_back(c->cycles);
+    int64_t sum = 0;
+    for (int64_t w : weights)
+        sum += w;
+    const std::vector<int64_t> cut = Apportion(std::min(amount, sum), weights);
+    for (size_t i = 0; i < calls.size(); ++i)
+        calls[i]->cycles -= cut[i];
+}
+
+// Strongly connected components of the calls between methods (Tarjan's algorithm, without
+// recursion so that a deep graph cannot exhaust the stack). A call between two methods of one
+// component lies inside a recursion.
+std::vector<int> Components(const std::vector<Function>& f)
+{
+    const size_t n = f.size();
+    std::vector<int> index(n, -1), low(n, 0), component(n, -1);
+    std::vector<char> onStack(n, 0);
+    std::vector<int> stack;
+    std::vector<std::pair<int, size_t>> work;
+    int next = 0, components = 0;
+    for (size_t start = 1; start < n; ++start) {
+        if (index[start] >= 0)
+            continue;
+        work.push_back({int(start), 0});
+        while (!work.empty()) {
+            const int v = work.back().first;
+            if (index[size_t(v)] < 0) {
+                index[size_t(v)] = low[size_t(v)] = next++;
+                stack.push_back(v);
+                onStack[size_t(v)] = 1;
+            }
+            const size_t i = work.back().second;
+            if (i < f[size_t(v)].out.size()) {
+                ++work.back().second;
+                const int w = f[size_t(v)].out[i].to;
+                if (w < 1)
+                    continue;
+                if (index[size_t(w)] < 0)
+                    work.push_back({w, 0});
+                else if (onStack[size_t(w)])
+                    low[size_t(v)] = std::min(low[size_t(v)], index[size_t(w)]);
+                continue;
+            }
+            if (low[size_t(v)] == index[size_t(v)]) {
+                int w = 0;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[size_t(w)] = 0;
+                    component[size_t(w)] = components;
+                } while (w != v);
+                ++components;
+            }
+            work.pop_back();
+            if (!work.empty()) {
+                const int parent = work.back().first;
+                low[size_t(parent)] = std::min(low[size_t(parent)], low[size_t(v)]);
+            }
+        }
+    }
+    return component;
+}
+
+std::string FunctionName(const TMessDaten& r)
+{
+    return r.Cells[1] + "." + (r.Cells[2] == "---" ? std::string() : r.Cells[2] + ".") + r.Cells[3];
+}
+
+int64_t Whole(double x) { return int64_t(std::llround(x)); }
+
+// Names and files are written in full once and by number after that.
+class Names {
+public:
+    std::string Ref(std::map<std::string, int>& table, const std::string& name)
+    {
+        const auto [it, added] = table.try_emplace(name, int(table.size()) + 1);
+        return "(" + std::to_string(it->second) + ")" + (added ? " " + name : std::string());
+    }
+    std::string File(const std::string& name) { return Ref(files_, name); }
+    std::string Fn(const std::string& name) { return Ref(functions_, name); }
+
+private:
+    std::map<std::string, int> files_;
+    std::map<std::string, int> functions_;
+};
+
+} // namespace
+
+std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int32_t, RoutineLocation>& locations)
+{
+    const int n = m.MethodCount;
+    const double nsPerCycle = 1000.0 / m.Format().ClockMHz;
+    auto ns = [&](int64_t cycles) { return Whole(double(cycles) * nsPerCycle); };
+    // Under emulation the tables show scaled times; the lists hold measured ones.
+    auto listed = [&](int64_t cycles) { return m.EmulationFactor != 0 ? Whole(double(cycles) * m.EmulationFactor) : cycles; };
+
+    std::vector<Function> f(size_t(n) + 1);
+    std::map<std::string, int> seen;
+    for (int i = 1; i <= n; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        Function& fn = f[size_t(i)];
+        fn.name = FunctionName(r);
+        if (seen[fn.name]++ > 0)
+            fn.name += " (" + std::to_string(r.ProcNumber) + ")";
+        const auto at = locations.find(r.ProcNumber);
+        fn.file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Cells[1];
+        fn.line = at != locations.end() ? at->second.Line : 0;
+        fn.calls = Whole(r.Values[6]);
+        fn.self = Whole(r.Values[10]);
+        fn.incl = Whole(r.Values[14]);
+    }
+
+    // Every call between two loaded methods that either list names (the lists keep 15 entries and
+    // fold the rest, so a call may be named on one side only).
+    std::map<std::pair<int, int>, std::pair<int64_t, int64_t>> calls;
+    auto add = [&](int from, int to, const CallGraphEntry& e) {
+        if (from >= 1 && from <= n && to >= 1 && to <= n && from != to)
+            calls.try_emplace({from, to}, e.Calls, listed(e.Time));
+    };
+    for (int i = 1; i <= n; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
+            add(r.Callers[size_t(e)].Ref, i, r.Callers[size_t(e)]);
+    }
+    for (int i = 1; i <= n; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)
+            add(i, r.Callees[size_t(e)].Ref, r.Callees[size_t(e)]);
+    }
+    for (const auto& [key, value] : calls)
+        f[size_t(key.first)].out.push_back({key.second, value.first, value.second, 0});
+
+    // The costs of a method's calls add up to its time in called methods. Inside a recursion the
+    // lists count nested time once per level; that surplus comes off the calls within the
+    // recursion. Time the lists do not name goes to the unlisted callees.
+    std::vector<int> component;
+    for (int i = 1; i <= n; ++i) {
+        Function& fn = f[size_t(i)];
+        const int64_t child = std::max<int64_t>(0, fn.incl - fn.self);
+        int64_t listedSum = 0;
+        for (const Call& c : fn.out)
+            listedSum += c.cycles;
+        if (listedSum > child) {
+            if (component.empty())
+                component = Components(f);
+            std::vector<Call*> inside, all;
+            for (Call& c : fn.out) {
+                all.push_back(&c);
+                if (component[size_t(c.to)] == component[size_t(i)])
+                    inside.push_back(&c);
+            }
+            int64_t insideSum = 0;
+            for (const Call* c : inside)
+                insideSum += c->cycles;
+            const int64_t surplus = listedSum - child;
+            Lower(inside, surplus);
+            Lower(all, surplus - std::min(surplus, insideSum));
+        } else if (listedSum < child) {
+            fn.out.push_back({0, 0, child - listedSum, 0});
+        }
+        std::vector<int64_t> weights;
+        for (const Call& c : fn.out)
+            weights.push_back(c.cycles);
+        const std::vector<int64_t> parts = Apportion(std::max<int64_t>(0, ns(fn.incl) - ns(fn.self)), weights);
+        for (size_t k = 0; k < fn.out.size(); ++k) {
+            fn.out[k].ns = parts[k];
+            if (fn.out[k].to >= 1) {
+                f[size_t(fn.out[k].to)].inCalls += fn.out[k].calls;
+                f[size_t(fn.out[k].to)].inCycles += fn.out[k].cycles;
+            }
+        }
+    }
+
+    int64_t selfNs = 0;
+    for (int i = 1; i <= n; ++i)
+        selfNs += ns(f[size_t(i)].self);
+    const int64_t totalNs = std::max(ns(m.TotalRuntime), selfNs);
+
+    std::string out;
+    out.reserve(size_t(n) * 160 + 1024);
+    auto line = [&](const std::string& text) {
+        out += text;
+        out += '\n';
+    };
+    char mhz[64];
+    std::snprintf(mhz, sizeof mhz, "%g", m.Format().ClockMHz);
+    const std::string& result = m.ResultFileName;
+    line("# callgrind format");
+    line("version: 1");
+    line("creator: Tempograf");
+    line("cmd: " + (result.size() > 4 ? result.substr(0, result.size() - 4) : result));
+    line("part: " + std::to_string(m.CurrentRun));
+    line("desc: Run: " + std::to_string(m.CurrentRun) + " (runs " + std::to_string(m.FirstRun) + ".." +
+         std::to_string(m.LastRun) + "), comment: " + m.RunCommentText);
+    line(std::string("desc: Clock rate: ") + mhz + " MHz");
+    line("positions: line");
+    line("event: Cycles : CPU cycles");
+    line("event: ns : Time in nanoseconds");
+    line("events: Cycles ns");
+    line("summary: " + std::to_string(m.TotalRuntime) + " " + std::to_string(totalNs));
+    line("");
+
+    Names names;
+    // A callee in the caller's file needs no "cfi=" (callgrind_annotate takes the caller's file
+    // as it shows it then; it shortens "fl=" names, never "cfi=" names).
+    auto callLines = [&](const Call& c, const std::string& fromFile, int32_t fromLine) {
+        const bool method = c.to >= 1;
+        const std::string& file = method ? f[size_t(c.to)].file : std::string("???");
+        if (file != fromFile)
+            line("cfi=" + names.File(file));
+        line("cfn=" + names.Fn(method ? f[size_t(c.to)].name : kUnlistedCallees));
+        line("calls=" + std::to_string(c.calls) + " " + std::to_string(method ? f[size_t(c.to)].line : 0));
+        line(std::to_string(fromLine) + " " + std::to_string(c.cycles) + " " + std::to_string(c.ns));
+    };
+    for (int i = 1; i <= n; ++i) {
+        const Function& fn = f[size_t(i)];
+        line("fl=" + names.File(fn.file));
+        line("fn=" + names.Fn(fn.name));
+        line(std::to_string(fn.line) + " " + std::to_string(fn.self) + " " + std::to_string(ns(fn.self)));
+        for (const Call& c : fn.out)
+            callLines(c, fn.file, fn.line);
+    }
+    // The calls and time that no listed caller brings in, so that every method's calls add up.
+    bool outsideNamed = false;
+    for (int i = 1; i <= n; ++i) {
+        const Function& fn = f[size_t(i)];
+        const Call c{i, std::max<int64_t>(0, fn.calls - fn.inCalls), std::max<int64_t>(0, fn.incl - fn.inCycles), 0};
+        if (c.calls == 0 && c.cycles == 0)
+            continue;
+        if (!outsideNamed) {
+            line("fl=" + names.File("???"));
+            line("fn=" + names.Fn(kOutsideCallers));
+            outsideNamed = true;
+        }
+        Call withNs = c;
+        withNs.ns = ns(c.cycles);
+        callLines(withNs, "???", 0);
+    }
+    return out;
+}
+
+} // namespace viewer

@@ -1,0 +1,254 @@
+#include "viewer/json_export.h"
+
+#include "viewer/json_writer.h"
+#include "viewer/result_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace viewer {
+
+namespace {
+
+const char* MarkName(uint8_t mark)
+{
+    return mark == 0 ? "faster" : mark == 1 ? "slower" : "unchanged";
+}
+
+std::string GroupKey(const TMessDaten& r, bool units)
+{
+    return units ? UnitGroupKey(r) : ClassGroupKey(r);
+}
+
+std::string NameKey(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    return unit + '\0' + cls + '\0' + method;
+}
+
+class PageWriter {
+public:
+    PageWriter(const ViewerModel& m, JsonWriter& j) : m_(m), j_(j), perSecond_(m.Format().ClockMHz * 1e6) {}
+
+    void Cycles(const std::string& name, double cycles)
+    {
+        j_.Key(name + "_cycles").Int(int64_t(std::llround(cycles)));
+        j_.Key(name + "_seconds").Number(cycles / perSecond_);
+    }
+    void FractionalCycles(const std::string& name, double cycles)
+    {
+        j_.Key(name + "_cycles").Number(cycles);
+        j_.Key(name + "_seconds").Number(cycles / perSecond_);
+    }
+    void NoCycles(const std::string& name)
+    {
+        j_.Key(name + "_cycles").Null();
+        j_.Key(name + "_seconds").Null();
+    }
+    void Names(const std::string& unit, const std::string& cls, const std::string& method)
+    {
+        j_.Key("unit").String(unit);
+        j_.Key("class");
+        if (cls == "---")
+            j_.Null();
+        else
+            j_.String(cls);
+        j_.Key("method").String(method);
+    }
+
+    // Own or incl. child figures of a record: Values 7..10 and 5, or 11..14 and 15.
+    void Times(const TMessDaten& r, const char* which, int first, int percent)
+    {
+        j_.Key(which).BeginObject();
+        j_.Key("percent").Number(r.Values[size_t(percent)]);
+        Cycles("sum", r.Values[size_t(first + 3)]);
+        FractionalCycles("avg", r.Values[6] != 0 ? r.Values[size_t(first + 3)] / r.Values[6] : 0.0);
+        if (m_.MinMaxAvailable) {
+            Cycles("min", r.Values[size_t(first)]);
+            Cycles("max", r.Values[size_t(first + 2)]);
+        } else {
+            NoCycles("min");
+            NoCycles("max");
+        }
+        j_.EndObject();
+    }
+
+    void Change(const TMessDaten& r)
+    {
+        j_.Key("change").BeginObject();
+        j_.Key("in_history").Bool(r.InHistory);
+        if (r.InHistory) {
+            j_.Key("history_calls").Int(r.HistCalls);
+            Cycles("history_own_sum", double(r.HistRTSum));
+            Cycles("history_incl_sum", double(r.HistRTSumChild));
+        } else {
+            j_.Key("history_calls").Null();
+            NoCycles("history_own_sum");
+            NoCycles("history_incl_sum");
+        }
+        const int64_t own = OwnRuntimeGrowth(r);
+        Cycles("own", double(own));
+        j_.Key("own_percent_of_history_total")
+            .Number(m_.HistoryTotalRuntime > 0 ? double(own) * 100.0 / double(m_.HistoryTotalRuntime) : 0.0);
+        Cycles("incl", double(InclRuntimeGrowth(r)));
+        j_.Key("own_mark").String(MarkName(r.ChangeMark));
+        j_.Key("incl_mark").String(MarkName(r.ChangeMarkChild));
+        j_.EndObject();
+    }
+
+    void Method(int row, const TMessDaten& r)
+    {
+        j_.BeginObject();
+        j_.Key("row").Int(row);
+        Names(r.Cells[1], r.Cells[2], r.Cells[3]);
+        j_.Key("procedure").Int(r.ProcNumber);
+        j_.Key("calls").Int(r.Calls);
+        Times(r, "own", 7, 5);
+        Times(r, "incl", 11, 15);
+        j_.Key("recursive").Bool(r.Recursive);
+        j_.Key("start_point").Bool(r.StartPoint);
+        if (m_.HistoryLoaded)
+            Change(r);
+        j_.EndObject();
+    }
+
+    void Group(int row, const TMessDaten& leader, double sum)
+    {
+        j_.BeginObject();
+        j_.Key("row").Int(row);
+        Names(leader.Cells[1], leader.Cells[2], leader.Cells[3]);
+        Cycles("sum", sum);
+        j_.Key("percent").Number(m_.TotalRuntime != 0 ? sum * 100.0 / double(m_.TotalRuntime) : 0.0);
+        j_.EndObject();
+    }
+
+    void NameOnly(int row, const GridModel& g)
+    {
+        j_.BeginObject();
+        j_.Key("row").Int(row);
+        Names(g.Cell(1, row), g.Cell(2, row), g.Cell(3, row));
+        j_.EndObject();
+    }
+
+    void Header(const std::string& table)
+    {
+        j_.Key("tempograf_report").Int(1);
+        j_.Key("result_file").String(m_.ResultFileName);
+        j_.Key("run").BeginObject();
+        j_.Key("number").Int(m_.CurrentRun);
+        j_.Key("first").Int(m_.FirstRun);
+        j_.Key("last").Int(m_.LastRun);
+        j_.Key("comment").String(m_.RunCommentText == "-" ? std::string() : m_.RunCommentText);
+        j_.Key("minmax").Bool(m_.MinMaxAvailable);
+        j_.Key("call_graph").Bool(m_.CallGraphPresent);
+        j_.Key("threads_detected").Bool(m_.ThreadsSeen);
+        j_.Key("stamp_mismatch").Bool(m_.StampMismatch);
+        j_.EndObject();
+        j_.Key("clock_mhz").Number(m_.Format().ClockMHz);
+        j_.Key("measured_mhz").Number(m_.MeasuredMHz);
+        j_.Key("emulated").Bool(m_.EmulatedIndex != 0 || m_.EmulatedMHz != 0);
+        j_.Key("total").BeginObject();
+        Cycles("runtime", double(m_.TotalRuntime));
+        j_.EndObject();
+        j_.Key("methods").Int(m_.MethodCount);
+        j_.Key("never_called").Int(m_.NeverCalledCount);
+        j_.Key("table").String(table);
+    }
+
+    void Compare()
+    {
+        j_.Key("compare").BeginObject();
+        j_.Key("history_file").String(m_.HistoryFileName);
+        Cycles("history_total", double(m_.HistoryTotalRuntime));
+        Cycles("total_change", double(m_.TotalRuntime - m_.HistoryTotalRuntime));
+        j_.Key("total_change_percent")
+            .Number(m_.HistoryTotalRuntime > 0
+                        ? double(m_.TotalRuntime - m_.HistoryTotalRuntime) * 100.0 / double(m_.HistoryTotalRuntime)
+                        : 0.0);
+        j_.EndObject();
+    }
+
+    void Regression(const RegressionCheck& c)
+    {
+        j_.Key("regression").BeginObject();
+        j_.Key("threshold_percent").Number(c.Percent);
+        FractionalCycles("limit", c.Limit);
+        j_.Key("total_slower").Bool(c.TotalSlower);
+        j_.Key("failed").Bool(c.Failed());
+        j_.Key("slower").BeginArray();
+        for (const SlowerMethod& s : c.Slower) {
+            const TMessDaten& r = m_.Rec(s.Record);
+            j_.BeginObject();
+            Names(r.Cells[1], r.Cells[2], r.Cells[3]);
+            Cycles("growth", double(s.Growth));
+            j_.Key("growth_percent_of_history_total")
+                .Number(c.HistoryTotal > 0 ? double(s.Growth) * 100.0 / double(c.HistoryTotal) : 0.0);
+            j_.Key("new").Bool(s.New);
+            j_.EndObject();
+        }
+        j_.EndArray();
+        j_.EndObject();
+    }
+
+private:
+    const ViewerModel& m_;
+    JsonWriter& j_;
+    double perSecond_;
+};
+
+} // namespace
+
+std::string ReportJson(const ViewerModel& m, const std::string& table, const GridModel& grid,
+                       const RegressionCheck* check)
+{
+    // Grid rows name their records: a method's row by its names (equal names in record order),
+    // a class or unit row by the method that leads the group.
+    std::unordered_map<std::string, std::vector<int>> records;
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const TMessDaten& r = m.Rec(i);
+        records[NameKey(r.Cells[1], r.Cells[2], r.Cells[3])].push_back(i);
+    }
+    std::unordered_map<std::string, size_t> used;
+    const bool groups = table == "classes" || table == "units";
+    std::unordered_map<std::string, double> groupSums;
+    if (groups)
+        for (int i = 1; i <= m.MethodCount; ++i)
+            groupSums[GroupKey(m.Rec(i), table == "units")] += std::nearbyint(m.Rec(i).Values[10]);
+    const bool namesOnly = table == "never";
+
+    JsonWriter j;
+    PageWriter page(m, j);
+    j.BeginObject();
+    page.Header(table);
+    if (m.HistoryLoaded)
+        page.Compare();
+    if (check)
+        page.Regression(*check);
+    j.Key("rows").BeginArray();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.Cell(1, row).empty() && grid.Cell(3, row).empty())
+            continue;
+        if (namesOnly) {
+            page.NameOnly(row, grid);
+            continue;
+        }
+        const std::string key = NameKey(grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row));
+        const auto found = records.find(key);
+        if (found == records.end())
+            continue; // a notice in the grid (start points without call-graph data), not a method
+        if (groups) {
+            const TMessDaten& leader = m.Rec(found->second.front());
+            page.Group(row, leader, groupSums[GroupKey(leader, table == "units")]);
+            continue;
+        }
+        size_t& next = used[key];
+        page.Method(row, m.Rec(found->second[std::min(next, found->second.size() - 1)]));
+        ++next;
+    }
+    j.EndArray();
+    j.EndObject();
+    return j.Text();
+}
+
+} // namespace viewer
