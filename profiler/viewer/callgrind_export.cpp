@@ -27,8 +27,6 @@ struct Function {
     int64_t self = 0;
     int64_t incl = 0;
     std::vector<Call> out;      // in record order of the callees, the unlisted ones last
-    int64_t inCalls = 0;        // calls and cost that the calls listed here bring in
-    int64_t inCycles = 0;
 };
 
 // `total` split in proportion to `weights` (whole units, largest remainders first), so that the
@@ -193,45 +191,73 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
     for (const auto& [key, value] : calls)
         f[size_t(key.first)].out.push_back({key.second, value.first, value.second, 0});
 
-    // The costs of a method's calls add up to its time in called methods. Inside a recursion the
-    // lists count nested time once per level; that surplus comes off the calls within the
-    // recursion. Time the lists do not name goes to the unlisted callees.
-    std::vector<int> component;
+    // Time in callees that no list names goes to the unlisted callees (how often they were called
+    // is not known; the file says once).
     for (int i = 1; i <= n; ++i) {
         Function& fn = f[size_t(i)];
-        const int64_t child = std::max<int64_t>(0, fn.incl - fn.self);
         int64_t listedSum = 0;
         for (const Call& c : fn.out)
             listedSum += c.cycles;
-        if (listedSum > child) {
+        const int64_t child = std::max<int64_t>(0, fn.incl - fn.self);
+        if (listedSum < child) {
+            fn.out.push_back({0, 1, child - listedSum, 0});
+            fn.out.back().ns = ns(child - listedSum);
+        }
+    }
+
+    // The calls reaching a method are the listed ones and, for the calls no list names, one from
+    // outside; their costs add up to the method's runtime incl. called methods, which is what the
+    // tools show as its inclusive cost. Inside a recursion the lists count nested time once per
+    // level: that surplus comes off the calls from within the recursion first.
+    std::vector<std::vector<std::pair<int, Call*>>> in(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        for (Call& c : f[size_t(i)].out)
+            if (c.to >= 1)
+                in[size_t(c.to)].push_back({i, &c});
+    std::vector<Call> outside(size_t(n) + 1);
+    std::vector<int> component;
+    for (int i = 1; i <= n; ++i) {
+        const Function& fn = f[size_t(i)];
+        int64_t inCalls = 0, inCycles = 0;
+        std::vector<Call*> inside, all;
+        for (const auto& [from, c] : in[size_t(i)]) {
+            inCalls += c->calls;
+            inCycles += c->cycles;
+            all.push_back(c);
+        }
+        Call& o = outside[size_t(i)];
+        o = {i, std::max<int64_t>(0, fn.calls - inCalls), 0, 0};
+        if (inCycles > fn.incl) {
             if (component.empty())
                 component = Components(f);
-            std::vector<Call*> inside, all;
-            for (Call& c : fn.out) {
-                all.push_back(&c);
-                if (component[size_t(c.to)] == component[size_t(i)])
-                    inside.push_back(&c);
-            }
             int64_t insideSum = 0;
-            for (const Call* c : inside)
-                insideSum += c->cycles;
-            const int64_t surplus = listedSum - child;
+            for (const auto& [from, c] : in[size_t(i)])
+                if (component[size_t(from)] == component[size_t(i)]) {
+                    inside.push_back(c);
+                    insideSum += c->cycles;
+                }
+            const int64_t surplus = inCycles - fn.incl;
             Lower(inside, surplus);
             Lower(all, surplus - std::min(surplus, insideSum));
-        } else if (listedSum < child) {
-            fn.out.push_back({0, 0, child - listedSum, 0});
-        }
-        std::vector<int64_t> weights;
-        for (const Call& c : fn.out)
-            weights.push_back(c.cycles);
-        const std::vector<int64_t> parts = Apportion(std::max<int64_t>(0, ns(fn.incl) - ns(fn.self)), weights);
-        for (size_t k = 0; k < fn.out.size(); ++k) {
-            fn.out[k].ns = parts[k];
-            if (fn.out[k].to >= 1) {
-                f[size_t(fn.out[k].to)].inCalls += fn.out[k].calls;
-                f[size_t(fn.out[k].to)].inCycles += fn.out[k].cycles;
+        } else if (inCycles < fn.incl) {
+            if (o.calls > 0 || all.empty()) {
+                o.cycles = fn.incl - inCycles;
+            } else {
+                // Every call is listed and yet time is missing (rounding under emulation): the
+                // largest call takes it, so that the calls keep their counts.
+                Call* largest = *std::max_element(all.begin(), all.end(),
+                                                  [](const Call* a, const Call* b) { return a->cycles < b->cycles; });
+                largest->cycles += fn.incl - inCycles;
             }
         }
+        std::vector<int64_t> weights;
+        for (const Call* c : all)
+            weights.push_back(c->cycles);
+        weights.push_back(o.cycles);
+        const std::vector<int64_t> parts = Apportion(ns(fn.incl), weights);
+        for (size_t k = 0; k < all.size(); ++k)
+            all[k]->ns = parts[k];
+        o.ns = parts.back();
     }
 
     int64_t selfNs = 0;
@@ -283,21 +309,18 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
         for (const Call& c : fn.out)
             callLines(c, fn.file, fn.line);
     }
-    // The calls and time that no listed caller brings in, so that every method's calls add up.
+    // The calls that no list names.
     bool outsideNamed = false;
     for (int i = 1; i <= n; ++i) {
-        const Function& fn = f[size_t(i)];
-        const Call c{i, std::max<int64_t>(0, fn.calls - fn.inCalls), std::max<int64_t>(0, fn.incl - fn.inCycles), 0};
-        if (c.calls == 0 && c.cycles == 0)
+        const Call& c = outside[size_t(i)];
+        if (c.calls == 0)
             continue;
         if (!outsideNamed) {
             line("fl=" + names.File("???"));
             line("fn=" + names.Fn(kOutsideCallers));
             outsideNamed = true;
         }
-        Call withNs = c;
-        withNs.ns = ns(c.cycles);
-        callLines(withNs, "???", 0);
+        callLines(c, "???", 0);
     }
     return out;
 }

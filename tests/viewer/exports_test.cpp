@@ -131,9 +131,10 @@ protected:
     }
     Profile Exported() { return ReadProfile(CallgrindProfile(model, {})); }
 
-    // Every method: self cost = own runtime, self + calls made = runtime incl. called methods,
-    // calls reaching it = its calls; with `incoming` also the cost reaching it = its incl. runtime.
-    void ExpectDetailsAgree(const Profile& p, bool incoming)
+    // Every method: self cost = own runtime; the calls reaching it add up to its calls and to its
+    // runtime incl. called methods (what the tools show as inclusive); outside recursions
+    // (`outgoing`) its self cost plus the calls it makes is that runtime too.
+    void ExpectDetailsAgree(const Profile& p, bool outgoing)
     {
         for (int i = 1; i <= model.MethodCount; ++i) {
             const TMessDaten& r = model.Rec(i);
@@ -141,10 +142,10 @@ protected:
             ASSERT_TRUE(p.fn.count(FnName(r)));
             const Sums& s = p.fn.at(FnName(r));
             EXPECT_EQ(s.self, int64_t(r.Values[10]));
-            EXPECT_EQ(s.self + s.out, int64_t(r.Values[14]));
             EXPECT_EQ(s.inCalls, r.Calls);
-            if (incoming) {
-                EXPECT_EQ(s.inCost, int64_t(r.Values[14]));
+            EXPECT_EQ(s.inCost, int64_t(r.Values[14]));
+            if (outgoing) {
+                EXPECT_EQ(s.self + s.out, int64_t(r.Values[14]));
             }
         }
         EXPECT_EQ(p.summary, model.TotalRuntime);
@@ -191,7 +192,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
         const char* name;
         std::vector<Method> methods;
         std::string header = "1;1000;MINMAXOFF;CALLGRON;";
-        bool incoming = true;              // no recursion: the cost reaching a method is its runtime
+        bool outgoing = true;              // no recursion: self + calls made = runtime incl. called
         double otherIndex = 0, localIndex = 0, excludeBelowUs = 0;
     };
     std::vector<Case> cases;
@@ -243,8 +244,8 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
         c.methods.push_back(sink);
         cases.push_back(c);
     }
-    // Main -> A -> B -> A -> C: the lists count the inner A twice (in A -> B and in B -> A); the
-    // surplus comes off the call inside the recursion.
+    // Main -> A -> B -> A -> C: the lists count the inner A twice (in Main -> A and in B -> A); the
+    // surplus comes off the call from inside the recursion.
     {
         Case c{"mutual recursion", {}};
         Method main = M("Main", 2, 1, 10, 200);
@@ -259,7 +260,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
         Method cc = M("C", 5, 1, 20);
         cc.callers = {{3, 1, 20}};
         c.methods = {main, a, b, cc};
-        c.incoming = false;
+        c.outgoing = false;
         cases.push_back(c);
     }
     // A method calling itself: the runtime lists no call of a method to itself.
@@ -306,7 +307,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Load(c.methods, c.header, c.otherIndex, c.localIndex, c.excludeBelowUs), 0) << model.Status;
-        ExpectDetailsAgree(Exported(), c.incoming);
+        ExpectDetailsAgree(Exported(), c.outgoing);
     }
 }
 
@@ -324,10 +325,11 @@ TEST_F(ExportFixture, CallgrindRecursionAndUnlistedTime)
     c.callers = {{3, 1, 20}};
     ASSERT_EQ(Load({main, a, b, c}), 0);
     Profile p = Exported();
-    // A -> B carries B's own time once: the inner A is counted in B -> A.
-    EXPECT_EQ(p.calls.at({"Unit1.A", "Unit1.B"}), std::make_pair(int64_t(1), int64_t(50)));
+    // A's runtime (200) reaches it from Main; the inner A, called by B, lies within it.
+    EXPECT_EQ(p.calls.at({"Unit1.Main", "Unit1.A"}), std::make_pair(int64_t(1), int64_t(200)));
+    EXPECT_EQ(p.calls.at({"Unit1.B", "Unit1.A"}), std::make_pair(int64_t(1), int64_t(0)));
+    EXPECT_EQ(p.calls.at({"Unit1.A", "Unit1.B"}), std::make_pair(int64_t(1), int64_t(100)));
     EXPECT_EQ(p.calls.at({"Unit1.A", "Unit1.C"}), std::make_pair(int64_t(1), int64_t(20)));
-    EXPECT_EQ(p.calls.at({"Unit1.B", "Unit1.A"}), std::make_pair(int64_t(1), int64_t(50)));
 
     Method lone = M("Main", 2, 1, 10, 90);
     lone.callees = {{3, 1, 60}};
@@ -335,7 +337,7 @@ TEST_F(ExportFixture, CallgrindRecursionAndUnlistedTime)
     w.callers = {{2, 1, 60}};
     ASSERT_EQ(Load({lone, w}), 0);
     p = Exported();
-    EXPECT_EQ(p.calls.at({"Unit1.Main", kUnlistedCallees}), std::make_pair(int64_t(0), int64_t(30)));
+    EXPECT_EQ(p.calls.at({"Unit1.Main", kUnlistedCallees}), std::make_pair(int64_t(1), int64_t(30)));
 }
 
 // Runs callgrind_annotate on a file; its output, or "" when it failed.
