@@ -108,6 +108,16 @@ Method M(const std::string& method, int proc, int64_t calls, int64_t net, int64_
     return MakeMethod("Unit1", "---", method, calls, net, proc, child);
 }
 
+// Main calling `callee` `calls` times, `time` cycles in all (the callee's own runtime).
+std::vector<Method> MainCalls(const std::string& callee, int64_t mainNet, int64_t calls, int64_t time)
+{
+    Method main = M("Main", 2, 1, mainNet, time);
+    main.callees = {{3, calls, time}};
+    Method c = M(callee, 3, calls, time);
+    c.callers = {{2, calls, time}};
+    return {main, c};
+}
+
 class ExportFixture : public ::testing::Test {
 protected:
     int32_t Load(const std::vector<Method>& methods, const std::string& header = "1;1000;MINMAXOFF;CALLGRON;",
@@ -282,24 +292,14 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
     }
     // Emulation scales the tables' times; the lists' times follow.
     {
-        Case c{"emulated", {}};
-        Method main = M("Main", 2, 1, 101, 333);
-        main.callees = {{3, 3, 333}};
-        Method w = M("Work", 3, 3, 333);
-        w.callers = {{2, 3, 333}};
-        c.methods = {main, w};
+        Case c{"emulated", MainCalls("Work", 101, 3, 333)};
         c.otherIndex = 3;
         c.localIndex = 7;
         cases.push_back(c);
     }
     // A method filtered out by the runtime threshold leaves its time with the unlisted callees.
     {
-        Case c{"filtered callee", {}};
-        Method main = M("Main", 2, 1, 5000, 20);
-        main.callees = {{3, 10, 20}};
-        Method tiny = M("Tiny", 3, 10, 20);
-        tiny.callers = {{2, 10, 20}};
-        c.methods = {main, tiny};
+        Case c{"filtered callee", MainCalls("Tiny", 5000, 10, 20)};
         c.excludeBelowUs = 1;
         cases.push_back(c);
     }
