@@ -1,10 +1,10 @@
 #include "viewer/callgrind_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <numeric>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,7 +21,7 @@ struct Call {
 
 struct Function {
     std::string name;
-    std::string file;
+    int file = 0;  // file number
     int32_t line = 0;
     int64_t calls = 0;
     int64_t self = 0;
@@ -129,20 +129,60 @@ std::string FunctionName(const TMessDaten& r)
 
 int64_t Whole(double x) { return int64_t(std::llround(x)); }
 
-// Names and files are written in full once and by number after that.
-class Names {
+// A call as a list names it; `side` 0 for the callee's caller list, 1 for the caller's callee list.
+struct ListedCall {
+    int from, to, side;
+    int64_t calls, time;
+};
+
+// The profile text, appended without temporaries (a large run writes millions of lines). Names of
+// files and functions are written in full once and by number after that.
+class Writer {
 public:
-    std::string Ref(std::map<std::string, int>& table, const std::string& name)
+    Writer(std::string& out, std::vector<std::string> files, std::vector<std::string> functions)
+        : out_(out), files_(std::move(files)), functions_(std::move(functions)), fileNamed_(files_.size(), 0),
+          functionNamed_(functions_.size(), 0)
     {
-        const auto [it, added] = table.try_emplace(name, int(table.size()) + 1);
-        return "(" + std::to_string(it->second) + ")" + (added ? " " + name : std::string());
     }
-    std::string File(const std::string& name) { return Ref(files_, name); }
-    std::string Fn(const std::string& name) { return Ref(functions_, name); }
+    void Number(int64_t v)
+    {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v);
+        out_.append(buf, res.ptr);
+    }
+    void File(const char* key, int id) { Ref(key, id, files_, fileNamed_); }
+    void Fn(const char* key, int id) { Ref(key, id, functions_, functionNamed_); }
+    // A position and two costs.
+    void Cost(int64_t position, int64_t cycles, int64_t ns)
+    {
+        Number(position);
+        out_ += ' ';
+        Number(cycles);
+        out_ += ' ';
+        Number(ns);
+        out_ += '\n';
+    }
 
 private:
-    std::map<std::string, int> files_;
-    std::map<std::string, int> functions_;
+    void Ref(const char* key, int id, const std::vector<std::string>& names, std::vector<char>& named)
+    {
+        out_ += key;
+        out_ += '(';
+        Number(id);
+        out_ += ')';
+        if (!named[size_t(id)]) {
+            named[size_t(id)] = 1;
+            out_ += ' ';
+            out_ += names[size_t(id)];
+        }
+        out_ += '\n';
+    }
+
+    std::string& out_;
+    std::vector<std::string> files_;
+    std::vector<std::string> functions_;
+    std::vector<char> fileNamed_;
+    std::vector<char> functionNamed_;
 };
 
 } // namespace
@@ -155,16 +195,26 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
     // Under emulation the tables show scaled times; the lists hold measured ones.
     auto listed = [&](int64_t cycles) { return m.EmulationFactor != 0 ? Whole(double(cycles) * m.EmulationFactor) : cycles; };
 
+    // Function numbers: the records' indices, then the two pseudo functions; file 1 is theirs.
+    const int outsideFn = n + 1, unlistedFn = n + 2, unknownFile = 1;
     std::vector<Function> f(size_t(n) + 1);
-    std::map<std::string, int> seen;
+    std::vector<std::string> fnNames(size_t(n) + 3), fileNames = {"", "???"};
+    fnNames[size_t(outsideFn)] = kOutsideCallers;
+    fnNames[size_t(unlistedFn)] = kUnlistedCallees;
+    std::unordered_map<std::string, int> seen, fileIds;
     for (int i = 1; i <= n; ++i) {
         const TMessDaten& r = m.Rec(i);
         Function& fn = f[size_t(i)];
         fn.name = FunctionName(r);
         if (seen[fn.name]++ > 0)
             fn.name += " (" + std::to_string(r.ProcNumber) + ")";
+        fnNames[size_t(i)] = fn.name;
         const auto at = locations.find(r.ProcNumber);
-        fn.file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Cells[1];
+        const std::string& file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Cells[1];
+        const auto [id, added] = fileIds.try_emplace(file, int(fileNames.size()));
+        if (added)
+            fileNames.push_back(file);
+        fn.file = id->second;
         fn.line = at != locations.end() ? at->second.Line : 0;
         fn.calls = Whole(r.Values[6]);
         fn.self = Whole(r.Values[10]);
@@ -173,23 +223,27 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
 
     // Every call between two loaded methods that either list names (the lists keep 15 entries and
     // fold the rest, so a call may be named on one side only).
-    std::map<std::pair<int, int>, std::pair<int64_t, int64_t>> calls;
-    auto add = [&](int from, int to, const CallGraphEntry& e) {
+    std::vector<ListedCall> calls;
+    auto add = [&](int from, int to, int side, const CallGraphEntry& e) {
         if (from >= 1 && from <= n && to >= 1 && to <= n && from != to)
-            calls.try_emplace({from, to}, e.Calls, listed(e.Time));
+            calls.push_back({from, to, side, e.Calls, listed(e.Time)});
     };
     for (int i = 1; i <= n; ++i) {
         const TMessDaten& r = m.Rec(i);
         for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
-            add(r.Callers[size_t(e)].Ref, i, r.Callers[size_t(e)]);
-    }
-    for (int i = 1; i <= n; ++i) {
-        const TMessDaten& r = m.Rec(i);
+            add(r.Callers[size_t(e)].Ref, i, 0, r.Callers[size_t(e)]);
         for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)
-            add(i, r.Callees[size_t(e)].Ref, r.Callees[size_t(e)]);
+            add(i, r.Callees[size_t(e)].Ref, 1, r.Callees[size_t(e)]);
     }
-    for (const auto& [key, value] : calls)
-        f[size_t(key.first)].out.push_back({key.second, value.first, value.second, 0});
+    // In caller order, callees in record order; a call both lists name is taken from the callee's.
+    std::sort(calls.begin(), calls.end(), [](const ListedCall& a, const ListedCall& b) {
+        return std::tie(a.from, a.to, a.side) < std::tie(b.from, b.to, b.side);
+    });
+    for (size_t k = 0; k < calls.size(); ++k)
+        if (k == 0 || calls[k].from != calls[k - 1].from || calls[k].to != calls[k - 1].to)
+            f[size_t(calls[k].from)].out.push_back({calls[k].to, calls[k].calls, calls[k].time, 0});
+    calls.clear();
+    calls.shrink_to_fit();
 
     // Time in callees that no list names goes to the unlisted callees (how often they were called
     // is not known; the file says once).
@@ -265,8 +319,11 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
         selfNs += ns(f[size_t(i)].self);
     const int64_t totalNs = std::max(ns(m.TotalRuntime), selfNs);
 
+    size_t callCount = 0;
+    for (const Function& fn : f)
+        callCount += fn.out.size();
     std::string out;
-    out.reserve(size_t(n) * 160 + 1024);
+    out.reserve(size_t(n) * 120 + callCount * 64 + 4096);
     auto line = [&](const std::string& text) {
         out += text;
         out += '\n';
@@ -289,23 +346,27 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
     line("summary: " + std::to_string(m.TotalRuntime) + " " + std::to_string(totalNs));
     line("");
 
-    Names names;
+    Writer w(out, std::move(fileNames), std::move(fnNames));
     // A callee in the caller's file needs no "cfi=" (callgrind_annotate takes the caller's file
     // as it shows it then; it shortens "fl=" names, never "cfi=" names).
-    auto callLines = [&](const Call& c, const std::string& fromFile, int32_t fromLine) {
+    auto callLines = [&](const Call& c, int fromFile, int32_t fromLine) {
         const bool method = c.to >= 1;
-        const std::string& file = method ? f[size_t(c.to)].file : std::string("???");
+        const int file = method ? f[size_t(c.to)].file : unknownFile;
         if (file != fromFile)
-            line("cfi=" + names.File(file));
-        line("cfn=" + names.Fn(method ? f[size_t(c.to)].name : kUnlistedCallees));
-        line("calls=" + std::to_string(c.calls) + " " + std::to_string(method ? f[size_t(c.to)].line : 0));
-        line(std::to_string(fromLine) + " " + std::to_string(c.cycles) + " " + std::to_string(c.ns));
+            w.File("cfi=", file);
+        w.Fn("cfn=", method ? c.to : unlistedFn);
+        out += "calls=";
+        w.Number(c.calls);
+        out += ' ';
+        w.Number(method ? f[size_t(c.to)].line : 0);
+        out += '\n';
+        w.Cost(fromLine, c.cycles, c.ns);
     };
     for (int i = 1; i <= n; ++i) {
         const Function& fn = f[size_t(i)];
-        line("fl=" + names.File(fn.file));
-        line("fn=" + names.Fn(fn.name));
-        line(std::to_string(fn.line) + " " + std::to_string(fn.self) + " " + std::to_string(ns(fn.self)));
+        w.File("fl=", fn.file);
+        w.Fn("fn=", i);
+        w.Cost(fn.line, fn.self, ns(fn.self));
         for (const Call& c : fn.out)
             callLines(c, fn.file, fn.line);
     }
@@ -316,11 +377,11 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
         if (c.calls == 0)
             continue;
         if (!outsideNamed) {
-            line("fl=" + names.File("???"));
-            line("fn=" + names.Fn(kOutsideCallers));
+            w.File("fl=", unknownFile);
+            w.Fn("fn=", outsideFn);
             outsideNamed = true;
         }
-        callLines(c, "???", 0);
+        callLines(c, unknownFile, 0);
     }
     return out;
 }

@@ -183,8 +183,8 @@ TEST_F(ExportFixture, CallgrindHeaderSelfCostsAndExactCalls)
     for (const char* h : {"events: Cycles ns\n", "part: 1\n", "positions: line\n", "summary: 1000 500\n", "nightly"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
     // Own runtime at the header line of the method's source file; 2000 MHz: 2 cycles a nanosecond.
-    EXPECT_NE(text.find("fl=(1) /src/u;x.pas\nfn=(1) Unit1.A\n21 400 200\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("cfi=(2) /src/unit1.pas\ncfn=(2) Unit1.B\ncalls=4 40\n21 400 200\n"), std::string::npos)
+    EXPECT_NE(text.find("fl=(2) /src/u;x.pas\nfn=(1) Unit1.A\n21 400 200\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cfi=(3) /src/unit1.pas\ncfn=(2) Unit1.B\ncalls=4 40\n21 400 200\n"), std::string::npos)
         << text;
     // A callee in the caller's own file: no "cfi=".
     EXPECT_NE(text.find("calls=2 21\n7 800 400\ncfn=(2)\ncalls=1 40\n7 100 50\n"), std::string::npos) << text;
