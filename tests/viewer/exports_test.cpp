@@ -118,6 +118,24 @@ std::vector<Method> MainCalls(const std::string& callee, int64_t mainNet, int64_
     return {main, c};
 }
 
+// Main -> A -> B -> A -> C, as the runtime lists it: A's runtime incl. called methods (200) is the
+// outer A's; the lists count the inner A (30 own, 20 in C) in Main -> A and again in B -> A.
+std::vector<Method> MutualRecursion()
+{
+    Method main = M("Main", 2, 1, 10, 200);
+    main.callees = {{3, 1, 200}};
+    Method a = M("A", 3, 2, 130, 70);
+    a.recursive = true;
+    a.callers = {{2, 1, 200}, {4, 1, 50}};
+    a.callees = {{4, 1, 100}, {5, 1, 20}};
+    Method b = M("B", 4, 1, 50, 50);
+    b.callers = {{3, 1, 100}};
+    b.callees = {{3, 1, 50}};
+    Method c = M("C", 5, 1, 20);
+    c.callers = {{3, 1, 20}};
+    return {main, a, b, c};
+}
+
 class ExportFixture : public ::testing::Test {
 protected:
     int32_t Load(const std::vector<Method>& methods, const std::string& header = "1;1000;MINMAXOFF;CALLGRON;",
@@ -254,22 +272,9 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
         c.methods.push_back(sink);
         cases.push_back(c);
     }
-    // Main -> A -> B -> A -> C: the lists count the inner A twice (in Main -> A and in B -> A); the
-    // surplus comes off the call from inside the recursion.
+    // Mutual recursion: the surplus comes off the call from inside the recursion.
     {
-        Case c{"mutual recursion", {}};
-        Method main = M("Main", 2, 1, 10, 200);
-        main.callees = {{3, 1, 200}};
-        Method a = M("A", 3, 2, 130, 70);
-        a.recursive = true;
-        a.callers = {{2, 1, 200}, {4, 1, 50}};
-        a.callees = {{4, 1, 100}, {5, 1, 20}};
-        Method b = M("B", 4, 1, 50, 50);
-        b.callers = {{3, 1, 100}};
-        b.callees = {{3, 1, 50}};
-        Method cc = M("C", 5, 1, 20);
-        cc.callers = {{3, 1, 20}};
-        c.methods = {main, a, b, cc};
+        Case c{"mutual recursion", MutualRecursion()};
         c.outgoing = false;
         cases.push_back(c);
     }
@@ -313,17 +318,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
 
 TEST_F(ExportFixture, CallgrindRecursionAndUnlistedTime)
 {
-    Method main = M("Main", 2, 1, 10, 200);
-    main.callees = {{3, 1, 200}};
-    Method a = M("A", 3, 2, 130, 70);
-    a.callers = {{2, 1, 200}, {4, 1, 50}};
-    a.callees = {{4, 1, 100}, {5, 1, 20}};
-    Method b = M("B", 4, 1, 50, 50);
-    b.callers = {{3, 1, 100}};
-    b.callees = {{3, 1, 50}};
-    Method c = M("C", 5, 1, 20);
-    c.callers = {{3, 1, 20}};
-    ASSERT_EQ(Load({main, a, b, c}), 0);
+    ASSERT_EQ(Load(MutualRecursion()), 0);
     Profile p = Exported();
     // A's runtime (200) reaches it from Main; the inner A, called by B, lies within it.
     EXPECT_EQ(p.calls.at({"Unit1.Main", "Unit1.A"}), std::make_pair(int64_t(1), int64_t(200)));
