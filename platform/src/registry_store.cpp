@@ -444,6 +444,43 @@ bool RegistryStore::WriteValues(const std::string& key,
     });
 }
 
+bool RegistryStore::WriteDwordValue(const std::string& key, const std::string& name, uint32_t value)
+{
+    const std::string clean = CleanKey(key);
+    if (clean.empty())
+        return false;
+    char data[32];
+    std::snprintf(data, sizeof data, "dword:%08x", value);
+    return Modify(Path(), [&](Store& store) {
+        Key* k = FindKey(store, clean);
+        if (!k) {
+            store.keys.push_back(Key{clean, {}});
+            k = &store.keys.back();
+        }
+        Value* v = FindValue(*k, name);
+        if (!v) {
+            Value nv;
+            nv.isDefault = IsDefaultName(name);
+            nv.name = nv.isDefault ? std::string() : name;
+            k->values.push_back(std::move(nv));
+            v = &k->values.back();
+        }
+        v->data = data;
+        return true;
+    });
+}
+
+bool RegistryStore::IsDwordValue(const std::string& key, const std::string& name) const
+{
+    Store store;
+    bool broken;
+    if (!Load(Path(), store, broken))
+        return false;
+    Key* k = FindKey(store, CleanKey(key));
+    Value* v = k ? FindValue(*k, name) : nullptr;
+    return v && v->data.size() > 6 && SameName(std::string_view(v->data).substr(0, 6), "dword:");
+}
+
 bool RegistryStore::DeleteValue(const std::string& key, const std::string& name)
 {
     const std::string clean = CleanKey(key);

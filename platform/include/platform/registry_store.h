@@ -13,6 +13,7 @@
 // the first write replaces it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // Several values of one key in one locked rewrite, in the given order.
     bool WriteValues(const std::string& key,
                      const std::vector<std::pair<std::string, std::string>>& values);
+    // A REG_DWORD value ("dword:0000002a"); IsDwordValue tells whether a value is stored so.
+    bool WriteDwordValue(const std::string& key, const std::string& name, uint32_t value);
+    bool IsDwordValue(const std::string& key, const std::string& name) const;
     bool DeleteValue(const std::string& key, const std::string& name);
     // Deletes the key with all its subkeys.
     bool DeleteKey(const std::string& key);

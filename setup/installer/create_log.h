@@ -1,0 +1,55 @@
+// CREATE.LOG: one removal record per line, written by the installation and undone by the removal.
+//   /full/path            a file setup copied or wrote (removed only inside the install directory)
+//   /dir/*.*              a directory setup filled (emptied and removed, inside it only)
+//   +KEY;VALUE            a registry value of a link-package registration
+//   -N                    the Tools-menu entry (and link-package file) of IDE number N
+//   >/path/environmentoptions.xml   the Lazarus external tool of this installation
+//   =/path/tempograf-profiler.desktop   the desktop entry of this installation
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+inline constexpr const char* kCreateLogName = "CREATE.LOG";
+
+enum class RecordKind { Empty, File, Directory, RegistryValue, ToolsEntry, LazarusTool, DesktopEntry };
+
+struct LogRecord {
+    RecordKind kind = RecordKind::Empty;
+    std::string path;      // File, Directory (without "/*.*"), LazarusTool, DesktopEntry
+    std::string key;       // RegistryValue
+    std::string valueName; // RegistryValue
+    int ideNumber = 0;     // ToolsEntry
+};
+
+LogRecord ParseLogRecord(std::string_view line);
+
+// True when path lies inside dir (both made absolute and normal; symbolic links of the
+// existing part resolved, so a link inside that points outside does not count).
+bool IsInsideDirectory(const std::string& dir, const std::string& path);
+
+// The log being written. Recording can be paused (the copy of setup itself is not recorded).
+class CreateLogWriter {
+public:
+    CreateLogWriter() = default;
+    ~CreateLogWriter();
+    CreateLogWriter(const CreateLogWriter&) = delete;
+    CreateLogWriter& operator=(const CreateLogWriter&) = delete;
+
+    bool Create(const std::string& path); // replaces an old log
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    void SetRecording(bool on) { recording_ = on; }
+    bool Recording() const { return recording_ && file_; }
+    // Appends a record while recording (and always for Add with force).
+    void Add(const std::string& record, bool force = false);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool recording_ = false;
+};
+
+} // namespace setup

@@ -1,0 +1,111 @@
+#include "installer/notice_texts.h"
+
+namespace setup {
+namespace {
+
+// Each line by key prefix + number, the English line as default.
+FormText Form(const char* captionKey, const char* caption, const char* prefix,
+              std::initializer_list<const char*> english)
+{
+    FormText f{SetupText(captionKey, caption), {}};
+    int n = 1;
+    for (const char* line : english) {
+        const std::string key = std::string(prefix) + std::to_string(n++);
+        f.lines.push_back(SetupText(key.c_str(), line));
+    }
+    return f;
+}
+
+} // namespace
+
+FormText NoticeForm(Notice notice)
+{
+    switch (notice) {
+    case Notice::NoToolsEntry:
+        return Form("NoToolsForm", "SetUp: No tools entry", "NoToolsLine",
+                    {"Entry into tools menu not possible !", "Why ?",
+                     "You need to have sufficient rights to write into the registry.",
+                     "You need to install Delphi under the current user or install Tempograf",
+                     "under the same user as you installed Delphi.",
+                     "You can install Tempograf manually into the Tools menu by:",
+                     "1. In Delphi click               Tools / Configure Tools / Add",
+                     "2. For Title enter:              Tempograf",
+                     "3. For Program enter:       installation directory of Tempograf\\Profiler.exe",
+                     "4. For Working dir enter:  installation directory of Tempograf\\",
+                     "5. For Parameters enter", "- for Delphi 5 - 2005 :       $SAVEALL $EXENAME /Dx",
+                     "- for Delphi 2006 - 2010 :  $SAVEALL $PROJECT /Dx",
+                     "x=5 for Delphi 5, x=6 for Delphi 6, x=7 for Delphi 7, x=9 for Delphi 2005,",
+                     "x=10 for Delphi 2006, x=11 for Delphi 2007, x=12 for Delphi 2009,", "x=13 for Delphi 2010"});
+    case Notice::NoNavigation:
+        return Form("NoNavForm", "SetUp: No navigation interface", "NoNavLine",
+                    {"Navigation interface can not be installed", "Why ?",
+                     "For the navigation interface for Delphi 5..7 this key should exist:",
+                     "HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\x.0\\Known Packages",
+                     "or for Delphi 2005 / 2006 :",
+                     "HKEY_CURRENT_USER\\Software\\Borland\\BDS\\x.0\\Known IDE Assemblies", "or for Delphi 2007 :",
+                     "HKEY_CURRENT_USER\\Software\\Borland\\BDS\\x.0\\Known IDE Packages", "or for Delphi 2009 / 2010 :",
+                     "HKEY_CURRENT_USER\\Software\\Codegear\\BDS\\x.0\\Known IDE Packages",
+                     "or for Delphi XE / XE2 / XE3 :",
+                     "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\x.0\\Known IDE Packages",
+                     "Also you should have sufficient rights to write into the registry.",
+                     "You should install Delphi under the current user or install Tempograf under the",
+                     "same user as you installed Delphi.",
+                     "Also Delphi should be ended so that the navigation interface can be overwritten.",
+                     "See also Setup log."});
+    case Notice::NoStartMenu:
+        return Form("NoStartForm", "Setup: No start menu entry", "NoStartLine",
+                    {"Entry into start menu not possible !", "Why ?",
+                     "For an entry into the start menu this folder should be writable:",
+                     "$XDG_DATA_HOME/applications (~/.local/share/applications)"});
+    }
+    return {};
+}
+
+FormText NoDelphiForm()
+{
+    return Form("NoDelphiForm", "Setup: Delphi not found", "NoDelphiLine",
+                {"Delphi not found on this machine !", "Why ?", "Setup did not find the registry entry:",
+                 "HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\x.0\\RootDir", "or for Delphi 2005, 2006 and 2007:",
+                 "HKEY_CURRENT_USER\\Software\\Borland\\BDS\\x.0\\RootDir", "or for Delphi 2009 and 2010:",
+                 "HKEY_CURRENT_USER\\Software\\Codegear\\BDS\\x.0\\RootDir", "or for Delphi XE, XE2 .. XE6:",
+                 "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\x.0\\RootDir",
+                 "It is necessary to find the installation path of Delphi.",
+                 "You should reinstall Delphi to setup the correct registry entries."});
+}
+
+FormText CompletionForm(bool errors)
+{
+    FormText f = Form("DoneForm", "Tempograf Setup", "DoneLine",
+                      {"The setup of Tempograf is complete now.", "Errors occured.",
+                       "If you are updating from a version less than", "25.6", "re-profile your sources, please !"});
+    if (!errors)
+        f.lines.erase(f.lines.begin() + 1);
+    return f;
+}
+
+FormText FirstStepsForm()
+{
+    return Form("StepsForm", "Tempograf - First Steps", "StepsLine",
+                {"Together with Tempograf a demo application is installed. It is used to", "show how to profile. ",
+                 "The demo ProfileMe (directory PROFILE-ME) sorts numbers with four algorithms.",
+                 "1. Build this program with Delphi in order to produce a Delphi options file.",
+                 "    The compiler switch for optimization should be unchecked.", "    NO OPTIMIZATION !!!",
+                 "2. Start the profiler by using the Delphi tool menu.", "3. Select the test app and instrument it.",
+                 "4. Define the compiler symbol PROFILE (in the IDE project options).", "5. Build the test app again.",
+                 "6. Start the test app and click the 'Sort' button.", "7. End the test app.",
+                 "8. Select VIEW in Tempograf tabs and select the text file in the directory ",
+                 "    PROFILE-ME, click 'Load and view'.", "9. Now you should see the measurement results.", "",
+                 "Optionally you can now:", "", "10. Save the results as history.",
+                 "11. Start the test app and check the checkbox for optimization in the test",
+                 "      app and run it again. ", "12. After ending the test app, start Tempograf again.",
+                 "13. Before loading the measurement results again, check the box",
+                 "      'Compare with history' and set the history file which you created",
+                 "      the previous run.", "14. Load the measurement results again. ",
+                 "15. By keepin the 'Ctrl key' pressed and 'clicking the right mousebutton'",
+                 "      when pointing to a measurement result, a small window opens and ",
+                 "      shows the results from history.", "",
+                 "If you profile your own program now, you should save all source files", "before.", "",
+                 "This is only a very short description, it doesn't replace the documentation."});
+}
+
+} // namespace setup
