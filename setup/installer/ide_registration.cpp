@@ -160,8 +160,14 @@ void RegisterIdes(SetupRun& run, const std::vector<int>& checkedNumbers, bool to
             std::error_code ec;
             fs::remove(lib + "/" + old, ec);
         }
+        // Not a file record: the IDE's "-N" record removes the file, from outside the install
+        // directory where file records are never acted on.
         int copied = 0;
-        if (CopyMatchingFiles(run, run.setupDir, LinkPackageFile(ide), bin, &copied) && copied == 1) {
+        const bool recording = run.createLog.Recording();
+        run.createLog.SetRecording(false);
+        const bool ok = CopyMatchingFiles(run, run.setupDir, LinkPackageFile(ide), bin, &copied) && copied == 1;
+        run.createLog.SetRecording(recording);
+        if (ok) {
             run.Log("   " + bin);
         } else {
             run.Log(SetupText("NoCopy1", "   Can not copy navigation interface for Delphi ") + ide.name +

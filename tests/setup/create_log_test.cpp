@@ -1,0 +1,71 @@
+// CREATE.LOG records and the rule that the removal acts only inside the install directory.
+#include "installer/create_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+using namespace setup;
+using tempograf_test::TempDir;
+
+TEST(CreateLog, ParsesEveryRecordKind)
+{
+    struct Case {
+        const char* line;
+        RecordKind kind;
+        std::string path, key, value;
+        int ide;
+    } cases[] = {
+        {"", RecordKind::Empty, "", "", "", 0},
+        {"\r\n", RecordKind::Empty, "", "", "", 0},
+        {"/opt/T/profiler\r\n", RecordKind::File, "/opt/T/profiler", "", "", 0},
+        {"/opt/T/ex/PROFILE-ME/*.*", RecordKind::Directory, "/opt/T/ex/PROFILE-ME", "", "", 0},
+        {"+HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known IDE Packages;/d7/Bin/Navlink70.bpl",
+         RecordKind::RegistryValue, "", "HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known IDE Packages",
+         "/d7/Bin/Navlink70.bpl", 0},
+        {"-23", RecordKind::ToolsEntry, "", "", "", 23},
+        {"-x7", RecordKind::File, "-x7", "", "", 0}, // not a number: an ordinary (relative) path
+        {">/home/u/.lazarus/environmentoptions.xml", RecordKind::LazarusTool, "/home/u/.lazarus/environmentoptions.xml", "", "", 0},
+        {"=/home/u/.local/share/applications/tempograf-profiler.desktop", RecordKind::DesktopEntry,
+         "/home/u/.local/share/applications/tempograf-profiler.desktop", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        const LogRecord r = ParseLogRecord(c.line);
+        EXPECT_EQ(r.kind, c.kind) << c.line;
+        EXPECT_EQ(r.path, c.path) << c.line;
+        EXPECT_EQ(r.key, c.key) << c.line;
+        EXPECT_EQ(r.valueName, c.value) << c.line;
+        EXPECT_EQ(r.ideNumber, c.ide) << c.line;
+    }
+}
+
+TEST(CreateLog, InsideTheInstallDirectoryOnly)
+{
+    TempDir t;
+    const std::string inst = t.File("inst");
+    std::filesystem::create_directories(inst + "/ex/PROFILE-ME");
+    std::filesystem::create_directories(t.File("outside"));
+    std::filesystem::create_directory_symlink(t.File("outside"), inst + "/link");
+    struct Case {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {inst + "/profiler", true},
+        {inst + "/ex/PROFILE-ME/Sorters.pas", true},
+        {inst + "/ex/PROFILE-ME", true},
+        {inst + "/not/yet/there", true},
+        {inst, false},                          // the directory itself goes by its own step
+        {t.File("outside/x"), false},
+        {inst + "/../outside/x", false},
+        {inst + "/link/x", false},              // a link inside that leads outside
+        {inst + "/link", true},                 // the link itself (deleting it removes the link)
+        {inst + "x/profiler", false},           // a sibling with the same prefix
+        {"/etc/passwd", false},
+        {"relative/file", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInsideDirectory(inst, c.path), c.inside) << c.path;
+}
