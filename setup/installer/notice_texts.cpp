@@ -3,15 +3,16 @@
 namespace setup {
 namespace {
 
-// Each line by key prefix + number, the English line as default.
+// Each line by key prefix + its number, the English line as default.
 FormText Form(const char* captionKey, const char* caption, const char* prefix,
               std::initializer_list<const char*> english)
 {
     FormText f{SetupText(captionKey, caption), {}};
     int n = 1;
     for (const char* line : english) {
+        // An empty line is no text to translate (and has no key).
         const std::string key = std::string(prefix) + std::to_string(n++);
-        f.lines.push_back(SetupText(key.c_str(), line));
+        f.lines.push_back(*line ? SetupText(key.c_str(), line) : std::string());
     }
     return f;
 }
