@@ -420,6 +420,22 @@ bool RegistryStore::WriteValue(const std::string& key, const std::string& name,
 bool RegistryStore::WriteValues(const std::string& key,
                                 const std::vector<std::pair<std::string, std::string>>& values)
 {
+    std::vector<std::pair<std::string, std::string>> data;
+    for (const auto& [name, value] : values)
+        data.push_back({name, Quote(value)});
+    return WriteData(key, data);
+}
+
+bool RegistryStore::WriteDwordValue(const std::string& key, const std::string& name, uint32_t value)
+{
+    char data[32];
+    std::snprintf(data, sizeof data, "dword:%08x", value);
+    return WriteData(key, {{name, data}});
+}
+
+bool RegistryStore::WriteData(const std::string& key,
+                              const std::vector<std::pair<std::string, std::string>>& values)
+{
     const std::string clean = CleanKey(key);
     if (clean.empty())
         return false;
@@ -429,7 +445,7 @@ bool RegistryStore::WriteValues(const std::string& key,
             store.keys.push_back(Key{clean, {}});
             k = &store.keys.back();
         }
-        for (const auto& [name, value] : values) {
+        for (const auto& [name, data] : values) {
             Value* v = FindValue(*k, name);
             if (!v) {
                 Value nv;
@@ -438,34 +454,8 @@ bool RegistryStore::WriteValues(const std::string& key,
                 k->values.push_back(std::move(nv));
                 v = &k->values.back();
             }
-            v->data = Quote(value);
+            v->data = data;
         }
-        return true;
-    });
-}
-
-bool RegistryStore::WriteDwordValue(const std::string& key, const std::string& name, uint32_t value)
-{
-    const std::string clean = CleanKey(key);
-    if (clean.empty())
-        return false;
-    char data[32];
-    std::snprintf(data, sizeof data, "dword:%08x", value);
-    return Modify(Path(), [&](Store& store) {
-        Key* k = FindKey(store, clean);
-        if (!k) {
-            store.keys.push_back(Key{clean, {}});
-            k = &store.keys.back();
-        }
-        Value* v = FindValue(*k, name);
-        if (!v) {
-            Value nv;
-            nv.isDefault = IsDefaultName(name);
-            nv.name = nv.isDefault ? std::string() : name;
-            k->values.push_back(std::move(nv));
-            v = &k->values.back();
-        }
-        v->data = data;
         return true;
     });
 }

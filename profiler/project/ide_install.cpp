@@ -39,11 +39,10 @@ bool HasNavigationPackage(const std::string& root)
 
 } // namespace
 
-std::string FindIdeRoot(const std::string& version, int group)
+std::string ReadRootDirectory(const platform::RegistryStore& store, const std::string& fullKey)
 {
-    platform::RegistryStore store(shell::RegistryPath());
     std::string root;
-    if (!store.ReadValue(FullIdeKey(version, group, false), "RootDir", root))
+    if (!store.ReadValue(fullKey, "RootDir", root))
         return {};
     for (char& c : root) {
         if (c == '\\')
@@ -51,6 +50,13 @@ std::string FindIdeRoot(const std::string& version, int group)
     }
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
+    return root;
+}
+
+std::string FindIdeRoot(const std::string& version, int group)
+{
+    platform::RegistryStore store(shell::RegistryPath());
+    const std::string root = ReadRootDirectory(store, FullIdeKey(version, group, false));
     if (root.empty() || !HasNavigationPackage(root))
         return {};
     return root;

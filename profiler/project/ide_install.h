@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class RegistryStore;
+}
+
 namespace project {
+
+// RootDir of a full IDE key as a path ('\\' read as '/', no trailing separator); "" when missing.
+std::string ReadRootDirectory(const platform::RegistryStore& store, const std::string& fullKey);
 
 // The IDE's root directory (no trailing separator), or "" when the key, the value RootDir or the
 // navigation package is missing.

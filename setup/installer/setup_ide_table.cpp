@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
+#include "project/ide_install.h"
 #include "project/ide_table.h"
 
 namespace setup {
@@ -54,16 +55,7 @@ std::string LinkPackageFile(const SetupIde& ide)
 
 std::string ReadIdeRoot(const platform::RegistryStore& store, const SetupIde& ide)
 {
-    std::string root;
-    if (!store.ReadValue(RootIdeKey(ide), "RootDir", root))
-        return {};
-    for (char& c : root) {
-        if (c == '\\')
-            c = '/';
-    }
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    return root;
+    return project::ReadRootDirectory(store, RootIdeKey(ide));
 }
 
 std::string IdeSubdirectory(const std::string& root, const char* name)

@@ -51,6 +51,9 @@ public:
     std::vector<std::string> ValueNames(const std::string& key) const;
 
 private:
+    // Values in their stored form ("\"text\"", "dword:..."), in one locked rewrite.
+    bool WriteData(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values);
+
     std::string path_;
 };
 
