@@ -571,6 +571,9 @@ void Run::Finish()
     Status(log_.errorCount > 0 ? summary + errors : summary);
     log_.Add("");
     log_.Add(summary);
+    if (Profiling() && list_.EntriesLeftOut() > 0)
+        log_.Add(" " + std::to_string(list_.EntriesLeftOut()) + "  " +
+                 T("Logform29", "methods not instrumented (deactivated):") + " " + in_.project.swoFilePath);
     if (log_.errorCount > 0)
         log_.Add(errors);
     if (cb_.progress)
@@ -631,6 +634,10 @@ RunReport Run::Execute()
         lo.exeDir = p.exeDir;
         lo.outputDir = p.outputDir;
         lo.measureLocalRoutines = s.localRoutines;
+        // "and do not instrument in future": the routines that the runtime switched off are
+        // left without statements from now on.
+        if (lo.mode == ListMode::Profiling && s.deactivateAndDelete)
+            lo.leftOutList = p.swoFilePath;
         if (!list_.Open(lo, log_)) {
             report_.endedEarly = true;
             report_.errors = log_.errorCount;

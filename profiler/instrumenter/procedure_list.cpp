@@ -234,6 +234,11 @@ bool ProcedureList::Open(const Options& options, RunLog& log)
     closedTopLevel_.clear();
     counter_ = options.mode == ListMode::Profiling ? kFirstProfilingNumber : kFirstPostMortemNumber;
     path_ = ProcedureListPath(options.exeDir);
+    leftOut_.clear();
+    leftOutCount_ = 0;
+    std::string listed;
+    if (!options.leftOutList.empty() && platform::ReadWholeFile(options.leftOutList, listed))
+        leftOut_ = ParseDeactivationList(listed);
 
     ReadProcedureList(path_, previous_); // marks survive; a missing or broken list gives none
     bool creatable = platform::DirectoryExists(options.exeDir);
@@ -337,6 +342,16 @@ ProcedureList::EntryResult ProcedureList::WriteEntry(const std::string& unit, co
         name += ')';
     }
 
+    // Names as the runtime registers them, so that the runtime's list finds them again; an
+    // explicitly marked section (force) is always measured.
+    if (!force && !leftOut_.empty() && leftOut_.count(unit + "-" + klass + name) > 0) {
+        r.measured = false;
+        r.leftOut = true;
+        r.number = -1;
+        ++leftOutCount_;
+        return r;
+    }
+
     bool activating = activationRequests_.erase(level) > 0;
     if (!activating)
         activating = WasActivating(unit + "-" + klass + name);
@@ -374,6 +389,21 @@ int ProcedureList::WriteSectionEntry(const std::string& unit, std::string_view s
     AppendLine(text);
     ++entries_;
     return number;
+}
+
+std::unordered_set<std::string> ParseDeactivationList(std::string_view bytes)
+{
+    std::unordered_set<std::string> names;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() >= 2)
+            names.emplace(line);
+    }
+    return names;
 }
 
 } // namespace instrumenter

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace instrumenter {
@@ -82,6 +83,9 @@ public:
         std::string exeDir;        // where the list is stored
         std::string outputDir;     // as the project states it (header and failure log)
         bool measureLocalRoutines = false;
+        // The deactivation list (".swo") whose routines get no statements ("and do not
+        // instrument in future"); empty for none. Read by Open; a missing file leaves none out.
+        std::string leftOutList;
     };
 
     // OpenProcedureList: loads an existing list's marks, deletes the old file, starts the new list
@@ -106,6 +110,7 @@ public:
         bool measured = false;
         bool isMethod = false;
         int number = -1;          // the number written (when measured)
+        bool leftOut = false;     // named in the deactivation list: no statements, no number
         std::string upperName;    // upper-cased unit + "-" + class + outermost name
     };
     // Decides whether the body is measured (level 0, local routines with the option, forced) and
@@ -128,6 +133,8 @@ public:
     const std::string& Text() const { return text_; }
     const ProcedureTable& PreviousTable() const { return previous_; }
     int EntriesWritten() const { return entries_; }
+    // Routines that the deactivation list left out in this run.
+    int EntriesLeftOut() const { return leftOutCount_; }
 
 private:
     void AppendLine(std::string_view line);
@@ -144,6 +151,12 @@ private:
     std::set<int> activationRequests_;
     std::vector<std::string> closedTopLevel_;
     int entries_ = 0;
+    std::unordered_set<std::string> leftOut_;
+    int leftOutCount_ = 0;
 };
+
+// The routine names of a deactivation list: one per line as in proflst.asc (CR LF or LF);
+// lines shorter than two characters are no names, as the runtime reads the list.
+std::unordered_set<std::string> ParseDeactivationList(std::string_view bytes);
 
 } // namespace instrumenter

@@ -373,10 +373,13 @@ bool SourceInstrumenter::ProcessRoutine()
         return false;
     }
     WriteClosingLine(*closing, entry.measured, assembler, BodyKind::Routine, entry.number);
-    if (entry.measured && list_) {
+    if ((entry.measured || entry.leftOut) && list_) {
+        // A routine left out still counts for the overload suffixes of the next ones, so that
+        // their names stay those of the deactivation list.
         if (level == 0)
             list_->AddClosedTopLevel(entry.upperName);
-        list_->AdvanceNumber();
+        if (entry.measured)
+            list_->AdvanceNumber();
     }
     nest_.resize(level);
     return true;

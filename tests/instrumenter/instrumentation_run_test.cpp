@@ -131,6 +131,51 @@ TEST_F(RunTest, LibraryPathRoutinesCountDown)
     EXPECT_NE(list.find("\n63999,LibUnit-LibWork;"), std::string::npos) << list;
 }
 
+TEST_F(RunTest, DeactivationListLeavesRoutinesOutWhenAsked)
+{
+    // Overloads and a method: the names of the list are those the runtime registered, so the
+    // second Twice keeps its suffix "#2" while the first is left out.
+    dir_.Write("proj/Unit1.pas",
+               Lines({"unit Unit1;", "interface", "implementation", "type TBox = class procedure Put; end;",
+                      "procedure Twice(A: Integer); overload;", "begin", "end;",
+                      "procedure Twice(A: string); overload;", "begin", "end;", "procedure TBox.Put;", "begin", "end;",
+                      "procedure Kept;", "begin", "end;", "end."}));
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    dir_.Write("proj/Project1.swo", "Unit1-Twice\r\nUnit1-TBox.Put\r\nx\r\nOther-Gone\n");
+    settings_.deactivate = true;
+
+    RunReport r = Go(RunMode::Profiling);
+    std::string list = dir_.Read("proj/proflst.asc");
+    EXPECT_NE(list.find(",Unit1-Twice;"), std::string::npos) << "only with the second option\n" << list;
+    EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(),
+                             [](const std::string& l) { return l.find("not instrumented") != std::string::npos; }));
+
+    settings_.deactivateAndDelete = true;
+    r = Go(RunMode::Profiling);
+    ASSERT_FALSE(r.endedEarly);
+    list = dir_.Read("proj/proflst.asc");
+    EXPECT_EQ(list.find(",Unit1-Twice;"), std::string::npos) << list;
+    EXPECT_EQ(list.find("Unit1-TBox.Put"), std::string::npos) << list;
+    EXPECT_NE(list.find("\n2,Unit1-Twice#2;"), std::string::npos) << list;
+    EXPECT_NE(list.find("\n3,Unit1-Kept;"), std::string::npos) << "no number used up\n" << list;
+    const std::string unit = dir_.Read("proj/Unit1.pas");
+    std::size_t entries = 0;
+    for (std::size_t at = unit.find("ProfEnter("); at != std::string::npos; at = unit.find("ProfEnter(", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << unit;
+    EXPECT_EQ(unit.find("ProfEnter(@self"), std::string::npos) << unit;
+    EXPECT_TRUE(Has(r, " 2  methods instrumented !"));
+    EXPECT_TRUE(Has(r, " 2  methods not instrumented (deactivated): " + dir_.File("proj/Project1.swo")));
+    EXPECT_TRUE(platform::FileExists(dir_.File("proj/Project1.swo"))) << "kept for the next runs";
+
+    // Without the list every routine is measured again.
+    settings_.deactivateAndDelete = false;
+    Go(RunMode::Profiling);
+    EXPECT_NE(dir_.Read("proj/proflst.asc").find(",Unit1-TBox.Put;"), std::string::npos);
+    Go(RunMode::Cleaning);
+    EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+}
+
 TEST_F(RunTest, ConsoleProgramWarnsAboutTheOnlineWindow)
 {
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
