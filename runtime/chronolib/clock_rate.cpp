@@ -1,11 +1,11 @@
 #include "chronolib/clock_rate.h"
 
 #include "chronolib/state.h"
-#include "platform/clock.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace chrono {
 namespace {
@@ -27,18 +27,54 @@ double SnapToNominalRate(double measuredMHz)
     return measuredMHz;
 }
 
+namespace {
+
+int64_t RawNanoseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct ClockPair {
+    int64_t cycles;
+    int64_t nanoseconds;
+};
+
+// A counter value and the nanosecond clock at the same moment: of a few tries, the one whose
+// two clock reads lay closest together, so that a preemption between the reads cannot shift it.
+ClockPair ReadClockPair()
+{
+    ClockPair best{0, 0};
+    int64_t narrowest = INT64_MAX;
+    for (int i = 0; i < 8; ++i) {
+        const int64_t before = RawNanoseconds();
+        const int64_t cycles = ReadCounter();
+        const int64_t after = RawNanoseconds();
+        if (after - before < narrowest) {
+            narrowest = after - before;
+            best = ClockPair{cycles, before + (after - before) / 2};
+        }
+    }
+    return best;
+}
+
+constexpr int64_t kWindowNanoseconds = 50 * 1000 * 1000;
+
+} // namespace
+
 double MeasureClockRate()
 {
-    const uint32_t first = platform::TickCountMs();
-    uint32_t t = first;
-    while (t == first)
-        t = platform::TickCountMs();
-    const int64_t c0 = ReadCounter();
-    while (int64_t(platform::TickCountMs()) - int64_t(t) <= 1000) {
+    // Against the kernel's nanosecond clock, whose readings are exact to well under a
+    // microsecond: 50 ms give the rate to a fraction of a MHz, where the millisecond tick
+    // needed a whole second (time that every measured program waited at its start).
+    const ClockPair first = ReadClockPair();
+    while (RawNanoseconds() - first.nanoseconds < kWindowNanoseconds) {
     }
-    const int64_t c1 = ReadCounter();
-    const double rate = std::trunc(double(c1 - c0) / 1000.0 / 1000.0);
-    return SnapToNominalRate(rate);
+    const ClockPair last = ReadClockPair();
+    const double cyclesPerMicrosecond =
+        double(last.cycles - first.cycles) * 1000.0 / double(last.nanoseconds - first.nanoseconds);
+    return SnapToNominalRate(std::trunc(cyclesPerMicrosecond));
 }
 
 } // namespace chrono

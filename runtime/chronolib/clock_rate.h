@@ -1,12 +1,12 @@
-// The processor clock rate in MHz, measured against the millisecond tick over one second and
-// snapped to the nearest nominal rate within 3 MHz.
+// The processor clock rate in MHz, measured against the kernel's nanosecond clock over 50 ms,
+// truncated to whole MHz and snapped to the nearest nominal rate within 3 MHz.
 #pragma once
 
 namespace chrono {
 
 // Replaces a measured rate by the first nominal rate closer than 3 MHz; else keeps it.
 double SnapToNominalRate(double measuredMHz);
-// Busy for a little over a second.
+// Busy for a little over 50 ms.
 double MeasureClockRate();
 
 } // namespace chrono
