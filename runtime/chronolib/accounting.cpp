@@ -51,12 +51,13 @@ CHRONO_ALWAYS_INLINE void AddToOtherSlots(uint32_t self, int64_t amount)
     }
 }
 
-__attribute__((noinline)) void RecursionCorrection(const StackEntry* stack, int depth, int64_t net)
+// The recursion correction of an entry that is left: every exit of the slot while it was
+// open took that exit's net time off the child time of an entry's routine when the entry was
+// a nested invocation (nesting at entry 2 or more).
+CHRONO_ALWAYS_INLINE void SettleRecursion(const ThreadSlot& slot, const StackEntry& e)
 {
-    for (int k = depth; k >= 1; --k) {
-        if (stack[k].nesting >= 2)
-            g_records[stack[k].routineCopy].child -= net;
-    }
+    if (CHRONO_UNLIKELY(e.nesting >= 2))
+        g_records[e.routineCopy].child -= slot.exitedNet - e.recursionMark;
 }
 
 __attribute__((noinline)) void CallGraphUpdate(uint32_t routine, uint32_t caller, int64_t time)
@@ -153,8 +154,7 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.routineCopy = uint16_t(n);
     e.nesting = nesting;
     slot.depth = int16_t(d + 1);
-    if (CHRONO_UNLIKELY(nesting >= 2))
-        slot.recursiveEntries += 1;
+    e.recursionMark = slot.exitedNet;
     if (CountsStatistics(s))
         rec.calls += 1;
     e.own = 0;
@@ -226,16 +226,14 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
                     p.self != nullptr;
     }
     if (!deactivated && !inherited && n != kStopRoutine) {
-        if (CHRONO_UNLIKELY(slot.recursiveEntries > 0))
-            RecursionCorrection(stack, d, net);
+        slot.exitedNet += net;
         if (CHRONO_UNLIKELY(g_nesting[s][n] > 1))
             g_callers[n].recursion = 1;
     }
     g_nesting[s][n] -= 1;
     if (CHRONO_UNLIKELY(stack[d].routine != n)) {
         // Another thread used the runtime at the same moment (single-thread mode).
-        slot.depth = 0;
-        slot.recursiveEntries = 0;
+        AbandonStack(s);
         if (!multi) {
             g_threadsDetected = true;
             return;
@@ -280,8 +278,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             }
         }
     }
-    if (CHRONO_UNLIKELY(e.nesting >= 2))
-        slot.recursiveEntries -= 1;
+    SettleRecursion(slot, e);
     d -= 1;
     slot.depth = int16_t(d);
     StackEntry& p = stack[d];
@@ -360,12 +357,18 @@ void ExitRoutine(uint32_t routine)
     Exit(routine);
 }
 
+void AbandonStack(uint32_t s)
+{
+    ThreadSlot& slot = g_slots[s];
+    for (int k = slot.depth; k >= 1; --k)
+        SettleRecursion(slot, g_stacks[s][k]);
+    slot.depth = 0;
+}
+
 void ResetAllDepths()
 {
-    for (ThreadSlot& slot : g_slots) {
-        slot.depth = 0;
-        slot.recursiveEntries = 0;
-    }
+    for (uint32_t s = 0; s < kSlotCount; ++s)
+        AbandonStack(s);
 }
 
 } // namespace chrono
@@ -445,6 +448,14 @@ CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
     r.calls = 0;
     r.net = 0;
     r.child = 0;
+    // Nested invocations still open start their recursion correction again from now.
+    for (uint32_t s = 0; s < kSlotCount; ++s) {
+        for (int k = g_slots[s].depth; k >= 1; --k) {
+            StackEntry& e = g_stacks[s][k];
+            if (e.routineCopy == routine)
+                e.recursionMark = g_slots[s].exitedNet;
+        }
+    }
     r.minNet = kMinInitial;
     r.minGross = kMinInitial;
     r.maxNet = -1;

@@ -116,10 +116,8 @@ void ClearCounters()
     }
     for (auto& stack : g_stacks) {
         for (StackEntry& e : stack)
-            e = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0};
+            e = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0, 0};
     }
-    for (ThreadSlot& slot : g_slots)
-        slot.recursiveEntries = 0;
 }
 
 void ResetStatistics(uint32_t count)
@@ -136,7 +134,7 @@ void ResetStatistics(uint32_t count)
         slot.added = 0;
         slot.methodId = kNoMethodId;
         slot.depth = 0;
-        slot.recursiveEntries = 0;
+        slot.exitedNet = 0;
     }
     for (uint32_t& id : g_threadIds)
         id = 0;

@@ -57,6 +57,10 @@ struct StackEntry {
     uint16_t routine;
     int16_t nesting;
     uint16_t routineCopy;
+    // The slot's exited net sum when this entry was made. What the sum grows by while the entry
+    // is open is what the recursion correction takes off the routine's child time, at once when
+    // the entry is left (or abandoned) instead of on every exit.
+    int64_t recursionMark;
 };
 
 struct ThreadSlot {
@@ -66,9 +70,8 @@ struct ThreadSlot {
     int64_t added;
     int16_t depth;
     uint16_t methodId;
-    // Open entries with a nesting-at-entry of 2 or more: the recursion correction walks the
-    // stack only while there are some.
-    int32_t recursiveEntries;
+    // Sum of the net times of the slot's exits that take part in the recursion correction.
+    int64_t exitedNet;
 };
 
 struct CallerEntry {
@@ -248,6 +251,9 @@ void ResetStatistics(uint32_t count);
 void ClearCounters();
 // Every slot's depth := 0 (abandons open invocations).
 void ResetAllDepths();
+// Abandons the open entries of one slot: their recursion correction is applied as far as it
+// has grown, then the depth becomes 0.
+void AbandonStack(uint32_t slot);
 // Registers the calling thread in a slot (lock held in multi-thread mode); ends the process
 // with the thread message when all 32 slots are taken.
 uint32_t RegisterThread(uint32_t threadId);

@@ -72,8 +72,6 @@ CHRONOLIB_API void ProfCloseCalcQPCTime(void)
     g_highestSlot = 0;
     g_activation.store(0, std::memory_order_relaxed);
     g_slots[0].depth = 0;
-    g_slots[0].recursiveEntries = 0;
-    g_slots[1].recursiveEntries = 0;
     g_multiThread = g_savedMultiThread;
     g_stampMismatch = false;
 }

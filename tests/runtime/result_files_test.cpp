@@ -57,6 +57,46 @@ TEST_F(ResultFilesTest, DirectRecursionKeepsOwnTimeOutOfChildSum)
     EXPECT_EQ(f[0], "+1");
 }
 
+// Indirect and direct recursion mixed, an activation change that abandons nested invocations
+// and a run closed with invocations open: the child sums lose exactly the nested time.
+TEST_F(ResultFilesTest, RecursionCorrectionOverNestedAndAbandonedInvocations)
+{
+    WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2", "4,U-C;/p/u.pas;3"});
+    Start();
+    ProfActivate();
+    Enter(2);               // A
+    Enter(3);               //  B
+    Enter(2);               //   A (nested)
+    Enter(4);               //    C
+    Leave(4);
+    Enter(3);               //    B (nested)
+    Enter(3);               //     B (direct)
+    Leave(3);
+    Leave(3);
+    Leave(2);
+    Enter(2);               //   A (nested again)
+    Enter(3);               //    B (nested)
+    Enter(4);               //     C
+    ProfDeActivate();       // abandons all of them
+    ProfActivate();
+    Enter(4);               // C
+    Enter(2);               //  A
+    Enter(4);               //   C (nested)
+    Enter(2);               //    A (nested)
+    Leave(2);
+    Enter(4);               //    C (nested twice)
+    ProfAppendResults(false);   // closes C, C, A, C
+    // calls, net, net + child, average gross: the walk over the open entries on every exit
+    // gave these figures, and so must any quicker way to the same sums.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"A", {"5", "60", "0", "30"}}, {"B", {"4", "30", "0", "10"}}, {"C", {"5", "70", "10", "32"}}};
+    for (const auto& [method, values] : expected) {
+        const auto f = Line(method);
+        ASSERT_FALSE(f.empty()) << method;
+        EXPECT_EQ((std::vector<std::string>{f[kCalls], f[kNet], f[kTotal], f[kAvgGross]}), values) << method;
+    }
+}
+
 TEST_F(ResultFilesTest, MinimaxAndGrossAverages)
 {
     WriteIni({"MINIMAX=1"});
