@@ -23,19 +23,12 @@ inline uint64_t Rdtsc()
 }
 
 // The four reads as the runtime orders them: the reads that end a measured segment wait for the
-// instructions before them (LFENCE), the one that starts the caller's segment again waits for the
-// runtime's work (RDTSCP). The floor of a measured call, shown beside the goal's reference.
+// instructions before them (LFENCE), the two that start a segment do not. The floor of a measured
+// call, shown beside the goal's reference.
 inline uint64_t RdtscAfterFence()
 {
     uint32_t lo, hi;
     __asm__ __volatile__("lfence\n\trdtsc" : "=a"(lo), "=d"(hi)::"memory");
-    return (uint64_t(hi) << 32) | lo;
-}
-
-inline uint64_t Rdtscp()
-{
-    uint32_t lo, hi, aux;
-    __asm__ __volatile__("rdtscp" : "=a"(lo), "=d"(hi), "=c"(aux));
     return (uint64_t(hi) << 32) | lo;
 }
 
@@ -122,7 +115,7 @@ void Summary()
         benchmark::DoNotOptimize(RdtscAfterFence());
         benchmark::DoNotOptimize(Rdtsc());
         benchmark::DoNotOptimize(RdtscAfterFence());
-        benchmark::DoNotOptimize(Rdtscp());
+        benchmark::DoNotOptimize(Rdtsc());
     });
     double call[2];
     for (int threads = 0; threads < 2; ++threads) {

@@ -179,13 +179,15 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterRoutine()
 #endif
 }
 
-// The last read of an entry or exit: RDTSCP waits until the runtime's own work before it has
-// executed, so that none of it runs on into the routine's measured segment.
+// The last read of an entry or exit starts the caller's or the callee's segment. Unordered: the
+// runtime's own work that may still be finishing behind it is the same on every call, so the
+// start correction carries it, and an ordering read (RDTSCP) cost more than a third of a
+// measured call.
 CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterWork()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    uint32_t lo, hi, aux;
-    __asm__ __volatile__("rdtscp" : "=a"(lo), "=d"(hi), "=c"(aux));
+    uint32_t lo, hi;
+    __asm__ __volatile__("rdtsc" : "=a"(lo), "=d"(hi)::"memory");
     return int64_t((uint64_t(hi) << 32) | lo);
 #else
     extern int64_t ReadCounterPortable();
