@@ -5,13 +5,14 @@
 # side by side: plain, with gprof (-pg), measured with default options (call graph on), and
 # measured after the deactivation workflow (a first run with "deactivate methods consuming
 # < 1 us" fills PasParse.swo, instrumenting again with "and do not instrument in future" leaves
-# those routines out). Reported: run times and their ratios to the plain run, the corrected
-# total (summed net times / clock rate) against the plain run, calls and cost per call.
+# those routines out; DEACT_PASSES times, default 2). Reported: run times and their ratios to
+# the plain run, the corrected total (summed net times / clock rate) against the plain run,
+# calls and cost per call.
 # The runs alternate, RUNS rounds (default 3), medians; pinned to the last processor and, when
 # the system allows it, in the real-time scheduling class (the cycle counter also runs while a
 # process waits, so on a loaded machine only real-time runs give a fair corrected total).
 # fcl-passrc's units are .pp files; they are copied as .pas, the names the profiler instruments.
-# Usage: [RUNS=n] [ROUNDS=n] fpcsrc_parser.sh BUILD_TREE
+# Usage: [RUNS=n] [ROUNDS=n] [DEACT_PASSES=n] fpcsrc_parser.sh BUILD_TREE
 set -euo pipefail
 TREE="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -66,6 +67,15 @@ swo_lines=$(wc -l < "$WORK/deact/PasParse.swo")
 first_total=$(corrected "$WORK/deact")
 instrument "$WORK/deact" "--no-call-graph --deactivate --deactivate-and-delete"
 build "$WORK/deact" "-dPROFILE"
+# Each further pass lists the routines that became short leaves once their callees were left
+# out (DEACT_PASSES in all, default 2).
+for ((pass = 2; pass <= ${DEACT_PASSES:-2}; pass++)); do
+  w=(); c=()
+  timed "$WORK/deact" w c
+  instrument "$WORK/deact" "--no-call-graph --deactivate --deactivate-and-delete"
+  build "$WORK/deact" "-dPROFILE"
+done
+swo_final=$(wc -l < "$WORK/deact/PasParse.swo")
 routines_default=$(($(wc -l < "$WORK/default/proflst.asc") - 1))
 routines_deact=$(($(wc -l < "$WORK/deact/proflst.asc") - 1))
 
@@ -102,6 +112,7 @@ for d in default deact; do
       d, t, (t - p) * 100 / p, d == "default" ? "within 15 %" : "within 10 %", n, (w - p) * 1e9 / n, runs }'
 done
 awk -v w="${first_w[0]}" -v t="$first_total" -v p="$P" -v s="$swo_lines" -v n="$routines_default" -v m="$routines_deact" 'BEGIN {
-  printf "deactivating first run: %.2f s (%.2f x plain), corrected total %+.1f %%; %d routines listed in .swo, %d of %d instrumented again\n",
-    w, w / p, (t - p) * 100 / p, s, m, n }'
+  printf "deactivating first run: %.2f s (%.2f x plain), corrected total %+.1f %%; %d routines listed in .swo\n",
+    w, w / p, (t - p) * 100 / p, s }'
+echo "after ${DEACT_PASSES:-2} deactivating passes: $swo_final routines listed in .swo, $routines_deact of $routines_default instrumented"
 echo "goals: default options <= 8 x plain, after deactivation <= 2 x plain"
