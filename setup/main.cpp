@@ -133,6 +133,8 @@ int RunInstall(int argc, char** argv)
     state.startMenu = desktop;
     state.classic = classic;
     state.german = shell::IsGerman();
+    if (lazarus && !lazarusConfig.empty() && state.lazarusConfigs.empty())
+        std::fprintf(stderr, "setup: no Lazarus configuration (environmentoptions.xml) in %s\n", lazarusConfig.c_str());
     state.lazarus = lazarus && state.lazarus;
     setup::InstallOptions o = state.ToInstallOptions();
     o.editorCommand = editor;

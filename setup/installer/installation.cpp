@@ -40,11 +40,9 @@ std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const 
 
 std::vector<std::string> FindLazarusConfigs(const std::string& given)
 {
-    if (!given.empty())
-        return {NormalisePath(given)};
-    const std::string dflt = platform::HomeDirectory() + "/.lazarus";
-    if (platform::FileExists(dflt + "/" + kLazarusOptionsFile))
-        return {dflt};
+    const std::string dir = given.empty() ? platform::HomeDirectory() + "/.lazarus" : NormalisePath(given);
+    if (platform::FileExists(dir + "/" + kLazarusOptionsFile))
+        return {dir};
     return {};
 }
 

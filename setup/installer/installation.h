@@ -22,8 +22,8 @@ struct DetectedIde {
 };
 std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const std::string& setupDir);
 
-// The Lazarus configuration directories to register with: the given one, else ~/.lazarus when
-// it holds an environmentoptions.xml.
+// The Lazarus configuration directories to register with: the given one, else ~/.lazarus, when
+// it holds an environmentoptions.xml (Lazarus writes it at its first start).
 std::vector<std::string> FindLazarusConfigs(const std::string& given);
 // The Lazarus program in PATH (lazarus-ide, startlazarus, lazarus), "" when none.
 std::string FindLazarusProgram();

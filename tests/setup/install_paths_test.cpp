@@ -73,6 +73,7 @@ TEST(InstallPaths, PageStateFromRegistryAndSetupDirectory)
     s.Init(store, t.File("setup") + "/", t.File("no-lazarus"));
     EXPECT_TRUE(box(15).enabled);
     EXPECT_FALSE(s.uninstallPage);
+    EXPECT_FALSE(s.lazarus); // a directory without environmentoptions.xml is no configuration
     EXPECT_EQ(s.Label3(), "Please use Setup program stored in the directory");
     s.SetIdeChecked(7, true);
     s.SetIdeChecked(14, true); // disabled: stays unchecked
