@@ -1,6 +1,7 @@
 // End to end: "taktmess AUTO" measures this computer and writes LOCALINDEX to the registry
 // store; "profiler report --emulate" then recomputes a run for a computer twice as fast (half
 // the index: half the times) and one twice as slow (twice the index: twice the times).
+#include "shell/local_speed_index.h"
 #include "shell/settings.h"
 
 #include "support/test_support.h"
@@ -101,6 +102,20 @@ TEST_F(Taktmess, WritesLocalIndexThatEmulationScalesBy)
         EXPECT_EQ(slower.at(name), measured.at(name) * 2);
         EXPECT_EQ(same.at(name), measured.at(name));
     }
+}
+
+// The profiler's start-up: a stale index is reset, the tool beside the program writes a new one;
+// without the tool the start-up reports the failure instead of keeping the stale index.
+TEST_F(Taktmess, StartUpMeasuresTheLocalIndex)
+{
+    ASSERT_TRUE(shell::WriteRegString("LOCALINDEX", "999999999"));
+    ASSERT_TRUE(shell::MeasureLocalSpeedIndex(BinDir()));
+    const int index = shell::ReadRegInt("LOCALINDEX", 0);
+    EXPECT_GT(index, 0);
+    EXPECT_NE(index, 999999999);
+
+    EXPECT_FALSE(shell::MeasureLocalSpeedIndex(dir.File("no-such-dir"), 500));
+    EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", -1), 0);
 }
 
 TEST_F(Taktmess, RejectsUnknownArguments)
