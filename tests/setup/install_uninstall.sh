@@ -57,7 +57,7 @@ trap 'rm -rf "$P" "$P/../before-$$.txt"' EXIT
 "$BIN/setup" install --dir "$P/Tempograf" --examples-dir "$P/Tempograf/examples" \
   --lazarus-config "$P/lazarus" --language ENGLISH > "$P/probe/install.log" || { cat "$P/probe/install.log"; fail "setup install"; }
 I="$P/Tempograf"
-for f in profiler setup libchronolib.so libeichlib.so libsteuerlib.so DEUTSCH.LAN Chronint.pas ChronintPack.dpk \
+for f in profiler setup taktmess GuideTG.pdf GuideTGDE.pdf libchronolib.so libeichlib.so libsteuerlib.so DEUTSCH.LAN Chronint.pas ChronintPack.dpk \
          tempograf.svg CREATE.LOG profiler.cfi examples/PROFILE-ME/ProfileMe.dpr examples/PROFILE-ME/Sorters.pas; do
   [ -f "$I/$f" ] || fail "not installed: $f"
 done
