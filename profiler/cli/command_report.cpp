@@ -272,7 +272,7 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
     return g;
 }
 
-std::string Name(const viewer::TMessDaten& r)
+std::string Name(const viewer::MethodRecord& r)
 {
     return r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3];
 }
@@ -310,7 +310,7 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
             std::printf("%s\n", others.c_str());
         std::printf("\n");
     };
-    const viewer::TMessDaten& r = m.Rec(record);
+    const viewer::MethodRecord& r = m.Rec(record);
     list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
     viewer::GridModel middle = m.Grids[viewer::kPageDetails];
     middle.SetRowCount(2);
@@ -322,7 +322,7 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
     std::fputs(viewer::GridAsText(middle).c_str(), stdout);
     std::printf("\n");
     list(viewer::CallText("Lab9", "Called Procedures").c_str(), v.Callees, r.CalleeCount, v.OthersCalled);
-    const viewer::CriticalPath path = viewer::KritischenPfadAnzeigen(m, record, 0, 0);
+    const viewer::CriticalPath path = viewer::CriticalPathOf(m, record, 0, 0);
     std::printf("Critical path:\n");
     if (!path.Visible)
         std::printf("  (no called procedures)\n");

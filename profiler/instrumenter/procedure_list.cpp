@@ -1,7 +1,7 @@
 #include "instrumenter/procedure_list.h"
 
 #include "instrumenter/scanner.h"
-#include "instrumenter/utf8_stream.h"
+#include "platform/utf8_line_file.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
@@ -124,7 +124,7 @@ bool ProcedureTable::IsActivating(std::string_view unit, std::string_view klass,
 int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
 {
     table.records.clear();
-    TUTF8Stream in = TUTF8Stream::FromBytes(bytes);
+    platform::Utf8LineFile in = platform::Utf8LineFile::FromBytes(bytes);
     int position = 0;
     while (!in.AtEnd() && table.records.size() < static_cast<std::size_t>(kMaxTableRecords)) {
         const std::string line = in.ReadLine();
@@ -195,7 +195,7 @@ bool WriteProcedureListFromTable(const std::string& path, const ProcedureTable& 
         byNumber.push_back(&r);
     std::stable_sort(byNumber.begin(), byNumber.end(),
                      [](const SortEintrag* a, const SortEintrag* b) { return a->number < b->number; });
-    TUTF8Stream out(path, false, true);
+    platform::Utf8LineFile out(path, false, true);
     for (const SortEintrag* r : byNumber)
         out.WriteLine(TableLine(*r));
     return out.Close();

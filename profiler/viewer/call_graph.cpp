@@ -30,13 +30,13 @@ void PrepareCallGraphIndex(ViewerModel& m)
         }
     };
     for (int i = 1; i <= m.MethodCount; ++i) {
-        TMessDaten& r = m.Rec(i);
+        MethodRecord& r = m.Rec(i);
         map(r.Callers, r.CallerCount);
         map(r.Callees, r.CalleeCount);
     }
 }
 
-int TIntQueue::Pop()
+int IntStack::Pop()
 {
     if (items_.empty())
         return -1;
@@ -49,16 +49,6 @@ int CallGraphSlot(int n, int i)
 {
     const int offset = (n % 2 == 1 || n == 16) ? 0 : 1;
     return i + offset;
-}
-
-int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
-{
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const TMessDaten& r = m.Rec(i);
-        if (r.Cells[1] == unit && r.Cells[2] == cls && r.Cells[3] == method)
-            return i;
-    }
-    return 0;
 }
 
 namespace {
@@ -84,17 +74,17 @@ void CallGraphNavigator::Show(int record)
     if (!ValidRecord(m_, record))
         record = kUnknownProcedure;
     PrepareGraph(record);
-    SetzeCaller(record);
+    SetCallers(record);
 }
 
 void CallGraphNavigator::PrepareGraph(int record)
 {
     view_ = CallGraphView();
     for (auto& b : view_.Callers)
-        b.Stil = stSlowCaller;
+        b.Style = kBoxOtherCaller;
     for (auto& b : view_.Callees)
-        b.Stil = stSlowCalled;
-    const TMessDaten& r = m_.Rec(record);
+        b.Style = kBoxOtherCallee;
+    const MethodRecord& r = m_.Rec(record);
     view_.MiddleRow[0] = m_.RunField;
     for (int c = 1; c <= 14; ++c)
         view_.MiddleRow[size_t(c)] = r.Cells[size_t(c)];
@@ -102,25 +92,25 @@ void CallGraphNavigator::PrepareGraph(int record)
     view_.TimeLabel = m_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
 }
 
-void CallGraphNavigator::SetzeCaller(int record)
+void CallGraphNavigator::SetCallers(int record)
 {
     view_.CurrentRecord = record;
     back_.Push(record);
     backEnabled_ = back_.Count() >= 2;
-    const TMessDaten& r = m_.Rec(record);
+    const MethodRecord& r = m_.Rec(record);
     const ValueFormat f = m_.Format();
     auto fill = [&](const std::array<CallGraphEntry, kCallGraphEntries>& entries, int n,
                     std::array<CallGraphBox, kCallGraphSlots>& boxes, bool& connector, std::string& others,
-                    TShapeStil first) {
+                    BoxStyle first) {
         if (n > 0)
             connector = true;
-        boxes[size_t(CallGraphSlot(n, 0))].Stil = first;
+        boxes[size_t(CallGraphSlot(n, 0))].Style = first;
         for (int i = 0; i < n; ++i) {
             const CallGraphEntry& e = entries[size_t(i)];
             if (i <= 14) {
                 CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
                 const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
-                const TMessDaten& d = m_.Rec(ref);
+                const MethodRecord& d = m_.Rec(ref);
                 box.Visible = true;
                 box.Unit = d.Cells[1];
                 box.Class = d.Cells[2];
@@ -143,8 +133,8 @@ void CallGraphNavigator::SetzeCaller(int record)
             }
         }
     };
-    fill(r.Callers, r.CallerCount, view_.Callers, view_.CallerConnector, view_.OtherCallers, stCaller);
-    fill(r.Callees, r.CalleeCount, view_.Callees, view_.CalleeConnector, view_.OthersCalled, stCalled);
+    fill(r.Callers, r.CallerCount, view_.Callers, view_.CallerConnector, view_.OtherCallers, kBoxTopCaller);
+    fill(r.Callees, r.CalleeCount, view_.Callees, view_.CalleeConnector, view_.OthersCalled, kBoxTopCallee);
 }
 
 void CallGraphNavigator::Back()
@@ -172,7 +162,7 @@ void CallGraphNavigator::ResetHistory()
     nextEnabled_ = false;
 }
 
-CriticalPath KritischenPfadAnzeigen(const ViewerModel& m, int a, int left, int top, int windowHeight,
+CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int windowHeight,
                                     int windowWidth)
 {
     CriticalPath p;
@@ -210,5 +200,29 @@ CriticalPath KritischenPfadAnzeigen(const ViewerModel& m, int a, int left, int t
     p.Top = top;
     return p;
 }
+
+BoxRect CallGraphBoxRect(bool caller, int slot)
+{
+    static constexpr int kLeft[kCallGraphSlots] = {352, 256, 448, 160, 544, 64, 640, 304, 400, 208, 496, 112, 592, 16, 688};
+    const bool inner = slot <= 6;
+    const int top = caller ? (inner ? 136 : 48) : (inner ? 352 : 440);
+    return BoxRect{kLeft[slot], top, 81, 49};
+}
+
+int CallGraphBoxAt(const CallGraphView& view, int x, int y, bool& caller)
+{
+    for (int side = 0; side < 2; ++side) {
+        const auto& boxes = side == 0 ? view.Callers : view.Callees;
+        for (int s = 0; s < kCallGraphSlots; ++s) {
+            if (boxes[size_t(s)].Visible && CallGraphBoxRect(side == 0, s).Contains(x, y)) {
+                caller = side == 0;
+                return s;
+            }
+        }
+    }
+    return -1;
+}
+
+BoxRect CriticalPathBoxRect(int box) { return BoxRect{16, 8 + 56 * box, 113, 49}; }
 
 } // namespace viewer

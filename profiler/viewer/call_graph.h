@@ -16,7 +16,7 @@ namespace viewer {
 void PrepareCallGraphIndex(ViewerModel& m);
 
 // A last-in-first-out list of integers.
-class TIntQueue {
+class IntStack {
 public:
     void Push(int value) { items_.push_back(value); }
     int Pop();   // -1 when empty
@@ -27,11 +27,11 @@ private:
     std::vector<int> items_;
 };
 
-enum TShapeStil { stSlowCaller, stCaller, stCalled, stSlowCalled };
+enum BoxStyle { kBoxOtherCaller, kBoxTopCaller, kBoxTopCallee, kBoxOtherCallee };
 
 struct CallGraphBox {
     bool Visible = false;
-    TShapeStil Stil = stSlowCaller;
+    BoxStyle Style = kBoxOtherCaller;
     std::string Unit, Class, Method;
     bool Recursive = false;
     int RecordIndex = 0;
@@ -66,7 +66,7 @@ public:
     explicit CallGraphNavigator(const ViewerModel& m) : m_(m) {}
     // A method chosen in a result grid (unit, class, method texts); false when none matches.
     bool ShowMethod(const std::string& unit, const std::string& cls, const std::string& method);
-    // PrepareGraph + SetzeCaller for a record.
+    // PrepareGraph + SetCallers for a record.
     void Show(int record);
     void SelectBox(const CallGraphBox& box) { Show(box.RecordIndex); }
     void Back();
@@ -78,19 +78,33 @@ public:
 
 private:
     void PrepareGraph(int record);
-    void SetzeCaller(int record);
+    void SetCallers(int record);
 
     const ViewerModel& m_;
     CallGraphView view_;
-    TIntQueue back_;
-    TIntQueue forward_;
+    IntStack back_;
+    IntStack forward_;
     bool backEnabled_ = false;
     bool nextEnabled_ = false;
 };
 
-// The first record 1..MethodCount whose unit, class and method texts equal the three; 0 when none.
-int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls,
-                     const std::string& method);
+// Where the call-graph window places its parts (pixels of its 787 x 569 client area): the boxes
+// by slot, 81 x 49 each, and the middle row with the method itself.
+struct BoxRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Contains(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
+};
+inline constexpr int kCallGraphWidth = 787;
+inline constexpr int kCallGraphHeight = 569;
+inline constexpr BoxRect kCallGraphMiddleRow{16, 248, 753, 41};
+BoxRect CallGraphBoxRect(bool caller, int slot);
+// The visible box at (x, y): its slot, and whether it is a caller; -1 when none.
+int CallGraphBoxAt(const CallGraphView& view, int x, int y, bool& caller);
+
+// The critical-path window: ten boxes of 113 x 49 in a column.
+inline constexpr int kCriticalPathBoxes = 10;
+inline constexpr int kCriticalPathWidth = 146;
+BoxRect CriticalPathBoxRect(int box);
 
 // The critical path below record a: the chain of most expensive callees, up to ten boxes.
 struct CriticalPath {
@@ -102,7 +116,7 @@ struct CriticalPath {
     int Left = 0, Top = 0;
 };
 // windowHeight: the window height recorded at creation; windowWidth: its width.
-CriticalPath KritischenPfadAnzeigen(const ViewerModel& m, int a, int left, int top, int windowHeight = 646,
+CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int windowHeight = 646,
                                     int windowWidth = 154);
 
 } // namespace viewer

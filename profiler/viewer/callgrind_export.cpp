@@ -122,7 +122,7 @@ std::vector<int> Components(const std::vector<Function>& f)
     return component;
 }
 
-std::string FunctionName(const TMessDaten& r)
+std::string FunctionName(const MethodRecord& r)
 {
     return r.Cells[1] + "." + (r.Cells[2] == "---" ? std::string() : r.Cells[2] + ".") + r.Cells[3];
 }
@@ -203,7 +203,7 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
     fnNames[size_t(unlistedFn)] = kUnlistedCallees;
     std::unordered_map<std::string, int> seen, fileIds;
     for (int i = 1; i <= n; ++i) {
-        const TMessDaten& r = m.Rec(i);
+        const MethodRecord& r = m.Rec(i);
         Function& fn = f[size_t(i)];
         fn.name = FunctionName(r);
         if (seen[fn.name]++ > 0)
@@ -229,7 +229,7 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
             calls.push_back({from, to, side, e.Calls, listed(e.Time)});
     };
     for (int i = 1; i <= n; ++i) {
-        const TMessDaten& r = m.Rec(i);
+        const MethodRecord& r = m.Rec(i);
         for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
             add(r.Callers[size_t(e)].Ref, i, 0, r.Callers[size_t(e)]);
         for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)

@@ -1,4 +1,5 @@
-// Searching the Details table by the beginning of a unit, class or method name.
+// Searching the Details table by the beginning of a unit, class or method name, and the page keys
+// of the search edits. The window owns where the grid stands; the search takes and returns it.
 #pragma once
 
 #include "viewer/viewer_model.h"
@@ -9,10 +10,18 @@ namespace viewer {
 
 enum class SearchKey { Other, F3, PageUp, PageDown, CtrlPageUp, CtrlPageDown };
 
-// Looks in column 1, 2 or 3 of the Details rows for the first text that begins with `text`
-// (without regard to case), from the selected row (F3: the row after it when it is visible).
-// Found: the row is selected and scrolled into view; returns it. Not found: the selection is
-// cleared (kept for F3); returns 0. The page keys only scroll the Details grid (no search).
-int SearchDetails(ViewerModel& m, int column, const std::string& text, SearchKey key);
+// Where the Details grid stands on the screen: the selected row (-1 none), the first data row
+// shown and the number of data rows that fit.
+struct GridViewport {
+    int Selected = -1;
+    int Top = 1;
+    int Visible = 20;
+};
+
+// Looks in column kColUnit, kColClass or kColMethod of the Details rows for the first text that
+// begins with `text` (without regard to case), from the selected row (F3: the row after it when
+// it is visible). Found: the row is selected and scrolled into view; returns it. Not found: the
+// selection is cleared (kept for F3); returns 0. The page keys only scroll (no search).
+int SearchDetails(const ViewerModel& m, GridViewport& view, int column, const std::string& text, SearchKey key);
 
 } // namespace viewer

@@ -19,7 +19,7 @@ const NumericSort kNumeric[] = {
     {15, 15, 0},  {kSortChange, -1, 10}, {kSortChangeChild, -2, 14},
 };
 
-double Primary(const TMessDaten& r, int which)
+double Primary(const MethodRecord& r, int which)
 {
     if (which == -1)
         return r.AvgChange;
@@ -28,7 +28,7 @@ double Primary(const TMessDaten& r, int which)
     return r.Values[size_t(which)];
 }
 
-double Secondary(const TMessDaten& r, int which)
+double Secondary(const MethodRecord& r, int which)
 {
     return which == 0 ? r.Position : r.Values[size_t(which)];
 }
@@ -53,8 +53,8 @@ void SortDetails(ViewerModel& m, int code)
         if (code != 2 && n >= 2) {
             const bool byClass = code == 3;
             ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-                const TMessDaten& x = m.Rec(a);
-                const TMessDaten& y = m.Rec(b);
+                const MethodRecord& x = m.Rec(a);
+                const MethodRecord& y = m.Rec(b);
                 const std::string& px = x.Cells[byClass ? 2 : 3];
                 const std::string& py = y.Cells[byClass ? 2 : 3];
                 const int c = UpperCase(px).compare(UpperCase(py));
@@ -75,8 +75,8 @@ void SortDetails(ViewerModel& m, int code)
         return;
     m.ResetDisplayOrder();
     ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-        const TMessDaten& x = m.Rec(a);
-        const TMessDaten& y = m.Rec(b);
+        const MethodRecord& x = m.Rec(a);
+        const MethodRecord& y = m.Rec(b);
         const double px = Primary(x, sort->primary), py = Primary(y, sort->primary);
         if (px != py)
             return px > py;
@@ -96,7 +96,6 @@ void HeaderClick(ViewerModel& m, int column)
     const int code = column + 1;
     if (code == m.SortCode)
         m.Reversed = !m.Reversed;
-    m.Grids[kPageDetails].SelectedRow = -1;
     SortDetails(m, code);
 }
 

@@ -19,7 +19,7 @@ void ApplyEmulation(ViewerModel& m)
         m.TotalRuntime = 0;
         static const int kOrder[] = {10, 8, 7, 9, 14, 12, 11, 13};
         for (int i = 1; i <= m.MethodCount; ++i) {
-            TMessDaten& r = m.Rec(i);
+            MethodRecord& r = m.Rec(i);
             for (int v : kOrder) {
                 r.Values[size_t(v)] = std::nearbyint(r.Values[size_t(v)] * m.EmulationFactor);
                 if (v == 10)
@@ -30,7 +30,7 @@ void ApplyEmulation(ViewerModel& m)
     if (!m.CyclesMode || m.EmulationFactor != 0) {
         const ValueFormat f = m.Format();
         for (int i = 1; i <= m.MethodCount; ++i) {
-            TMessDaten& r = m.Rec(i);
+            MethodRecord& r = m.Rec(i);
             for (int c = 6; c <= 13; ++c)
                 r.Cells[size_t(c)] = FormatTime(r.Values[size_t(c + 1)], f);
         }

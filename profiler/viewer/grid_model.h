@@ -9,6 +9,33 @@
 
 namespace viewer {
 
+// The columns of the result grids, by the numbers the grids, the report and the export share.
+// A 15-column row: column 0 is the run (Details, StartPoints) or the rank (top-twelve tables).
+enum GridCol : int {
+    kColRun = 0,
+    kColRank = 0,
+    kColUnit = 1,
+    kColClass = 2,
+    kColMethod = 3,
+    kColPercent = 4,
+    kColCalls = 5,
+    kColMinRT = 6,
+    kColAvgRT = 7,
+    kColMaxRT = 8,
+    kColRTSum = 9,
+    kColMinRTChild = 10,
+    kColAvgRTChild = 11,
+    kColMaxRTChild = 12,
+    kColRTSumChild = 13,
+    kColPercentChild = 14,
+    kFullColumns = 15,
+    // The 6-column tables (bar-chart, class and unit pages): rank, unit, class, method, then the
+    // page's value and its percentage.
+    kColSmallValue = 4,
+    kColSmallPercent = 5,
+    kSmallColumns = 6,
+};
+
 enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4 };
 
 struct GridColumn {
@@ -41,10 +68,6 @@ public:
     GridColumn& Column(int col) { return columns_[size_t(col)]; }
     const GridColumn& Column(int col) const { return columns_[size_t(col)]; }
     void SetHeaders(const std::vector<std::string>& texts);
-
-    int SelectedRow = -1;  // -1: none
-    int TopRow = 1;        // first visible data row
-    int VisibleRows = 20;  // data rows that fit the window
 
 private:
     size_t Index(int col, int row) const { return size_t(row) * size_t(colCount_) + size_t(col); }

@@ -1,6 +1,6 @@
 #include "viewer/history.h"
 
-#include "instrumenter/utf8_stream.h"
+#include "platform/utf8_line_file.h"
 #include "viewer/load_failure.h"
 
 #include <charconv>
@@ -30,15 +30,6 @@ std::string Key(const std::string& unit, const std::string& cls, const std::stri
     return k;
 }
 
-int FindRecord(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
-{
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const TMessDaten& r = m.Rec(i);
-        if (r.Cells[1] == unit && r.Cells[2] == cls && r.Cells[3] == method)
-            return i;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -52,9 +43,9 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 int SaveHistory(const ViewerModel& m, const std::string& path)
 {
-    instrumenter::TUTF8Stream out(path, false, true);
+    platform::Utf8LineFile out(path, false, true);
     for (int i = 1; i <= m.MethodCount; ++i) {
-        const TMessDaten& r = m.Rec(i);
+        const MethodRecord& r = m.Rec(i);
         out.WriteLine(r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
                       std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild));
     }
@@ -64,7 +55,7 @@ int SaveHistory(const ViewerModel& m, const std::string& path)
 int ReadHistory(ViewerModel& m)
 {
     for (int i = 1; i <= m.MethodCount; ++i) {
-        TMessDaten& r = m.Rec(i);
+        MethodRecord& r = m.Rec(i);
         r.HistCalls = r.Calls;
         r.HistRTSum = r.RTSum;
         r.HistRTSumChild = r.RTSumChild;
@@ -73,14 +64,14 @@ int ReadHistory(ViewerModel& m)
         r.InHistory = 0;
     }
     m.HistoryTotalRuntime = 0;
-    instrumenter::TUTF8Stream in(m.HistoryFileName, false, false);
-    if (in.GetStatus() != instrumenter::TUTF8Stream::kGood)
+    platform::Utf8LineFile in(m.HistoryFileName, false, false);
+    if (in.GetStatus() != platform::Utf8LineFile::kGood)
         return kLoadFileAccess;
     // The first record of each name, as a front-to-back search would find it.
     std::unordered_map<std::string, int> index;
     index.reserve(size_t(m.MethodCount) * 2);
     for (int i = m.MethodCount; i >= 1; --i) {
-        const TMessDaten& r = m.Rec(i);
+        const MethodRecord& r = m.Rec(i);
         index[Key(r.Cells[1], r.Cells[2], r.Cells[3])] = i;
     }
     while (!in.AtEnd()) {
@@ -102,7 +93,7 @@ int ReadHistory(ViewerModel& m)
         const auto it = index.find(Key(std::string(fields[0]), std::string(fields[1]), std::string(fields[2])));
         if (it == index.end())
             continue;
-        TMessDaten& r = m.Rec(it->second);
+        MethodRecord& r = m.Rec(it->second);
         r.HistRTSum = sum;
         r.HistCalls = calls;
         r.HistRTSumChild = sumChild;
@@ -119,7 +110,7 @@ void CompareWithHistory(ViewerModel& m)
     if (limit == 0)
         limit = 1;
     for (int i = 1; i <= m.MethodCount; ++i) {
-        TMessDaten& r = m.Rec(i);
+        MethodRecord& r = m.Rec(i);
         r.ChangeMark = 2;
         r.ChangeMarkChild = 2;
         // A history line without calls gives no average to compare with.
@@ -146,16 +137,16 @@ void CompareWithHistory(ViewerModel& m)
 HistoryPopup HistoryPopupTexts(const ViewerModel& m, const GridModel& grid, int row)
 {
     HistoryPopup p;
-    if (grid.Cell(0, row).empty() || m.MethodCount == 0)
+    if (grid.Cell(kColRun, row).empty() || m.MethodCount == 0)
         return p;
     p.Visible = true;
     p.Own = "---";
     p.Child = "---";
-    const int r = FindRecord(m, grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row));
+    const int r = FindMethodRecord(m, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
     if (r == 0) {
         p.Own = p.Child = "???";
     } else if (m.Rec(r).InHistory && m.Rec(r).HistCalls != 0) {
-        const TMessDaten& d = m.Rec(r);
+        const MethodRecord& d = m.Rec(r);
         const ValueFormat f = m.Format();
         p.Own = FormatTime(double(d.HistRTSum) / double(d.HistCalls), f);
         p.Child = FormatTime(double(d.HistRTSumChild) / double(d.HistCalls), f);

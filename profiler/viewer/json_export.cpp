@@ -17,7 +17,7 @@ const char* MarkName(uint8_t mark)
     return mark == 0 ? "faster" : mark == 1 ? "slower" : "unchanged";
 }
 
-std::string GroupKey(const TMessDaten& r, bool units)
+std::string GroupKey(const MethodRecord& r, bool units)
 {
     return units ? UnitGroupKey(r) : ClassGroupKey(r);
 }
@@ -58,7 +58,7 @@ public:
     }
 
     // Own or incl. child figures of a record: Values 7..10 and 5, or 11..14 and 15.
-    void Times(const TMessDaten& r, const char* which, int first, int percent)
+    void Times(const MethodRecord& r, const char* which, int first, int percent)
     {
         j_.Key(which).BeginObject();
         j_.Key("percent").Number(r.Values[size_t(percent)]);
@@ -74,7 +74,7 @@ public:
         j_.EndObject();
     }
 
-    void Change(const TMessDaten& r)
+    void Change(const MethodRecord& r)
     {
         j_.Key("change").BeginObject();
         j_.Key("in_history").Bool(r.InHistory);
@@ -97,7 +97,7 @@ public:
         j_.EndObject();
     }
 
-    void Method(int row, const TMessDaten& r)
+    void Method(int row, const MethodRecord& r)
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
@@ -113,7 +113,7 @@ public:
         j_.EndObject();
     }
 
-    void Group(int row, const TMessDaten& leader, double sum)
+    void Group(int row, const MethodRecord& leader, double sum)
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
@@ -178,7 +178,7 @@ public:
         j_.Key("failed").Bool(c.Failed());
         j_.Key("slower").BeginArray();
         for (const SlowerMethod& s : c.Slower) {
-            const TMessDaten& r = m_.Rec(s.Record);
+            const MethodRecord& r = m_.Rec(s.Record);
             j_.BeginObject();
             Names(r.Cells[1], r.Cells[2], r.Cells[3]);
             Cycles("growth", double(s.Growth));
@@ -206,7 +206,7 @@ std::string ReportJson(const ViewerModel& m, const std::string& table, const Gri
     // a class or unit row by the method that leads the group.
     std::unordered_map<std::string, std::vector<int>> records;
     for (int i = 1; i <= m.MethodCount; ++i) {
-        const TMessDaten& r = m.Rec(i);
+        const MethodRecord& r = m.Rec(i);
         records[NameKey(r.Cells[1], r.Cells[2], r.Cells[3])].push_back(i);
     }
     std::unordered_map<std::string, size_t> used;
@@ -238,7 +238,7 @@ std::string ReportJson(const ViewerModel& m, const std::string& table, const Gri
         if (found == records.end())
             continue; // a notice in the grid (start points without call-graph data), not a method
         if (groups) {
-            const TMessDaten& leader = m.Rec(found->second.front());
+            const MethodRecord& leader = m.Rec(found->second.front());
             page.Group(row, leader, groupSums[GroupKey(leader, table == "units")]);
             continue;
         }

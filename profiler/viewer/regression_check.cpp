@@ -37,12 +37,12 @@ std::string PercentOf(int64_t cycles, int64_t total, const ValueFormat& f)
 
 } // namespace
 
-int64_t OwnRuntimeGrowth(const TMessDaten& r)
+int64_t OwnRuntimeGrowth(const MethodRecord& r)
 {
     return r.RTSum - (r.InHistory ? r.HistRTSum : 0);
 }
 
-int64_t InclRuntimeGrowth(const TMessDaten& r)
+int64_t InclRuntimeGrowth(const MethodRecord& r)
 {
     return r.RTSumChild - (r.InHistory ? r.HistRTSumChild : 0);
 }
@@ -75,7 +75,7 @@ std::string RegressionText(const ViewerModel& m, const RegressionCheck& c)
             Trimmed(FormatTime(double(c.CurrentTotal), f)) + ": " + Signed(c.CurrentTotal - c.HistoryTotal, f) +
             PercentOf(c.CurrentTotal - c.HistoryTotal, c.HistoryTotal, f) + (c.TotalSlower ? "  SLOWER" : "") + "\n";
     for (const SlowerMethod& s : c.Slower) {
-        const TMessDaten& r = m.Rec(s.Record);
+        const MethodRecord& r = m.Rec(s.Record);
         text += "  slower: " + r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3] + " " + Signed(s.Growth, f) +
                 PercentOf(s.Growth, c.HistoryTotal, f) + (s.New ? "  (not in the history file)" : "") + "\n";
     }

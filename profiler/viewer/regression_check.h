@@ -28,8 +28,8 @@ struct RegressionCheck {
 };
 
 // How much a record's own runtime grew against the history run (cycles; negative: it shrank).
-int64_t OwnRuntimeGrowth(const TMessDaten& r);
-int64_t InclRuntimeGrowth(const TMessDaten& r);
+int64_t OwnRuntimeGrowth(const MethodRecord& r);
+int64_t InclRuntimeGrowth(const MethodRecord& r);
 
 // The check of a run loaded with a history comparison (HistoryLoaded).
 RegressionCheck CheckRegression(const ViewerModel& m, double percent);

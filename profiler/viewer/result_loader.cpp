@@ -104,9 +104,9 @@ void Fail(ViewerModel& m, int code)
 void ShowFileAccessError(ViewerModel& m)
 {
     GridModel& g = m.Grids[kPageDetails];
-    g.SetCell(1, 1, "Error");
-    g.SetCell(2, 1, "at file");
-    g.SetCell(3, 1, "access");
+    g.SetCell(kColUnit, 1, "Error");
+    g.SetCell(kColClass, 1, "at file");
+    g.SetCell(kColMethod, 1, "access");
 }
 
 // Step 1 of the pipeline: forget the previous run's texts, marks and values.
@@ -125,9 +125,7 @@ void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
     m.Status = " Loading";
     m.TotalRuntime = 0;
     GridModel& details = m.Grids[kPageDetails];
-    details.SelectedRow = -1;
-    details.TopRow = 1;
-    for (int c : {3, 7, 11})
+    for (int c : {kColMethod, kColAvgRT, kColAvgRTChild})
         details.ClearMarksOfColumn(c);
     details.ClearAll();
     const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
@@ -322,7 +320,7 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         }
         m.RunField = std::string(field);
     }
-    TMessDaten& r = m.Rec(i);
+    MethodRecord& r = m.Rec(i);
     ResetRecord(r);
     r.StartPoint = startPoint;
     const ValueFormat f = m.Format();
@@ -429,7 +427,7 @@ void ReadNeverCalled(ViewerModel& m)
         if (i > kMaxMethods)
             break;
         m.EnsureRecords(i);
-        TMessDaten& r = m.Rec(i);
+        MethodRecord& r = m.Rec(i);
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
         if (NextField(rest, unit) && NextField(rest, cls)) {

@@ -56,14 +56,13 @@ void FillGroupTable(ViewerModel& m, Page page, Chart chart, const std::vector<in
     GridModel& g = m.Grids[page];
     const ValueFormat f = m.Format();
     for (int row = 1; row <= int(leaders.size()); ++row) {
-        const TMessDaten& r = m.Rec(leaders[size_t(row - 1)]);
+        const MethodRecord& r = m.Rec(leaders[size_t(row - 1)]);
         const double percent = m.TotalRuntime == 0 ? 0.0 : double(r.GroupSum) * 100.0 / double(m.TotalRuntime);
-        g.SetCell(0, row, std::to_string(row));
-        g.SetCell(1, row, r.Cells[1]);
-        g.SetCell(2, row, r.Cells[2]);
-        g.SetCell(3, row, r.Cells[3]);
-        g.SetCell(4, row, FormatTime(double(r.GroupSum), f));
-        g.SetCell(5, row, FormatTwoDecimals(percent, f, 5));
+        g.SetCell(kColRank, row, std::to_string(row));
+        for (int c = kColUnit; c <= kColMethod; ++c)
+            g.SetCell(c, row, r.Cells[size_t(c)]);
+        g.SetCell(kColSmallValue, row, FormatTime(double(r.GroupSum), f));
+        g.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f, 5));
         m.Charts[chart][size_t(row)] = int(Round(percent));
     }
 }
@@ -87,7 +86,7 @@ void SortByKey(ViewerModel& m, int first, int last)
             done[size_t(p)] = true;
             continue;
         }
-        TMessDaten held = std::move(m.Rec(first + p - 1));
+        MethodRecord held = std::move(m.Rec(first + p - 1));
         int q = p;
         while (order[size_t(q)] != p) {
             m.Rec(first + q - 1) = std::move(m.Rec(first + order[size_t(q)] - 1));
@@ -105,8 +104,8 @@ bool ShowMinMaxColumns(ViewerModel& m, bool own, bool child)
         own = child = false;
     for (Page page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild}) {
         GridModel& g = m.Grids[page];
-        g.Column(6).Visible = g.Column(8).Visible = own;
-        g.Column(10).Visible = g.Column(12).Visible = child;
+        g.Column(kColMinRT).Visible = g.Column(kColMaxRT).Visible = own;
+        g.Column(kColMinRTChild).Visible = g.Column(kColMaxRTChild).Visible = child;
     }
     return m.MinMaxAvailable;
 }
@@ -122,12 +121,12 @@ void ClearSmallTables(ViewerModel& m)
         chart.fill(0);
 }
 
-std::string UnitGroupKey(const TMessDaten& r)
+std::string UnitGroupKey(const MethodRecord& r)
 {
     return UpperCase(r.Cells[1]);
 }
 
-std::string ClassGroupKey(const TMessDaten& r)
+std::string ClassGroupKey(const MethodRecord& r)
 {
     return r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
 }
@@ -165,12 +164,12 @@ void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r)
     uint8_t own = kMarkNone;
     uint8_t child = kMarkNone;
     if (m.HistoryLoaded) {
-        const TMessDaten& d = m.Rec(r);
+        const MethodRecord& d = m.Rec(r);
         own = d.ChangeMark == 0 ? kMarkGreen : (d.ChangeMark == 1 ? kMarkRed : kMarkNone);
         child = d.ChangeMarkChild == 0 ? kMarkGreen : (d.ChangeMarkChild == 1 ? kMarkRed : kMarkNone);
     }
-    grid.SetMark(7, row, own);
-    grid.SetMark(11, row, child);
+    grid.SetMark(kColAvgRT, row, own);
+    grid.SetMark(kColAvgRTChild, row, child);
 }
 
 void BuildTopTables(ViewerModel& m)
@@ -179,19 +178,19 @@ void BuildTopTables(ViewerModel& m)
         Page full;
         Page small;
         Chart chart;
-        int smallCell;   // Cells index shown in column 4 of the small grid
+        int smallCell;   // Cells index shown in the small grid's value column
         int percentValue;
     };
-    const TopTable tables[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, 9, 5},
-                                {kPageMaxCalls, kPageMaxCallsG, kChartCalls, 5, 5},
-                                {kPageMaxChild, kPageMaxChildG, kChartChild, 13, 15}};
+    const TopTable tables[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, kColRTSum, 5},
+                                {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, 5},
+                                {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, 15}};
     const int n = m.MethodCount;
     const int rows = RowsOf(m);
     const ValueFormat f = m.Format();
     std::vector<double> own(size_t(n) + 1), child(size_t(n) + 1);
     std::vector<std::pair<double, double>> calls(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const TMessDaten& d = m.Rec(i);
+        const MethodRecord& d = m.Rec(i);
         own[size_t(i)] = d.Values[10];
         child[size_t(i)] = d.Values[14];
         calls[size_t(i)] = {d.Values[6], d.Values[10]};
@@ -203,17 +202,17 @@ void BuildTopTables(ViewerModel& m)
         GridModel& small = m.Grids[tables[t].small];
         for (int row = 1; row <= rows; ++row) {
             const int r = top[size_t(row - 1)];
-            const TMessDaten& d = m.Rec(r);
-            full.SetCell(0, row, std::to_string(row));
-            for (int c = 1; c <= 14; ++c)
+            const MethodRecord& d = m.Rec(r);
+            full.SetCell(kColRank, row, std::to_string(row));
+            for (int c = kColUnit; c < kFullColumns; ++c)
                 full.SetCell(c, row, d.Cells[size_t(c)]);
             SetChangeMarks(m, full, row, r);
-            small.SetCell(0, row, std::to_string(row));
-            for (int c = 1; c <= 3; ++c)
+            small.SetCell(kColRank, row, std::to_string(row));
+            for (int c = kColUnit; c <= kColMethod; ++c)
                 small.SetCell(c, row, d.Cells[size_t(c)]);
-            small.SetCell(4, row, d.Cells[size_t(tables[t].smallCell)]);
+            small.SetCell(kColSmallValue, row, d.Cells[size_t(tables[t].smallCell)]);
             const double percent = d.Values[size_t(tables[t].percentValue)];
-            small.SetCell(5, row, FormatTwoDecimals(percent, f));
+            small.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f));
             m.Charts[tables[t].chart][size_t(row)] = int(Round(percent));
         }
     }
@@ -223,10 +222,10 @@ void BuildTopTables(ViewerModel& m)
 void FillDetailsRow(ViewerModel& m, int row, int r)
 {
     GridModel& g = m.Grids[kPageDetails];
-    const TMessDaten& d = m.Rec(r);
-    for (int c = 1; c <= 14; ++c)
+    const MethodRecord& d = m.Rec(r);
+    for (int c = kColUnit; c < kFullColumns; ++c)
         g.SetCell(c, row, d.Cells[size_t(c)]);
-    g.SetMark(3, row, d.Values[5] >= 1.00 ? kMarkPurple : kMarkNone);
+    g.SetMark(kColMethod, row, d.Values[5] >= 1.00 ? kMarkPurple : kMarkNone);
     SetChangeMarks(m, g, row, r);
 }
 
@@ -236,7 +235,7 @@ void BuildDetailsTable(ViewerModel& m)
     g.SetRowCount(m.MethodCount + 1);
     for (int i = 1; i <= m.MethodCount; ++i) {
         m.Rec(i).Position = i;
-        g.SetCell(0, i, m.RunField);
+        g.SetCell(kColRun, i, m.RunField);
         FillDetailsRow(m, i, i);
     }
     if (g.RowCount() < kMinListRows)
@@ -248,12 +247,12 @@ void BuildStartPoints(ViewerModel& m)
     GridModel& g = m.Grids[kPageStartPoints];
     if (!m.CallGraphPresent) {
         g.ClearAll();
-        g.SetCell(1, 2, "Function");
-        g.SetCell(2, 2, "not");
-        g.SetCell(3, 2, "availlable !!!");
-        g.SetCell(1, 4, "CallGraph");
-        g.SetCell(2, 4, "data");
-        g.SetCell(3, 4, "necessary !!!");
+        g.SetCell(kColUnit, 2, "Function");
+        g.SetCell(kColClass, 2, "not");
+        g.SetCell(kColMethod, 2, "availlable !!!");
+        g.SetCell(kColUnit, 4, "CallGraph");
+        g.SetCell(kColClass, 4, "data");
+        g.SetCell(kColMethod, 4, "necessary !!!");
         return;
     }
     const int n = m.MethodCount;
@@ -288,7 +287,7 @@ void BuildStartPoints(ViewerModel& m)
         if (row >= g.RowCount())
             g.SetRowCount(row + 1);
         g.ClearRow(row);
-        for (int c = 0; c <= 14; ++c)
+        for (int c = kColRun; c < kFullColumns; ++c)
             g.SetCell(c, row, details.Cell(c, r));
     }
     g.SetRowCount(std::max(row + 1, kMinListRows));

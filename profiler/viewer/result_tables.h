@@ -11,8 +11,8 @@ void SortByKey(ViewerModel& m, int first, int last);
 void BuildUnitAndClassTables(ViewerModel& m);
 // The group of a record on the units page (upper-case unit) and on the classes page (upper-case
 // unit and class; "---" for methods without a class, which that page leaves out).
-std::string UnitGroupKey(const TMessDaten& r);
-std::string ClassGroupKey(const TMessDaten& r);
+std::string UnitGroupKey(const MethodRecord& r);
+std::string ClassGroupKey(const MethodRecord& r);
 void BuildTopTables(ViewerModel& m);
 void BuildDetailsTable(ViewerModel& m);
 void BuildStartPoints(ViewerModel& m);

@@ -15,7 +15,6 @@ int32_t LoadAndReapply(ViewerModel& m, int32_t run, bool goingBack, RunButtons& 
     if (result < 0)
         return result;
     m.CurrentRun = run;
-    m.Grids[kPageDetails].SelectedRow = -1;
     buttons.Previous = m.FirstRun < m.CurrentRun;
     buttons.Next = m.CurrentRun < m.LastRun;
     m.SortCode = 2;

@@ -33,7 +33,7 @@ void RuntimeFilter(ViewerModel& m)
     };
     // The rest entries (index 15) stand for several methods and are left alone.
     for (int s = 1; s <= m.MethodCount; ++s) {
-        TMessDaten& r = m.Rec(s);
+        MethodRecord& r = m.Rec(s);
         for (int e = 0; e < std::min(r.CallerCount, 15); ++e)
             if (isRemoved(r.Callers[size_t(e)].Ref))
                 r.Callers[size_t(e)].Ref = kFilteredProcedure;

@@ -13,10 +13,10 @@ GridModel MakeGrid(int cols, int rows, char headerSet, int boldColumn)
     GridModel g(cols, rows);
     for (int c = 0; c < cols; ++c) {
         GridColumn& col = g.Column(c);
-        col.Visible = !(c == 6 || c == 8 || c == 10 || c == 12);
-        col.ColourGroup = c <= 3 ? 0 : (c <= 9 ? 1 : 2);
-        col.AlignRight = c == 0 || c >= 4;
-        col.Background = c == 0 ? 1 : 0;
+        col.Visible = !(c == kColMinRT || c == kColMaxRT || c == kColMinRTChild || c == kColMaxRTChild);
+        col.ColourGroup = c <= kColMethod ? 0 : (c <= kColRTSum ? 1 : 2);
+        col.AlignRight = c == kColRun || c > kColMethod;
+        col.Background = c == kColRun ? 1 : 0;
     }
     if (boldColumn >= 0)
         g.Column(boldColumn).Bold = true;
@@ -24,9 +24,9 @@ GridModel MakeGrid(int cols, int rows, char headerSet, int boldColumn)
     return g;
 }
 
-TMessDaten Placeholder(const std::string& cls, const std::string& method)
+MethodRecord Placeholder(const std::string& cls, const std::string& method)
 {
-    TMessDaten r;
+    MethodRecord r;
     r.Cells[1] = "-procedure";
     r.Cells[2] = cls;
     r.Cells[3] = method;
@@ -41,21 +41,26 @@ ViewerModel::ViewerModel()
       FilteredRecord(Placeholder("filtered", "out")),
       DisplayOrder(1, 0),
       ProcIndex(size_t(kTableSize) + 1, -1),
-      Grids{MakeGrid(15, kInitialListRows, 'A', -1), MakeGrid(15, kTopRows + 1, 'B', 9),
-            MakeGrid(6, kTopRows + 1, 'C', 4),     MakeGrid(15, kTopRows + 1, 'B', 5),
-            MakeGrid(6, kTopRows + 1, 'D', 4),     MakeGrid(15, kTopRows + 1, 'B', 13),
-            MakeGrid(6, kTopRows + 1, 'E', 4),     MakeGrid(6, kTopRows + 1, 'F', 4),
-            MakeGrid(6, kTopRows + 1, 'G', 4),     MakeGrid(15, kInitialListRows, 'A', 13)}
+      Grids{MakeGrid(kFullColumns, kInitialListRows, 'A', -1),
+            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColRTSum),
+            MakeGrid(kSmallColumns, kTopRows + 1, 'C', kColSmallValue),
+            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColCalls),
+            MakeGrid(kSmallColumns, kTopRows + 1, 'D', kColSmallValue),
+            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColRTSumChild),
+            MakeGrid(kSmallColumns, kTopRows + 1, 'E', kColSmallValue),
+            MakeGrid(kSmallColumns, kTopRows + 1, 'F', kColSmallValue),
+            MakeGrid(kSmallColumns, kTopRows + 1, 'G', kColSmallValue),
+            MakeGrid(kFullColumns, kInitialListRows, 'A', kColRTSumChild)}
 {
-    Grids[kPageMaxChildG].Column(4).ColourGroup = 2;
-    Grids[kPageMaxChildG].Column(5).ColourGroup = 2;
-    Grids[kPageClasses].Column(5).ColourGroup = 1;
-    Grids[kPageUnits].Column(5).ColourGroup = 1;
+    Grids[kPageMaxChildG].Column(kColSmallValue).ColourGroup = 2;
+    Grids[kPageMaxChildG].Column(kColSmallPercent).ColourGroup = 2;
+    Grids[kPageClasses].Column(kColSmallPercent).ColourGroup = 1;
+    Grids[kPageUnits].Column(kColSmallPercent).ColourGroup = 1;
     DetailsLabel = ViewText("LabDetails",
                             "This page shows runtime and calls of all methods, without and with ( * ) child times");
 }
 
-TMessDaten& ViewerModel::Rec(int index)
+MethodRecord& ViewerModel::Rec(int index)
 {
     if (index == kUnknownProcedure)
         return UnknownRecord;
@@ -64,7 +69,7 @@ TMessDaten& ViewerModel::Rec(int index)
     return MethodTable[size_t(index)];
 }
 
-const TMessDaten& ViewerModel::Rec(int index) const
+const MethodRecord& ViewerModel::Rec(int index) const
 {
     return const_cast<ViewerModel*>(this)->Rec(index);
 }
@@ -109,6 +114,16 @@ void ViewerModel::SetFileNames(const std::string& resultFile)
     const std::string stem = name.size() >= 3 ? name.substr(0, name.size() - 3) : name;
     DefaultHistoryName = stem + "hst";
     DefaultCsvName = stem + "csv";
+}
+
+int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
+{
+    for (int i = 1; i <= m.MethodCount; ++i) {
+        const MethodRecord& r = m.Rec(i);
+        if (r.Cells[kColUnit] == unit && r.Cells[kColClass] == cls && r.Cells[kColMethod] == method)
+            return i;
+    }
+    return 0;
 }
 
 } // namespace viewer

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "viewer/grid_model.h"
-#include "viewer/mess_daten.h"
+#include "viewer/method_record.h"
 #include "viewer/value_format.h"
 
 #include <array>
@@ -38,16 +38,16 @@ struct ViewerModel {
     ViewerModel();
 
     // Record 1..kTableSize; 64002 and 64003 are the placeholders.
-    TMessDaten& Rec(int index);
-    const TMessDaten& Rec(int index) const;
+    MethodRecord& Rec(int index);
+    const MethodRecord& Rec(int index) const;
     // Makes records 1..count addressable (the table grows as a load needs it).
     void EnsureRecords(int count);
     // Room for `count` records at once, so that growing the table moves no records.
     void ReserveRecords(int count);
 
-    std::vector<TMessDaten> MethodTable;   // [0] unused
-    TMessDaten UnknownRecord;              // index 64002
-    TMessDaten FilteredRecord;             // index 64003
+    std::vector<MethodRecord> MethodTable;   // [0] unused
+    MethodRecord UnknownRecord;              // index 64002
+    MethodRecord FilteredRecord;             // index 64003
     std::vector<int32_t> DisplayOrder;     // [1..]; record indices
     std::vector<int32_t> ProcIndex;        // procedure number -> record index, -1 none
     void ResetDisplayOrder();
@@ -108,5 +108,10 @@ struct ViewerModel {
     ValueFormat Format() const;
     void SetFileNames(const std::string& resultFile);
 };
+
+// The first record 1..MethodCount whose unit, class and method texts equal the three (exact,
+// case-sensitive); 0 when none.
+int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::string& cls,
+                     const std::string& method);
 
 } // namespace viewer

@@ -1,7 +1,7 @@
 // Source text files: encodings, line ends, final breaks, the rewrite transaction and time keeping.
 #include "instrumenter/source_rewrite.h"
 #include "instrumenter/text_stream.h"
-#include "instrumenter/utf8_stream.h"
+#include "platform/utf8_line_file.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -213,21 +213,21 @@ TEST(TextStream, WriterStoresAtCloseAndReportsUnwritableFile)
 
 TEST(Utf8Stream, ReadsLinesBytesAndStatus)
 {
-    TUTF8Stream s = TUTF8Stream::FromBytes("1,a\r\n2,b\n\r3\xE4");
+    platform::Utf8LineFile s = platform::Utf8LineFile::FromBytes("1,a\r\n2,b\n\r3\xE4");
     EXPECT_EQ(s.ReadLine(), "1,a");
     EXPECT_EQ(s.ReadLine(), "2,b");
     EXPECT_EQ(s.ReadLine(), "");
     EXPECT_EQ(s.ReadByte(), '3');
     EXPECT_EQ(s.ReadLine(), "\xE4"); // bytes unconverted
     EXPECT_TRUE(s.AtEnd());
-    EXPECT_EQ(s.GetStatus(), TUTF8Stream::kGood);
+    EXPECT_EQ(s.GetStatus(), platform::Utf8LineFile::kGood);
     EXPECT_EQ(s.ReadLine(), "");
-    EXPECT_EQ(s.GetStatus(), TUTF8Stream::kAtEndRead);
+    EXPECT_EQ(s.GetStatus(), platform::Utf8LineFile::kAtEndRead);
     s.Rewind();
     EXPECT_EQ(s.ReadLine(), "1,a");
 
-    TUTF8Stream missing("/nonexistent/file", false, false);
-    EXPECT_EQ(missing.GetStatus(), TUTF8Stream::kUnreadable);
+    platform::Utf8LineFile missing("/nonexistent/file", false, false);
+    EXPECT_EQ(missing.GetStatus(), platform::Utf8LineFile::kUnreadable);
 }
 
 TEST(Utf8Stream, WritesCrLfWithoutBomAndAppends)
@@ -235,7 +235,7 @@ TEST(Utf8Stream, WritesCrLfWithoutBomAndAppends)
     TempDir dir;
     const std::string f = dir.File("h.hst");
     {
-        TUTF8Stream w(f, false, true);
+        platform::Utf8LineFile w(f, false, true);
         w.WriteLine("\xC3\xA4");
         w.Write("a");
         w.WriteByte('b');
@@ -243,12 +243,12 @@ TEST(Utf8Stream, WritesCrLfWithoutBomAndAppends)
     }
     EXPECT_EQ(ReadFile(f), "\xC3\xA4\r\nab\r\n");
     {
-        TUTF8Stream w(f, true, true);
+        platform::Utf8LineFile w(f, true, true);
         w.WriteLine("c");
     }
     EXPECT_EQ(ReadFile(f), "\xC3\xA4\r\nab\r\nc\r\n");
     {
-        TUTF8Stream w(f, false, true); // without append the old content goes
+        platform::Utf8LineFile w(f, false, true); // without append the old content goes
         w.WriteLine("d");
     }
     EXPECT_EQ(ReadFile(f), "d\r\n");

@@ -68,10 +68,10 @@ TEST_F(GraphFixture, CallerSlotsStandAroundTheCentre)
                 shown.push_back(s);
         EXPECT_EQ(shown, c.slots) << c.n;
         // The most expensive caller stands out.
-        EXPECT_EQ(v.Callers[size_t(c.slots[0])].Stil, stCaller);
+        EXPECT_EQ(v.Callers[size_t(c.slots[0])].Style, kBoxTopCaller);
         EXPECT_EQ(v.Callers[size_t(c.slots[0])].Method, "c10");
         if (c.n > 1) {
-            EXPECT_EQ(v.Callers[size_t(c.slots[1])].Stil, stSlowCaller);
+            EXPECT_EQ(v.Callers[size_t(c.slots[1])].Style, kBoxOtherCaller);
         }
         EXPECT_TRUE(v.CallerConnector);
         EXPECT_FALSE(v.CalleeConnector);
@@ -152,10 +152,10 @@ TEST_F(GraphFixture, CriticalPathLengths)
     Load({M("Leafless", 5, {}, {}), M("Top", 6, {}, {{7, 1, 10}}), M("Leaf", 7, {{6, 1, 10}}, {}), self,
           M("L1", 10, {}, {{11, 1, 9}}), M("L2", 11, {}, {{12, 1, 9}}), M("L3", 12, {}, {{13, 1, 9}}),
           M("L4", 13, {}, {{14, 1, 9}}), M("L5", 14, {}, {{15, 1, 9}}), M("L6", 15, {}, {})});
-    EXPECT_FALSE(KritischenPfadAnzeigen(model, Rec("Leafless"), 0, 0).Visible);
-    EXPECT_FALSE(KritischenPfadAnzeigen(model, 0, 0, 0).Visible);
+    EXPECT_FALSE(CriticalPathOf(model, Rec("Leafless"), 0, 0).Visible);
+    EXPECT_FALSE(CriticalPathOf(model, 0, 0, 0).Visible);
 
-    CriticalPath two = KritischenPfadAnzeigen(model, Rec("Top"), 100, 100, 646, 154);
+    CriticalPath two = CriticalPathOf(model, Rec("Top"), 100, 100, 646, 154);
     EXPECT_TRUE(two.Visible);
     EXPECT_EQ(two.LastIndex, 1);
     EXPECT_EQ(two.Boxes.size(), 2u);
@@ -164,13 +164,13 @@ TEST_F(GraphFixture, CriticalPathLengths)
     EXPECT_EQ(two.Left, 100 - 154); // short chain with few callees: beside the graph
     EXPECT_EQ(two.Top, 100 + 323 - 10 + 40);
 
-    CriticalPath rec = KritischenPfadAnzeigen(model, Rec("Self"), 0, 0);
+    CriticalPath rec = CriticalPathOf(model, Rec("Self"), 0, 0);
     EXPECT_EQ(rec.LastIndex, 10);
     EXPECT_TRUE(rec.Etc);
     EXPECT_EQ(rec.Boxes.size(), 10u);
     EXPECT_EQ(rec.ClientHeight, 622);
 
-    CriticalPath six = KritischenPfadAnzeigen(model, Rec("L1"), 0, 0, 646);
+    CriticalPath six = CriticalPathOf(model, Rec("L1"), 0, 0, 646);
     EXPECT_EQ(six.LastIndex, 5);
     EXPECT_EQ(six.Boxes.size(), 6u);
     EXPECT_EQ(six.Top, 323 - (5 * 56 - 224) - 20);
@@ -187,7 +187,7 @@ TEST_F(GraphFixture, CriticalPathEndsAtAFilteredCallee)
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 1.0, b), 0);
     ASSERT_EQ(model.MethodCount, 1);
-    CriticalPath p = KritischenPfadAnzeigen(model, 1, 0, 0);
+    CriticalPath p = CriticalPathOf(model, 1, 0, 0);
     ASSERT_EQ(p.Boxes.size(), 2u);
     EXPECT_EQ(p.Boxes[1], kFilteredProcedure);
     EXPECT_EQ(model.Rec(p.Boxes[1]).Cells[2], "filtered");

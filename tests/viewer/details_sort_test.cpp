@@ -98,14 +98,15 @@ TEST_F(SortFixture, SearchFromSelectionAndF3)
 {
     Load({M("TFoo", "a", 1, 10, 2), M("TBar", "b", 1, 10, 3), M("TFix", "c", 1, 10, 4), M("Tfz", "d", 1, 10, 5)});
     // Key order: TBar, TFix, TFoo, Tfz.
-    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::Other), 2);
-    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 3);
-    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 4);
-    EXPECT_EQ(SearchDetails(model, 2, "tf", SearchKey::F3), 0);
-    EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, 4); // F3 keeps the selection
-    EXPECT_EQ(SearchDetails(model, 2, "tx", SearchKey::Other), 0);
-    EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, -1);
-    EXPECT_EQ(SearchDetails(model, 3, "C", SearchKey::Other), 2);
+    GridViewport view;
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "tf", SearchKey::Other), 2);
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "tf", SearchKey::F3), 3);
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "tf", SearchKey::F3), 4);
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "tf", SearchKey::F3), 0);
+    EXPECT_EQ(view.Selected, 4); // F3 keeps the selection
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "tx", SearchKey::Other), 0);
+    EXPECT_EQ(view.Selected, -1);
+    EXPECT_EQ(SearchDetails(model, view, kColMethod, "C", SearchKey::Other), 2);
 }
 
 TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
@@ -114,9 +115,10 @@ TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
     for (int i = 0; i < 60; ++i)
         many.push_back(M("T" + std::to_string(100 + i), "m", 1, 10, 2 + i));
     Load(many);
-    model.Grids[kPageDetails].VisibleRows = 20;
-    EXPECT_EQ(SearchDetails(model, 2, "T150", SearchKey::Other), 51);
-    EXPECT_EQ(model.Grids[kPageDetails].TopRow, 51);
+    GridViewport view;
+    view.Visible = 20;
+    EXPECT_EQ(SearchDetails(model, view, kColClass, "T150", SearchKey::Other), 51);
+    EXPECT_EQ(view.Top, 51);
     // The page keys scroll without searching: 61 rows, 20 visible.
     struct Step {
         SearchKey key;
@@ -124,9 +126,9 @@ TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
     } steps[] = {{SearchKey::CtrlPageDown, 41}, {SearchKey::PageUp, 22}, {SearchKey::PageDown, 41},
                  {SearchKey::CtrlPageUp, 1},    {SearchKey::PageUp, 1},  {SearchKey::PageDown, 21}};
     for (const Step& s : steps) {
-        EXPECT_EQ(SearchDetails(model, 2, "T1", s.key), 0);
-        EXPECT_EQ(model.Grids[kPageDetails].TopRow, s.top);
-        EXPECT_EQ(model.Grids[kPageDetails].SelectedRow, 51);
+        EXPECT_EQ(SearchDetails(model, view, kColClass, "T1", s.key), 0);
+        EXPECT_EQ(view.Top, s.top);
+        EXPECT_EQ(view.Selected, 51);
     }
 }
 

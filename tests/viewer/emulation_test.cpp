@@ -51,7 +51,7 @@ TEST_F(EmulationFixture, FactorScalesTimesButNotCallsOrPercentages)
 {
     // Other index 300, local 100: three times slower.
     ASSERT_EQ(StartViewing(model, true, 300, 100, 1000, 0, buttons), 0);
-    const TMessDaten& r = model.Rec(1);
+    const MethodRecord& r = model.Rec(1);
     EXPECT_EQ(r.Cells[9], "3,000,000");
     EXPECT_EQ(r.Cells[13], "6,000,000");
     EXPECT_EQ(r.Cells[7], "750,000");

@@ -98,7 +98,7 @@ Profile ReadProfile(const std::string& text)
     return p;
 }
 
-std::string FnName(const TMessDaten& r)
+std::string FnName(const MethodRecord& r)
 {
     return r.Cells[1] + "." + (r.Cells[2] == "---" ? "" : r.Cells[2] + ".") + r.Cells[3];
 }
@@ -165,7 +165,7 @@ protected:
     void ExpectDetailsAgree(const Profile& p, bool outgoing)
     {
         for (int i = 1; i <= model.MethodCount; ++i) {
-            const TMessDaten& r = model.Rec(i);
+            const MethodRecord& r = model.Rec(i);
             SCOPED_TRACE(FnName(r));
             ASSERT_TRUE(p.fn.count(FnName(r)));
             const Sums& s = p.fn.at(FnName(r));
@@ -394,7 +394,7 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
         }
     }
     for (int i = 1; i <= model.MethodCount; ++i) {
-        const TMessDaten& r = model.Rec(i);
+        const MethodRecord& r = model.Rec(i);
         SCOPED_TRACE(FnName(r));
         EXPECT_EQ(self[FnName(r)], int64_t(r.Values[10]));
         EXPECT_EQ(incl[FnName(r)], int64_t(r.Values[14]));

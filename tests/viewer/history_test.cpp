@@ -39,12 +39,12 @@ protected:
         RunButtons b;
         return StartViewing(model, true, 0, 0, 0, 0, b);
     }
-    const TMessDaten& Find(const std::string& method)
+    const MethodRecord& Find(const std::string& method)
     {
         for (int i = 1; i <= model.MethodCount; ++i)
             if (model.Rec(i).Cells[3] == method)
                 return model.Rec(i);
-        static TMessDaten none;
+        static MethodRecord none;
         ADD_FAILURE() << method;
         return none;
     }

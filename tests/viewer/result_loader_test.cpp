@@ -147,7 +147,7 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     a.callers = {{9, 4, 40}};
     Loaded l({"1;1000;MINMAXOFF;CALLGRON;my comment"}, {ResultLine(a, 10)}, nullptr, true);
     ASSERT_EQ(l.result, 0);
-    const TMessDaten& r = l.model.Rec(1);
+    const MethodRecord& r = l.model.Rec(1);
     EXPECT_EQ(r.Cells[1], "Unit1");
     EXPECT_EQ(r.Cells[2], "TForm1");
     EXPECT_EQ(r.Cells[3], "Button1Click");
@@ -181,7 +181,7 @@ TEST(LoadRun, CallerEntriesOfEveryLength)
     a.callees = {{7, 0, 1234567}, {8, 12345678, 9}, {9, 100000000, 10}};
     Loaded l({kHeader}, {ResultLine(a, 100)});
     ASSERT_EQ(l.result, 0) << l.model.Status;
-    const TMessDaten& r = l.model.Rec(1);
+    const MethodRecord& r = l.model.Rec(1);
     ASSERT_EQ(r.CallerCount, int(a.callers.size()));
     for (size_t e = 0; e < a.callers.size(); ++e) {
         EXPECT_EQ(r.Callers[e].Calls, a.callers[e].calls) << e;

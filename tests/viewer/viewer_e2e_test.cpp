@@ -246,7 +246,7 @@ TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
     const CallGraphBox& add = nav.View().Callees[size_t(CallGraphSlot(model_.Rec(fib).CalleeCount, 0))];
     EXPECT_TRUE(add.Visible);
     EXPECT_EQ(add.Method, "Add");
-    const CriticalPath path = KritischenPfadAnzeigen(model_, fib, 0, 0);
+    const CriticalPath path = CriticalPathOf(model_, fib, 0, 0);
     ASSERT_TRUE(path.Visible);
     EXPECT_EQ(path.Boxes.front(), fib);
     EXPECT_EQ(model_.Rec(path.Boxes.back()).Cells[3], "Add");

@@ -1,10 +1,10 @@
-#include "viewer/mess_daten.h"
+#include "viewer/method_record.h"
 
 #include "platform/ascii_text.h"
 
 namespace viewer {
 
-void ResetRecord(TMessDaten& r)
+void ResetRecord(MethodRecord& r)
 {
     r.SortKey.clear();
     for (std::string& c : r.Cells)

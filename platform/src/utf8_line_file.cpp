@@ -1,12 +1,12 @@
-#include "instrumenter/utf8_stream.h"
+#include "platform/utf8_line_file.h"
 
 #include "platform/file_system.h"
 
 #include <utility>
 
-namespace instrumenter {
+namespace platform {
 
-TUTF8Stream::TUTF8Stream(std::string fileName, bool append, bool write)
+Utf8LineFile::Utf8LineFile(std::string fileName, bool append, bool write)
     : fileName_(std::move(fileName)), write_(write)
 {
     if (write_) {
@@ -20,18 +20,18 @@ TUTF8Stream::TUTF8Stream(std::string fileName, bool append, bool write)
     }
 }
 
-TUTF8Stream TUTF8Stream::FromBytes(std::string_view bytes)
+Utf8LineFile Utf8LineFile::FromBytes(std::string_view bytes)
 {
-    TUTF8Stream s;
+    Utf8LineFile s;
     s.data_.assign(bytes);
     return s;
 }
 
-TUTF8Stream::~TUTF8Stream() { Close(); }
+Utf8LineFile::~Utf8LineFile() { Close(); }
 
-TUTF8Stream::TUTF8Stream(TUTF8Stream&& o) noexcept { *this = std::move(o); }
+Utf8LineFile::Utf8LineFile(Utf8LineFile&& o) noexcept { *this = std::move(o); }
 
-TUTF8Stream& TUTF8Stream::operator=(TUTF8Stream&& o) noexcept
+Utf8LineFile& Utf8LineFile::operator=(Utf8LineFile&& o) noexcept
 {
     if (this != &o) {
         Close();
@@ -46,7 +46,7 @@ TUTF8Stream& TUTF8Stream::operator=(TUTF8Stream&& o) noexcept
     return *this;
 }
 
-int TUTF8Stream::ReadByte()
+int Utf8LineFile::ReadByte()
 {
     if (pos_ >= data_.size()) {
         status_ = kAtEndRead;
@@ -55,7 +55,7 @@ int TUTF8Stream::ReadByte()
     return static_cast<unsigned char>(data_[pos_++]);
 }
 
-std::string TUTF8Stream::ReadLine()
+std::string Utf8LineFile::ReadLine()
 {
     const std::size_t size = data_.size();
     if (pos_ >= size) {
@@ -75,30 +75,30 @@ std::string TUTF8Stream::ReadLine()
     return line;
 }
 
-void TUTF8Stream::Rewind() { pos_ = 0; }
+void Utf8LineFile::Rewind() { pos_ = 0; }
 
-void TUTF8Stream::Write(std::string_view bytes)
+void Utf8LineFile::Write(std::string_view bytes)
 {
     data_.append(bytes);
     pos_ = data_.size();
 }
 
-void TUTF8Stream::WriteByte(std::uint8_t b)
+void Utf8LineFile::WriteByte(std::uint8_t b)
 {
     data_.push_back(static_cast<char>(b));
     pos_ = data_.size();
 }
 
-void TUTF8Stream::WriteLineBreak() { Write("\r\n"); }
+void Utf8LineFile::WriteLineBreak() { Write("\r\n"); }
 
-void TUTF8Stream::WriteLine(std::string_view bytes)
+void Utf8LineFile::WriteLine(std::string_view bytes)
 {
     data_.append(bytes);
     data_.append("\r\n");
     pos_ = data_.size();
 }
 
-bool TUTF8Stream::Close()
+bool Utf8LineFile::Close()
 {
     if (closed_)
         return true;
@@ -108,4 +108,4 @@ bool TUTF8Stream::Close()
     return platform::WriteWholeFile(fileName_, data_);
 }
 
-} // namespace instrumenter
+} // namespace platform

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace instrumenter {
+namespace platform {
 
-class TUTF8Stream {
+class Utf8LineFile {
 public:
     enum Status : int {
         kGood = 0,
@@ -21,15 +21,15 @@ public:
     // write = false: loads the file (status kUnreadable when it is missing).
     // write = true: starts empty, or with the existing file's content and the position at its end
     // when append is set.
-    TUTF8Stream(std::string fileName, bool append, bool write);
+    Utf8LineFile(std::string fileName, bool append, bool write);
     // A reader over bytes in memory.
-    static TUTF8Stream FromBytes(std::string_view bytes);
-    ~TUTF8Stream();
+    static Utf8LineFile FromBytes(std::string_view bytes);
+    ~Utf8LineFile();
 
-    TUTF8Stream(TUTF8Stream&&) noexcept;
-    TUTF8Stream& operator=(TUTF8Stream&&) noexcept;
-    TUTF8Stream(const TUTF8Stream&) = delete;
-    TUTF8Stream& operator=(const TUTF8Stream&) = delete;
+    Utf8LineFile(Utf8LineFile&&) noexcept;
+    Utf8LineFile& operator=(Utf8LineFile&&) noexcept;
+    Utf8LineFile(const Utf8LineFile&) = delete;
+    Utf8LineFile& operator=(const Utf8LineFile&) = delete;
 
     int GetStatus() const { return status_; }
     const std::string& FileName() const { return fileName_; }
@@ -54,7 +54,7 @@ public:
     bool Close();
 
 private:
-    TUTF8Stream() = default;
+    Utf8LineFile() = default;
 
     std::string fileName_;
     std::string data_;
@@ -64,4 +64,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace instrumenter
+} // namespace platform

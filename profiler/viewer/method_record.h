@@ -20,7 +20,7 @@ struct CallGraphEntry {
     int64_t Time = 0; // cycles
 };
 
-struct TMessDaten {
+struct MethodRecord {
     std::string SortKey;
     std::array<std::string, 15> Cells;   // 1..14 used: the grid texts of columns 1..14
     std::array<double, 16> Values{};     // 5..15 used: result-line fields 5..15
@@ -47,7 +47,7 @@ struct TMessDaten {
 };
 
 // Back to a fresh record, keeping the texts' storage for the next load.
-void ResetRecord(TMessDaten& r);
+void ResetRecord(MethodRecord& r);
 
 // Upper-case unit padded to 40, class padded to a total of 80, then the method.
 std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method);
