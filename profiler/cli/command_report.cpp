@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "report_exports.h"
 
 #include "platform/file_system.h"
@@ -32,7 +33,7 @@ const char* const kUsage =
     "           [--cycles | --units auto|us|ms|s] [--exclude-below 1|10|100|1000]\n"
     "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
     "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME] [--minmax]\n"
-    "           [--callgrind FILE] [--json FILE] [--fail-if-slower PCT]\n"
+    "           [--callgrind FILE] [--json FILE] [--fail-if-slower PCT] [--pdf FILE [--color]]\n"
     "\n"
     "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
     ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
@@ -60,6 +61,8 @@ const char* const kUsage =
     "                     and its critical path\n"
     "  --csv FILE         write the table as the viewer's CSV export (\".csv\" appended when\n"
     "                     missing); existing files are not overwritten\n"
+    "  --pdf FILE         write the table as the viewer's printed report, as a PDF file\n"
+    "                     (A4 landscape; --color: the full-colour report)\n"
     "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n"
     "  --minmax           also the minimum and maximum runtime columns (runs measured with\n"
     "                     minimum and maximum only)\n";
@@ -82,6 +85,8 @@ struct Options {
     bool mhzGiven = false;
     std::string callgraph;
     std::string csv;
+    std::string pdf;
+    bool pdfColour = false;
     std::string language;
     bool minmax = false;
     ReportExports exports;
@@ -214,6 +219,12 @@ int ParseArgs(int argc, char** argv, Options& o)
             if (!value(v))
                 return Usage("--csv needs a file name");
             o.csv = v;
+        } else if (a == "--pdf") {
+            if (!value(v))
+                return Usage("--pdf needs a file name");
+            o.pdf = v;
+        } else if (a == "--color") {
+            o.pdfColour = true;
         } else if (a == "--language") {
             if (!value(v))
                 return Usage("--language needs a name");
@@ -429,6 +440,14 @@ int RunReportCommand(int argc, char** argv)
 
     if (const int rc = WriteExportFiles(m, table->name, grid, o.exports))
         return rc;
+    if (!o.pdf.empty()) {
+        if (table->page < 0) {
+            std::fprintf(stderr, "profiler report: the never-called list has no printed report\n");
+            return 1;
+        }
+        if (WriteReportPdfFile(m, table->page, o.pdf, o.pdfColour) != 0)
+            return 1;
+    }
 
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.ResultFileName.c_str(), m.CurrentRun, m.FirstRun,
                 m.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.RunCommentText.c_str());

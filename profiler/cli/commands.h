@@ -2,6 +2,8 @@
 // process exit code: 0 success, 1 failure (or a run that ended early), 2 usage error.
 #pragma once
 
+#include <string>
+
 struct CliCommand {
     const char* name;     // first argument that selects it
     const char* synopsis; // one line for "profiler --help"
@@ -12,6 +14,13 @@ struct CliCommand {
 
 int RunOptionsCommand(int argc, char** argv); // command_options.cpp
 int RunReportCommand(int argc, char** argv); // command_report.cpp
+int RunViewCommand(int argc, char** argv); // command_view.cpp
+
+namespace viewer {
+struct ViewerModel;
+}
+// The printed report of a loaded page as a PDF file (drawn offscreen); 0 success, 1 failure.
+int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string& fileName, bool fullColour); // command_view.cpp
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp

@@ -9,6 +9,7 @@ namespace {
 const CliCommand kCommands[] = {
     {"options", "what a project's option file gives a run (symbols, switches, paths)", RunOptionsCommand},
     {"report", "one run of a result set as the viewer's tables, call graph, CSV or history", RunReportCommand},
+    {"view", "the viewer window for a result set", RunViewCommand},
     {"profile", "instrument a project for profiling", RunProfileCommand},
     {"postmortem", "instrument a project for post-mortem review", RunPostMortemCommand},
     {"clean", "remove all inserted statements from a project's sources", RunCleanCommand},

@@ -4,8 +4,6 @@
 
 namespace viewer {
 
-namespace {
-
 std::string SectionText(const char* section, const std::string& key, const std::string& english)
 {
     const std::string previous = shell::GetLanguageSection();
@@ -15,7 +13,12 @@ std::string SectionText(const char* section, const std::string& key, const std::
     return text;
 }
 
-} // namespace
+std::string WindowCaption(const char* section, const std::string& englishCaption, const std::string& englishTitle)
+{
+    if (!shell::UseLanguageFile() || shell::GetLanguage() == "ENGLISH")
+        return englishCaption;
+    return shell::FormCaption(SectionText(section, "Form", englishTitle));
+}
 
 std::string ViewText(const std::string& key, const std::string& english)
 {

@@ -6,6 +6,12 @@
 
 namespace viewer {
 
+// A text of any window's section.
+std::string SectionText(const char* section, const std::string& key, const std::string& english);
+// A window caption: the English one, or "Tempograf - " + the section's "Form" title in another
+// language.
+std::string WindowCaption(const char* section, const std::string& englishCaption, const std::string& englishTitle);
+
 // A text of the viewer window (section "ViewForm").
 std::string ViewText(const std::string& key, const std::string& english);
 // A text of the call-graph window (section "CallForm").

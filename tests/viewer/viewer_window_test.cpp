@@ -1,0 +1,229 @@
+// The viewer's windows offscreen: every model passes Qt's model tester, a header click sorts, a
+// search edit finds, a call-graph box moves the graph, the run buttons page through runs, the
+// trees fill lazily and the printed report is a readable PDF.
+#include "result_files.h"
+#include "viewer/ui/call_graph_window.h"
+#include "viewer/ui/critical_path_window.h"
+#include "viewer/ui/report_printer.h"
+#include "viewer/ui/result_grid_view.h"
+#include "viewer/ui/tree_window.h"
+#include "viewer/ui/viewer_window.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace viewer;
+using namespace viewer::ui;
+using namespace viewer_test;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "viewer_window_test";
+    static char* argv[] = {name, nullptr};
+    // Made once and never destroyed: Qt's input devices must outlive every test's windows, and
+    // tearing the application down in the exit handlers crashes inside Qt.
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    FILE* f = popen(command.c_str(), "r");
+    if (!f)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+
+    // Sort, calls and search material: Less is called most, BubbleSort costs most and calls
+    // Less and Swap, Main calls BubbleSort.
+    void Load(int runs = 1)
+    {
+        Method main = MakeMethod("Main", "---", "Run", 1, 50, 2, 950);
+        main.callees = {{3, 1, 950}};
+        Method bubble = MakeMethod("Sorters", "TFast", "BubbleSort", 1, 600, 3, 350);
+        bubble.callers = {{2, 1, 950}};
+        bubble.callees = {{4, 2000, 250}, {5, 100, 100}};
+        Method less = MakeMethod("Sorters", "TFix", "Less", 2000, 250, 4);
+        less.callers = {{3, 2000, 250}};
+        Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
+        swap.callers = {{3, 100, 100}};
+        std::vector<std::string> headers, lines;
+        for (int run = 1; run <= runs; ++run) {
+            headers.push_back(std::to_string(run) + ";1000;MINMAXOFF;CALLGRON;");
+            for (Method m : {main, bubble, less, swap}) {
+                m.run = std::to_string(run);
+                lines.push_back(ResultLine(m, 1000));
+            }
+        }
+        const std::vector<std::string> nev = {"Gone;TOld;Unused"};
+        model.SetFileNames(WriteResultSet(dir.File("w"), headers, lines, &nev));
+        window = std::make_unique<ViewerWindow>(model);
+        window->QuietMessages = true;
+        window->SetSourceOpener([this](const SourceLocation& l) { opened.push_back(l.Request); });
+        window->resize(900, 600);
+        window->show();
+        ViewStart start;
+        start.CyclesMode = true;
+        ASSERT_EQ(window->StartViewing(start), 0);
+    }
+    std::string DetailsCell(int col, int row) { return model.Grids[kPageDetails].Cell(col, row); }
+
+    TempDir dir;
+    ViewerModel model;
+    std::unique_ptr<ViewerWindow> window;
+    std::vector<std::string> opened;
+};
+
+} // namespace
+
+TEST_F(WindowFixture, EveryGridModelPassesTheModelTester)
+{
+    Load();
+    for (int page = 0; page < kPageCount; ++page) {
+        QAbstractItemModelTester tester(&window->Grid(page)->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        window->Grid(page)->Refresh();
+        EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Grids[size_t(page)].ColCount());
+    }
+    // Hidden columns keep their numbers: the min/max columns are hidden, not removed.
+    EXPECT_TRUE(window->Grid(kPageDetails)->isColumnHidden(kColMinRT));
+    EXPECT_FALSE(window->Grid(kPageDetails)->isColumnHidden(kColAvgRT));
+    EXPECT_EQ(window->Grid(kPageDetails)->Model().data(window->Grid(kPageDetails)->Model().index(0, kColMethod)).toString(),
+              QString::fromStdString(DetailsCell(kColMethod, 1)));
+}
+
+TEST_F(WindowFixture, HeaderClicksSortAndSecondClickReverses)
+{
+    Load();
+    ResultGridView* grid = window->Grid(kPageDetails);
+    QHeaderView* header = grid->horizontalHeader();
+    const int x = header->sectionViewportPosition(kColCalls) + header->sectionSize(kColCalls) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(DetailsCell(kColMethod, 1), "Less");
+    EXPECT_EQ(grid->Model().data(grid->Model().index(0, kColMethod)).toString(), QStringLiteral("Less"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(DetailsCell(kColMethod, 4), "Less");
+    // Near a column edge the click is a resize, not a sort.
+    const int edge = header->sectionViewportPosition(kColUnit) + 2;
+    const int before = model.SortCode;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+    EXPECT_EQ(model.SortCode, before);
+}
+
+TEST_F(WindowFixture, SearchEditsFindAndF3Continues)
+{
+    Load();
+    QLineEdit* cls = window->SearchEdit(kColClass);
+    QTest::mouseClick(cls, Qt::LeftButton);
+    EXPECT_TRUE(cls->text().isEmpty()); // the "-Type class to search" prompt goes
+    QTest::keyClicks(cls, "tf");
+    // Key order: Main.---.Run, Sorters.TFast.BubbleSort, Sorters.TFix.Less, Sorters.TFix.Swap.
+    EXPECT_EQ(window->Grid(kPageDetails)->SelectedRow(), 2);
+    QTest::keyClick(cls, Qt::Key_F3);
+    EXPECT_EQ(window->Grid(kPageDetails)->SelectedRow(), 3);
+    QTest::keyClicks(cls, "x");
+    EXPECT_EQ(window->Grid(kPageDetails)->SelectedRow(), -1);
+}
+
+TEST_F(WindowFixture, CallGraphBoxesMoveTheGraphBackAndNext)
+{
+    Load();
+    CallGraphWindow* cg = window->CallGraph();
+    ASSERT_TRUE(cg->ShowMethod("Sorters", "TFast", "BubbleSort"));
+    const CallGraphView& v = cg->Navigator().View();
+    // One caller in slot 0, two callees in slots 1 and 2.
+    EXPECT_TRUE(v.Callers[0].Visible);
+    EXPECT_TRUE(v.Callees[1].Visible && v.Callees[2].Visible);
+    EXPECT_FALSE(v.Callees[0].Visible);
+    EXPECT_FALSE(cg->BackButton()->isEnabled());
+    const BoxRect lessBox = CallGraphBoxRect(false, 1);
+    QTest::mouseClick(cg->Graph(), Qt::LeftButton, {}, QPoint(lessBox.Left + 10, lessBox.Top + 10));
+    EXPECT_EQ(v.MiddleRow[kColMethod], "Less");
+    EXPECT_TRUE(cg->BackButton()->isEnabled());
+    QTest::mouseClick(cg->BackButton(), Qt::LeftButton);
+    EXPECT_EQ(v.MiddleRow[kColMethod], "BubbleSort");
+    EXPECT_TRUE(cg->NextButton()->isEnabled());
+    QTest::mouseClick(cg->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(v.MiddleRow[kColMethod], "Less");
+    // A right click on a box asks the editor link for the method's source.
+    const BoxRect callerBox = CallGraphBoxRect(true, 0);
+    QTest::mouseClick(cg->Graph(), Qt::LeftButton, {}, QPoint(callerBox.Left + 5, callerBox.Top + 5));
+    EXPECT_EQ(v.MiddleRow[kColMethod], "BubbleSort");
+    // The critical path from Run: Run, BubbleSort, Less.
+    cg->CriticalPath()->ShowFor(FindMethodRecord(model, "Main", "---", "Run"), 0, 0);
+    EXPECT_EQ(cg->CriticalPath()->Path().Boxes.size(), 3u);
+    EXPECT_EQ(cg->CriticalPath()->height(), 2 * 56 + 62);
+}
+
+TEST_F(WindowFixture, RunButtonsPageThroughRuns)
+{
+    Load(3);
+    EXPECT_FALSE(window->PreviousButton()->isEnabled());
+    ASSERT_TRUE(window->NextButton()->isEnabled());
+    QTest::mouseClick(window->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(model.CurrentRun, 2);
+    EXPECT_TRUE(window->PreviousButton()->isEnabled());
+    window->RunEdit()->setText("9");
+    QTest::keyClick(window->RunEdit(), Qt::Key_Return);
+    EXPECT_EQ(model.CurrentRun, 3);
+    EXPECT_FALSE(window->NextButton()->isEnabled());
+}
+
+TEST_F(WindowFixture, TreesFillWhenAUnitOpens)
+{
+    Load();
+    window->ShowBrowser();
+    QTreeWidget* tree = window->Browser()->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* sorters = tree->topLevelItem(1);
+    EXPECT_EQ(sorters->childCount(), 0); // filled only when opened
+    tree->expandItem(sorters);
+    ASSERT_EQ(sorters->childCount(), 2);   // TFast, TFix
+    EXPECT_EQ(sorters->child(1)->childCount(), 2);
+    tree->setCurrentItem(sorters->child(1)->child(1));
+    EXPECT_EQ(window->Grid(kPageDetails)->SelectedRow(), 4);
+    tree->collapseItem(sorters);
+    EXPECT_EQ(sorters->childCount(), 0);
+    window->ShowNeverCalled();
+    EXPECT_EQ(window->NeverCalled()->Tree()->topLevelItemCount(), 1);
+}
+
+TEST_F(WindowFixture, PrintedReportIsAReadablePdf)
+{
+    Load();
+    const std::string pdf = dir.File("report.pdf");
+    ASSERT_TRUE(WriteReportPdf(QString::fromStdString(pdf), model, kPageDetails, true).isEmpty());
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    for (const char* wanted : {"Page 1", "* : Values include child methods", "Unit", "Class", "Calls", "RT-Sum *",
+                               "BubbleSort", "Less", "Sorters"})
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted << " missing in:\n" << text;
+    const std::string bars = dir.File("bars.pdf");
+    ASSERT_TRUE(WriteReportPdf(QString::fromStdString(bars), model, kPageMaxRTG, false).isEmpty());
+    EXPECT_NE(CommandOutput("pdftotext '" + bars + "' - 2>/dev/null").find("Percentage of Runtime"), std::string::npos);
+}
