@@ -116,7 +116,11 @@ bool IsOwnInterfaceFile(const std::string& name)
            u == "CHRONINTPACK.DPK";
 }
 
-bool IsProgramName(const std::string& name) { return platform::AsciiUpperCase(name).find(".DPR") != std::string::npos; }
+bool IsProgramName(const std::string& name)
+{
+    const std::string upper = platform::AsciiUpperCase(name);
+    return upper.find(".DPR") != std::string::npos || upper.find(".LPR") != std::string::npos;
+}
 
 // Copies a file keeping its modification time.
 bool CopyKeepingDate(const std::string& from, const std::string& to)
@@ -777,8 +781,10 @@ std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, 
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
+        // Free Pascal names units .pp and .p as often as .pas, and Lazarus programs .lpr.
         const bool match = EndsWithNoCase(name, ".dpr") || EndsWithNoCase(name, ".pas") ||
-                           (packages && EndsWithNoCase(name, ".dpk"));
+                           EndsWithNoCase(name, ".pp") || EndsWithNoCase(name, ".p") ||
+                           EndsWithNoCase(name, ".lpr") || (packages && EndsWithNoCase(name, ".dpk"));
         if (!match)
             continue;
         const std::string path = Join(dir, name);

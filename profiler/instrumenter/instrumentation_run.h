@@ -55,7 +55,7 @@ RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callback
 std::vector<std::string> RuntimeLibraryNames();                 // libchronolib.so, ...
 std::string InterfaceUnitName(ClassLibrary library);           // Chronint, Chronintc, Chronintf
 
-// Directory lister: names in dir matching *.dpr, *.pas and (with packages) *.dpk, read-only
+// Directory lister: names in dir matching *.dpr, *.lpr, *.pas, *.pp, *.p and (with packages) *.dpk, read-only
 // ones only with writeProtected, sorted by name without regard to case.
 std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, bool writeProtected);
 

@@ -24,8 +24,11 @@ inline constexpr std::string_view kStartMarker3 = "{$IFDEF PROFILE} {    Do not 
 inline constexpr std::string_view kStartMarker4 = "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }";
 // Written before a routine header (and after a uses clause) while optimisation is on.
 inline constexpr std::string_view kOptimizationOffLine = "{$IFDEF PROFILE} {$O-} {$ENDIF }";
-// Free Pascal modes without try/finally get it back through this line after their mode directive.
-inline constexpr std::string_view kExceptionsModeSwitchLine = "{$IFDEF PROFILE}{$MODESWITCH EXCEPTIONS}{$ENDIF}";
+// Free Pascal modes without try/finally get it back through this line: after a mode directive
+// that selects one, and after the header of a file that selects no mode (the build's -M decides
+// there). The switch is harmless in the modes that have try/finally; Delphi never sees it.
+inline constexpr std::string_view kExceptionsModeSwitchLine =
+    "{$IFDEF PROFILE}{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}{$ENDIF}";
 
 // Entry statement of a routine, measured section or unit section.
 std::string ProfilingEntryLine(std::string_view intf, bool isMethod, int number, std::string_view stampHex);

@@ -40,8 +40,9 @@ std::string CodeText(std::string_view line, std::string_view scanned)
     return out;
 }
 
-// Free Pascal modes whose try/finally needs the EXCEPTIONS mode switch.
-bool ModeLacksExceptions(std::string_view upperLine)
+// The Free Pascal mode a {$MODE NAME} directive on the line selects (upper case), or "" when the
+// line holds none.
+std::string_view SelectedMode(std::string_view upperLine)
 {
     std::size_t p = upperLine.find("{$MODE");
     while (p != std::string_view::npos) {
@@ -52,13 +53,20 @@ bool ModeLacksExceptions(std::string_view upperLine)
             std::size_t e = i;
             while (e < upperLine.size() && IsIdentifierLetter(upperLine[e]))
                 ++e;
-            const std::string_view mode = upperLine.substr(i, e - i);
-            for (std::string_view m : {"FPC", "TP", "MACPAS", "ISO", "EXTENDEDPASCAL"}) {
-                if (mode == m)
-                    return true;
-            }
+            if (e > i)
+                return upperLine.substr(i, e - i);
         }
         p = upperLine.find("{$MODE", p + 6);
+    }
+    return {};
+}
+
+// Free Pascal modes whose try/finally needs the EXCEPTIONS mode switch.
+bool ModeLacksExceptions(std::string_view mode)
+{
+    for (std::string_view m : {"FPC", "TP", "MACPAS", "ISO", "EXTENDEDPASCAL"}) {
+        if (mode == m)
+            return true;
     }
     return false;
 }
@@ -81,7 +89,7 @@ FileKind FileKindOf(const std::string& path, bool isProjectFile)
     if (isProjectFile)
         return FileKind::Program;
     const std::string ext = UpperExtension(path);
-    if (ext == ".DPR")
+    if (ext == ".DPR" || ext == ".LPR")
         return FileKind::Program;
     if (ext == ".DPK")
         return FileKind::Package;
@@ -98,6 +106,10 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     blocks_.Reset();
     writeStartMarkers_ = !Cleaning() && kind != FileKind::Package;
     fileMayStayUnchanged_ = true;
+    // A file that selects no mode compiles in the one the build chooses, perhaps one without
+    // try/finally: it gets the switch after its header unless a mode directive comes first.
+    modeSwitchDue_ = !Cleaning() && kind != FileKind::Package;
+    headerPassed_ = false;
     includeOriginals_.clear();
     scanner_.ResetForFile(options_.definedSymbols, options_.switches);
     if (list_)
@@ -137,9 +149,34 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
 void SourceInstrumenter::WriteHeadLine(const std::string& line, std::size_t include)
 {
     Write(line);
-    if (!Cleaning() && line.find("{$") != std::string::npos && ModeLacksExceptions(UpperCase(line)))
-        Write(kExceptionsModeSwitchLine);
+    if (!Cleaning() && line.find("{$") != std::string::npos) {
+        const std::string upper = UpperCase(line);
+        const std::string_view mode = SelectedMode(upper);
+        if (!mode.empty()) {
+            // The file chose its mode: only the modes without try/finally need the switch.
+            modeSwitchDue_ = false;
+            if (ModeLacksExceptions(mode))
+                Write(kExceptionsModeSwitchLine);
+        }
+    }
     HandleInclude(line, include);
+}
+
+void SourceInstrumenter::WriteModeSwitchIfDue(std::size_t include)
+{
+    // The mode is settled at the first code line after the header (the file's first code line
+    // when it has no header): mode directives only stand before it.
+    if (!modeSwitchDue_ || include != kNoInclude || IsBlankLine(scanned_))
+        return;
+    const bool header = kind_ == FileKind::Unit ? FindWord(upper_, "UNIT") != kNotFound
+                                                : FindWord(upper_, "PROGRAM") != kNotFound ||
+                                                      FindLibraryKeyword(upper_) != kNotFound;
+    if (header && !headerPassed_) {
+        headerPassed_ = true;
+        return;
+    }
+    modeSwitchDue_ = false;
+    Write(kExceptionsModeSwitchLine);
 }
 
 SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& usesLine, std::size_t& usesInclude)
@@ -152,6 +189,7 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
             implementationSeen_ = true;
         if (programFile_ && FindLibraryKeyword(upper_) != kNotFound)
             findings_.isLibrary = true;
+        WriteModeSwitchIfDue(include);
         if (FindWord(upper_, "USES") != kNotFound) {
             usesLine = line;
             usesInclude = include;
@@ -324,10 +362,12 @@ int SourceInstrumenter::ProcessUnit()
                 if (e > b)
                     files_.Top().unitName = line.substr(b, e - b);
             }
+            WriteModeSwitchIfDue(include);
             WriteHeadLine(line, include);
             unitFound = true;
             break;
         }
+        WriteModeSwitchIfDue(include);
         WriteHeadLine(line, include);
     }
     if (!unitFound)

@@ -145,6 +145,9 @@ private:
     // Writes a head line, and after a Free Pascal mode directive of a mode without exceptions
     // the guarded mode switch that gives try/finally back.
     void WriteHeadLine(const std::string& line, std::size_t include);
+    // Called with every head line before it is written: writes the mode switch line once, before
+    // the first code line after the header, when the file has not selected a mode until then.
+    void WriteModeSwitchIfDue(std::size_t include);
     std::optional<std::string> CopyUntilFinalization();
 
     // --- unit sections (unit_sections.cpp) ---
@@ -178,6 +181,8 @@ private:
     bool programFile_ = false;
     bool implementationSeen_ = false; // IMPLEMENTATION passed: FORWARD, ASSEMBLER, OVERLOAD no longer declare
     bool writeStartMarkers_ = true;
+    bool modeSwitchDue_ = false; // no mode directive and no mode switch line yet in the head
+    bool headerPassed_ = false;  // the unit, program or library header line has been read
     bool aborted_ = false;
     std::vector<Nest> nest_;
     std::optional<Pending> pending_;

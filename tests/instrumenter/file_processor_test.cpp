@@ -13,9 +13,11 @@ const std::vector<std::string> kMarkers = {
     "{$IFDEF PROFILE} {    Do not delete previous line(s) !!! } {$ENDIF }",
     "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }",
 };
+// Written before the first code line after the header of a file that selects no mode itself.
+const std::string kModeSwitch = "{$IFDEF PROFILE}{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}{$ENDIF}";
 const std::string kUnitHead = "unit U;\r\ninterface\r\nimplementation\r\nuses SysUtils;\r\n";
-const std::string kUnitHeadOut =
-    "unit U;\r\ninterface\r\nimplementation\r\nuses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}\r\n";
+const std::string kUnitHeadOut = "unit U;\r\n" + kModeSwitch +
+                                 "\r\ninterface\r\nimplementation\r\nuses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}\r\n";
 
 std::string Entry(int n, bool method = false)
 {
@@ -183,8 +185,8 @@ TEST(FileProcessor, ProcedureListNamesNumbersAndLines)
     const fixture::Outcome out = p.Run(dir, "U.pas", FileKind::Unit);
     const std::string file = dir.File("U.pas");
     EXPECT_EQ(out.list, "1,Chronint-Application.Process/HandleMessages;" + dir.Path() + "/Chronint.pas;305\r\n" +
-                            "2,U-TFoo.Outer(Inner);" + file + ";9\r\n" + "3,U-TFoo.Outer;" + file + ";8\r\n" +
-                            "4,U-Compute;" + file + ";18\r\n" + "+5,U-Compute#2;" + file + ";24\r\n");
+                            "2,U-TFoo.Outer(Inner);" + file + ";10\r\n" + "3,U-TFoo.Outer;" + file + ";9\r\n" +
+                            "4,U-Compute;" + file + ";19\r\n" + "+5,U-Compute#2;" + file + ";25\r\n");
 }
 
 TEST(FileProcessor, PostMortemNumbersFromZeroAndAssemblerStays)
@@ -221,7 +223,7 @@ TEST(FileProcessor, UnitWithoutUsesClauseGetsOneAfterImplementation)
                               "end;", "end."}));
     fixture::Processor p;
     const fixture::Outcome out = p.Run(dir, "N.pas", FileKind::Unit);
-    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"unit N;", "interface", "procedure P;", "implementation",
+    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"unit N;", kModeSwitch, "interface", "procedure P;", "implementation",
                                                  "{$IFDEF PROFILE}USES Chronint;{$ENDIF}", "", "procedure P;", "begin",
                                                  Entry(2), Exit(2), "end;", "end."}));
 }
@@ -235,7 +237,7 @@ TEST(FileProcessor, ProgramsLibrariesAndPackages)
     fixture::Processor p;
     fixture::Outcome out = p.Run(dir, "P.dpr", FileKind::Program, true);
     EXPECT_EQ(out.text, Lines(kMarkers) +
-                            Lines({"program P;", "uses",
+                            Lines({"program P;", kModeSwitch, "uses",
                                    "  Forms, Unit1 in 'Unit1.pas'{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
                                    "{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
                                    "begin", "{$IFDEF PROFILE} BEGIN Chronint.ProfOnlineOperation; {$ENDIF}",
@@ -253,7 +255,7 @@ TEST(FileProcessor, ProgramsLibrariesAndPackages)
     // A library gets the interface unit but no "Do NOT Delete" line.
     dir.Write("L.dpr", Lines({"library L;", "uses SysUtils;", "begin", "end."}));
     out = p.Run(dir, "L.dpr", FileKind::Program, false);
-    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"library L;", "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
+    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"library L;", kModeSwitch, "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
                                                  "begin", "end."}));
 
     // A program without uses clause is left alone and reported.
@@ -304,24 +306,73 @@ TEST(FileProcessor, WarningsAbortedSectionsAndOptimization)
                               "begin", "end;", "{$OPTIMIZATION ON}", "procedure Q;", "begin", "end;", "end."}));
     out = p.Run(dir, "O.pas", FileKind::Unit);
     EXPECT_EQ(out.text, Lines(kMarkers) +
-                            Lines({"unit O;", "{$O+}", "interface", "implementation",
+                            Lines({"unit O;", "{$O+}", kModeSwitch, "interface", "implementation",
                                    "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
                                    "{$IFDEF PROFILE} {$O-} {$ENDIF }", "procedure P;", "begin", Entry(2), Exit(2), "end;",
                                    "{$OPTIMIZATION ON}", "{$IFDEF PROFILE} {$O-} {$ENDIF }", "procedure Q;", "begin",
                                    Entry(3), Exit(3), "end;", "end."}));
 }
 
-TEST(FileProcessor, FreePascalModeWithoutExceptionsGetsTheModeSwitch)
+// Where the mode switch goes: instrumented code must compile in the mode the file selects, or in
+// the one the build chooses (-M) when it selects none.
+TEST(FileProcessor, ModeSwitchWhereTheModeIsSettled)
 {
-    fixture::TempDir dir;
-    dir.Write("M.pas", Lines({"unit M;", "{$mode fpc}", "interface", "uses SysUtils;", "implementation", "end."}));
-    fixture::Processor p;
-    const fixture::Outcome out = p.Run(dir, "M.pas", FileKind::Unit);
-    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"unit M;", "{$mode fpc}", "{$IFDEF PROFILE}{$MODESWITCH EXCEPTIONS}{$ENDIF}",
-                                                 "interface", "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
-                                                 "implementation", "end."}));
-    dir.Write("D.pas", Lines({"unit D;", "{$mode objfpc}", "interface", "uses SysUtils;", "implementation", "end."}));
-    EXPECT_EQ(p.Run(dir, "D.pas", FileKind::Unit).text.find("MODESWITCH"), std::string::npos);
+    struct ModeCase {
+        const char* name;
+        FileKind kind;
+        std::vector<std::string> head;     // the file up to its uses clause (exclusive)
+        std::vector<std::string> expected; // the rewritten head
+    };
+    const std::vector<ModeCase> cases = {
+        {"ModeWithoutExceptionsAfterTheHeader", FileKind::Unit, {"unit M;", "{$mode fpc}", "interface"},
+         {"unit M;", "{$mode fpc}", kModeSwitch, "interface"}},
+        {"ModeWithoutExceptionsBeforeTheHeader", FileKind::Unit, {"{$MODE TP}", "unit M;", "interface"},
+         {"{$MODE TP}", kModeSwitch, "unit M;", "interface"}},
+        {"ModeWithExceptionsAfterTheHeader", FileKind::Unit, {"unit M;", "", "{$mode objfpc}{$H+}", "interface"},
+         {"unit M;", "", "{$mode objfpc}{$H+}", "interface"}},
+        {"ModeWithExceptionsBeforeTheHeader", FileKind::Unit, {"{$mode delphi}", "unit M;", "interface"},
+         {"{$mode delphi}", "unit M;", "interface"}},
+        {"NoModeBeforeTheFirstCodeLineAfterTheHeader", FileKind::Unit,
+         {"{ comment }", "unit M;", "{$H+}", "", "// note", "interface"},
+         {"{ comment }", "unit M;", "{$H+}", "", "// note", kModeSwitch, "interface"}},
+        {"NoModeHeaderAndInterfaceOnOneLine", FileKind::Unit, {"unit M; interface"},
+         {"unit M; interface", kModeSwitch}},
+        {"ProgramWithoutMode", FileKind::Program, {"program M;", "{$APPTYPE CONSOLE}"},
+         {"program M;", "{$APPTYPE CONSOLE}", kModeSwitch}},
+        {"ProgramWithoutHeader", FileKind::Program, {"{$H+}"}, {"{$H+}", kModeSwitch}},
+        {"ProgramWithModeMacPas", FileKind::Program, {"program M;", "{$mode macpas}"},
+         {"program M;", "{$mode macpas}", kModeSwitch}},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir dir;
+        const bool unit = c.kind == FileKind::Unit;
+        const std::string name = unit ? "M.pp" : "M.lpr";
+        std::vector<std::string> tail = {"uses SysUtils;"};
+        if (unit)
+            tail.insert(tail.end(), {"implementation", "end."});
+        else
+            tail.insert(tail.end(), {"begin", "end."});
+        const std::string source = Lines(c.head) + Lines(tail);
+        dir.Write(name, source);
+        fixture::Processor p;
+        const fixture::Outcome out = p.Run(dir, name, c.kind, true);
+        ASSERT_EQ(out.code, instrumenter::kFileDone);
+        const std::string usesOut = "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}";
+        std::vector<std::string> expectedTail = {usesOut};
+        if (unit)
+            expectedTail.insert(expectedTail.end(), {"implementation", "end."});
+        else
+            expectedTail.insert(
+                expectedTail.end(),
+                {"{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
+                 "begin", "end."});
+        EXPECT_EQ(out.text, Lines(kMarkers) + Lines(c.expected) + Lines(expectedTail));
+
+        fixture::Processor cleaner;
+        cleaner.options = fixture::CleaningOptions();
+        EXPECT_EQ(cleaner.Run(dir, name, c.kind, true).text, source);
+    }
 }
 
 TEST(FileProcessor, TimeMarkerCountsInstrumentationsAndLineEndsStay)
