@@ -4,24 +4,31 @@
 #include <string>
 
 #include "cli/project_arguments.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
+#include "project/fpc_command.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: profiler options PROJECT [--ide N] [--config Debug|Release|NAME] [--platform 32|64] [/DN]\n"
+    "usage: profiler options PROJECT [--ide N] [--config Debug|Release|NAME] [--platform 32|64] [/DN] [--fpc]\n"
     "\n"
     "Reads the project's option file (.dof, .bdsproj or .dproj beside the program file) the way\n"
     "the selected IDE writes it and prints the defined symbols, activated switches, output\n"
     "directory, search path, user part of the library path, excluded directories and warnings.\n"
+    "A Lazarus project file (NAME.lpi beside the program file) is the option file whatever the\n"
+    "IDE: its build mode's search paths, defines, unit output directory and target are shown.\n"
     "\n"
+    "  --fpc          print only the fpc command line that builds the instrumented project as\n"
+    "                 its option file describes it (run it with eval, or paste it)\n"
     "  --ide N        IDE number 1..21 (Delphi 3.0 = 1 ... Delphi 10.1 = 21); default: the IDE\n"
     "                 selected at start-up (registry VERSION or /DN among the installed IDEs)\n"
     "  /DN            the IDE in its stored form (IDE number + 2), as an IDE passes it\n"
-    "  --config C     Debug, Release or the name of a user configuration (IDE 10 and above);\n"
-    "                 default: the configuration the .dproj names\n"
+    "  --config C     Debug, Release or the name of a user configuration (IDE 10 and above)\n"
+    "                 or of a Lazarus build mode; default: the configuration the .dproj names,\n"
+    "                 the active build mode of the .lpi\n"
     "  --platform P   32 or 64 (IDE 13 and above); default: the platform the .dproj names\n";
 
 void Field(const char* label, const std::string& value)
@@ -46,11 +53,16 @@ int RunOptionsCommand(int argc, char** argv)
     project::ProjectOptionsInput in;
     int ideNumber = 0;
     std::string ideParameter;
+    bool fpcCommand = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == "--fpc") {
+            fpcCommand = true;
+            continue;
         }
         if (IsIdeParameter(a)) {
             ideParameter = a;
@@ -96,12 +108,27 @@ int RunOptionsCommand(int argc, char** argv)
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
+    if (fpcCommand) {
+        const auto args = project::FpcBuildArguments(o, platform::ExecutableDirectory());
+        std::printf("%s\n", project::ShellCommandLine(args).c_str());
+        for (const std::string& line : o.logLines) {
+            if (line != " ")
+                std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        return 0;
+    }
 
     Field("Project:", o.projectFilePath);
     Field("IDE:", std::string(ide ? ide->listText : "?") + " (" + std::to_string(o.ideNumber) + ")" +
                       (o.ideRootDir.empty() ? " - not installed" : " in " + o.ideRootDir));
     Field("Option file:", o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
-    if (o.ideNumber >= 10)
+    const bool lazarus = o.optionFileKind == project::OptionFileKind::Lpi;
+    if (lazarus && o.hasOptionFile) {
+        std::string modes;
+        for (const std::string& m : o.buildModes)
+            modes += (modes.empty() ? "" : ", ") + m;
+        Field("Build mode:", o.buildMode + " (of " + modes + ")");
+    } else if (o.ideNumber >= 10)
         Field("Build configuration:", o.config == project::BuildConfig::User
                                           ? std::string("User: ") + o.userConfig
                                           : std::string(ConfigName(o.config)));
@@ -115,6 +142,19 @@ int RunOptionsCommand(int argc, char** argv)
     if (o.exeDir != o.outputDir)
         Field("Testee directory:", o.exeDir);
     Field("DPR-dir.+units search path:", o.projectSearchPath);
+    if (lazarus) {
+        Field("Unit search path (-Fu):", o.unitPath);
+        Field("Include search path (-Fi):", o.includePath);
+        if (!o.libraryPath.empty())
+            Field("Library path (-Fl):", o.libraryPath);
+        Field("Unit output directory (-FU):", o.unitOutputDir);
+        Field("Target file:", o.targetFilePath);
+        Field("Syntax mode (-M):", o.syntaxMode);
+        std::string custom;
+        for (const std::string& c : o.compilerOptions)
+            custom += (custom.empty() ? "" : " ") + c;
+        Field("Custom options:", custom);
+    }
     Field("User part of library path:", o.userLibraryPath);
     Field("Excluded directories :", o.excludeText);
     Field("Global exclusions:", o.globalExclude);

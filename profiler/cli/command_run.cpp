@@ -239,6 +239,8 @@ int RunCommand(RunMode mode, int argc, char** argv)
     shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     project::ProjectOptions options = project::ReadProjectOptions(in);
+    if (mode != RunMode::Cleaning)
+        project::CreateLazarusOutputDirectories(options);
     if (mode == RunMode::Profiling && options.warnings.noExeDir) {
         // As the Instrument button: the output directory comes with the first compilation.
         const std::string text = shell::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +

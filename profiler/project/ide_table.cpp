@@ -61,6 +61,7 @@ const char* OptionFileExtension(OptionFileKind kind)
     case OptionFileKind::Dof: return ".dof";
     case OptionFileKind::Bdsproj: return ".bdsproj";
     case OptionFileKind::Dproj: return ".dproj";
+    case OptionFileKind::Lpi: return ".lpi";
     }
     return ".dof";
 }

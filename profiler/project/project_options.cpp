@@ -54,6 +54,12 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
         out.projectName = file.filename().string();
     out.optionFilePath =
         FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
+    // A Lazarus project file beside the program is its option file, whatever the IDE.
+    const std::string lpi = platform::FindPathCaseInsensitive(out.projectDir, out.projectName + ".lpi");
+    if (!lpi.empty()) {
+        out.optionFileKind = OptionFileKind::Lpi;
+        out.optionFilePath = lpi;
+    }
 }
 
 namespace {
@@ -101,6 +107,7 @@ const char* MissingOptionFileText(OptionFileKind kind)
     case OptionFileKind::Dof: return "Project has no DOF-file, compile !";
     case OptionFileKind::Bdsproj: return "Project has no bdsproj-file, compile !";
     case OptionFileKind::Dproj: return "Project has no dproj-file, compile !";
+    case OptionFileKind::Lpi: return "Project has no lpi-file, compile !";
     }
     return "Project has no DOF-file, compile !";
 }

@@ -13,7 +13,7 @@ namespace project {
 
 enum class BuildConfig { Debug = 0, Release = 1, User = 2 };
 enum class TargetPlatform { Win32, Win64 };
-enum class OptionFileKind { Dof, Bdsproj, Dproj };
+enum class OptionFileKind { Dof, Bdsproj, Dproj, Lpi };
 
 // The IDE number used when none is given and none is installed ("Delphi 3.0").
 constexpr int kDefaultIdeNumber = 1;
@@ -73,6 +73,19 @@ struct ProjectOptions {
     std::string swoFilePath;             // exeDir + "/" + projectName + ".swo"
     std::string userConfigToken;         // "$(Cfg_3" for a found user configuration, else empty
 
+    // How Free Pascal builds the project (`profiler options --fpc`): read from a Lazarus .lpi, or
+    // derived from the Delphi option file. Paths are absolute, lists ';'-separated.
+    std::string projectSymbols;               // the option file's own symbols, blank-separated
+    std::string unitPath;                     // -Fu entries (project directory not included)
+    std::string includePath;                  // -Fi entries
+    std::string libraryPath;                  // -Fl entries
+    std::string unitOutputDir;                // -FU, "" for the compiler's default
+    std::string targetFilePath;               // -o, "" for the compiler's default
+    std::string syntaxMode;                   // -M value ("ObjFPC", "Delphi", ...), "" for none
+    std::vector<std::string> compilerOptions; // further options as the option file writes them
+    std::string buildMode;                    // the Lazarus build mode read
+    std::vector<std::string> buildModes;      // every build mode of the .lpi
+
     // Exclusions: the project's EXCLUDE text from profile.ini and the user-wide GLOBALEX.
     std::string excludeText;
     std::string globalExclude;
@@ -97,6 +110,14 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
 // the IDE's default switches, platform and version symbols only. No registry or file access besides
 // resolving the project path.
 ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in);
+
+// Reads a Lazarus .lpi (o.optionFileKind is Lpi) for the build mode the input names (Debug,
+// Release or a user configuration's name; unset: the active mode). Called by ReadProjectOptions.
+void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in);
+// Lazarus creates the target's directory and the unit output directory before it compiles; an
+// instrumentation run of a Lazarus project does the same (proflst.asc and profile.ini go there
+// before the first build). False when one could not be created.
+bool CreateLazarusOutputDirectories(ProjectOptions& o);
 
 // Reads the option file for the IDE, configuration and platform and composes every output. Missing,
 // empty or unreadable option files give the defaults above with the matching warning set. Also

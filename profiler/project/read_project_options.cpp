@@ -47,6 +47,7 @@ public:
         case OptionFileKind::Dof: return ini_.ReadString("Directories", dofName, "");
         case OptionFileKind::Bdsproj: return ReadBdsValue(lines_, "Directories", bdsName);
         case OptionFileKind::Dproj: break;
+        case OptionFileKind::Lpi: return {}; // read by ReadLazarusProjectOptions
         }
         return dproj_.ReadOption(kDprojSection, dprojName, configKind, userConfig);
     }
@@ -114,6 +115,10 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
         o.warnings.noProjectSelected = true;
         return o;
     }
+    if (o.optionFileKind == OptionFileKind::Lpi) {
+        ReadLazarusProjectOptions(o, in);
+        return o;
+    }
 
     const OptionFileLines lines = o.optionFileKind == OptionFileKind::Dof ? OptionFileLines{}
                                                                           : OptionFileLines::Load(o.optionFilePath);
@@ -174,6 +179,7 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
             }
         }
         break;
+    case OptionFileKind::Lpi: break; // read by ReadLazarusProjectOptions
     }
 
     auto expand = [&o](const std::string& path) {
@@ -203,6 +209,7 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
                                   ? dprojDefine
                                   : source.Directory("Conditionals", "Conditionals", "Define", configKind, o.userConfig);
         symbols = ReplaceSemicolons(symbols);
+        o.projectSymbols = symbols;
         if (!symbols.empty())
             o.definedSymbols = symbols + " " + platformSymbols;
 

@@ -1,0 +1,191 @@
+// ReadLazarusProjectOptions: a Lazarus .lpi composed into the outputs the run, the main window
+// and `profiler options --fpc` use.
+#include "platform/ascii_text.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "project/lazarus_project.h"
+#include "project/path_list.h"
+#include "project/project_options.h"
+#include "shell/settings.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace project {
+
+namespace {
+
+// The symbols Free Pascal defines itself for a target and mode, as far as the instrumenter's
+// conditional compilation needs them.
+std::string FreePascalSymbols(const std::string& cpu, const std::string& os, const std::string& mode)
+{
+    std::string s = "FPC";
+    const std::string upperOS = platform::AsciiUpperCase(os);
+    if (upperOS == "LINUX" || upperOS == "FREEBSD" || upperOS == "DARWIN" || upperOS == "NETBSD" ||
+        upperOS == "OPENBSD" || upperOS == "SOLARIS" || upperOS == "ANDROID")
+        s += " UNIX";
+    if (upperOS == "WIN32" || upperOS == "WIN64")
+        s += " WINDOWS MSWINDOWS";
+    if (!upperOS.empty())
+        s += " " + upperOS;
+    const std::string upperCPU = platform::AsciiUpperCase(cpu);
+    if (!upperCPU.empty())
+        s += " CPU" + upperCPU;
+    if (upperCPU == "X86_64")
+        s += " CPUAMD64";
+    const bool bits64 = upperCPU == "X86_64" || upperCPU == "AARCH64" || upperCPU == "POWERPC64";
+    s += bits64 ? " CPU64" : " CPU32";
+    s += " ENDIAN_LITTLE";
+    if (!mode.empty())
+        s += " FPC_" + platform::AsciiUpperCase(mode);
+    return s;
+}
+
+std::string SlashesForward(std::string s)
+{
+    for (char& c : s) {
+        if (c == '\\')
+            c = '/';
+    }
+    return s;
+}
+
+std::string WithoutExe(const std::string& name)
+{
+    const std::size_t n = name.size();
+    if (n > 4 && platform::AsciiUpperCase(name.substr(n - 4)) == ".EXE")
+        return name.substr(0, n - 4);
+    return name;
+}
+
+std::string JoinLists(std::initializer_list<const std::string*> lists)
+{
+    std::string out;
+    for (const std::string* l : lists) {
+        if (l->empty())
+            continue;
+        if (!out.empty())
+            out += ';';
+        out += *l;
+    }
+    return out;
+}
+
+} // namespace
+
+void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
+{
+    const LazarusProject lazarus = ReadLazarusProject(o.optionFilePath);
+    o.config = in.config.value_or(BuildConfig::Debug);
+    o.globalExclude = shell::ReadRegString("GLOBALEX", "");
+    o.switchState.fill(0);
+    for (char c : {'E', 'F', 'K', 'N'})
+        o.switchState[static_cast<unsigned>(c - 'A')] = 2;
+    for (char c : {'A', 'C', 'D', 'H', 'I', 'J', 'O', 'P', 'V', 'X'})
+        o.switchState[static_cast<unsigned>(c - 'A')] = 1;
+    o.activeSwitches = kDefaultActiveSwitches;
+
+    LazarusCompilerOptions options;
+    if (lazarus.read) {
+        o.hasOptionFile = true;
+        std::string wanted;
+        if (in.config) {
+            wanted = *in.config == BuildConfig::Debug     ? "Debug"
+                     : *in.config == BuildConfig::Release ? "Release"
+                                                          : in.userConfig;
+        }
+        const LazarusBuildMode* mode = wanted.empty() ? lazarus.Mode(lazarus.activeMode) : lazarus.Mode(wanted);
+        if (!mode) {
+            o.warnings.unknownUserConfig = true;
+            mode = lazarus.Mode(lazarus.activeMode);
+        }
+        o.buildMode = mode->name;
+        for (const LazarusBuildMode& m : lazarus.modes)
+            o.buildModes.push_back(m.name);
+        options = mode->options;
+    } else {
+        o.warnings.noOptionFile = true;
+    }
+
+    LazarusMacros macros;
+    macros.targetCPU = options.targetCPU.empty() ? HostTargetCPU() : options.targetCPU;
+    macros.targetOS = options.targetOS.empty() ? HostTargetOS() : options.targetOS;
+    macros.projPath = o.projectDir;
+    macros.buildMode = o.buildMode;
+    if (platform::FindNoCase(options.unitOutputDir + options.otherUnitFiles + options.includeFiles + options.srcPath +
+                       options.libraries + options.targetFile + options.customOptions,
+                   "$(LAZARUSDIR)") != std::string::npos)
+        macros.lazarusDir = FindLazarusDirectory();
+    std::vector<std::string> unknown;
+    auto tell = [&unknown](const std::string& name) {
+        for (const std::string& u : unknown) {
+            if (u == name)
+                return;
+        }
+        unknown.push_back(name);
+    };
+    auto path = [&](const std::string& raw) {
+        const std::string list = NormalizePathList(SlashesForward(ExpandLazarusMacros(raw, macros, tell)));
+        return list.empty() ? list : ResolvePathList(list, o.projectDir);
+    };
+
+    o.unitOutputDir = path(options.unitOutputDir);
+    macros.projOutDir = o.unitOutputDir.empty() ? o.projectDir : o.unitOutputDir;
+    o.unitPath = path(options.otherUnitFiles);
+    o.includePath = path(options.includeFiles);
+    o.libraryPath = path(options.libraries);
+    const std::string sourcePath = path(options.srcPath);
+    o.syntaxMode = options.syntaxMode.empty() ? std::string("ObjFPC") : options.syntaxMode;
+
+    // Defines come from the custom options; every custom option is passed on as written.
+    std::string symbols;
+    for (std::string& arg : SplitCompilerOptions(ExpandLazarusMacros(options.customOptions, macros, tell))) {
+        if (arg.size() > 2 && arg.compare(0, 2, "-d") == 0)
+            symbols += (symbols.empty() ? "" : " ") + arg.substr(2);
+        o.compilerOptions.push_back(std::move(arg));
+    }
+    o.projectSymbols = symbols;
+    const std::string fpcSymbols = FreePascalSymbols(macros.targetCPU, macros.targetOS, o.syntaxMode);
+    o.definedSymbols = symbols.empty() ? fpcSymbols : symbols + " " + fpcSymbols;
+
+    const std::string dirs = JoinLists({&o.projectDir, &o.unitPath, &o.includePath, &sourcePath});
+    o.projectSearchPath = NormalizePathList(dirs);
+
+    std::string target = SlashesForward(ExpandLazarusMacros(options.targetFile, macros, tell));
+    if (target.empty())
+        target = o.projectName;
+    target = MakeAbsolute(target, o.projectDir);
+    ResolveRelative(target, o.projectDir);
+    o.targetFilePath = target;
+    o.outputDir = platform::DirectoryOf(target);
+    o.exeDir = o.outputDir;
+    o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
+
+    const std::string base = WithoutExe(platform::FileNameOf(target));
+    o.profileIniPath = o.exeDir + "/profile.ini";
+    o.resultFilePath = o.exeDir + "/" + base + ".txt";
+    o.swoFilePath = o.exeDir + "/" + base + ".swo";
+    o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
+    o.warnings.noProfileSymbol = platform::FindNoCase(" " + o.projectSymbols + " ", " PROFILE ") == std::string::npos;
+    for (const std::string& name : unknown) {
+        o.logLines.push_back("*** Lazarus macro not known: " + name);
+        o.logLines.emplace_back(" ");
+        ++o.warningCount;
+    }
+}
+
+bool CreateLazarusOutputDirectories(ProjectOptions& o)
+{
+    if (o.optionFileKind != OptionFileKind::Lpi)
+        return true;
+    bool ok = true;
+    for (const std::string* dir : {&o.exeDir, &o.unitOutputDir}) {
+        std::error_code ec;
+        if (!dir->empty() && !platform::DirectoryExists(*dir))
+            ok = std::filesystem::create_directories(*dir, ec) && ok;
+    }
+    o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
+    return ok;
+}
+
+} // namespace project
