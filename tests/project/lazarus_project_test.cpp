@@ -1,0 +1,237 @@
+// Lazarus project files: build modes and the active one, the options of a mode, the macros in
+// paths, and what they make of a project's options and its fpc command line.
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "project/fpc_command.h"
+#include "project/lazarus_project.h"
+#include "project/project_options.h"
+#include "project/xml_elements.h"
+#include "project_test_support.h"
+
+using namespace project;
+using project_test::RegistrySandbox;
+using project_test::TempDir;
+using project_test::WriteFile;
+
+namespace {
+
+// An .lpi with a default mode and two more; `active` goes into BuildModes when not empty.
+std::string Lpi(const std::string& active = "", const std::string& itemTag = "Item")
+{
+    const std::string activeAttr = active.empty() ? "" : " Active=\"" + active + "\"";
+    auto item = [&](int n) { return itemTag == "Item" ? std::string("Item") : itemTag + std::to_string(n); };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  <ProjectOptions>\n"
+           "    <BuildModes Count=\"3\"" + activeAttr + ">\n"
+           "      <" + item(1) + " Name=\"Default\" Default=\"True\"/>\n"
+           "      <" + item(2) + " Name=\"Debug\">\n        <CompilerOptions>\n"
+           "          <Target><Filename Value=\"out\\$(BuildMode)\\app\"/></Target>\n"
+           "          <SearchPaths><OtherUnitFiles Value=\"src;$(LazarusDir)/lcl\"/>"
+           "<UnitOutputDirectory Value=\"lib/$(TargetCPU)-$(TargetOS)/dbg\"/>"
+           "<IncludeFiles Value=\"inc;$(ProjOutDir)\"/></SearchPaths>\n"
+           "          <Parsing><SyntaxOptions><SyntaxMode Value=\"Delphi\"/></SyntaxOptions></Parsing>\n"
+           "          <Other><CustomOptions Value=\"-dDEBUGLOG&#xA;-gl -dPROFILE\"/></Other>\n"
+           "        </CompilerOptions>\n      </" + item(2) + ">\n"
+           "      <" + item(3) + " Name=\"Release\">\n        <CompilerOptions>\n"
+           "          <Target><Filename Value=\"app.exe\"/></Target>\n"
+           "          <SearchPaths><OtherUnitFiles Value=\"$(Unknown)/x\"/></SearchPaths>\n"
+           "        </CompilerOptions>\n      </" + item(3) + ">\n"
+           "    </BuildModes>\n  </ProjectOptions>\n"
+           "  <CompilerOptions>\n    <Target><Filename Value=\"bin/app\"/></Target>\n"
+           "    <SearchPaths><OtherUnitFiles Value=\"src;..\\shared\"/></SearchPaths>\n"
+           "    <!-- <SearchPaths><OtherUnitFiles Value=\"commented out\"/></SearchPaths> -->\n"
+           "  </CompilerOptions>\n</CONFIG>\n";
+}
+
+std::string Lps(const std::string& active)
+{
+    return "<?xml version=\"1.0\"?>\n<CONFIG><ProjectSession><BuildModes Active=\"" + active +
+           "\"/></ProjectSession></CONFIG>\n";
+}
+
+TEST(LazarusProject, BuildModesAndTheActiveOne)
+{
+    struct Case {
+        const char* name;
+        std::string lpi;
+        std::string lps;
+        const char* active;
+    };
+    const std::vector<Case> cases = {
+        {"DefaultWithoutSession", Lpi(), "", "Default"},
+        {"SessionNamesIt", Lpi(), Lps("release"), "Release"},
+        {"ProjectFileNamesIt", Lpi("Debug"), Lps("Release"), "Debug"},
+        {"UnknownNameGivesTheDefault", Lpi(), Lps("Gone"), "Default"},
+        {"NumberedItemsOfOlderFiles", Lpi("", "Item"), Lps("Debug"), "Debug"},
+        {"NumberedItems", Lpi("Release", "Item"), "", "Release"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LazarusProject p = ParseLazarusProject(c.lpi, c.lps);
+        ASSERT_TRUE(p.read);
+        ASSERT_EQ(p.modes.size(), 3u);
+        EXPECT_EQ(p.activeMode, c.active);
+        EXPECT_EQ(p.modes[0].options.targetFile, "bin/app") << "the default mode has the top-level options";
+        EXPECT_EQ(p.modes[0].options.otherUnitFiles, "src;..\\shared");
+        EXPECT_EQ(p.modes[1].options.customOptions, "-dDEBUGLOG\n-gl -dPROFILE");
+        EXPECT_EQ(p.modes[1].options.syntaxMode, "Delphi");
+    }
+    const LazarusProject numbered = ParseLazarusProject(Lpi("", "Item"), "");
+    EXPECT_EQ(numbered.modes[2].name, "Release");
+
+    // A file without build modes has the one default mode; a broken one is not read.
+    const LazarusProject plain =
+        ParseLazarusProject("<CONFIG><CompilerOptions><Target><Filename Value=\"x\"/></Target></CompilerOptions></CONFIG>", "");
+    ASSERT_EQ(plain.modes.size(), 1u);
+    EXPECT_EQ(plain.activeMode, "Default");
+    EXPECT_EQ(plain.modes[0].options.targetFile, "x");
+    EXPECT_FALSE(ParseLazarusProject("<CONFIG><CompilerOptions></CONFIG>", "").read);
+    EXPECT_FALSE(ParseLazarusProject("", "").read);
+}
+
+TEST(LazarusProject, XmlAttributesAndEntities)
+{
+    const auto root = ParseXml("<?xml version='1.0'?><!-- c --><A><B Value='a &amp; b &lt;&#65;&#x42;&gt; &quot;q&quot;'/>"
+                               "<C><D Value=\"d\"></D></C></A>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->Value("B"), "a & b <AB> \"q\"");
+    EXPECT_EQ(root->Value("C/D"), "d");
+    EXPECT_EQ(root->Value("C/E"), "");
+    EXPECT_FALSE(ParseXml("<A><B></A>"));
+    EXPECT_FALSE(ParseXml("<A Value=\"x></A>"));
+    EXPECT_FALSE(ParseXml("<A/><B/>"));
+}
+
+TEST(LazarusProject, Macros)
+{
+    LazarusMacros m;
+    m.targetCPU = "x86_64";
+    m.targetOS = "linux";
+    m.projPath = "/p";
+    m.projOutDir = "/p/lib";
+    m.buildMode = "Debug";
+    setenv("TG_LAZ_TEST", "/env", 1);
+    std::vector<std::string> unknown;
+    auto tell = [&unknown](const std::string& n) { unknown.push_back(n); };
+    EXPECT_EQ(ExpandLazarusMacros("lib/$(TargetCPU)-$(TARGETOS);$(ProjPath)/a;$(ProjOutDir);$(BuildMode)", m, tell),
+              "lib/x86_64-linux;/p/a;/p/lib;Debug");
+    EXPECT_EQ(ExpandLazarusMacros("$Env(TG_LAZ_TEST)/x;$(LazarusDir)/lcl;$(Other);$ (x);cost$", m, tell),
+              "/env/x;$(LazarusDir)/lcl;$(Other);$ (x);cost$");
+    EXPECT_EQ(unknown, (std::vector<std::string>{"LazarusDir", "Other"}));
+
+    EXPECT_EQ(SplitCompilerOptions("-dA\n-gl  '-Fu/a b' \"-dC\"\r\n"),
+              (std::vector<std::string>{"-dA", "-gl", "-Fu/a b", "-dC"}));
+    EXPECT_TRUE(SplitCompilerOptions(" \n ").empty());
+}
+
+class LazarusOptions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = tmp_ / "proj";
+        WriteFile(dir_ + "/app.lpr", "program app;\nbegin\nend.\n");
+        WriteFile(dir_ + "/app.lpi", Lpi());
+        WriteFile(dir_ + "/app.lps", Lps("Debug"));
+    }
+    ProjectOptions Read(std::optional<BuildConfig> config = {}, const std::string& user = "")
+    {
+        ProjectOptionsInput in;
+        in.projectPath = dir_ + "/app.lpr";
+        in.ideNumber = 5; // a Delphi IDE: the .lpi still wins
+        in.config = config;
+        in.userConfig = user;
+        return ReadProjectOptions(in);
+    }
+    RegistrySandbox reg_;
+    TempDir tmp_;
+    std::string dir_;
+};
+
+TEST_F(LazarusOptions, ActiveModeComposedIntoTheProjectsOptions)
+{
+    const ProjectOptions o = Read();
+    EXPECT_EQ(o.optionFileKind, OptionFileKind::Lpi);
+    EXPECT_EQ(o.optionFilePath, dir_ + "/app.lpi");
+    EXPECT_TRUE(o.hasOptionFile);
+    EXPECT_EQ(o.buildMode, "Debug");
+    EXPECT_EQ(o.buildModes, (std::vector<std::string>{"Default", "Debug", "Release"}));
+    const std::string units = dir_ + "/lib/" + HostTargetCPU() + "-" + HostTargetOS() + "/dbg";
+    EXPECT_EQ(o.unitOutputDir, units);
+    EXPECT_EQ(o.includePath, dir_ + "/inc;" + units);
+    EXPECT_EQ(o.syntaxMode, "Delphi");
+    EXPECT_EQ(o.projectSymbols, "DEBUGLOG PROFILE");
+    EXPECT_EQ(o.definedSymbols.rfind("DEBUGLOG PROFILE FPC ", 0), 0u) << o.definedSymbols;
+    EXPECT_NE(o.definedSymbols.find(" FPC_DELPHI"), std::string::npos);
+    EXPECT_EQ(o.compilerOptions, (std::vector<std::string>{"-dDEBUGLOG", "-gl", "-dPROFILE"}));
+    EXPECT_EQ(o.targetFilePath, dir_ + "/out/Debug/app");
+    EXPECT_EQ(o.exeDir, dir_ + "/out/Debug");
+    EXPECT_EQ(o.resultFilePath, dir_ + "/out/Debug/app.txt");
+    EXPECT_EQ(o.profileIniPath, dir_ + "/out/Debug/profile.ini");
+    EXPECT_TRUE(o.warnings.noExeDir);
+    EXPECT_FALSE(o.warnings.noProfileSymbol);
+    EXPECT_EQ(o.projectSearchPath.rfind(dir_ + ";" + dir_ + "/src;", 0), 0u) << o.projectSearchPath;
+}
+
+TEST_F(LazarusOptions, ModeChosenByNameAndItsOwnPaths)
+{
+    ProjectOptions o = Read(BuildConfig::User, "default");
+    EXPECT_EQ(o.buildMode, "Default");
+    EXPECT_EQ(o.unitPath, dir_ + "/src;" + tmp_.path() + "/shared");
+    EXPECT_EQ(o.syntaxMode, "ObjFPC") << "Lazarus's default mode";
+    EXPECT_EQ(o.targetFilePath, dir_ + "/bin/app");
+    EXPECT_TRUE(o.warnings.noProfileSymbol);
+    EXPECT_EQ(o.definedSymbols.rfind("FPC ", 0), 0u);
+
+    o = Read(BuildConfig::Release);
+    EXPECT_EQ(o.buildMode, "Release");
+    EXPECT_EQ(o.resultFilePath, dir_ + "/app.txt") << "a trailing .exe is no part of the result name";
+    EXPECT_EQ(o.warningCount, 1);
+    ASSERT_FALSE(o.logLines.empty());
+    EXPECT_EQ(o.logLines[0], "*** Lazarus macro not known: Unknown");
+
+    o = Read(BuildConfig::User, "Nightly");
+    EXPECT_TRUE(o.warnings.unknownUserConfig);
+    EXPECT_EQ(o.buildMode, "Debug") << "the active mode stands in";
+
+    // The run creates the directories the build writes to, as Lazarus does.
+    o = Read();
+    ASSERT_TRUE(CreateLazarusOutputDirectories(o));
+    EXPECT_FALSE(o.warnings.noExeDir);
+    EXPECT_TRUE(platform::DirectoryExists(o.unitOutputDir));
+    EXPECT_FALSE(Read().warnings.noExeDir);
+    // The session file is only read.
+    EXPECT_EQ(tempograf_test::ReadFile(dir_ + "/app.lps"), Lps("Debug"));
+}
+
+TEST_F(LazarusOptions, FpcCommandLine)
+{
+    ProjectOptions o = Read();
+    const std::string units = o.unitOutputDir;
+    const std::string lazarus = FindLazarusDirectory();
+    const std::string lcl = lazarus.empty() ? std::string("$(LazarusDir)/lcl") : lazarus + "/lcl";
+    EXPECT_EQ(FpcBuildArguments(o, "/opt/tg bin"),
+              (std::vector<std::string>{"fpc", "-dPROFILE", "-MDelphi", "-Fu" + dir_ + "/src", "-Fu" + lcl,
+                                        "-Fi" + dir_ + "/inc", "-Fi" + units, "-Fu/opt/tg bin", "-FU" + units,
+                                        "-FE" + dir_ + "/out/Debug", "-o" + dir_ + "/out/Debug/app", "-dDEBUGLOG", "-gl",
+                                        "-dPROFILE", dir_ + "/app.lpr"}));
+    EXPECT_EQ(ShellCommandLine({"fpc", "-Fu/a b", "it's", "-dX", ""}), "fpc '-Fu/a b' 'it'\\''s' -dX ''");
+}
+
+TEST(FpcCommand, DelphiOptionFileBuildsInDelphiMode)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    const std::string dir = tmp / "d";
+    WriteFile(dir + "/App.dpr", "program App;\nbegin\nend.\n");
+    WriteFile(dir + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=bin\r\nSearchPath=units\r\n"
+                                "Conditionals=DEMO;FAST\r\n");
+    ProjectOptionsInput in;
+    in.projectPath = dir + "/App.dpr";
+    in.ideNumber = 5;
+    const ProjectOptions o = ReadProjectOptions(in);
+    EXPECT_EQ(FpcBuildArguments(o, "/tg"),
+              (std::vector<std::string>{"fpc", "-dPROFILE", "-MDelphi", "-dDEMO", "-dFAST", "-Fu" + dir + "/units",
+                                        "-Fu/tg", "-FE" + dir + "/bin", dir + "/App.dpr"}));
+}
+
+} // namespace
