@@ -88,7 +88,8 @@ std::string Usage(RunMode mode)
              "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
     u += "  --ide N                    IDE number 1..21 whose option file is read (default: as at start-up)\n"
          "  /DN                        the IDE in its stored form (IDE number + 2)\n"
-         "  --config C                 Debug, Release or a user configuration (IDE 10 and above)\n"
+         "  --config C                 Debug, Release or a user configuration (IDE 10 and above), or a\n"
+         "                             Lazarus build mode (default: the active one)\n"
          "  --platform P               32 or 64 (IDE 13 and above)\n"
          "  --help                     this text\n\n"
          "The log is written to stdout line by line; on a terminal a progress line follows it.\n"
