@@ -222,9 +222,10 @@ TEST_F(CycleTest, PostMortemRunOverAProgramThatDiesWritesItsReport)
     ASSERT_EQ(p.exitCode, 0) << p.out;
     EXPECT_NE(p.out.find(" 3  methods instrumented !"), std::string::npos) << p.out;
     const std::string list = ReadFile(work / "proflst.asc");
-    EXPECT_EQ(list, "0,CrashUnit-Level3;" + (work / "CrashUnit.pas").string() + ";15\r\n" +
-                        "1,CrashUnit-Level2;" + (work / "CrashUnit.pas").string() + ";22\r\n" +
-                        "2,CrashUnit-Level1;" + (work / "CrashUnit.pas").string() + ";29\r\n");
+    // Lines of the instrumented file: the start markers and the mode switch line come first.
+    EXPECT_EQ(list, "0,CrashUnit-Level3;" + (work / "CrashUnit.pas").string() + ";16\r\n" +
+                        "1,CrashUnit-Level2;" + (work / "CrashUnit.pas").string() + ";23\r\n" +
+                        "2,CrashUnit-Level1;" + (work / "CrashUnit.pas").string() + ";30\r\n");
     EXPECT_NE(ReadFile(work / "profile.ini").find("PMR=1"), std::string::npos);
 
     ASSERT_NO_FATAL_FAILURE(Build(work, "crash.lpr", true, work));

@@ -39,6 +39,7 @@ TEST(RoutineWalk, UnitWithMethodAndPlainRoutine)
     const std::string expected =
         kMarkers + Lines({
                        "unit Unit1;",
+                       "{$IFDEF PROFILE}{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}{$ENDIF}",
                        "interface",
                        "uses SysUtils, Classes{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
                        "type",
