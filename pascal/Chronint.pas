@@ -305,11 +305,19 @@ implementation
 procedure ProcessHandleMessages(AWait: Boolean);
 begin
 ProfStop; Try; ProfEnter(NIL,1); 
+{$IFDEF LCL}
+  { An LCL program's messages are its application's. }
+  if AWait then
+    Application.HandleMessage
+  else
+    Application.ProcessMessages;
+{$ELSE}
   { A console program's message queue is the queue of TThread.Synchronize calls. }
   if AWait then
     CheckSynchronize(10)
   else
     CheckSynchronize(0);
+{$ENDIF}
 finally; ProfExit(1); end;
 end;
 

@@ -6,25 +6,10 @@ namespace project {
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& list)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t semi = list.find(';', start);
-        if (semi == std::string::npos)
-            semi = list.size();
-        if (semi > start)
-            out.push_back(list.substr(start, semi - start));
-        start = semi + 1;
-    }
-    return out;
-}
-
 void AddPerEntry(std::vector<std::string>& args, const char* option, const std::string& list,
                  const std::string& skip = {})
 {
-    for (const std::string& e : Entries(list)) {
+    for (const std::string& e : PathListEntries(list)) {
         if (e != skip)
             args.push_back(option + e);
     }
@@ -62,6 +47,7 @@ std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::s
         AddSymbols(args, o.projectSymbols);
     // The project directory is searched by the compiler anyway.
     AddPerEntry(args, "-Fu", lazarus ? o.unitPath : o.projectSearchPath, o.projectDir);
+    AddPerEntry(args, "-Fu", o.packageUnitPath);
     AddPerEntry(args, "-Fi", o.includePath);
     AddPerEntry(args, "-Fl", o.libraryPath);
     if (!runtimeDir.empty() && runtimeDir != o.projectDir)

@@ -8,6 +8,7 @@
 #include "project/project_options.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -78,12 +79,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     const LazarusProject lazarus = ReadLazarusProject(o.optionFilePath);
     o.config = in.config.value_or(BuildConfig::Debug);
     o.globalExclude = shell::ReadRegString("GLOBALEX", "");
-    o.switchState.fill(0);
-    for (char c : {'E', 'F', 'K', 'N'})
-        o.switchState[static_cast<unsigned>(c - 'A')] = 2;
-    for (char c : {'A', 'C', 'D', 'H', 'I', 'J', 'O', 'P', 'V', 'X'})
-        o.switchState[static_cast<unsigned>(c - 'A')] = 1;
-    o.activeSwitches = kDefaultActiveSwitches;
+    ApplyDefaultSwitches(o);
 
     LazarusCompilerOptions options;
     if (lazarus.read) {
@@ -112,9 +108,14 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     macros.targetOS = options.targetOS.empty() ? HostTargetOS() : options.targetOS;
     macros.projPath = o.projectDir;
     macros.buildMode = o.buildMode;
+    std::string packageDirs;
+    for (const std::string& package : lazarus.requiredPackages) {
+        for (const std::string& dir : PackageUnitDirectories(package))
+            packageDirs += (packageDirs.empty() ? "" : ";") + dir;
+    }
     if (platform::FindNoCase(options.unitOutputDir + options.otherUnitFiles + options.includeFiles + options.srcPath +
-                       options.libraries + options.targetFile + options.customOptions,
-                   "$(LAZARUSDIR)") != std::string::npos)
+                                 options.libraries + options.targetFile + options.customOptions + packageDirs,
+                             "$(LAZARUSDIR)") != std::string::npos)
         macros.lazarusDir = FindLazarusDirectory();
     std::vector<std::string> unknown;
     auto tell = [&unknown](const std::string& name) {
@@ -136,9 +137,40 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.libraryPath = path(options.libraries);
     const std::string sourcePath = path(options.srcPath);
     o.syntaxMode = options.syntaxMode.empty() ? std::string("ObjFPC") : options.syntaxMode;
+    // Packages' units are found, not instrumented: they stay out of the search path.
+    std::vector<std::string> packagePath;
+    for (const std::string& dir : PathListEntries(packageDirs)) {
+        const std::string resolved = path(dir);
+        if (!resolved.empty() && std::find(packagePath.begin(), packagePath.end(), resolved) == packagePath.end())
+            packagePath.push_back(resolved);
+    }
+    for (const std::string& dir : packagePath)
+        o.packageUnitPath += (o.packageUnitPath.empty() ? "" : ";") + dir;
+
+    // Lazarus passes its syntax switches and, for an LCL program, the LCL symbols.
+    std::string syntax;
+    if (options.cStyleOperators)
+        syntax += 'c';
+    if (options.allowLabel)
+        syntax += 'g';
+    if (options.ansiStrings)
+        syntax += 'h';
+    if (options.cppInline)
+        syntax += 'i';
+    if (!syntax.empty())
+        o.compilerOptions.push_back("-S" + syntax);
+    std::string symbols;
+    for (const std::string& package : lazarus.requiredPackages) {
+        const std::string upper = platform::AsciiUpperCase(package);
+        if (upper == "LCL" || upper == "LCLBASE") {
+            symbols = "LCL LCLgtk2";
+            o.compilerOptions.push_back("-dLCL");
+            o.compilerOptions.push_back("-dLCLgtk2");
+            break;
+        }
+    }
 
     // Defines come from the custom options; every custom option is passed on as written.
-    std::string symbols;
     for (std::string& arg : SplitCompilerOptions(ExpandLazarusMacros(options.customOptions, macros, tell))) {
         if (arg.size() > 2 && arg.compare(0, 2, "-d") == 0)
             symbols += (symbols.empty() ? "" : " ") + arg.substr(2);

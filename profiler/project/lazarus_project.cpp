@@ -26,6 +26,14 @@ LazarusCompilerOptions OptionsOf(const XmlElement* compilerOptions)
     o.syntaxMode = c.Value("Parsing/SyntaxOptions/SyntaxMode");
     o.targetOS = c.Value("CodeGeneration/TargetOS");
     o.targetCPU = c.Value("CodeGeneration/TargetCPU");
+    auto flag = [&c](const char* name) {
+        const XmlElement* e = c.Find(std::string("Parsing/SyntaxOptions/") + name);
+        return !e || platform::AsciiUpperCase(e->Attribute("Value")) != "FALSE";
+    };
+    o.cStyleOperators = flag("CStyleOperator");
+    o.allowLabel = flag("AllowLabel");
+    o.ansiStrings = flag("UseAnsiStrings");
+    o.cppInline = flag("CPPInline");
     return o;
 }
 
@@ -80,6 +88,14 @@ LazarusProject ParseLazarusProject(const std::string& lpiText, const std::string
         m.isDefault = true;
         m.options = topLevel;
         p.modes.push_back(std::move(m));
+    }
+
+    if (const XmlElement* packages = root->Find("ProjectOptions/RequiredPackages")) {
+        for (const auto& item : packages->children) {
+            const std::string name = item->Value("PackageName");
+            if (!name.empty())
+                p.requiredPackages.push_back(name);
+        }
     }
 
     std::string active = modes ? modes->Attribute("Active") : std::string();
@@ -169,6 +185,23 @@ std::string ExpandLazarusMacros(const std::string& text, const LazarusMacros& ma
         i = close + 1;
     }
     return out;
+}
+
+std::vector<std::string> PackageUnitDirectories(const std::string& package)
+{
+    const std::string name = platform::AsciiUpperCase(package);
+    const std::string target = "$(TargetCPU)-$(TargetOS)";
+    const std::string lazUtils = "$(LazarusDir)/components/lazutils/lib/" + target;
+    const std::string lclBase = "$(LazarusDir)/lcl/units/" + target;
+    if (name == "LCL")
+        return {lclBase + "/$(LCLWidgetType)", lclBase, lazUtils, "$(LazarusDir)/packager/units/" + target};
+    if (name == "LCLBASE")
+        return {lclBase, lazUtils, "$(LazarusDir)/packager/units/" + target};
+    if (name == "LAZUTILS")
+        return {lazUtils};
+    if (name == "FCL")
+        return {"$(LazarusDir)/packager/units/" + target};
+    return {};
 }
 
 std::string HostTargetCPU()

@@ -22,6 +22,12 @@ struct LazarusCompilerOptions {
     std::string syntaxMode;     // Parsing/SyntaxOptions/SyntaxMode; "" is Lazarus's default ObjFPC
     std::string targetOS;       // CodeGeneration/TargetOS; "" is the host's
     std::string targetCPU;      // CodeGeneration/TargetCPU
+    // Parsing/SyntaxOptions switches Lazarus passes as -Sc, -Sg, -Sh and -Si (on unless the file
+    // says False).
+    bool cStyleOperators = true;
+    bool allowLabel = true;
+    bool ansiStrings = true;
+    bool cppInline = true;
 };
 
 struct LazarusBuildMode {
@@ -34,6 +40,7 @@ struct LazarusProject {
     bool read = false;                    // the .lpi exists and parsed
     std::vector<LazarusBuildMode> modes;  // file order; at least one when read
     std::string activeMode;               // the mode used when none is asked for
+    std::vector<std::string> requiredPackages; // RequiredPackages, e.g. "LCL"
 
     const LazarusBuildMode* Mode(const std::string& name) const; // case-insensitive; null when unknown
 };
@@ -57,6 +64,10 @@ struct LazarusMacros {
 // a value, stays as written and is told to `unknown`.
 std::string ExpandLazarusMacros(const std::string& text, const LazarusMacros& macros,
                                 const std::function<void(const std::string&)>& unknown);
+
+// Unit directories of a Lazarus package the distribution installs compiled (LCL, LCLBase,
+// LazUtils, FCL), with macros; empty for any other package.
+std::vector<std::string> PackageUnitDirectories(const std::string& package);
 
 // The host's Free Pascal target names ("x86_64", "linux").
 std::string HostTargetCPU();

@@ -74,6 +74,16 @@ std::string NormalizeOnce(std::string s, char sep)
 
 } // namespace
 
+std::vector<std::string> PathListEntries(const std::string& list)
+{
+    std::vector<std::string> out;
+    for (std::string& entry : Split(list, ';')) {
+        if (!entry.empty())
+            out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 std::string NormalizePathList(const std::string& list, char sep)
 {
     // The steps once can leave work for themselves ("C:\B\ ;" loses the ";", then the blank,

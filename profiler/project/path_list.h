@@ -12,6 +12,9 @@ namespace project {
 
 inline constexpr char kNativeSeparator = '/';
 
+// The non-empty entries of a ';'-separated list, in order.
+std::vector<std::string> PathListEntries(const std::string& list);
+
 // Trims blanks and ';' at the ends, collapses ";;", drops separators before ';' and at the end.
 std::string NormalizePathList(const std::string& list, char sep = kNativeSeparator);
 

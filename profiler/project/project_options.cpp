@@ -62,8 +62,6 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
     }
 }
 
-namespace {
-
 void ApplyDefaultSwitches(ProjectOptions& o)
 {
     o.switchState.fill(0);
@@ -73,8 +71,6 @@ void ApplyDefaultSwitches(ProjectOptions& o)
         o.switchState[static_cast<unsigned>(c - 'A')] = 1;
     o.activeSwitches = kDefaultActiveSwitches;
 }
-
-} // namespace
 
 ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in)
 {

@@ -77,12 +77,14 @@ struct ProjectOptions {
     // derived from the Delphi option file. Paths are absolute, lists ';'-separated.
     std::string projectSymbols;               // the option file's own symbols, blank-separated
     std::string unitPath;                     // -Fu entries (project directory not included)
+    std::string packageUnitPath;              // -Fu entries of the packages a Lazarus project requires
     std::string includePath;                  // -Fi entries
     std::string libraryPath;                  // -Fl entries
     std::string unitOutputDir;                // -FU, "" for the compiler's default
     std::string targetFilePath;               // -o, "" for the compiler's default
     std::string syntaxMode;                   // -M value ("ObjFPC", "Delphi", ...), "" for none
-    std::vector<std::string> compilerOptions; // further options as the option file writes them
+    std::vector<std::string> compilerOptions; // further options: Lazarus's -S switches and symbols
+                                              // (LCL), then the option file's own as written
     std::string buildMode;                    // the Lazarus build mode read
     std::vector<std::string> buildModes;      // every build mode of the .lpi
 
@@ -101,6 +103,9 @@ struct ProjectOptions {
 
 // The switches an IDE assumes when a project has no option file: "A+ C+ D+ H+ I+ J+ O+ P+ V+ X+".
 extern const char* const kDefaultActiveSwitches;
+
+// The switches of kDefaultActiveSwitches on, E F K N not evaluated, every other one off.
+void ApplyDefaultSwitches(ProjectOptions& o);
 
 // Splits a program file path into ProjectDir (absolute, against the current directory) and
 // ProjectName, and derives the option file path for the IDE number. Fills only the identity fields.

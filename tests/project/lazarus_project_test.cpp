@@ -162,7 +162,7 @@ TEST_F(LazarusOptions, ActiveModeComposedIntoTheProjectsOptions)
     EXPECT_EQ(o.projectSymbols, "DEBUGLOG PROFILE");
     EXPECT_EQ(o.definedSymbols.rfind("DEBUGLOG PROFILE FPC ", 0), 0u) << o.definedSymbols;
     EXPECT_NE(o.definedSymbols.find(" FPC_DELPHI"), std::string::npos);
-    EXPECT_EQ(o.compilerOptions, (std::vector<std::string>{"-dDEBUGLOG", "-gl", "-dPROFILE"}));
+    EXPECT_EQ(o.compilerOptions, (std::vector<std::string>{"-Scghi", "-dDEBUGLOG", "-gl", "-dPROFILE"}));
     EXPECT_EQ(o.targetFilePath, dir_ + "/out/Debug/app");
     EXPECT_EQ(o.exeDir, dir_ + "/out/Debug");
     EXPECT_EQ(o.resultFilePath, dir_ + "/out/Debug/app.txt");
@@ -212,9 +212,34 @@ TEST_F(LazarusOptions, FpcCommandLine)
     EXPECT_EQ(FpcBuildArguments(o, "/opt/tg bin"),
               (std::vector<std::string>{"fpc", "-dPROFILE", "-MDelphi", "-Fu" + dir_ + "/src", "-Fu" + lcl,
                                         "-Fi" + dir_ + "/inc", "-Fi" + units, "-Fu/opt/tg bin", "-FU" + units,
-                                        "-FE" + dir_ + "/out/Debug", "-o" + dir_ + "/out/Debug/app", "-dDEBUGLOG", "-gl",
+                                        "-FE" + dir_ + "/out/Debug", "-o" + dir_ + "/out/Debug/app", "-Scghi", "-dDEBUGLOG", "-gl",
                                         "-dPROFILE", dir_ + "/app.lpr"}));
     EXPECT_EQ(ShellCommandLine({"fpc", "-Fu/a b", "it's", "-dX", ""}), "fpc '-Fu/a b' 'it'\\''s' -dX ''");
+}
+
+TEST(LazarusProject, LclProgramAndSyntaxSwitches)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    const std::string dir = tmp / "gui";
+    WriteFile(dir + "/gui.lpr", "program gui;\nbegin\nend.\n");
+    WriteFile(dir + "/gui.lpi",
+              "<CONFIG><ProjectOptions><RequiredPackages Count=\"1\"><Item1><PackageName Value=\"LCL\"/></Item1>"
+              "</RequiredPackages></ProjectOptions><CompilerOptions><Parsing><SyntaxOptions>"
+              "<CStyleOperator Value=\"False\"/><UseAnsiStrings Value=\"False\"/></SyntaxOptions></Parsing>"
+              "</CompilerOptions></CONFIG>");
+    ProjectOptionsInput in;
+    in.projectPath = dir + "/gui.lpr";
+    const ProjectOptions o = ReadProjectOptions(in);
+    EXPECT_EQ(o.compilerOptions, (std::vector<std::string>{"-Sgi", "-dLCL", "-dLCLgtk2"}));
+    EXPECT_EQ(o.projectSymbols, "LCL LCLgtk2");
+    const std::string lazarus = FindLazarusDirectory();
+    if (!lazarus.empty()) {
+        const std::string units = lazarus + "/lcl/units/" + HostTargetCPU() + "-" + HostTargetOS();
+        EXPECT_EQ(o.packageUnitPath.rfind(units + "/gtk2;" + units + ";", 0), 0u) << o.packageUnitPath;
+        EXPECT_EQ(o.projectSearchPath.find("/lcl/"), std::string::npos) << "packages are not instrumented";
+    }
+    EXPECT_EQ(PackageUnitDirectories("SomeOther"), std::vector<std::string>{});
 }
 
 TEST(FpcCommand, DelphiOptionFileBuildsInDelphiMode)
