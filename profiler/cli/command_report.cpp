@@ -259,10 +259,10 @@ int ParseArgs(int argc, char** argv, Options& o)
 
 viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
 {
-    viewer::GridModel g(3, m.NeverCalledCount + 1);
+    viewer::GridModel g(3, m.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
-    for (int i = 1; i <= m.NeverCalledCount; ++i)
+    for (int i = 1; i <= m.NeverCalledShown(); ++i)
         for (int c = 1; c <= 3; ++c)
             g.SetCell(c - 1, i, m.Rec(m.MethodCount + i).Cells[size_t(c)]);
     return g;
@@ -365,12 +365,13 @@ int RunReportCommand(int argc, char** argv)
                      : o.units == "s"  ? viewer::kUnitsS
                                        : viewer::kUnitsAuto;
     if (!o.compare.empty()) {
+        // A missing history file means no comparison, as in the viewer; the user hears of it.
         if (!platform::FileExists(o.compare)) {
-            std::fprintf(stderr, "profiler report: history file %s not found\n", o.compare.c_str());
-            return 1;
+            std::fprintf(stderr, "profiler report: history file %s not found, no comparison\n", o.compare.c_str());
+        } else {
+            m.HistoryFileName = o.compare;
+            m.CompareHistory = true;
         }
-        m.HistoryFileName = o.compare;
-        m.CompareHistory = true;
     }
     const double localIndex = o.emulate ? std::atof(shell::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
 
@@ -382,8 +383,12 @@ int RunReportCommand(int argc, char** argv)
     }
     viewer::RunButtons buttons;
     int32_t result = viewer::StartViewing(m, o.cycles, o.emulateIndex, localIndex, o.mhz, o.excludeBelow, buttons);
-    if (result >= 0 && o.runGiven && o.run != m.CurrentRun)
+    if (result >= 0 && o.runGiven && o.run != m.CurrentRun) {
+        // Only the run shown is printed: its warnings are due even when run 1 raised them.
+        m.ThreadsWarned = false;
+        m.StampWarned = false;
         result = viewer::RunNr(m, o.run, buttons);
+    }
     interlock.Release();
     for (const std::string& text : m.Messages)
         Message(text);

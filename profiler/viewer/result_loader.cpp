@@ -145,15 +145,15 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
             return kLoadFileEmpty;
         const size_t semi = line.find(';');
         std::string_view field = line.substr(0, semi);
+        // The markers belong to their own run: a skipped line's markers say nothing about the
+        // run shown.
+        bool stampMarker = false;
+        bool threadsMarker = false;
         while (!field.empty() && (field.front() == '+' || field.front() == '-')) {
-            if (field.front() == '+') {
-                m.StampMismatch = true;
-                m.DetailsLabel = ViewText("LabDetails2",
-                                          "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
-                m.DetailsLabelWarning = true;
-            } else {
-                m.ThreadsSeen = true;
-            }
+            if (field.front() == '+')
+                stampMarker = true;
+            else
+                threadsMarker = true;
             field.remove_prefix(1);
             field = field.substr(0, 20);
         }
@@ -177,6 +177,13 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
         }
         run = int32_t(want);
         // The accepted line.
+        if (stampMarker) {
+            m.StampMismatch = true;
+            m.DetailsLabel = ViewText("LabDetails2",
+                                      "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
+            m.DetailsLabelWarning = true;
+        }
+        m.ThreadsSeen = threadsMarker;
         if (m.ThreadsSeen && !m.ThreadsWarned) {
             m.ThreadsWarned = true;
             m.Messages.push_back(ThreadsMessage());
@@ -195,6 +202,13 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
             return kLoadOldVersion;
         m.MeasuredMHz = double(clock);
         m.ClockMHz = double(clock);
+        if (clock <= 0 && m.EmulatedMHz == 0 && !m.CyclesMode) {
+            // No clock rate was measured: any time would be cycles divided by a guess.
+            m.CyclesMode = true;
+            m.CyclesSuffix = "CPU-cycles ";
+            m.Messages.push_back(MsgText("NoClockRate", "The run has no clock rate (0 MHz):") + "\r" +
+                                 MsgText("NoClockRate2", "its times are shown in CPU cycles."));
+        }
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
         m.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
@@ -452,6 +466,7 @@ void ReadNeverCalled(ViewerModel& m)
 int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
 {
     m.CyclesMode = cyclesMode;
+    m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
     ResetForLoad(m, run, firstLoad);
     const std::string& name = m.ResultFileName;
     if (name.size() < 3) {

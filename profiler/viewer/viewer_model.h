@@ -106,6 +106,8 @@ struct ViewerModel {
     bool Reversed = false;
 
     ValueFormat Format() const;
+    // The never-called methods the never-called tree lists: none when the run measured nothing.
+    int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }
     void SetFileNames(const std::string& resultFile);
 };
 

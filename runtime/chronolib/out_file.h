@@ -18,30 +18,37 @@ public:
     bool Open(const std::string& path, Mode mode)
     {
         Close();
+        failed_ = false;
         file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "ab");
         return file_ != nullptr;
     }
     bool IsOpen() const { return file_ != nullptr; }
     void Write(std::string_view text)
     {
-        if (file_)
-            std::fwrite(text.data(), 1, text.size(), file_);
+        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+            failed_ = true;
     }
     void WriteLine(std::string_view text)
     {
         Write(text);
         Write("\r\n");
     }
-    void Close()
+    // False when a write or the close failed since the file was opened (a full disk shows
+    // only when the buffer is written).
+    bool Close()
     {
+        bool ok = !failed_;
         if (file_) {
-            std::fclose(file_);
+            ok = std::fclose(file_) == 0 && ok;
             file_ = nullptr;
         }
+        failed_ = false;
+        return ok;
     }
 
 private:
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
 };
 
 // Splits file bytes into lines: LF ends a line, a CR before it is dropped; a last line without

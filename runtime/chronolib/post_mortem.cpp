@@ -14,6 +14,9 @@ namespace {
 
 std::string g_exceptionText;
 std::terminate_handler g_savedTerminate = nullptr;
+// A slot whose exits stopped matching its entries (a thread measured in single-thread mode, exits
+// skipped by a non-local jump): its stack was given up, so the routines shown are incomplete.
+bool g_stackUnknown[kSlotCount];
 
 void TerminateWithReport()
 {
@@ -35,11 +38,72 @@ uint32_t PomoSlotForEntry()
     return i;
 }
 
+const char* RoutineName(uint16_t r)
+{
+    return (r < kRoutineCount && g_names[r] && g_names[r][0]) ? g_names[r] : "Procedure has no name";
+}
+
+// The report's text: the call stack of every slot, and the exception, which is always named.
+std::string ComposeReport()
+{
+    std::string text = "Post Mortem Review\r\n";
+    const auto line = [&text](const std::string& l) { text += l + "\r\n"; };
+    bool severalThreads = false;
+    for (int t = 1; t < kSlotCount; ++t)
+        severalThreads = severalThreads || g_threadIds[t] != 0;
+    const uint32_t self = CurrentThread();
+    bool anyStack = false;
+    for (int t = 0; t < kSlotCount; ++t) {
+        if (g_threadIds[t] == 0)
+            continue;
+        const int depth = g_slots[t].depth;
+        const bool unknown = g_stackUnknown[t];
+        if ((depth > 0 || unknown) && severalThreads) {
+            std::string l = " Thread no = " + std::to_string(t);
+            if (g_threadIds[t] == self)
+                l += ", This is the aborting thread";
+            line(l);
+        }
+        line("");
+        if (depth <= 0 && !unknown)
+            continue;
+        anyStack = true;
+        if (depth <= 0) {
+            line(" Call stack unknown (the routines' entries and exits did not match)");
+            line("");
+            line(" Exception " + g_exceptionText);
+            line("");
+            continue;
+        }
+        line(unknown ? " Call stack (incomplete: the routines' entries and exits did not match) :"
+                     : " Call stack :");
+        for (int k = 1; k <= depth; ++k) {
+            const StackEntry& e = g_stacks[t][k];
+            std::string l = std::string("   ") + RoutineName(e.routine);
+            if (e.nesting > 1)
+                l += " (Called " + std::to_string(e.nesting) + " times)";
+            line(l);
+        }
+        line("");
+        line(" Exception " + g_exceptionText + " in :");
+        line(std::string("   ") + RoutineName(g_stacks[t][depth].routine));
+        line("");
+    }
+    if (!anyStack) {
+        line("No traced procedure active");
+        line(" Exception " + g_exceptionText);
+    }
+    line("");
+    return text;
+}
+
 } // namespace
 
 void InstallPostMortemHook()
 {
     g_exceptionText.clear();
+    for (bool& unknown : g_stackUnknown)
+        unknown = false;
     g_savedTerminate = std::set_terminate(TerminateWithReport);
 }
 
@@ -55,54 +119,15 @@ void WritePostMortemReport()
     OutFile out;
     if (!out.Open(path, OutFile::Mode::Append))
         return;
-    out.WriteLine("Post Mortem Review");
-    bool severalThreads = false;
-    for (int t = 1; t < kSlotCount; ++t)
-        severalThreads = severalThreads || g_threadIds[t] != 0;
-    const uint32_t self = CurrentThread();
-    bool anyStack = false;
-    for (int t = 0; t < kSlotCount; ++t) {
-        if (g_threadIds[t] == 0)
-            continue;
-        const int depth = g_slots[t].depth;
-        if (depth > 0 && severalThreads) {
-            std::string line = " Thread no = " + std::to_string(t);
-            if (g_threadIds[t] == self)
-                line += ", This is the aborting thread";
-            out.WriteLine(line);
-        }
-        out.WriteLine("");
-        if (depth <= 0)
-            continue;
-        anyStack = true;
-        out.WriteLine(" Call stack :");
-        for (int k = 1; k <= depth; ++k) {
-            const uint16_t r = g_stacks[t][k].routine;
-            std::string line = "   ";
-            line += (r < kRoutineCount && g_names[r] && g_names[r][0]) ? g_names[r]
-                                                                        : "Procedure has no name";
-            if (r < kRoutineCount && g_nesting[t][r] > 1)
-                line += " (Called " + std::to_string(g_nesting[t][r]) + " times)";
-            out.WriteLine(line);
-        }
-        out.WriteLine("");
-        out.WriteLine(" Exception " + g_exceptionText + " in :");
-        const uint16_t top = g_stacks[t][depth].routine;
-        out.WriteLine(std::string("   ") +
-                      ((top < kRoutineCount && g_names[top] && g_names[top][0]) ? g_names[top]
-                                                                                : "Procedure has no name"));
-        out.WriteLine("");
-    }
-    if (!anyStack)
-        out.WriteLine("No traced procedure active");
-    out.WriteLine("");
-    out.Close();
+    out.Write(ComposeReport());
+    const bool written = out.Close();
     ResetAllDepths();
 
     std::string message = "Stopping because of EXCEPTION\n\r";
     if (!g_exceptionText.empty())
         message += g_exceptionText + "\n\r";
-    message += "See " + path;
+    // Never point to a report that is not there.
+    message += written ? "See " + path : "The report could not be written to " + path;
     FatalMessage(message);
 }
 
@@ -110,6 +135,9 @@ void WritePostMortemReport()
 
 using namespace chrono;
 
+// A routine entered again directly (on top of the stack) shares its entry, which counts the
+// invocations; any other entry gets a new one. Each exit undoes exactly what its entry did, so
+// indirect recursion (A calls B calls A) leaves the stack as it found it.
 CHRONOLIB_API void PomoEnter(uint32_t routine)
 {
     if (!g_postMortem)
@@ -125,13 +153,18 @@ CHRONOLIB_API void PomoEnter(uint32_t routine)
     }
     ThreadSlot& slot = g_slots[s];
     int d = slot.depth;
-    if (g_stacks[s][d].routine != n)
+    StackEntry* top = &g_stacks[s][d];
+    if (d > 0 && top->routine == n && top->nesting < INT16_MAX) {
+        top->nesting += 1;
+    } else {
         d += 1;
-    g_nesting[s][n] += 1;
-    if (d > kMaxDepth)
-        FatalMessageUnlocking("Stack overflow (Max. stackdepth is 16000)");
-    slot.depth = int16_t(d);
-    g_stacks[s][d].routine = uint16_t(n);
+        if (d > kMaxDepth)
+            FatalMessageUnlocking("Stack overflow (Max. stackdepth is 16000)");
+        slot.depth = int16_t(d);
+        top = &g_stacks[s][d];
+        top->routine = uint16_t(n);
+        top->nesting = 1;
+    }
     if (multi)
         g_lock.Unlock();
 }
@@ -155,10 +188,15 @@ CHRONOLIB_API void PomoExit(uint32_t routine)
     const int d = slot.depth;
     if (d == 0)
         return;
-    g_nesting[s][n] -= 1;
-    if (g_nesting[s][n] > 0)
+    StackEntry& top = g_stacks[s][d];
+    if (top.routine != n) {
+        slot.depth = 0;
+        g_stackUnknown[s] = true;
         return;
-    slot.depth = g_stacks[s][d].routine == n ? int16_t(d - 1) : 0;
+    }
+    top.nesting -= 1;
+    if (top.nesting <= 0)
+        slot.depth = int16_t(d - 1);
 }
 
 CHRONOLIB_API void PomoExceStr(const char* text)

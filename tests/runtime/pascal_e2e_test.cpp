@@ -218,6 +218,33 @@ TEST_F(PascalTestee, ExceptionThreeCallsDeepWritesThePostMortemReport)
     EXPECT_FALSE(fs::exists(exe_.string() + ".txt"));
 }
 
+TEST_F(PascalTestee, WithoutTheCalibrationLibraryTheClockRateIsStillMeasured)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("recursion", "Recurse.dpr"));
+    fs::remove(dir_ / "libeichlib.so");
+    const RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Tempograf: libeichlib.so not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("uncalibrated"), std::string::npos) << r.err;
+    const std::string header = Result(".tx2");
+    EXPECT_GT(std::stoll(header.substr(2)), 0) << header;
+}
+
+// Indirect recursion returned from 20000 times, then an exception: the stack holds exactly the
+// open routines, and the program's buffered output reaches its file.
+TEST_F(PascalTestee, IndirectRecursionThenAnExceptionReportsTheOpenRoutines)
+{
+    ASSERT_NO_FATAL_FAILURE(Build("pingpong", "PingPong.dpr"));
+    const RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 70);
+    EXPECT_EQ(r.err, "Tempograf: Stopping because of EXCEPTION EInOutError: disk gone See " + exe_.string() +
+                         ".pmr\n");
+    EXPECT_EQ(Result(".pmr"), "Post Mortem Review\r\n\r\n Call stack :\r\n   PingPongUnit-Ping\r\n"
+                              "   PingPongUnit-Pong\r\n   PingPongUnit-Ping\r\n   PingPongUnit-Pong\r\n\r\n"
+                              " Exception EInOutError: disk gone in :\r\n   PingPongUnit-Pong\r\n\r\n\r\n");
+    EXPECT_EQ(ReadFile(dir_ / "log.txt"), "starting\nreturned\n");
+}
+
 class LanguageMode : public PascalTestee, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LanguageMode, InstrumentedProgramBuildsAndIsMeasured)

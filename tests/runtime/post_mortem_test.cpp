@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 using namespace runtime_test;
 
 namespace {
@@ -59,22 +61,70 @@ TEST_F(PostMortemTest, ReturnedRoutinesLeaveTheStack)
                                   "   Procedure has no name", "", ""}));
 }
 
-TEST_F(PostMortemTest, IndirectRecursionGivesTheStackUp)
+TEST_F(PostMortemTest, IndirectRecursionLeavesTheStackAsItsEntryFoundIt)
 {
     StartPostMortem();
-    PomoEnter(0);   // A
-    PomoEnter(1);   // B
-    PomoEnter(0);   // A again
-    PomoExit(0);    // A's entry stays on top
-    PomoExit(1);    // B finds A on top: the stack is given up
-    EXPECT_EQ(chrono::g_slots[0].depth, 0);
+    PomoEnter(0);       // A
+    for (int i = 0; i < 20000; ++i) {   // more returns than the stack has room for
+        PomoEnter(1);   // B
+        PomoEnter(0);   // A again
+        PomoExit(0);
+        PomoExit(1);
+    }
+    EXPECT_EQ(chrono::g_slots[0].depth, 1);
+    PomoEnter(1);
+    PomoEnter(0);
+    PomoEnter(0);       // direct recursion still shares one line
+    PomoEnter(2);
+    EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Load",
+                                  "   U-Main (Called 2 times)", "   U-Parse", "", " Exception E in :",
+                                  "   U-Parse", "", ""}));
 }
 
-TEST_F(PostMortemTest, NoRoutineOpen)
+TEST_F(PostMortemTest, UnmatchedExitGivesTheStackUpAndTheReportSaysSo)
+{
+    StartPostMortem();
+    PomoEnter(0);
+    PomoEnter(1);
+    PomoExit(0);    // B's exit is missing: nothing on the stack can be trusted
+    EXPECT_EQ(chrono::g_slots[0].depth, 0);
+    EXPECT_EXIT(PomoExceStr("EAccessViolation: Access violation"), testing::ExitedWithCode(70),
+                "See " + exe_ + "\\.pmr");
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "",
+                                  " Call stack unknown (the routines' entries and exits did not match)", "",
+                                  " Exception EAccessViolation: Access violation", "", ""}));
+}
+
+TEST_F(PostMortemTest, RoutinesEnteredAfterTheStackWasGivenUpAreMarkedIncomplete)
+{
+    StartPostMortem();
+    PomoEnter(0);
+    PomoExit(1);
+    PomoEnter(2);
+    EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
+    EXPECT_EQ(File(".pmr"),
+              CrLf({"Post Mortem Review", "",
+                    " Call stack (incomplete: the routines' entries and exits did not match) :", "   U-Parse", "",
+                    " Exception E in :", "   U-Parse", "", ""}));
+}
+
+TEST_F(PostMortemTest, NoRoutineOpenStillNamesTheException)
 {
     StartPostMortem();
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", "No traced procedure active", ""}));
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", "No traced procedure active", " Exception E", ""}));
+}
+
+TEST_F(PostMortemTest, AReportThatCannotBeWrittenIsNotNamed)
+{
+    StartPostMortem();
+    PomoEnter(0);
+    std::filesystem::remove(exe_ + ".pmr");
+    ASSERT_EQ(::symlink("/dev/full", (exe_ + ".pmr").c_str()), 0);
+    EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70),
+                "^Tempograf: Stopping because of EXCEPTION E The report could not be written to " + exe_ +
+                    "\\.pmr\n$");
 }
 
 TEST_F(PostMortemTest, SeveralThreadsAreNamed)

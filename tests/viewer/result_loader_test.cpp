@@ -296,6 +296,37 @@ TEST_F(RunsOneTwoFive, ThreadsMessageOncePerLoadAndView)
     EXPECT_EQ(l.model.Messages.size(), 1u);
 }
 
+TEST_F(RunsOneTwoFive, MarkersOfSkippedRunsDoNotCount)
+{
+    int32_t run = 5;
+    ASSERT_EQ(LoadRun(l.model, run, false, true, false), 0);
+    EXPECT_FALSE(l.model.ThreadsSeen);
+    EXPECT_TRUE(l.model.Messages.empty());
+}
+
+TEST(LoadRun, TimeStampMarkerOfASkippedRunDoesNotCount)
+{
+    Loaded l({"+1;1000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"},
+             {ResultLine(M("1", "U", "TA", "One", 1, 100, 2), 100), ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)});
+    ASSERT_EQ(l.result, 0);
+    EXPECT_TRUE(l.model.StampMismatch);
+    ASSERT_EQ(DoNext(l.model, l.buttons), 0);
+    EXPECT_FALSE(l.model.StampMismatch);
+    EXPECT_FALSE(l.model.StampWarningDue);
+    EXPECT_FALSE(l.model.DetailsLabelWarning);
+}
+
+TEST(LoadRun, WithoutAClockRateTimesAreShownAsCycles)
+{
+    Loaded l({"1;0;MINMAXOFF;CALLGRON;"}, {ResultLine(M("1", "U", "TA", "Sleep", 1, 105000000, 2), 105000000)});
+    ASSERT_EQ(l.result, 0);
+    EXPECT_TRUE(l.model.CyclesMode);
+    EXPECT_EQ(l.model.Rec(1).Cells[9], "105,000,000");
+    EXPECT_NE(l.model.StatusLine.find("CPU-cycles"), std::string::npos) << l.model.StatusLine;
+    ASSERT_EQ(l.model.Messages.size(), 1u);
+    EXPECT_EQ(l.model.Messages[0], "The run has no clock rate (0 MHz):\rits times are shown in CPU cycles.");
+}
+
 TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
 {
     Loaded l({"2;1000;MINMAXOFF;CALLGRON;", "3;1000;MINMAXOFF;CALLGRON;"},
@@ -324,11 +355,14 @@ TEST(LoadRun, NeverCalledAndUndefinedMethods)
     EXPECT_EQ(l.model.Messages[0].rfind("Undefined method found.", 0), 0u);
 }
 
-TEST(LoadRun, EmptyRunShowsZeroTotal)
+TEST(LoadRun, EmptyRunShowsZeroTotalAndNoNeverCalledMethods)
 {
-    Loaded l({kHeader, "2;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)});
+    std::vector<std::string> nev = {"Zeta;---;Last"};
+    Loaded l({kHeader, "2;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)}, &nev);
     ASSERT_EQ(l.result, 0);
     EXPECT_EQ(l.model.MethodCount, 0);
+    EXPECT_EQ(l.model.NeverCalledCount, 1);
+    EXPECT_EQ(l.model.NeverCalledShown(), 0);
     EXPECT_EQ(l.model.StatusLine, "  CPU: 1000 MHz / Total RT: 0.000 \xC2\xB5s ");
 }
 

@@ -7,6 +7,7 @@
 #include "viewer/grid_model.h"
 #include "viewer/run_navigation.h"
 
+#include "result_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,45 @@ TEST_F(ViewerEndToEnd, ReportWaitsForATesteeStillWriting)
     EXPECT_NE(out.find("Testee still storing results,\ntry later !"), std::string::npos) << out;
     testee.Release();
     EXPECT_EQ(Report("'" + (dir_ / "Recurse.txt").string() + "'", out), 0) << out;
+}
+
+// Hand-written result sets through "profiler report": the warnings belong to the run shown, an
+// empty run lists no never-called methods, a missing history file only means no comparison.
+TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
+{
+    using namespace viewer_test;
+    TempDir dir;
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);   // the result-file interlock
+    Method one = MakeMethod("U", "TA", "One", 1, 100, 2);
+    Method two = one;
+    two.run = "2";
+    Method three = one;
+    three.run = "3";
+    const std::vector<std::string> nev = {"Zeta;---;Last"};
+    const std::string txt = WriteResultSet(dir.File("demo"),
+                                           {"-1;1000;MINMAXOFF;CALLGRON;", "-2;1000;MINMAXOFF;CALLGRON;",
+                                            "3;1000;MINMAXOFF;CALLGRON;", "4;1000;MINMAXOFF;CALLGRON;"},
+                                           {ResultLine(one, 100), ResultLine(two, 100), ResultLine(three, 100)}, &nev);
+    const std::string threads = "Your application seems to contain threads !";
+    struct Case {
+        std::string args;
+        bool warned;
+    } cases[] = {{" --run 1", true}, {" --run 2", true}, {" --run 3", false}};
+    std::string out;
+    for (const Case& c : cases) {
+        ASSERT_EQ(Report("'" + txt + "'" + c.args, out), 0) << out;
+        EXPECT_EQ(out.find(threads) != std::string::npos, c.warned) << c.args << "\n" << out;
+    }
+
+    ASSERT_EQ(Report("'" + txt + "' --run 4 --table never", out), 0) << out;
+    EXPECT_EQ(out.find("Last"), std::string::npos) << out;
+    ASSERT_EQ(Report("'" + txt + "' --run 3 --table never", out), 0) << out;
+    EXPECT_NE(out.find("Last"), std::string::npos) << out;
+
+    const std::string missing = dir.File("missing.hst");
+    ASSERT_EQ(Report("'" + txt + "' --compare '" + missing + "'", out), 0) << out;
+    EXPECT_NE(out.find("history file " + missing + " not found, no comparison\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("One"), std::string::npos) << out;
 }
 
 } // namespace
