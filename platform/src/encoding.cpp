@@ -198,6 +198,14 @@ const char* EncodingName(TextEncoding encoding)
     return "?";
 }
 
+std::size_t Utf8CharacterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;

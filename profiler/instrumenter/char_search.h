@@ -35,12 +35,19 @@ inline const char* FindAnyOf4(const char* p, const char* end, char a, char b, ch
     return end;
 }
 
-// First position of "TTHREAD" in any letter case, or end.
+inline bool IsIdentifierByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// First position of the word "TTHREAD" in any letter case, or end. Inside another identifier
+// (InsertThreadvars, TOmfTargetThread) it is not the word.
 inline const char* FindTThread(const char* p, const char* end)
 {
     static constexpr char kWord[] = "tthread";
     if (end - p < 7)
         return end;
+    const char* const begin = p;
     const char* last = end - 6; // candidates start before this
     for (;;) {
         p = FindAnyOf4(p, last, 't', 'T', 't', 'T');
@@ -49,7 +56,7 @@ inline const char* FindTThread(const char* p, const char* end)
         int k = 1;
         while (k < 7 && (p[k] | 0x20) == kWord[k])
             ++k;
-        if (k == 7)
+        if (k == 7 && (p == begin || !IsIdentifierByte(p[-1])) && (p + 7 == end || !IsIdentifierByte(p[7])))
             return p;
         ++p;
     }

@@ -280,13 +280,15 @@ bool TIncFiler::CloseSource(RewriteOutcome outcome)
     return ok;
 }
 
-int TIncFiler::Open(const std::string& name)
+int TIncFiler::Open(const std::string& name, bool missingIsError)
 {
     lastFound_.clear();
     if (levels_.empty() || Level() >= kMaxIncludeLevels)
         return -1;
     bool nextToSource = false;
     const std::string path = FindIncludeFile(name, &nextToSource);
+    if (path.empty() && !missingIsError)
+        return -1;
     if (path.empty()) {
         std::string line = "*** Can not find: " + name;
         if (!Top().unitName.empty())

@@ -74,7 +74,9 @@ public:
     // includes, as the compiler finds them); each search directory + name; the name resolved
     // against the project directory. Each is found exactly first, then without regard to case;
     // "\" reads as "/".
-    int Open(const std::string& name);
+    // A name that cannot be found is logged and counted as an error unless missingIsError is
+    // off (cleaning follows includes of inactive branches too, which need not exist).
+    int Open(const std::string& name, bool missingIsError = true);
     // Closes the top include level: stores its new file, deletes its backup, sets its time (time
     // keeping) and write protection back. False when storing failed.
     bool Close();

@@ -245,9 +245,12 @@ void Run::DeleteRuntimeFiles()
     for (const auto& [base, lower] : units) {
         paths.push_back(Join(p.projectDir, std::string(base) + ".pas"));
         paths.push_back(Join(p.projectDir, std::string(base) + ".dcu"));
-        // What Free Pascal compiles the unit to beside its source.
-        paths.push_back(Join(p.projectDir, std::string(lower) + ".ppu"));
-        paths.push_back(Join(p.projectDir, std::string(lower) + ".o"));
+        // What Free Pascal compiles the unit to beside its source: named as the source is, or
+        // in lower case.
+        for (const char* name : {base, lower}) {
+            paths.push_back(Join(p.projectDir, std::string(name) + ".ppu"));
+            paths.push_back(Join(p.projectDir, std::string(name) + ".o"));
+        }
     }
     paths.push_back(Join(p.projectDir, "ChronintPack.dpk"));
     for (const char* inc : kInterfaceIncludes)
@@ -262,7 +265,7 @@ void Run::DeleteRuntimeFiles()
     const std::string spur = Join(p.projectDir, "SpurInterface.pas");
     if (platform::FileExists(spur) && SameContent(spur, Join(in_.programDir, "SpurInterface.pas"))) {
         std::remove(spur.c_str());
-        for (const char* f : {"spurinterface.ppu", "spurinterface.o"}) {
+        for (const char* f : {"SpurInterface.ppu", "SpurInterface.o", "spurinterface.ppu", "spurinterface.o"}) {
             const std::string compiled = Join(p.projectDir, f);
             if (platform::FileExists(compiled))
                 std::remove(compiled.c_str());

@@ -53,7 +53,14 @@ bool SourceInstrumenter::NextLine(std::string& line)
         const std::string upper = line.find("//") == std::string::npos ? std::string() : UpperCase(line);
         if (upper.find("//PROFILE-NO") != std::string::npos) {
             // Copied unchanged up to and including the line holding //PROFILE-YES; a region
-            // that reaches the end of its file ends there.
+            // that reaches the end of its file ends there. Lines held back for the place in
+            // front of the next code line go before it.
+            if (holdForRegion_) {
+                for (const std::string& held : *holdForRegion_)
+                    Write(held);
+                holdForRegion_->clear();
+                holdForRegion_ = nullptr;
+            }
             const int level = files_.Level();
             Scan(line);
             Write(line);
@@ -144,7 +151,7 @@ bool SourceInstrumenter::HandleInclude(const std::string& line, std::size_t incl
                 includeOriginals_.push_back(std::move(original));
         }
     }
-    return files_.Open(name) == 0;
+    return files_.Open(name, !Cleaning()) == 0;
 }
 
 void SourceInstrumenter::RestoreIncludeOriginals()

@@ -233,6 +233,7 @@ bool ProcedureList::Open(const Options& options, RunLog& log)
     activationRequests_.clear();
     closedTopLevel_.clear();
     counter_ = options.mode == ListMode::Profiling ? kFirstProfilingNumber : kFirstPostMortemNumber;
+    counterWritten_ = false;
     path_ = ProcedureListPath(options.exeDir);
     leftOut_.clear();
     leftOutCount_ = 0;
@@ -273,8 +274,15 @@ void ProcedureList::AppendLine(std::string_view line)
     text_.append("\r\n");
 }
 
+void ProcedureList::ReleaseOpenNumber()
+{
+    if (counterWritten_)
+        AdvanceNumber();
+}
+
 void ProcedureList::AdvanceNumber()
 {
+    counterWritten_ = false;
     if (libraryPhase_)
         --counter_;
     else
@@ -288,6 +296,7 @@ void ProcedureList::EnterLibraryPhase()
     libraryPhase_ = true;
     savedUpward_ = counter_;
     counter_ = kFirstLibraryNumber;
+    counterWritten_ = false;
 }
 
 bool ProcedureList::NumberLimitReached() const
@@ -370,6 +379,7 @@ ProcedureList::EntryResult ProcedureList::WriteEntry(const std::string& unit, co
     text += ';';
     text += std::to_string(line);
     AppendLine(text);
+    counterWritten_ = true;
     ++entries_;
     return r;
 }
@@ -387,6 +397,7 @@ int ProcedureList::WriteSectionEntry(const std::string& unit, std::string_view s
         text += '+';
     text += std::to_string(number) + "," + unit + "-" + name + ";" + file + ";" + std::to_string(line);
     AppendLine(text);
+    counterWritten_ = true;
     ++entries_;
     return number;
 }

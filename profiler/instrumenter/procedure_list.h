@@ -100,6 +100,9 @@ public:
     int NextRoutineNumber() const { return counter_; }
     // Moves the counter after a measured body (up, or down in the library phase).
     void AdvanceNumber();
+    // Moves the counter past the last number written when no close moved it yet (a body that
+    // never closed: a missing //PROFILE-END, a truncated file), so that no number is given twice.
+    void ReleaseOpenNumber();
     // From now on numbers count down from 63999; the upward value is kept for the limit test.
     void EnterLibraryPhase();
     bool InLibraryPhase() const { return libraryPhase_; }
@@ -146,6 +149,7 @@ private:
     std::string text_;
     ProcedureTable previous_;
     int counter_ = kFirstProfilingNumber;
+    bool counterWritten_ = false;   // an entry carries counter_
     int savedUpward_ = 0;
     bool libraryPhase_ = false;
     std::set<int> activationRequests_;

@@ -1,6 +1,7 @@
 #include "instrumenter/profiling_statements.h"
 
 #include "instrumenter/word_tests.h"
+#include "platform/encoding.h"
 
 #include <array>
 
@@ -124,7 +125,7 @@ SplitLine SplitAfterOpener(std::string_view line, std::size_t openerEnd)
         openerEnd = line.size();
     SplitLine split;
     split.head = std::string(line.substr(0, openerEnd));
-    split.tail = std::string(openerEnd, ' ');
+    split.tail = std::string(platform::Utf8CharacterCount(split.head), ' ');
     split.tail += line.substr(openerEnd);
     return split;
 }
@@ -146,7 +147,8 @@ SplitLine SplitBeforeEnd(std::string_view line, std::size_t endColumn)
         split.head = std::string(front);
         while (!split.head.empty() && IsBlankChar(split.head.back()))
             split.head.pop_back();
-        split.tail = std::string(endColumn, ' ');
+        // The END keeps its column: one blank per character in front of it, not per byte.
+        split.tail = std::string(platform::Utf8CharacterCount(front), ' ');
         split.tail += line.substr(endColumn);
     } else {
         split.tail = std::string(line);

@@ -137,6 +137,8 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     }
     nest_.clear();
     pending_.reset();
+    if (list_)
+        list_->ReleaseOpenNumber();
     const RewriteOutcome outcome = result == kFileDone ? RewriteOutcome::Done : RewriteOutcome::Unchanged;
     if (!files_.CloseSource(outcome))
         return -5; // the new file could not be stored; both files stay
@@ -200,32 +202,34 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
             continue;
 
         // A uses clause can only open the implementation part: look at its first code line.
-        std::vector<std::string> blank;
+        // The interface unit's own uses line goes right after IMPLEMENTATION, before the blank
+        // lines and before a //PROFILE-NO region, which is code the line source copies itself.
+        const std::string ownUses = "{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}";
+        std::vector<std::string> held{ownUses};
+        holdForRegion_ = &held;
+        bool taken = false;
         for (;;) {
-            if (!TakeLine(line, include)) {
-                Write("{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}");
-                for (const std::string& b : blank)
-                    Write(b);
-                return UsesSearch::ImplementationWithoutUses;
-            }
+            taken = TakeLine(line, include);
             // An include directive counts as code: a uses clause cannot come from it.
-            if (include == kNoInclude && IsBlankLine(scanned_)) {
-                blank.push_back(line);
+            if (taken && holdForRegion_ && include == kNoInclude && IsBlankLine(scanned_)) {
+                held.push_back(line);
                 continue;
             }
             break;
         }
-        if (FindWord(upper_, "USES") != kNotFound) {
-            for (const std::string& b : blank)
-                Write(b);
+        const bool regionCopied = holdForRegion_ == nullptr;
+        holdForRegion_ = nullptr;
+        if (taken && !regionCopied && FindWord(upper_, "USES") != kNotFound) {
+            for (std::size_t i = 1; i < held.size(); ++i)
+                Write(held[i]);
             usesLine = line;
             usesInclude = include;
             return UsesSearch::Found;
         }
-        Write("{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}");
-        for (const std::string& b : blank)
-            Write(b);
-        pending_ = Pending{line, scanned_, include};
+        for (const std::string& h : held)
+            Write(h);
+        if (taken)
+            pending_ = Pending{line, scanned_, include};
         return UsesSearch::ImplementationWithoutUses;
     }
     return UsesSearch::EndOfFile;

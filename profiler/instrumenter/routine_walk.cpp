@@ -224,6 +224,8 @@ bool SourceInstrumenter::CopiedAsIncludeOrType(const std::string& line, std::siz
 bool SourceInstrumenter::WriteHeaderLine(const std::string& line, const std::string& upper)
 {
     nest_.back().headerLine = NextOutputLine();
+    nest_.back().headerFile = CurrentFilePath();
+    nest_.back().headerUnit = UnitName();
     BlockCounter counter;
     const bool any = counter.CountBlocks(upper);
     if (any && counter.depth <= 0) {
@@ -358,8 +360,8 @@ bool SourceInstrumenter::ProcessRoutine()
     const bool assembler = opening == Opening::AssemblerBody;
     ProcedureList::EntryResult entry;
     if (list_) {
-        entry = list_->WriteEntry(UnitName(), nest_[level].klass, NestNames(), static_cast<int>(level),
-                                  CurrentFilePath(), nest_[level].headerLine);
+        entry = list_->WriteEntry(nest_[level].headerUnit, nest_[level].klass, NestNames(), static_cast<int>(level),
+                                  nest_[level].headerFile, nest_[level].headerLine);
     }
     nest_[level].number = entry.number;
     nest_[level].measured = entry.measured;

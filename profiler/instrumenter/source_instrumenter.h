@@ -67,6 +67,9 @@ private:
         std::string klass;          // "" or ending with "."
         int number = -1;
         int headerLine = 0;
+        // Where the header stands: the body may come from another file (an include file).
+        std::string headerFile;
+        std::string headerUnit;
         bool measured = false;
     };
     // A line already read and scanned that is to be processed next: the part of a header line
@@ -196,6 +199,9 @@ private:
     bool fileMayStayUnchanged_ = true;
     std::vector<IncludeOriginal> includeOriginals_;
     void RestoreIncludeOriginals();
+    // Lines to write in front of a //PROFILE-NO region that the line source meets next (the
+    // copied region is code: what belongs before the first code line goes before it).
+    std::vector<std::string>* holdForRegion_ = nullptr;
     std::string bodyLine_;        // the line that opens the body just found
     std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
     std::string scanned_;

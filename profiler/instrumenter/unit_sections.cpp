@@ -89,16 +89,18 @@ std::optional<std::string> SourceInstrumenter::ProcessSection(BodyKind kind, int
     };
 
     if (any && StartsWithBegin(upper_)) {
+        // The exit goes before the block's own END in both parts: placed before the unit's
+        // final END, that END would close the inserted try and the unit would not compile.
         WriteBodyOpening(line, true, false, false, kind, number);
-        if (initialization) {
-            std::optional<std::string> closing = ProcessBody(false, false);
-            if (!closing)
-                return std::nullopt;
-            WriteClosingLine(*closing, true, false, kind, number);
-            finish();
+        std::optional<std::string> closing = ProcessBody(false, false);
+        if (!closing)
+            return std::nullopt;
+        WriteClosingLine(*closing, true, false, kind, number);
+        finish();
+        if (initialization)
             return CopyUntilFinalization();
-        }
-        return CloseSectionAtFinalEnd(kind, number, false);
+        CopyRest();
+        return std::nullopt;
     }
 
     WriteEntryStatement(false, false, kind, number);

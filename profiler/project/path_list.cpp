@@ -146,7 +146,8 @@ bool ResolveRelative(std::string& path, const std::string& projectDir, char sep)
 
 std::string MakeAbsolute(const std::string& path, const std::string& projectDir, char sep)
 {
-    if (path.size() < 2 || path[1] == ':' || (path[0] == sep && path[1] == sep))
+    // A relative entry is taken from the project directory whatever its length ("A" too).
+    if (path.empty() || (path.size() >= 2 && (path[1] == ':' || (path[0] == sep && path[1] == sep))))
         return path;
     if (path[0] == sep) {
         // Windows: the project's drive; POSIX: already absolute.

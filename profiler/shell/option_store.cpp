@@ -67,6 +67,8 @@ bool WriteProfileIniAtRunEnd(const OptionValues& o, bool postMortem, const std::
         put("PMR", "1");
         put("THREADS", Flag(o.threads));
         put("INHERITED", "0");
+        // The excluded directories live in profile.ini: a post-mortem run keeps them too.
+        put("EXCLUDE", exclude);
     } else {
         put("PMR", "0");
         put("INHERITED", Flag(o.inherited));

@@ -135,6 +135,15 @@ const std::vector<Case>& UnitCases()
          {"initialization", "begin", "  A;", "end;", "end."},
          {"initialization", "begin", Entry(2), "  A;", Exit(2), "end;", "end."},
          1},
+        {"FinalizationBlockOfItsOwnClosesItsOwnTry",
+         {"finalization", "begin", "  A;", "end;", "end."},
+         {"finalization", "begin", Entry(2), "  A;", Exit(2), "end;", "end."},
+         1},
+        {"InitializationThenFinalizationBlock",
+         {"initialization", "  A;", "finalization", "  begin", "    B;", "  end;", "end."},
+         {"initialization", Entry(2), "  A;", Exit(2), "finalization", "  begin", Entry(3), "    B;", Exit(3), "  end;",
+          "end."},
+         2},
     };
     return cases;
 }
@@ -218,14 +227,34 @@ TEST(FileProcessor, PostMortemNumbersFromZeroAndAssemblerStays)
 
 TEST(FileProcessor, UnitWithoutUsesClauseGetsOneAfterImplementation)
 {
-    fixture::TempDir dir;
-    dir.Write("N.pas", Lines({"unit N;", "interface", "procedure P;", "implementation", "", "procedure P;", "begin",
-                              "end;", "end."}));
-    fixture::Processor p;
-    const fixture::Outcome out = p.Run(dir, "N.pas", FileKind::Unit);
-    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"unit N;", kModeSwitch, "interface", "procedure P;", "implementation",
-                                                 "{$IFDEF PROFILE}USES Chronint;{$ENDIF}", "", "procedure P;", "begin",
-                                                 Entry(2), Exit(2), "end;", "end."}));
+    const std::string uses = "{$IFDEF PROFILE}USES Chronint;{$ENDIF}";
+    struct UsesCase {
+        std::vector<std::string> implementation; // lines after IMPLEMENTATION
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"", "procedure P;", "begin", "end;", "end."}, {uses, "", "procedure P;", "begin", Entry(2), Exit(2), "end;", "end."}},
+        // An excluded region is code: the uses line goes before it, the blank line stays where it was.
+        {{"", "//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "procedure P;", "begin", "end;", "end."},
+         {uses, "", "//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "procedure P;", "begin", Entry(2),
+          Exit(2), "end;", "end."}},
+        {{"//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "end."},
+         {uses, "//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "end."}},
+    };
+    for (const UsesCase& c : cases) {
+        fixture::TempDir dir;
+        const std::vector<std::string> head = {"unit N;", "interface", "procedure P;", "implementation"};
+        std::vector<std::string> source = head;
+        source.insert(source.end(), c.implementation.begin(), c.implementation.end());
+        dir.Write("N.pas", Lines(source));
+        fixture::Processor p;
+        const fixture::Outcome out = p.Run(dir, "N.pas", FileKind::Unit);
+        std::vector<std::string> expected = {"unit N;", kModeSwitch, "interface", "procedure P;", "implementation"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(out.text, Lines(kMarkers) + Lines(expected)) << c.implementation[1];
+        fixture::Processor cleaner;
+        cleaner.options = fixture::CleaningOptions();
+        EXPECT_EQ(cleaner.Run(dir, "N.pas", FileKind::Unit).text, Lines(source)) << c.implementation[1];
+    }
 }
 
 TEST(FileProcessor, ProgramsLibrariesAndPackages)
@@ -410,6 +439,83 @@ TEST(FileProcessor, IncludeFilesAreInstrumentedUnderTheirOwnName)
     cleaner.Run(dir, "I.pas", FileKind::Unit);
     EXPECT_EQ(dir.Read("extra.inc"), Lines({"procedure Extra;", "begin", "end;"}));
     EXPECT_EQ(dir.Read("I.pas"), kUnitHead + Lines({"{$I extra.inc}", "end."}));
+}
+
+// The entry names the file and line of the header, wherever the body comes from.
+TEST(FileProcessor, HeaderAndBodyInDifferentFiles)
+{
+    fixture::TempDir dir;
+    dir.Write("H.pas", kUnitHead + Lines({"procedure X;", "{$I body.inc}", "{$I head.inc}", "begin", "end;", "end."}));
+    dir.Write("body.inc", Lines({"begin", "end;"}));
+    dir.Write("head.inc", Lines({"procedure Z;"}));
+    fixture::Processor p;
+    const fixture::Outcome out = p.Run(dir, "H.pas", FileKind::Unit);
+    // H.pas: three start markers and the head come first; X is line 8. head.inc: Z after its markers.
+    EXPECT_NE(out.list.find("\n2,U-X;" + dir.File("H.pas") + ";8\r\n"), std::string::npos) << out.list;
+    EXPECT_NE(out.list.find("\n3,head.inc-Z;" + dir.File("head.inc") + ";4\r\n"), std::string::npos) << out.list;
+}
+
+// A body that never closes keeps its number: the next body gets the next one.
+TEST(FileProcessor, ABodyThatNeverClosesDoesNotShareItsNumber)
+{
+    fixture::TempDir dir;
+    dir.Write("C.pas", kUnitHead + Lines({"procedure Cut;", "begin", "  //PROFILE-BEGIN:Part", "  A;", "end;",
+                                          "{$I tail.inc}", "end."}));
+    dir.Write("tail.inc", Lines({"procedure Open;", "begin", "  B;"}));
+    fixture::Processor p;
+    const fixture::Outcome out = p.Run(dir, "C.pas", FileKind::Unit);
+    EXPECT_NE(out.list.find("\n2,U-Cut;"), std::string::npos) << out.list;
+    EXPECT_NE(out.list.find("\n3,U-Cut(Part);"), std::string::npos) << out.list;
+    // Cut's instrumentation was aborted; the truncated include file is another run's business:
+    // here a second file through the same list.
+    dir.Write("D.pas", kUnitHead + Lines({"procedure Open;", "begin", "  B;"}));
+    dir.Write("E.pas", kUnitHead + Lines({"procedure Next;", "begin", "end;", "end."}));
+    instrumenter::RunLog log;
+    instrumenter::TIncFiler files(log);
+    files.settings.currentSourceDir = dir.Path() + "/";
+    files.settings.projectDir = dir.Path();
+    instrumenter::ProcedureList list;
+    instrumenter::ProcedureList::Options lo;
+    lo.exeDir = dir.Path();
+    lo.outputDir = dir.Path();
+    ASSERT_TRUE(list.Open(lo, log));
+    instrumenter::SourceInstrumenter processor(p.options, files, &list, log);
+    for (const char* name : {"C.pas", "D.pas", "E.pas"})
+        processor.ProcessSourceFile(dir.File(name), FileKind::Unit, false);
+    const std::string text = list.Text();
+    EXPECT_NE(text.find("\n4,U-Open;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n5,U-Next;"), std::string::npos) << text;
+}
+
+// Cleaning follows every include directive, active or not: one that does not exist is no error.
+TEST(FileProcessor, CleaningPassesIncludesOfInactiveBranchesThatDoNotExist)
+{
+    fixture::TempDir dir;
+    const std::string source =
+        kUnitHead + Lines({"{$IFDEF WINDOWS}", "{$I winonly.inc}", "{$ELSE}", "{$I here.inc}", "{$ENDIF}", "end."});
+    dir.Write("W.pas", source);
+    dir.Write("here.inc", Lines({"procedure Here;", "begin", "end;"}));
+    fixture::Processor p;
+    fixture::Outcome out = p.Run(dir, "W.pas", FileKind::Unit);
+    EXPECT_EQ(out.errors, 0);
+    fixture::Processor cleaner;
+    cleaner.options = fixture::CleaningOptions();
+    out = cleaner.Run(dir, "W.pas", FileKind::Unit);
+    EXPECT_EQ(out.text, source);
+    EXPECT_EQ(dir.Read("here.inc"), Lines({"procedure Here;", "begin", "end;"}));
+    EXPECT_EQ(out.errors, 0);
+    EXPECT_TRUE(out.log.empty()) << out.log.front();
+}
+
+// A Windows-1252 file: the split-off END stands in the column it had, counted in characters.
+TEST(FileProcessor, SplitEndKeepsItsCharacterColumnInAWindows1252File)
+{
+    fixture::TempDir dir;
+    dir.Write("L.pas", kUnitHead + Lines({"procedure P;", "begin", "  s := '\xE4\xF6'; end;", "end."}));
+    fixture::Processor p;
+    const fixture::Outcome out = p.Run(dir, "L.pas", FileKind::Unit);
+    EXPECT_NE(out.text.find("\r\n  s := '\xE4\xF6';\r\n" + Exit(2) + "\r\n             end;\r\n"), std::string::npos)
+        << out.text;
 }
 
 TEST(FileProcessor, AFileThatIsNoUnitStaysAsItWasWithItsIncludes)

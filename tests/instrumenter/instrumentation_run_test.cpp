@@ -196,7 +196,13 @@ TEST_F(RunTest, PostMortemRunWithTraceBringsTheTraceUnit)
     EXPECT_NE(dir_.Read("proj/Project1.dpr").find("{$ELSE}{},SpurInterface, Chronint;{$ENDIF}"), std::string::npos);
     EXPECT_NE(dir_.Read("proj/profile.ini").find("PMR=1"), std::string::npos);
     EXPECT_EQ(dir_.Read("proj/proflst.asc").rfind("0,Unit1-Work;", 0), 0u);
+    // What Free Pascal compiled from the interface units beside their sources goes with them.
+    const char* compiled[] = {"Chronint.ppu", "Chronint.o", "chronint.ppu", "SpurInterface.ppu", "SpurInterface.o"};
+    for (const char* f : compiled)
+        dir_.Write("proj/" + std::string(f), "compiled");
     Go(RunMode::Cleaning);
+    for (const char* f : compiled)
+        EXPECT_FALSE(platform::FileExists(dir_.File("proj/" + std::string(f)))) << f;
     EXPECT_FALSE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
     EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
 }

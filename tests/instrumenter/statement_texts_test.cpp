@@ -95,6 +95,12 @@ TEST(StatementTexts, SplitLines)
     s = SplitBeforeEnd("    end;", 4);
     EXPECT_EQ(s.head, "");
     EXPECT_EQ(s.tail, "    end;");
+    // Columns are characters: two letters of two bytes each in front of the END.
+    s = SplitBeforeEnd("s:='\xC3\xA4\xC3\xB6'; end;", 12);
+    EXPECT_EQ(s.head, "s:='\xC3\xA4\xC3\xB6';");
+    EXPECT_EQ(s.tail, "          end;");
+    s = SplitAfterOpener("{\xC3\xA4}begin x;", 10);
+    EXPECT_EQ(s.tail, "         x;");
 }
 
 std::optional<MessageCallLines> Route(const std::string& line)

@@ -49,7 +49,10 @@ TEST(PathList, ResolveRelativeAndMakeAbsolute)
         {'\\', kWinDir, "D:\\Abs", "D:\\Abs"},
         {'\\', kWinDir, "\\\\server\\share", "\\\\server\\share"},
         {'\\', kWinDir, "$(BDS)\\lib", "$(BDS)\\lib"},
-        {'\\', kWinDir, "X", "X"}, // shorter than two characters: unchanged
+        {'\\', kWinDir, "X", "C:\\Work\\App\\X"}, // one character is a name like any other
+        {'\\', kWinDir, "\\", "C:\\"},
+        {'/', kPosixDir, "b", "/home/ann/work/app/b"},
+        {'/', kPosixDir, "/", "/"},
         {'/', kPosixDir, "../common", "/home/ann/work/common"},
         {'/', kPosixDir, "units", "/home/ann/work/app/units"},
         {'/', kPosixDir, "/usr/lib/fpc", "/usr/lib/fpc"},

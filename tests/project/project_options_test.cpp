@@ -106,6 +106,23 @@ TEST_F(ProjectOptionsTest, DirectoriesWrittenInAnotherCaseTakeTheCaseOnDisk)
     EXPECT_FALSE(o.warnings.noExeDir);
 }
 
+// Directories of one character are relative like any other: taken from the project directory,
+// not from the directory the profiler was started in.
+TEST_F(ProjectOptionsTest, OneCharacterDirectoriesAreTakenFromTheProjectDirectory)
+{
+    const std::string app = App("dof");
+    fs::create_directories(app + "/A");
+    fs::create_directories(app + "/b");
+    WriteFile(app + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=b\r\nSearchPath=A\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path("/");
+    const ProjectOptions o = Read(app, 5);
+    fs::current_path(before);
+    EXPECT_EQ(o.projectSearchPath, app + ";" + app + "/A");
+    EXPECT_EQ(o.exeDir, app + "/b");
+    EXPECT_FALSE(o.warnings.noExeDir);
+}
+
 TEST_F(ProjectOptionsTest, AlignmentIsABooleanUpToDelphi5AndAByteCountAfter)
 {
     const struct {

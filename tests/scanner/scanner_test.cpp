@@ -152,6 +152,12 @@ TEST(Scanner, NotesThreadsOnlyInCode)
     sc.ScanLine("// TThread in a comment", scanned);
     sc.ScanLine("s := 'TThread';", scanned);
     EXPECT_FALSE(sc.ThreadsSeen());
+    // Only the word counts, not the letters inside other names.
+    sc.ScanLine("procedure InsertThreadvars; var t: TOmfTargetThread; TThreads: Integer;", scanned);
+    EXPECT_FALSE(sc.ThreadsSeen());
+    sc.ScanLine("x:=TThread.CurrentThread;", scanned);
+    EXPECT_TRUE(sc.ThreadsSeen());
+    sc.ClearThreadsSeen();
     sc.ScanLine("TWorker = class(tthread)", scanned);
     EXPECT_TRUE(sc.ThreadsSeen());
     sc.ResetForFile("", NoSwitches()); // kept for the whole run

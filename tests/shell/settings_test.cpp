@@ -163,9 +163,9 @@ TEST_F(SettingsTest, PostMortemRunAndFailedRun)
     o.inherited = true;
     ASSERT_TRUE(WriteProfileIniString("PROFDATE", "1"));
     ASSERT_TRUE(WriteProfileIniString("SCREEN-X", "-1"));
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, "", false, 99));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, "/src/vendor;/src/gen\\*", false, 99));
     EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nPROFDATE=1\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=1\r\n"
-                            "THREADS=1\r\nINHERITED=0\r\n");
+                            "THREADS=1\r\nINHERITED=0\r\nEXCLUDE=/src/vendor;/src/gen\\*\r\n");
 }
 
 TEST_F(SettingsTest, CloseWritesPreferencesInOrderAndKeepsOtherValues)

@@ -31,6 +31,10 @@ const char* EncodingName(TextEncoding encoding);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// Characters (code points) of UTF-8 text: the column a byte offset stands for. Every byte that
+// does not continue a sequence counts once.
+std::size_t Utf8CharacterCount(std::string_view text);
+
 // Windows-1252 bytes to UTF-8 (never fails).
 std::string Windows1252ToUtf8(std::string_view bytes);
 // UTF-8 text to Windows-1252. Characters without a byte become '?' and the result is false.
