@@ -84,8 +84,8 @@ std::string Usage(RunMode mode)
         u += "  --activation MODE          start (at program start), api (by API call) or methods (by\n"
              "                             invoking selected methods)\n";
     if (mode != RunMode::Cleaning)
-        u += "  --class-library LIB        vcl, clx or fmx: the interface unit Chronint, Chronintc or Chronintf\n"
-             "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
+        u += "  --class-library LIB        vcl, clx or fmx: the interface unit Chronint, Chronintc or Chronintf\n";
+    u += "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
     u += "  --ide N                    IDE number 1..21 whose option file is read (default: as at start-up)\n"
          "  /DN                        the IDE in its stored form (IDE number + 2)\n"
          "  --config C                 Debug, Release or a user configuration (IDE 10 and above), or a\n"
@@ -204,7 +204,9 @@ int RunCommand(RunMode mode, int argc, char** argv)
             library = chosen;
             continue;
         }
-        if (name == "define" && mode != RunMode::Cleaning) {
+        // Every run takes the project's symbols as the others do: the same command line serves
+        // profile, postmortem and clean.
+        if (name == "define") {
             const char* v = optionValue();
             if (!v)
                 return usageError("--define needs a value");

@@ -99,6 +99,7 @@ FileKind FileKindOf(const std::string& path, bool isProjectFile)
 int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile)
 {
     kind_ = kind;
+    sourcePath_ = path;
     programFile_ = kind == FileKind::Program;
     implementationSeen_ = false;
     nest_.clear();
@@ -181,14 +182,82 @@ void SourceInstrumenter::WriteModeSwitchIfDue(std::size_t include)
     Write(kExceptionsModeSwitchLine);
 }
 
+bool SourceInstrumenter::UsesClauseFollows(std::string& line, std::size_t& include)
+{
+    // The interface unit's own uses line goes right after the section keyword, before the blank
+    // lines and before a //PROFILE-NO region, which is code the line source copies itself.
+    std::vector<std::string> held{"{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}"};
+    holdForRegion_ = &held;
+    bool taken = false;
+    for (;;) {
+        taken = TakeLine(line, include);
+        // An include directive counts as code: a uses clause cannot come from it.
+        if (taken && holdForRegion_ && include == kNoInclude && IsBlankLine(scanned_)) {
+            held.push_back(line);
+            continue;
+        }
+        break;
+    }
+    const bool regionCopied = holdForRegion_ == nullptr;
+    holdForRegion_ = nullptr;
+    if (taken && !regionCopied && FindWord(upper_, "USES") != kNotFound) {
+        for (std::size_t i = 1; i < held.size(); ++i)
+            Write(held[i]);
+        return true;
+    }
+    for (const std::string& h : held)
+        Write(h);
+    if (taken)
+        pending_ = Pending{line, scanned_, include};
+    return false;
+}
+
+bool SourceInstrumenter::UnitDefinesGenerics() const
+{
+    // The file is read from its backup while the new one is written under its name.
+    std::string text;
+    if (!platform::ReadWholeFile(BackupName(sourcePath_), text))
+        return false;
+    UpperCaseInPlace(text);
+    if (FindKeyword(text, "GENERIC") != kNotFound)
+        return true;
+    // Delphi syntax: a type with type parameters, "TBox<T> = class".
+    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        if (open == 0 || !IsIdentifierLetter(text[open - 1]))
+            continue;
+        const std::size_t close = text.find_first_of(">;()\r\n", open + 1);
+        if (close == std::string::npos || text[close] != '>')
+            continue;
+        std::size_t next = close + 1;
+        while (next < text.size() && IsBlankChar(text[next]))
+            ++next;
+        if (next < text.size() && text[next] == '=')
+            return true;
+    }
+    // Delphi syntax: a routine header whose name carries type parameters (Max<T>, TList<T>.Add).
+    for (std::string_view keyword : {"PROCEDURE", "FUNCTION", "CONSTRUCTOR", "DESTRUCTOR"}) {
+        for (std::size_t p = FindKeyword(text, keyword); p != kNotFound; p = FindKeyword(text, keyword, p + 1)) {
+            const std::size_t nameEnd = text.find_first_of("(;:=\r\n", p + keyword.size());
+            const std::size_t angle = text.find('<', p + keyword.size());
+            if (angle != std::string::npos && angle < nameEnd)
+                return true;
+        }
+    }
+    return false;
+}
+
 SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& usesLine, std::size_t& usesInclude)
 {
     std::string line;
     std::size_t include = kNoInclude;
+    bool interfaceSeen = false;
     while (TakeLine(line, include)) {
         const bool implementation = FindWord(upper_, "IMPLEMENTATION") != kNotFound;
         if (implementation)
             implementationSeen_ = true;
+        const bool interfaceKeyword = kind_ == FileKind::Unit && include == kNoInclude && !implementationSeen_ &&
+                                      !interfaceSeen && FindWord(upper_, "INTERFACE") != kNotFound;
+        interfaceSeen = interfaceSeen || interfaceKeyword;
         if (programFile_ && FindLibraryKeyword(upper_) != kNotFound)
             findings_.isLibrary = true;
         WriteModeSwitchIfDue(include);
@@ -198,38 +267,24 @@ SourceInstrumenter::UsesSearch SourceInstrumenter::FindUsesClause(std::string& u
             return UsesSearch::Found;
         }
         WriteHeadLine(line, include);
+        // Generic bodies are compiled where they are specialised and reach only the interface
+        // part's units: a unit that defines generics needs the interface unit there.
+        if (interfaceKeyword && UnitDefinesGenerics()) {
+            if (UsesClauseFollows(line, include)) {
+                usesLine = line;
+                usesInclude = include;
+                return UsesSearch::Found;
+            }
+            return UsesSearch::InterfaceWithoutUses;
+        }
         if (!implementation || kind_ != FileKind::Unit || include != kNoInclude)
             continue;
-
         // A uses clause can only open the implementation part: look at its first code line.
-        // The interface unit's own uses line goes right after IMPLEMENTATION, before the blank
-        // lines and before a //PROFILE-NO region, which is code the line source copies itself.
-        const std::string ownUses = "{$IFDEF PROFILE}USES " + options_.intfUses + ";{$ENDIF}";
-        std::vector<std::string> held{ownUses};
-        holdForRegion_ = &held;
-        bool taken = false;
-        for (;;) {
-            taken = TakeLine(line, include);
-            // An include directive counts as code: a uses clause cannot come from it.
-            if (taken && holdForRegion_ && include == kNoInclude && IsBlankLine(scanned_)) {
-                held.push_back(line);
-                continue;
-            }
-            break;
-        }
-        const bool regionCopied = holdForRegion_ == nullptr;
-        holdForRegion_ = nullptr;
-        if (taken && !regionCopied && FindWord(upper_, "USES") != kNotFound) {
-            for (std::size_t i = 1; i < held.size(); ++i)
-                Write(held[i]);
+        if (UsesClauseFollows(line, include)) {
             usesLine = line;
             usesInclude = include;
             return UsesSearch::Found;
         }
-        for (const std::string& h : held)
-            Write(h);
-        if (taken)
-            pending_ = Pending{line, scanned_, include};
         return UsesSearch::ImplementationWithoutUses;
     }
     return UsesSearch::EndOfFile;
@@ -386,6 +441,8 @@ int SourceInstrumenter::ProcessUnit()
         RewriteUsesClause(usesLine, include, false, false);
         if (!implementationSeen_)
             CopyThroughImplementation();
+    } else if (search == UsesSearch::InterfaceWithoutUses) {
+        CopyThroughImplementation(); // an implementation uses clause stays as it is
     }
     WalkRoutines();
     return kFileDone;

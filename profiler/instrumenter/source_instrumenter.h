@@ -137,11 +137,19 @@ private:
     int ProcessProgram(bool isFirstFile);
     int ProcessPackage();
     int ProcessUnit();
-    enum class UsesSearch { Found, EndOfFile, ImplementationWithoutUses };
+    enum class UsesSearch { Found, EndOfFile, ImplementationWithoutUses, InterfaceWithoutUses };
     // Copies lines until one holds USES (left in usesLine, scanned). A unit whose implementation
     // part does not start with a uses clause gets the interface unit's own uses line after its
-    // IMPLEMENTATION line (ImplementationWithoutUses; the next line is then pending).
+    // IMPLEMENTATION line (ImplementationWithoutUses; the next line is then pending). A unit that
+    // defines generics and has no interface uses clause gets it after INTERFACE instead
+    // (InterfaceWithoutUses).
     UsesSearch FindUsesClause(std::string& usesLine, std::size_t& usesInclude);
+    // After a section keyword: true when the next code line holds USES (left in line, the blank
+    // lines before it written); otherwise the interface unit's own uses line is written, then the
+    // blank lines, and the code line is left pending.
+    bool UsesClauseFollows(std::string& line, std::size_t& include);
+    // The file defines generic routines or types with methods (GENERIC, or a header Name<T>).
+    bool UnitDefinesGenerics() const;
     // Handles the clause from its USES line to its ending line.
     void RewriteUsesClause(std::string line, std::size_t include, bool collectEntries, bool programNotLibrary);
     void CopyThroughImplementation();
@@ -181,6 +189,7 @@ private:
     FileProcessorFindings findings_;
 
     FileKind kind_ = FileKind::Unit;
+    std::string sourcePath_;          // the file ProcessSourceFile was given
     bool programFile_ = false;
     bool implementationSeen_ = false; // IMPLEMENTATION passed: FORWARD, ASSEMBLER, OVERLOAD no longer declare
     bool writeStartMarkers_ = true;

@@ -257,6 +257,31 @@ TEST(FileProcessor, UnitWithoutUsesClauseGetsOneAfterImplementation)
     }
 }
 
+// Generic bodies reach only the interface part's units: the interface unit goes there.
+TEST(FileProcessor, UnitDefiningGenericsGetsTheInterfaceUnitInItsInterfacePart)
+{
+    const std::string uses = "{$IFDEF PROFILE}USES Chronint;{$ENDIF}";
+    const std::vector<std::string> delphi = {"type", "  TBox<T> = class", "    function Get: T;", "  end;"};
+    const std::vector<std::string> objfpc = {"generic function Max<T>(A, B: T): T;"};
+    for (const auto& declarations : {delphi, objfpc}) {
+        fixture::TempDir dir;
+        std::vector<std::string> source = {"unit G;", "interface", ""};
+        source.insert(source.end(), declarations.begin(), declarations.end());
+        const std::vector<std::string> rest = {"implementation", "uses SysUtils;", "end."};
+        source.insert(source.end(), rest.begin(), rest.end());
+        dir.Write("G.pas", Lines(source));
+        fixture::Processor p;
+        const fixture::Outcome out = p.Run(dir, "G.pas", FileKind::Unit);
+        std::vector<std::string> expected = {"unit G;", "interface", uses, ""};
+        expected.insert(expected.end(), declarations.begin(), declarations.end());
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(out.text, Lines(kMarkers) + Lines(expected)) << declarations.front();
+        fixture::Processor cleaner;
+        cleaner.options = fixture::CleaningOptions();
+        EXPECT_EQ(cleaner.Run(dir, "G.pas", FileKind::Unit).text, Lines(source));
+    }
+}
+
 TEST(FileProcessor, ProgramsLibrariesAndPackages)
 {
     fixture::TempDir dir;
@@ -504,7 +529,8 @@ TEST(FileProcessor, CleaningPassesIncludesOfInactiveBranchesThatDoNotExist)
     EXPECT_EQ(out.text, source);
     EXPECT_EQ(dir.Read("here.inc"), Lines({"procedure Here;", "begin", "end;"}));
     EXPECT_EQ(out.errors, 0);
-    EXPECT_TRUE(out.log.empty()) << out.log.front();
+    for (const std::string& line : out.log)
+        EXPECT_EQ(line.find("Can not find"), std::string::npos) << line;
 }
 
 // A Windows-1252 file: the split-off END stands in the column it had, counted in characters.

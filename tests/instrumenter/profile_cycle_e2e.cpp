@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -118,10 +119,10 @@ protected:
     static std::map<std::string, std::string> Sources(const fs::path& dir)
     {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(dir)) {
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
             const std::string ext = e.path().extension().string();
             if (e.is_regular_file() && (ext == ".pas" || ext == ".lpr" || ext == ".inc"))
-                files[e.path().filename().string()] = ReadFile(e.path());
+                files[fs::relative(e.path(), dir).string()] = ReadFile(e.path());
         }
         return files;
     }
@@ -212,6 +213,68 @@ TEST_F(CycleTest, ProfileBuildRunCleanAndInstrumentTwice)
     ASSERT_EQ(p.exitCode, 0) << p.out;
     EXPECT_EQ(p.out.find("   --- "), std::string::npos) << p.out;
     EXPECT_EQ(Sources(work), after);
+}
+
+// Units of awkward shapes through the command line and fpc, with the search path "A" and the
+// output directory "b" of the project's option file, the profiler started from "/".
+TEST_F(CycleTest, AwkwardUnitsCompileMeasuredAndCleanBack)
+{
+    const fs::path work = Copy("awkward", "awkward");
+    fs::create_directories(work / "b");
+    const auto before = Sources(work);
+    const std::string project = "'" + (work / "awkward.lpr").string() + "' --ide 1 --define MENDED";
+    const auto inRoot = [this](const std::string& args) {
+        return RunShell("cd / && '" + BinDir() + "/profiler' " + args, root_ / "profiler.out");
+    };
+
+    Shell p = inRoot("profile " + project + " --unit-sections");
+    ASSERT_EQ(p.exitCode, 0) << p.out;
+    EXPECT_EQ(p.out.find("If your application contains threads"), std::string::npos) << p.out;
+    EXPECT_EQ(p.out.find("Directory does not exist"), std::string::npos) << p.out;
+    const std::string list = ReadFile(work / "b" / "proflst.asc");
+    const std::string columns = (work / "A" / "Columns.pas").string();
+    // Label2's header stands in Columns.pas, its body in label2.inc; Greeting's the other way.
+    EXPECT_NE(list.find(",Columns-Label2;" + columns + ";"), std::string::npos) << list;
+    EXPECT_NE(list.find(",greeting.inc-Greeting;" + (work / "A" / "greeting.inc").string() + ";"), std::string::npos)
+        << list;
+    std::set<std::string> numbers;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(numbers.insert(line.substr(0, line.find(','))).second) << "twice: " << line;
+    // The END split off behind two letters of two bytes keeps its column.
+    EXPECT_NE(ReadFile(columns).find("\n                     end;"), std::string::npos) << ReadFile(columns);
+
+    ASSERT_NO_FATAL_FAILURE(Build(work, "awkward.lpr -FuA -FiA", true, work / "b"));
+    const Shell run = Execute(work / "b" / "awkward");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "twice=42\nbox=7\ncolumns=two gr\xC3\xBC\xC3\x9F" "e\n");
+    const std::map<std::string, std::string> calls = CallsByRoutine(ReadFile(work / "b" / "awkward.txt"));
+    for (const char* routine : {"NoUses;---;Twice", "FinBlock;---;FINALIZATION", "Boxes;TBox<T>;Get", "Columns;---;Label2"})
+        EXPECT_EQ(calls.count(routine), 1u) << routine << "\n" << ReadFile(work / "b" / "awkward.txt");
+    EXPECT_EQ(calls.count("NoUses;---;Hidden"), 0u);
+
+    p = inRoot("clean " + project);
+    ASSERT_EQ(p.exitCode, 0) << p.out;
+    EXPECT_EQ(p.out.find("Can not find"), std::string::npos) << p.out;
+    auto after = Sources(work);
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(WithoutWhitespace(after[name]), WithoutWhitespace(text)) << name;
+
+    // Post-mortem: the interface unit compiled beside its source goes with the cleaning.
+    p = inRoot("postmortem " + project);
+    ASSERT_EQ(p.exitCode, 0) << p.out;
+    EXPECT_NE(ReadFile(work / "b" / "profile.ini").find("\r\nEXCLUDE="), std::string::npos);
+    const Shell b = RunShell("cd '" + work.string() + "' && fpc -Mdelphi -dPROFILE -FuA -FiA awkward.lpr",
+                             root_ / "build.log");
+    ASSERT_EQ(b.exitCode, 0) << b.out;
+    EXPECT_TRUE(fs::exists(work / "Chronint.ppu"));
+    p = inRoot("clean " + project);
+    ASSERT_EQ(p.exitCode, 0) << p.out;
+    for (const char* f : {"Chronint.pas", "Chronint.ppu", "Chronint.o"})
+        EXPECT_FALSE(fs::exists(work / f)) << f;
+    after = Sources(work);
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(WithoutWhitespace(after[name]), WithoutWhitespace(text)) << name;
 }
 
 TEST_F(CycleTest, PostMortemRunOverAProgramThatDiesWritesItsReport)

@@ -96,10 +96,11 @@ TEST(StatementTexts, SplitLines)
     EXPECT_EQ(s.head, "");
     EXPECT_EQ(s.tail, "    end;");
     // Columns are characters: two letters of two bytes each in front of the END.
-    s = SplitBeforeEnd("s:='\xC3\xA4\xC3\xB6'; end;", 12);
+    s = SplitBeforeEnd("s:='\xC3\xA4\xC3\xB6'; end;", 11);
     EXPECT_EQ(s.head, "s:='\xC3\xA4\xC3\xB6';");
-    EXPECT_EQ(s.tail, "          end;");
-    s = SplitAfterOpener("{\xC3\xA4}begin x;", 10);
+    EXPECT_EQ(s.tail, "         end;");
+    s = SplitAfterOpener("{\xC3\xA4}begin x;", 9);
+    EXPECT_EQ(s.head, "{\xC3\xA4}begin");
     EXPECT_EQ(s.tail, "         x;");
 }
 
