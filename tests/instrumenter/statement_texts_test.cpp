@@ -86,22 +86,24 @@ TEST(StatementTexts, CodeAfterTheOpener)
 
 TEST(StatementTexts, SplitLines)
 {
-    SplitLine s = SplitAfterOpener("begin x := 1;", 5);
-    EXPECT_EQ(s.head, "begin");
-    EXPECT_EQ(s.tail, "      x := 1;");
-    s = SplitBeforeEnd("  x := 2; end;", 10);
-    EXPECT_EQ(s.head, "  x := 2;");
-    EXPECT_EQ(s.tail, "          end;");
-    s = SplitBeforeEnd("    end;", 4);
-    EXPECT_EQ(s.head, "");
-    EXPECT_EQ(s.tail, "    end;");
-    // Columns are characters: two letters of two bytes each in front of the END.
-    s = SplitBeforeEnd("s:='\xC3\xA4\xC3\xB6'; end;", 11);
-    EXPECT_EQ(s.head, "s:='\xC3\xA4\xC3\xB6';");
-    EXPECT_EQ(s.tail, "         end;");
-    s = SplitAfterOpener("{\xC3\xA4}begin x;", 9);
-    EXPECT_EQ(s.head, "{\xC3\xA4}begin");
-    EXPECT_EQ(s.tail, "         x;");
+    struct Case {
+        bool beforeEnd; // SplitBeforeEnd, else SplitAfterOpener
+        std::string line;
+        std::size_t column;
+        std::string head, tail;
+    } cases[] = {
+        {false, "begin x := 1;", 5, "begin", "      x := 1;"},
+        {true, "  x := 2; end;", 10, "  x := 2;", "          end;"},
+        {true, "    end;", 4, "", "    end;"},
+        // Columns are characters: two letters of two bytes each in front.
+        {true, "s:='\xC3\xA4\xC3\xB6'; end;", 11, "s:='\xC3\xA4\xC3\xB6';", "         end;"},
+        {false, "{\xC3\xA4}begin x;", 9, "{\xC3\xA4}begin", "         x;"},
+    };
+    for (const Case& c : cases) {
+        const SplitLine s = c.beforeEnd ? SplitBeforeEnd(c.line, c.column) : SplitAfterOpener(c.line, c.column);
+        EXPECT_EQ(s.head, c.head) << c.line;
+        EXPECT_EQ(s.tail, c.tail) << c.line;
+    }
 }
 
 std::optional<MessageCallLines> Route(const std::string& line)
