@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "instrumenter/word_tests.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,11 +37,6 @@ inline const char* FindAnyOf4(const char* p, const char* end, char a, char b, ch
     return end;
 }
 
-inline bool IsIdentifierByte(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // First position of the word "TTHREAD" in any letter case, or end. Inside another identifier
 // (InsertThreadvars, TOmfTargetThread) it is not the word.
 inline const char* FindTThread(const char* p, const char* end)
@@ -56,7 +53,7 @@ inline const char* FindTThread(const char* p, const char* end)
         int k = 1;
         while (k < 7 && (p[k] | 0x20) == kWord[k])
             ++k;
-        if (k == 7 && (p == begin || !IsIdentifierByte(p[-1])) && (p + 7 == end || !IsIdentifierByte(p[7])))
+        if (k == 7 && (p == begin || !IsIdentifierLetter(p[-1])) && (p + 7 == end || !IsIdentifierLetter(p[7])))
             return p;
         ++p;
     }
