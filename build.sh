@@ -11,7 +11,7 @@ BUILD="${TEMPOGRAF_BUILD_DIR:-$ROOT/build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils
-  qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils)
+  qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils strace)
 
 install_missing() {
   local missing=()

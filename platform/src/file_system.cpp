@@ -57,19 +57,24 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     bytes.clear();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::NotRegular;
+    }
     if (st.st_size > 0)
-        bytes.reserve(size_t(st.st_size));
+        bytes.reserve(std::size_t(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -77,14 +82,25 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
             if (errno == EINTR)
                 continue;
             ::close(fd);
-            return false;
+            return ReadStatus::Failed;
         }
         if (n == 0)
             break;
-        bytes.append(buf, size_t(n));
+        bytes.append(buf, std::size_t(n));
     }
     ::close(fd);
-    return true;
+    return ReadStatus::Ok;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    return ReadRegularFile(path, bytes) == ReadStatus::Ok;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes)

@@ -69,7 +69,9 @@ std::string Usage(RunMode mode)
         break;
     }
     u += "\nPROJECT is the program file (.dpr, .lpr, .pas, ...); its directory is the project directory.\n"
-         "There is no backup question: back up your sources yourself.\n\n"
+         "There is no backup question: back up your sources yourself. Each file is rewritten through a\n"
+         "NAME_SAV backup; a run that finds such backups (left by an interrupted run) changes nothing\n"
+         "and asks for \"profiler recover PROJECT\".\n\n"
          "Options (each flag also as --no-FLAG; a flag left unset takes the stored preference from the\n"
          "registry store, then the project's profile.ini, as the main window would):\n";
     const unsigned kind = RunKind(mode);
@@ -93,8 +95,9 @@ std::string Usage(RunMode mode)
          "  --platform P               32 or 64 (IDE 13 and above)\n"
          "  --help                     this text\n\n"
          "The log is written to stdout line by line; on a terminal a progress line follows it.\n"
-         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early or the\n"
-         "project does not exist, 2 usage error.\n";
+         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early, the\n"
+         "project does not exist or a file was left alone because inserted text in it was changed\n"
+         "by hand, 2 usage error.\n";
     return u;
 }
 
@@ -325,6 +328,11 @@ int RunCommand(RunMode mode, int argc, char** argv)
     if (report.endedEarly) {
         if (!lastStatus.empty())
             std::fprintf(stderr, "profiler %s: %s\n", cmd, lastStatus.c_str());
+        return 1;
+    }
+    if (report.filesWithChangedInsertions > 0) {
+        std::fprintf(stderr, "profiler %s: %d file(s) left as they were: inserted text changed by hand (see the log)\n",
+                     cmd, report.filesWithChangedInsertions);
         return 1;
     }
     return 0;

@@ -25,3 +25,4 @@ int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp
 int RunOpenSourceCommand(int argc, char** argv); // command_open_source.cpp
+int RunRecoverCommand(int argc, char** argv); // command_recover.cpp

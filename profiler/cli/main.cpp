@@ -14,6 +14,7 @@ const CliCommand kCommands[] = {
     {"postmortem", "instrument a project for post-mortem review", RunPostMortemCommand},
     {"clean", "remove all inserted statements from a project's sources", RunCleanCommand},
     {"open-source", "open a source file at a line (PATH;LINE) in the editor", RunOpenSourceCommand},
+    {"recover", "put back the source backups an interrupted run left behind", RunRecoverCommand},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,9 +1,12 @@
 #include "instrumenter/include_filer.h"
 
 #include "platform/file_system.h"
+#include "platform/safe_rewrite.h"
 #include "project/path_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unistd.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <filesystem>
@@ -51,13 +54,48 @@ bool HasExtension(const std::string& name)
 
 TIncFiler::~TIncFiler()
 {
-    // Whatever is still open was not finished: keep both the new files and their backups.
+    // Whatever is still open was not finished: nothing more is written, and include files
+    // rewritten for it get their old text back.
     while (!levels_.empty()) {
         FinishRewrite(levels_.back().rewrite, RewriteOutcome::Failed);
         if (levels_.back().readOnlyCleared)
             platform::SetWriteProtected(levels_.back().fullPath, true);
         levels_.pop_back();
     }
+    RestoreHeldBackups();
+}
+
+bool TIncFiler::HoldsBackupOf(const std::string& path) const
+{
+    return std::any_of(heldBackups_.begin(), heldBackups_.end(), [&](const HeldBackup& h) { return h.path == path; });
+}
+
+void TIncFiler::RestoreHeldBackups()
+{
+    // Latest first: a file rewritten twice has one backup, made before the first rewrite.
+    for (auto it = heldBackups_.rbegin(); it != heldBackups_.rend(); ++it) {
+        const bool protect = platform::IsWriteProtected(it->path);
+        if (protect)
+            platform::SetWriteProtected(it->path, false);
+        const int err = platform::RestoreFromBackup(it->path, it->backup);
+        if (protect)
+            platform::SetWriteProtected(it->path, true);
+        if (err != 0)
+            log_.Error("Can not put back " + it->backup + " (" + std::strerror(err) + "): the old text is there");
+    }
+    heldBackups_.clear();
+}
+
+bool TIncFiler::DeleteBackups(const std::vector<HeldBackup>& backups)
+{
+    for (const HeldBackup& b : backups) {
+        if (::unlink(b.backup.c_str()) != 0 && errno != ENOENT) {
+            // The backups after it stay too, so that putting them all back gives a consistent set.
+            log_.Error("Can not delete " + b.backup + " (" + std::strerror(errno) + ")");
+            return false;
+        }
+    }
+    return true;
 }
 
 struct TIncFiler::DirectoryNames {
@@ -107,10 +145,12 @@ std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::str
                 const std::string entry = e->d_name;
                 if (entry == "." || entry == "..")
                     continue;
-                bool isFile = e->d_type == DT_REG;
+                // Anything but a directory counts, as for a name looked up directly: a device or
+                // FIFO named by a directive is found, then refused as not a regular file.
+                bool isFile = e->d_type != DT_DIR;
                 if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
                     struct stat st {};
-                    isFile = ::stat(Join(dir, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+                    isFile = ::stat(Join(dir, entry).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
                 }
                 if (HasNonAscii(entry))
                     names->nonAscii = true;
@@ -247,6 +287,8 @@ std::string TIncFiler::SearchInDirectories(const std::string& writtenName, bool&
 int TIncFiler::OpenSource(const std::string& path, const std::string& unitName)
 {
     pushedBack_.reset();
+    RestoreHeldBackups();
+    includeFailed_ = false;
     ForgetFoundIncludesOnNewSettings();
     FileLevel level;
     if (settings.timeKeeping != TimeKeeping::Off) {
@@ -272,11 +314,31 @@ bool TIncFiler::CloseSource(RewriteOutcome outcome)
     if (levels_.empty())
         return false;
     FileLevel& level = levels_.front();
-    const bool ok = FinishRewrite(level.rewrite, outcome);
-    if (ok && outcome == RewriteOutcome::Done && level.timeNoted)
-        platform::SetFileTime(level.fullPath,
-                              TimeAfterRewrite(level.notedTime, settings.timeKeeping, level.instrumentationCount));
+    if (includeFailed_)
+        outcome = RewriteOutcome::Failed;
+    bool ok = FinishRewrite(level.rewrite, outcome, true) && !includeFailed_;
+    if (ok && outcome == RewriteOutcome::Done) {
+        if (level.timeNoted)
+            platform::SetFileTime(level.fullPath, TimeAfterRewrite(level.notedTime, settings.timeKeeping,
+                                                                   level.instrumentationCount));
+        // The backups go in an order that leaves a set that cleaning or instrumenting repairs when
+        // the run is killed in between and the rest are put back: an instrumented source file with
+        // clean include files, never the other way round (cleaning skips a clean source file).
+        std::vector<HeldBackup> order = heldBackups_;
+        if (level.rewrite.backupKept) {
+            const HeldBackup own{level.fullPath, level.rewrite.backupName};
+            if (settings.includeBackupsFirst)
+                order.push_back(own);
+            else
+                order.insert(order.begin(), own);
+        }
+        heldBackups_.clear();
+        ok = DeleteBackups(order);
+    } else {
+        RestoreHeldBackups();
+    }
     levels_.clear();
+    includeFailed_ = false;
     return ok;
 }
 
@@ -328,10 +390,14 @@ int TIncFiler::Open(const std::string& name, bool missingIsError)
         line += " ---";
     log_.Add(line + " " + (nextToSource ? name : path));
 
-    level.rewrite = OpenForRewrite(path, log_);
+    level.rewrite = OpenForRewrite(path, log_, HoldsBackupOf(path));
     if (!level.rewrite.Ok()) {
         if (level.readOnlyCleared)
             platform::SetWriteProtected(path, true);
+        if (level.rewrite.errorCode == kNotRegularFile)
+            log_.Error(path + ": not a regular file");
+        else if (level.rewrite.errorCode == kTextStreamReadFailed)
+            log_.Error("File " + path + " can not be opened");
         return level.rewrite.errorCode;
     }
     levels_.push_back(std::move(level));
@@ -354,11 +420,17 @@ bool TIncFiler::Close()
         return false;
     pushedBack_.reset();
     FileLevel& level = levels_.back();
-    const bool ok = FinishRewrite(level.rewrite, RewriteOutcome::Done);
-    if (ok)
+    const bool ok = FinishRewrite(level.rewrite, RewriteOutcome::Done, true);
+    if (level.rewrite.backupKept)
+        heldBackups_.push_back({level.fullPath, level.rewrite.backupName});
+    if (ok) {
         RestoreAfterClose(level);
-    else if (level.readOnlyCleared)
-        platform::SetWriteProtected(level.fullPath, true);
+    } else {
+        includeFailed_ = true;
+        log_.Error("Can not store " + level.fullPath + " (" + std::strerror(errno) + ")");
+        if (level.readOnlyCleared)
+            platform::SetWriteProtected(level.fullPath, true);
+    }
     levels_.pop_back();
     return ok;
 }
@@ -399,6 +471,7 @@ bool TIncFiler::ReadLine(std::string& line)
         line.assign(reader->ReadLineView());
         top.lineBreak.assign(reader->LastLineBreak());
     }
+    ++top.inputLines;
     if (top.rewrite.writer)
         top.rewrite.writer->SetLineBreak(top.lineBreak);
     return true;

@@ -1,6 +1,8 @@
 // The stack of open files while one source file is processed: level 0 is the source file, every
 // further level an include file opened from a directive. Each level is rewritten through its own
-// backup transaction (source_rewrite.h); reading and writing always go to the top level.
+// backup transaction (source_rewrite.h); reading and writing always go to the top level. The
+// backups of include files rewritten for a source file are kept until the source file is
+// settled: when it is not rewritten after all (unchanged, damaged, failed), they are put back.
 //
 // The line source: ReadLine takes a pushed-back line (PeekLine) first, otherwise the top level's
 // next line. AtEnd closes include levels that are used up and goes on in the including file.
@@ -32,6 +34,9 @@ struct IncludeSettings {
     std::function<bool(const std::string& directory)> isExcluded;
     bool processWriteProtected = false;
     TimeKeeping timeKeeping = TimeKeeping::Off;
+    // When a source file is settled, its include files' backups are deleted before its own
+    // (cleaning) or after it (instrumenting).
+    bool includeBackupsFirst = false;
 };
 
 struct FileLevel {
@@ -50,12 +55,14 @@ struct FileLevel {
     bool readOnlyCleared = false;
     // Break of the line last delivered by ReadLine.
     std::string lineBreak;
+    // Lines of this level delivered by ReadLine so far: the number of the line last read.
+    int inputLines = 0;
 };
 
 class TIncFiler {
 public:
     explicit TIncFiler(RunLog& log) : log_(log) {}
-    ~TIncFiler(); // closes what is still open as failed (both files stay)
+    ~TIncFiler(); // closes what is still open as failed: nothing more is written, include backups go back
 
     IncludeSettings settings;
 
@@ -63,12 +70,14 @@ public:
     // backup transaction; returns its error code (0 good). unitName is the unit's name.
     int OpenSource(const std::string& path, const std::string& unitName);
     // Closes every include level, then settles level 0 with the outcome and, when the file was
-    // rewritten (done) and time keeping is on, sets its time. False when the transaction failed.
+    // rewritten (done) and time keeping is on, sets its time. The include files rewritten meanwhile
+    // keep their new text when level 0 was settled as done, otherwise they get their old text
+    // back. False when a transaction failed (an include level's included).
     bool CloseSource(RewriteOutcome outcome);
 
     // Opens the include file `name` (as written in the directive) as a new level: 0 on success,
-    // negative when the file is not processed (missing: logged and counted; excluded,
-    // write-protected without the option, nesting too deep: silently). Candidates in order: the
+    // negative when the file is not processed (missing or not a regular file: logged and
+    // counted; excluded, write-protected without the option, nesting too deep: silently). Candidates in order: the
     // name when absolute; current source directory + name; the same resolved; the level-0 file's
     // directory + name; the same resolved; the including file's directory + name (nested
     // includes, as the compiler finds them); each search directory + name; the name resolved
@@ -77,8 +86,8 @@ public:
     // A name that cannot be found is logged and counted as an error unless missingIsError is
     // off (cleaning follows includes of inactive branches too, which need not exist).
     int Open(const std::string& name, bool missingIsError = true);
-    // Closes the top include level: stores its new file, deletes its backup, sets its time (time
-    // keeping) and write protection back. False when storing failed.
+    // Closes the top include level: stores its new file (its backup kept until CloseSource), sets
+    // its time (time keeping) and write protection back. False when storing failed.
     bool Close();
 
     // True when no line is pushed back and the top level is used up; include levels at their end
@@ -128,6 +137,19 @@ private:
     mutable std::string foundForProjectDir_;
     void ForgetFoundIncludesOnNewSettings() const;
     std::string SearchInDirectories(const std::string& writtenName, bool& nextToSource) const;
+
+    // Include files rewritten for the open source file, with their backups.
+    struct HeldBackup {
+        std::string path;
+        std::string backup;
+    };
+    std::vector<HeldBackup> heldBackups_;
+    bool includeFailed_ = false;
+    bool HoldsBackupOf(const std::string& path) const;
+    // Puts the held backups back; logs a backup that could not be put back.
+    void RestoreHeldBackups();
+    // Deletes backups in order up to the first that cannot be deleted (logged; false).
+    bool DeleteBackups(const std::vector<HeldBackup>& backups);
 
     RunLog& log_;
     std::vector<FileLevel> levels_;

@@ -1,5 +1,6 @@
 #include "instrumenter/instrumentation_run.h"
 
+#include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
 #include "instrumenter/include_filer.h"
 #include "instrumenter/scanner.h"
@@ -144,6 +145,8 @@ public:
     Run(const RunInput& input, const RunCallbacks& cb) : in_(input), cb_(cb), files_(log_) {}
 
     RunReport Execute();
+    // The directories to process, collected without a word (for RunDirectories).
+    std::vector<std::string> QuietDirectories();
 
 private:
     std::string T(const std::string& key, const std::string& english) const
@@ -178,6 +181,8 @@ private:
     void CopyRuntimeFiles();
     void DeleteRuntimeFiles();
     bool CollectDirectories();
+    // Stops the run when an earlier one left backups in the directories to process.
+    bool LeftBackupsFound();
     // False when the run must end.
     bool ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory);
     void BuildPendingUses();
@@ -361,6 +366,10 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
                            pendingUses_.end());
     }
 
+    if (!platform::IsRegularFile(path)) {
+        Error(path + ": not a regular file");
+        return true;
+    }
     const bool protectedFile = platform::IsWriteProtected(path);
     if (protectedFile && !in_.settings.writeProtected)
         return true;
@@ -431,6 +440,12 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
         const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
         Status(text);
         Error(text);
+    } else if (code == kInsertedTextChanged) {
+        // The lines are named in the log; the file stays as it is and the run fails.
+        ++report_.filesWithChangedInsertions;
+        Status("Inserted text changed by hand, file left as it is: " + path);
+    } else if (code == kNotRegularFile) {
+        Error(path + ": not a regular file");
     } else if (code == kUtf16BigEndian) {
         const std::string text = T("StatusBar13", "UCS 2 Big Endian not supported:") + " " + path;
         Status(text);
@@ -587,6 +602,30 @@ void Run::Finish()
         cb_.progress(0, total_, "");
 }
 
+bool Run::LeftBackupsFound()
+{
+    // A run killed while it copied a backup left its source intact: the copy is only litter.
+    for (const std::string& copy : RemoveUnfinishedBackupCopies(dirs_))
+        log_.Add(T("Logform17", "Deleted") + " " + copy);
+    report_.leftBackups = FindLeftBackups(dirs_);
+    if (report_.leftBackups.empty())
+        return false;
+    for (const std::string& b : report_.leftBackups)
+        Error("Backup left by an earlier run: " + b);
+    log_.Add("*** Nothing has been changed. The backups hold the text of their sources before that run:");
+    log_.Add("*** \"profiler recover " + in_.project.projectFilePath + "\" puts them back, then run again.");
+    Status("Backups of an earlier run found (_SAV files)");
+    return true;
+}
+
+std::vector<std::string> Run::QuietDirectories()
+{
+    exclusions_ = BuildExclusions(in_.project.excludeText, in_.project.globalExclude,
+                                  WithoutTrailingSlash(in_.project.projectDir));
+    CollectDirectories();
+    return dirs_;
+}
+
 RunReport Run::Execute()
 {
     const project::ProjectOptions& p = in_.project;
@@ -617,12 +656,26 @@ RunReport Run::Execute()
     o.switches = p.switchState;
     processor_ = std::make_unique<SourceInstrumenter>(o, files_, Cleaning() ? nullptr : &list_, log_);
 
+    // The directories are collected before anything is changed, so that backups left by an
+    // interrupted run stop this one first; their log lines appear at their usual place.
+    const std::string projectDir = WithoutTrailingSlash(p.projectDir);
+    exclusions_ = BuildExclusions(p.excludeText, p.globalExclude, projectDir);
+    buffering_ = true;
+    const bool collected = CollectDirectories();
+    buffering_ = false;
+    std::vector<std::string> collectLog;
+    collectLog.swap(buffer_);
+    if (LeftBackupsFound()) {
+        report_.endedEarly = true;
+        report_.errors = log_.errorCount;
+        return report_;
+    }
+
     if (Cleaning())
         DeleteRuntimeFiles();
     else
         CopyRuntimeFiles();
 
-    const std::string projectDir = WithoutTrailingSlash(p.projectDir);
     std::vector<std::string> projectFiles = ListSourceFiles(projectDir, s.packages, s.writeProtected);
     projectFiles.erase(std::remove_if(projectFiles.begin(), projectFiles.end(), IsOwnInterfaceFile), projectFiles.end());
     if (projectFiles.empty() && !platform::FileExists(p.projectFilePath)) {
@@ -632,7 +685,6 @@ RunReport Run::Execute()
         report_.errors = log_.errorCount;
         return report_;
     }
-    exclusions_ = BuildExclusions(p.excludeText, p.globalExclude, projectDir);
 
     if (!Cleaning()) {
         ProcedureList::Options lo;
@@ -663,7 +715,9 @@ RunReport Run::Execute()
                                                                  : T("Logform11", "Profiling:")));
     log_.Add("===========");
 
-    bool goOn = CollectDirectories();
+    for (const std::string& line : collectLog)
+        Emit(line);
+    bool goOn = collected;
     files_.settings.projectDir = projectDir;
     files_.settings.searchPath = uniqueSearch_;
     files_.settings.processWriteProtected = s.writeProtected;
@@ -811,6 +865,13 @@ RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callback
 {
     Run run(input, callbacks);
     return run.Execute();
+}
+
+std::vector<std::string> RunDirectories(const RunInput& input)
+{
+    const RunCallbacks quiet;
+    Run run(input, quiet);
+    return run.QuietDirectories();
 }
 
 } // namespace instrumenter

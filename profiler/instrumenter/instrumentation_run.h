@@ -37,6 +37,10 @@ struct RunReport {
     int entriesWritten = 0;   // procedure entries
     int filesProcessed = 0;
     int filesChanged = 0;
+    // Files left as they were because inserted text in them was changed by hand: the run fails.
+    int filesWithChangedInsertions = 0;
+    // Backups of an earlier, interrupted run: the run stopped before it changed anything.
+    std::vector<std::string> leftBackups;
     std::vector<std::string> log; // every line logged, in order
 };
 
@@ -50,6 +54,10 @@ struct RunInput {
 };
 
 RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callbacks);
+
+// The directories whose source files a run of this input processes (project directory first,
+// each with a trailing "/"); nothing is logged or changed.
+std::vector<std::string> RunDirectories(const RunInput& input);
 
 // The names of the runtime files, as copied beside the testee and into the project.
 std::vector<std::string> RuntimeLibraryNames();                 // libchronolib.so, ...

@@ -5,6 +5,7 @@
 #include "instrumenter/source_instrumenter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace instrumenter {
 
@@ -27,19 +28,60 @@ bool SourceInstrumenter::NextCleanLine(std::string& line)
         }
         if (files_.TakeFileStartRequest() && writeStartMarkers_)
             WriteStartMarkers();
-        const CleanAction action = CleanLine(line);
-        if (action == CleanAction::Keep)
+        switch (ClassifyLine(line)) {
+        case LineKind::Plain:
             return true;
-        if (action == CleanAction::DropBlock) {
-            const int level = files_.Level();
-            std::string dropped;
-            while (!files_.AtEnd() && files_.Level() >= level) {
-                files_.ReadLine(dropped);
-                if (ClosesInsertedBlock(dropped))
-                    break;
+        case LineKind::Inserted:
+            continue;
+        case LineKind::ChangedUses:
+            line = RestoreUsesClause(line);
+            return true;
+        case LineKind::LegacyTimeMarker:
+            if (const auto next = files_.PeekLine(); next && ClosesLegacyTimeMarker(*next)) {
+                std::string closing;
+                files_.ReadLine(closing);
+                continue;
             }
+            ReportChangedInsertion(line);
+            return true;
+        case LineKind::GuardedCall:
+            if (const auto next = files_.PeekLine()) {
+                if (std::optional<std::string> source = RestoreMessageCall(line, *next)) {
+                    std::string original;
+                    files_.ReadLine(original);
+                    line = std::move(*source);
+                    return true;
+                }
+            }
+            ReportProfileSymbol();
+            return true;
+        case LineKind::RoutedOriginal:
+        case LineKind::UserProfileLine:
+            ReportProfileSymbol();
+            return true;
+        case LineKind::Damaged:
+            ReportChangedInsertion(line);
+            return true;
         }
     }
+}
+
+std::string SourceInstrumenter::LinePlace() const
+{
+    return files_.Top().fullPath + "(" + std::to_string(files_.Top().inputLines) + ")";
+}
+
+void SourceInstrumenter::ReportChangedInsertion(const std::string& line)
+{
+    insertionChanged_ = true;
+    log_.Error(LinePlace() + ": inserted text changed by hand, the file is left as it is: " + TrimBlanks(line));
+}
+
+void SourceInstrumenter::ReportProfileSymbol()
+{
+    // Cleaning leaves such lines alone without a word; instrumenting tells once per run about them.
+    if (!Cleaning())
+        log_.Error(LinePlace() + ": the symbol PROFILE is reserved for inserted text; this line is left as it is");
 }
 
 bool SourceInstrumenter::NextLine(std::string& line)
@@ -140,27 +182,7 @@ bool SourceInstrumenter::HandleInclude(const std::string& line, std::size_t incl
     const std::string name = IncludeFileName(line, includePos);
     if (name.empty())
         return false;
-    if (fileMayStayUnchanged_ && !Cleaning()) {
-        const std::string path = files_.FindIncludeFile(name);
-        const bool known = std::any_of(includeOriginals_.begin(), includeOriginals_.end(),
-                                       [&](const IncludeOriginal& o) { return o.path == path; });
-        if (!path.empty() && !known) {
-            IncludeOriginal original;
-            original.path = path;
-            if (platform::ReadWholeFile(path, original.bytes) && platform::GetFileTime(path, original.time))
-                includeOriginals_.push_back(std::move(original));
-        }
-    }
     return files_.Open(name, !Cleaning()) == 0;
-}
-
-void SourceInstrumenter::RestoreIncludeOriginals()
-{
-    for (const IncludeOriginal& o : includeOriginals_) {
-        if (platform::WriteWholeFile(o.path, o.bytes))
-            platform::SetFileTime(o.path, o.time);
-    }
-    includeOriginals_.clear();
 }
 
 void SourceInstrumenter::Write(std::string_view text)

@@ -106,16 +106,16 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     pending_.reset();
     blocks_.Reset();
     writeStartMarkers_ = !Cleaning() && kind != FileKind::Package;
-    fileMayStayUnchanged_ = true;
+    insertionChanged_ = false;
     // A file that selects no mode compiles in the one the build chooses, perhaps one without
     // try/finally: it gets the switch after its header unless a mode directive comes first.
     modeSwitchDue_ = !Cleaning() && kind != FileKind::Package;
     headerPassed_ = false;
-    includeOriginals_.clear();
     scanner_.ResetForFile(options_.definedSymbols, options_.switches);
     if (list_)
         list_->StartFile();
 
+    files_.settings.includeBackupsFirst = Cleaning();
     const int opened = files_.OpenSource(path, BaseName(path));
     if (opened != 0)
         return opened;
@@ -140,12 +140,11 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
     pending_.reset();
     if (list_)
         list_->ReleaseOpenNumber();
+    if (insertionChanged_)
+        result = kInsertedTextChanged;
     const RewriteOutcome outcome = result == kFileDone ? RewriteOutcome::Done : RewriteOutcome::Unchanged;
     if (!files_.CloseSource(outcome))
-        return -5; // the new file could not be stored; both files stay
-    if (outcome == RewriteOutcome::Unchanged)
-        RestoreIncludeOriginals();
-    includeOriginals_.clear();
+        return -5; // the new text could not be stored; the file holds its old text (or its backup does)
     return result;
 }
 
@@ -369,7 +368,6 @@ int SourceInstrumenter::ProcessProgram(bool isFirstFile)
         return kProgramWithoutUses;
     if (!isFirstFile && !findings_.isLibrary)
         return kFileUnchanged; // only one program is linked with the interface unit
-    fileMayStayUnchanged_ = false;
     RewriteUsesClause(usesLine, include, true, !findings_.isLibrary);
     if (Profiling())
         WalkRoutines();
@@ -384,15 +382,13 @@ int SourceInstrumenter::ProcessPackage()
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
         if (FindWord(upper_, "REQUIRES") != kNotFound) {
-            fileMayStayUnchanged_ = false;
-            Write(line);
+                    Write(line);
             Write("{$IFDEF PROFILE} ChronintPack, {$ENDIF}");
             CopyRest();
             return kFileDone;
         }
         if (FindWord(upper_, "CONTAINS") != kNotFound) {
-            fileMayStayUnchanged_ = false;
-            Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
+                    Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
             Write(line);
             CopyRest();
             return kFileDone;
@@ -436,7 +432,6 @@ int SourceInstrumenter::ProcessUnit()
     const UsesSearch search = FindUsesClause(usesLine, include);
     if (search == UsesSearch::EndOfFile)
         return kFileUnchanged;
-    fileMayStayUnchanged_ = false;
     if (search == UsesSearch::Found) {
         RewriteUsesClause(usesLine, include, false, false);
         if (!implementationSeen_)

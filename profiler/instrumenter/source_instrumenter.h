@@ -38,6 +38,8 @@ inline std::size_t FindWord(std::string_view upper, std::string_view keyword)
 inline constexpr int kFileDone = 0;
 inline constexpr int kFileUnchanged = 1;
 inline constexpr int kProgramWithoutUses = 1002;
+// Inserted text was changed by hand: the file (and its include files) are left as they are.
+inline constexpr int kInsertedTextChanged = 1010;
 
 // What the runs learn from the files they process.
 struct FileProcessorFindings {
@@ -55,7 +57,8 @@ public:
     SourceInstrumenter(const InstrumentOptions& options, TIncFiler& files, ProcedureList* list, RunLog& log);
 
     // Processes one file: kFileDone, kFileUnchanged (the file is restored byte for byte),
-    // kProgramWithoutUses (restored), or the rewrite transaction's error code.
+    // kProgramWithoutUses (restored), kInsertedTextChanged (restored), or the rewrite
+    // transaction's error code.
     int ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile);
 
     FileProcessorFindings& Findings() { return findings_; }
@@ -90,6 +93,12 @@ private:
     bool NextLine(std::string& line);
     // Reads a raw line of the file stack and applies removal; false at the end.
     bool NextCleanLine(std::string& line);
+    // "path(line)" of the line last read.
+    std::string LinePlace() const;
+    // Inserted text changed by hand: logged; the file is then left as it is.
+    void ReportChangedInsertion(const std::string& line);
+    // A user's line that uses the PROFILE symbol: kept, and named in the log of instrumenting runs.
+    void ReportProfileSymbol();
     void WriteStartMarkers();
     // Scans `line` into scanned_/upper_; opens an active include directive after writing the
     // line when writeIncludeLine (returns true when an include was opened).
@@ -198,19 +207,10 @@ private:
     bool aborted_ = false;
     std::vector<Nest> nest_;
     std::optional<Pending> pending_;
-    // Include files rewritten while it is not yet known whether the file itself changes: put
-    // back as they were when it stays unchanged.
-    struct IncludeOriginal {
-        std::string path;
-        std::string bytes;
-        platform::FileTime time;
-    };
-    bool fileMayStayUnchanged_ = true;
-    std::vector<IncludeOriginal> includeOriginals_;
-    void RestoreIncludeOriginals();
     // Lines to write in front of a //PROFILE-NO region that the line source meets next (the
     // copied region is code: what belongs before the first code line goes before it).
     std::vector<std::string>* holdForRegion_ = nullptr;
+    bool insertionChanged_ = false; // ReportChangedInsertion was called for the file
     std::string bodyLine_;        // the line that opens the body just found
     std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
     std::string scanned_;

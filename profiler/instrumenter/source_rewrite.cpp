@@ -1,71 +1,41 @@
 #include "instrumenter/source_rewrite.h"
 
+#include "platform/safe_rewrite.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace instrumenter {
 
-namespace {
-
-// Windows' "file exists" code, which the run reports as a left-over backup.
-constexpr int kErrorAlreadyExists = 183;
-
-// Moves a file without ever replacing an existing target. Returns 0 or errno.
-int MoveNoReplace(const std::string& from, const std::string& to)
-{
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    // File systems without the flag: a hard link fails on an existing target.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        if (errno == EEXIST)
-            return EEXIST;
-        // No hard links here either: test, then rename.
-        struct stat st;
-        if (::lstat(to.c_str(), &st) == 0)
-            return EEXIST;
-        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    }
-    return ::unlink(from.c_str()) == 0 ? 0 : errno;
-}
-
-std::string NameOnly(const std::string& path)
-{
-    return platform::FileNameOf(path);
-}
-
-} // namespace
-
 std::string BackupName(const std::string& fileName) { return fileName + kBackupSuffix; }
 
-SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log)
+SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld)
 {
     SourceRewrite r;
     r.fileName = fileName;
     r.backupName = BackupName(fileName);
+    r.backupHeld = backupHeld;
 
-    if (const int err = MoveNoReplace(fileName, r.backupName); err != 0) {
-        log.Add("*** " + log.Text("StatusBar6", "Error at renaming of") + " " + NameOnly(fileName) + " to " +
-                NameOnly(r.backupName));
+    struct stat st;
+    if (!backupHeld && ::lstat(r.backupName.c_str(), &st) == 0) {
+        log.Add("*** " + log.Text("StatusBar6", "Error at renaming of") + " " + platform::FileNameOf(fileName) +
+                " to " + platform::FileNameOf(r.backupName));
         log.Add(" --- " + log.Text("LogForm1", "Break"));
         ++log.errorCount;
-        r.errorCode = err == EEXIST ? -kErrorAlreadyExists : -err;
+        r.errorCode = kBackupExists;
         return r;
     }
-
-    r.reader = std::make_unique<TTextStream>(r.backupName, TTextStream::kReader);
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        r.errorCode = kNotRegularFile;
+        return r;
+    }
+    r.reader = std::make_unique<TTextStream>(fileName, TTextStream::kReader);
     if (r.reader->ErrorCode() != kTextStreamGood) {
         r.errorCode = r.reader->ErrorCode();
+        if (r.errorCode == kTextStreamReadFailed && ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            r.errorCode = kNotRegularFile; // replaced between the two looks
         r.reader.reset();
-        // Give the file its name back; it has not been touched.
-        if (MoveNoReplace(r.backupName, fileName) != 0)
-            r.errorCode = -EIO;
         return r;
     }
     r.writer = std::make_unique<TTextStream>(fileName, TTextStream::kWriter);
@@ -73,38 +43,49 @@ SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log)
     return r;
 }
 
-bool FinishRewrite(SourceRewrite& r, RewriteOutcome outcome)
+bool FinishRewrite(SourceRewrite& r, RewriteOutcome outcome, bool keepBackup)
 {
     if (!r.writer) {
         if (r.reader)
             r.reader->Close();
         return false;
     }
-    // A new file equal to the old one is not written: the backup goes back instead, which
-    // keeps the file's inode and spares creating and deleting a file (most include files).
+    // A new text equal to the old one is not written: the file is not touched at all.
     if (outcome == RewriteOutcome::Done && r.reader && r.writer->StoresFileOf(*r.reader))
         outcome = RewriteOutcome::Unchanged;
     if (r.reader)
         r.reader->Close();
-
-    if (outcome == RewriteOutcome::Unchanged) {
+    if (outcome != RewriteOutcome::Done) {
         r.writer->Discard();
         r.writer.reset();
         r.reader.reset();
-        return MoveNoReplace(r.backupName, r.fileName) == 0;
+        return true;
     }
 
-    const bool stored = r.writer->Close();
+    const std::string bytes = r.writer->EncodedBytes();
+    r.writer->Discard();
     r.writer.reset();
     r.reader.reset();
-    if (!stored)
-        return false; // the backup keeps the text as it was
-    struct stat st;
-    if (::stat(r.backupName.c_str(), &st) == 0)
-        ::chmod(r.fileName.c_str(), st.st_mode & 07777);
-    if (outcome == RewriteOutcome::Failed)
+    if (!r.backupHeld) {
+        if (const int err = platform::MakeBackupCopy(r.fileName, r.backupName); err != 0) {
+            errno = err;
+            return false; // the file has not been touched
+        }
+    }
+    if (const int err = platform::OverwriteInPlace(r.fileName, bytes); err != 0) {
+        // A held backup is put back by whoever holds it.
+        if (!r.backupHeld)
+            platform::RestoreFromBackup(r.fileName, r.backupName);
+        errno = err;
+        return false;
+    }
+    if (r.backupHeld)
         return true;
-    return std::remove(r.backupName.c_str()) == 0;
+    if (keepBackup) {
+        r.backupKept = true;
+        return true;
+    }
+    return ::unlink(r.backupName.c_str()) == 0;
 }
 
 platform::FileTime TimeAfterRewrite(const platform::FileTime& noted, TimeKeeping mode, int instrumentationCount)

@@ -1,7 +1,8 @@
-// Rewriting one source file without losing what the user wrote: the file is moved to a backup
-// ("Unit1.pas" -> "Unit1.pas_SAV"), read from there, and a new file of the same name is written
-// in the same format. FinishRewrite settles the outcome: done deletes the backup, unchanged puts
-// the backup back (bytes and time stamp untouched), failed leaves both files.
+// Rewriting one source file without losing what the user wrote. The file is read whole and the
+// new text collected in memory; only when it differs is the file touched: a complete copy is made
+// under the backup name ("Unit1.pas" -> "Unit1.pas_SAV"), the file is overwritten in place (its
+// inode, links, owner and permission bits stay), and the backup is deleted. At every instant the
+// original text is complete under the file's name or the backup name (platform/safe_rewrite.h).
 //
 // Also the time keeping of instrumenting and cleaning runs: a rewritten file's last-write time is
 // its noted time plus 2 seconds per instrumentation, and cleaning takes those seconds off again.
@@ -19,32 +20,42 @@ namespace instrumenter {
 inline constexpr const char* kBackupSuffix = "_SAV";
 // Returned when the backup name already exists (a left-over from an interrupted run).
 inline constexpr int kBackupExists = -183;
+// Returned for a name that is not a regular file (a device, FIFO, directory or dangling link):
+// it is never read or rewritten.
+inline constexpr int kNotRegularFile = 1009;
 
 enum class RewriteOutcome { Done, Unchanged, Failed };
 
 struct SourceRewrite {
-    std::unique_ptr<TTextStream> reader; // on the backup
-    std::unique_ptr<TTextStream> writer; // on the file's own name, same format as the reader
+    std::unique_ptr<TTextStream> reader; // on the file itself
+    std::unique_ptr<TTextStream> writer; // collects the new text, same format as the reader
     std::string fileName;
     std::string backupName;
-    int errorCode = 0; // 0 good; negative system error (kBackupExists); kUtf16BigEndian; kTextStreamReadFailed
+    // The backup name already holds this file's original (made earlier for the same source file):
+    // no new backup is made and the existing one is not deleted here.
+    bool backupHeld = false;
+    // Set by FinishRewrite when the file was rewritten and its backup kept (keepBackup).
+    bool backupKept = false;
+    int errorCode = 0; // 0 good; kBackupExists; kNotRegularFile; kUtf16BigEndian; kTextStreamReadFailed
 
     bool Ok() const { return errorCode == 0; }
 };
 
 std::string BackupName(const std::string& fileName);
 
-// Moves the file to its backup and opens reader and writer. On a failed move logs
-// "*** Error at renaming of NAME to NAME_SAV" and " --- Break" (names without directories),
-// counts an error and returns the negative errno. A UTF-16 big-endian file is moved back and
-// gives kUtf16BigEndian; an unreadable backup is moved back and gives kTextStreamReadFailed.
-SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log);
+// Opens reader and writer; nothing on disk changes. When the backup name exists (and is not
+// held) logs "*** Error at renaming of NAME to NAME_SAV" and " --- Break" (names without
+// directories), counts an error and returns kBackupExists. A name that is not a regular file
+// gives kNotRegularFile, a UTF-16 big-endian file kUtf16BigEndian, an unreadable one
+// kTextStreamReadFailed.
+SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld = false);
 
-// Closes reader and writer (the writer stores the new file) and settles the outcome as above.
-// Done with a new text equal to the old one is settled as unchanged: the file is not written.
-// The new file gets the backup's permission bits. False when storing, deleting or moving back
-// failed; the backup then stays.
-bool FinishRewrite(SourceRewrite& rewrite, RewriteOutcome outcome);
+// Settles the outcome. Done with a new text that differs: backup, overwrite in place, delete the
+// backup (kept instead with keepBackup, for the caller to settle). Done with an equal text,
+// unchanged and failed: the file is not touched. False when the backup could not be made or the
+// new text not stored; the file then holds its old text again, or, when even that failed, its
+// backup stays (errno set).
+bool FinishRewrite(SourceRewrite& rewrite, RewriteOutcome outcome, bool keepBackup = false);
 
 // --- time keeping ---
 enum class TimeKeeping { Off, Instrument, Clean };

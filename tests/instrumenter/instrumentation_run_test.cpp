@@ -211,10 +211,17 @@ TEST_F(RunTest, EarlyEnds)
 {
     // A backup left over from an interrupted run stops the run.
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    // It stops before anything is changed, and names the backup.
+    const std::string unit = dir_.Read("proj/Unit1.pas");
     dir_.Write("proj/Unit1.pas_SAV", "left over");
     RunReport r = Go(RunMode::Profiling);
     EXPECT_TRUE(r.endedEarly) << testing::PrintToString(r.log);
-    EXPECT_TRUE(Has(r, "*** Error at renaming of " + dir_.File("proj/Unit1.pas"))) << testing::PrintToString(r.log);
+    EXPECT_TRUE(Has(r, "*** Backup left by an earlier run: " + dir_.File("proj/Unit1.pas_SAV")))
+        << testing::PrintToString(r.log);
+    EXPECT_EQ(r.leftBackups, std::vector<std::string>{dir_.File("proj/Unit1.pas_SAV")});
+    EXPECT_EQ(dir_.Read("proj/Unit1.pas"), unit);
+    EXPECT_FALSE(platform::FileExists(dir_.File("proj/proflst.asc")));
+    EXPECT_FALSE(platform::FileExists(dir_.File("proj/Chronint.pas")));
 
     // An empty project directory.
     fixture::TempDir empty;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace instrumenter;
 
 namespace {
@@ -143,44 +147,79 @@ TEST(StatementTexts, MessageCallsAreRoutedThroughTheInterfaceUnit)
         ASSERT_TRUE(lines) << c.line;
         EXPECT_EQ(lines->profileLine, c.profiled);
         EXPECT_EQ(lines->originalLine, c.original);
-        // Cleaning drops the first line and gives the second back as the user wrote it.
-        std::string profiled = lines->profileLine;
-        EXPECT_EQ(CleanLine(profiled), CleanAction::Drop);
-        std::string original = lines->originalLine;
-        EXPECT_EQ(CleanLine(original), CleanAction::Keep);
-        EXPECT_EQ(original, c.line);
+        // Cleaning drops the first line and gives the second back as the user wrote it, and only
+        // the two together: either alone is a line a user could have written.
+        EXPECT_EQ(ClassifyLine(lines->profileLine), LineKind::GuardedCall);
+        EXPECT_EQ(ClassifyLine(lines->originalLine), LineKind::RoutedOriginal);
+        EXPECT_EQ(RestoreMessageCall(lines->profileLine, lines->originalLine), std::optional<std::string>(c.line));
+        EXPECT_FALSE(RestoreMessageCall(lines->profileLine, c.line));
+        EXPECT_FALSE(RestoreMessageCall(lines->originalLine, lines->originalLine));
     }
     EXPECT_FALSE(Route("MyMessageDlg(1); // MessageDlg in a comment"));
     EXPECT_FALSE(Route("s := 'Application.ProcessMessages';"));
 }
 
-TEST(Cleaning, RemovalAndRestoreRules)
+TEST(Cleaning, EveryInsertedTextIsRecognisedInItsExactForm)
+{
+    const std::vector<std::string> inserted = {
+        TimeMarkerLine(1), TimeMarkerLine(12), WarningsMarkerLine(true, false), WarningsMarkerLine(false, false),
+        std::string(kStartMarker3), std::string(kStartMarker4), std::string(kOptimizationOffLine),
+        std::string(kExceptionsModeSwitchLine), ProfilingEntryLine("Chronint", true, 2, "$4A3C0000"),
+        ProfilingEntryLine("Chronintc", false, 63999, "$00020000"), ProfilingExitLine("Chronintf", 17),
+        AssemblerEntryLine("Chronint", 7, "$4A3C0000"), AssemblerExitLine("Chronint", 7),
+        OnlineOperationOpenLine("Chronint"), OnlineOperationCloseLine("Chronintc"),
+        PostMortemEntryLine("Chronint", 0, ""), PostMortemExitLine("Chronint", 0, ""),
+        PostMortemEntryLine("Chronint", 3, TraceStartText(BodyKind::Routine, "U", "TFoo.", "Bar")),
+        PostMortemExitLine("Chronint", 3, TraceEndText(BodyKind::Initialization, "U", "", "")),
+        "{$IFDEF PROFILE}USES Chronint;{$ENDIF}", "{$IFDEF PROFILE}USES SpurInterface, Chronint;{$ENDIF}",
+        "{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
+        "{$IFDEF PROFILE} ChronintPack, {$ENDIF}", "{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}",
+    };
+    for (const std::string& line : inserted) {
+        EXPECT_EQ(ClassifyLine(line), LineKind::Inserted) << line;
+        EXPECT_EQ(ClassifyLine("  " + line + " "), LineKind::Inserted) << "re-indented: " << line;
+    }
+}
+
+TEST(Cleaning, LineKindsAndRestoredUsesClauses)
 {
     struct Case {
         const char* line;
-        CleanAction action;
-        const char* restored;
+        LineKind kind;
+        const char* restored; // uses clauses only
     };
     const Case cases[] = {
-        {"uses A, B{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}", CleanAction::Keep, "uses A, B;"},
-        {"  Forms{$IFNDEF PROFILE};{$ELSE}{},SpurInterface, Chronint;{$ENDIF} // main", CleanAction::Keep, "  Forms; // main"},
-        {"uses X{$IFNDEF PROFILE};{$ELSE}{},Chronintc;{$ENDIF}", CleanAction::Keep, "uses X;"},
-        {"uses X{$IFNDEF PROFILE};{$ELSE}{},Chronintf;{$ENDIF}", CleanAction::Keep, "uses X;"},
-        {"{$IFNDEF PROFILE}MessageDlg('a', mtError, [], 0); {$ENDIF}// why", CleanAction::Keep,
-         "MessageDlg('a', mtError, [], 0); // why"},
-        {"{$IFDEF PROFILE}Chronint.ProfStop; Try; Chronint.ProfEnter(NIL,2 or $00000000); {$ENDIF}", CleanAction::Drop, ""},
-        {"{$IFDEF PROFILE} {TIME=4} {$ENDIF}", CleanAction::Drop, ""},
-        {"{$IFDEF PROFILE} an inserted block", CleanAction::DropBlock, ""},
-        {"{$IFDEF PROFILER} x", CleanAction::Keep, "{$IFDEF PROFILER} x"},
-        {"  x := 1;", CleanAction::Keep, "  x := 1;"},
+        {"uses A, B{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}", LineKind::ChangedUses, "uses A, B;"},
+        {"  Forms{$IFNDEF PROFILE};{$ELSE}{},SpurInterface, Chronint;{$ENDIF} // main", LineKind::ChangedUses,
+         "  Forms; // main"},
+        {"uses X{$IFNDEF PROFILE};{$ELSE}{},Chronintc;{$ENDIF}", LineKind::ChangedUses, "uses X;"},
+        {"{$IFNDEF PROFILE};{$ELSE}{},Chronintf;{$ENDIF} { last }", LineKind::ChangedUses, "; { last }"},
+        // The user's own lines that use the symbol: never removed, whatever they hold.
+        {"// the code under {$IFDEF PROFILE} prints timings", LineKind::UserProfileLine, nullptr},
+        {"{$IFDEF PROFILE} WriteLn('with'); {$ENDIF}", LineKind::UserProfileLine, nullptr},
+        {"{$IFDEF PROFILE} an inserted block?", LineKind::UserProfileLine, nullptr},
+        {"{$ifdef Profile} x {$endif}", LineKind::UserProfileLine, nullptr},
+        {"{$IF DEFINED(PROFILE)}", LineKind::UserProfileLine, nullptr},
+        {"{$IFDEF PROFILE} Chronint.ProfAppendResults(False); {$ENDIF}", LineKind::GuardedCall, nullptr},
+        {"{$IFNDEF PROFILE} WriteLn('without'); {$ENDIF}", LineKind::RoutedOriginal, nullptr},
+        {"x := 1; {$IFNDEF PROFILE} y := 2; {$ENDIF}", LineKind::UserProfileLine, nullptr},
+        // Inserted text edited by hand.
+        {"{$IFDEF PROFILE}Chronint.ProfStop; Try; Chronint.ProfEnter(NIL,2 or $00000000);", LineKind::Damaged, nullptr},
+        {"{$IFDEF PROFILE}finally; Chronint.ProfExit(2); end;{$ENDIF} x := 1;", LineKind::Damaged, nullptr},
+        {"{$IFDEF PROFILE} {TIME=4}", LineKind::Damaged, nullptr},
+        {"uses A{$IFNDEF PROFILE};{$ELSE}{},Chronint;", LineKind::Damaged, nullptr},
+        {"{$IFDEF PROFILE} //TIME=3", LineKind::LegacyTimeMarker, nullptr},
+        {"{$IFDEF PROFILER} x", LineKind::Plain, nullptr},
+        {"  x := 1;", LineKind::Plain, nullptr},
+        {"  s := '$FF';", LineKind::Plain, nullptr},
     };
     for (const Case& c : cases) {
-        std::string line = c.line;
-        EXPECT_EQ(CleanLine(line), c.action) << c.line;
-        if (c.action == CleanAction::Keep) {
-            EXPECT_EQ(line, c.restored);
-        }
+        EXPECT_EQ(ClassifyLine(c.line), c.kind) << c.line;
+        if (c.restored)
+            EXPECT_EQ(RestoreUsesClause(c.line), c.restored);
     }
+    EXPECT_TRUE(ClosesLegacyTimeMarker("{$ENDIF}"));
+    EXPECT_FALSE(ClosesLegacyTimeMarker("x := 1; {$ENDIF}"));
     EXPECT_EQ(TimeMarkerCount("{$IFDEF PROFILE} {TIME=12} {$ENDIF}"), 12);
     EXPECT_EQ(TimeMarkerCount("{$IFDEF PROFILE} //TIME=3"), 3);
     EXPECT_EQ(TimeMarkerCount("{$IFDEF PROFILE} {$WARNINGS OFF} {$ENDIF }"), -1);

@@ -8,7 +8,14 @@
 
 namespace platform {
 
+// Reads a file that must be a regular file (symbolic links followed). A FIFO, device or
+// directory is never opened in a way that could block or read without end.
+enum class ReadStatus { Ok, Missing, NotRegular, Failed };
+ReadStatus ReadRegularFile(const std::string& path, std::string& bytes);
+// ReadRegularFile without the reason: false for anything but a readable regular file.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// True when path (symbolic links followed) is a regular file.
+bool IsRegularFile(const std::string& path);
 // Creates or truncates the file (mode 0666 minus umask for a new file).
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // Writes to a temporary file in the same directory and renames it over path; an existing file's
