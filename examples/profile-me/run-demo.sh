@@ -6,7 +6,7 @@
 set -euo pipefail
 BIN="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-WORK="${2:-${TMPDIR:-/tmp}/tempograf-profile-me}"
+WORK="${2:-}"
 PROFILER="$BIN/profiler"
 
 step() { printf '\n== %s\n' "$*"; }
@@ -15,9 +15,18 @@ fail() { printf 'run-demo: %s\n' "$*" >&2; exit 1; }
 command -v fpc >/dev/null || fail "Free Pascal (fpc) is not installed"
 [ -x "$PROFILER" ] || fail "no profiler in $BIN"
 
+if [ -z "$WORK" ]; then
+  # A fresh directory of our own: a fixed name in the shared /tmp could be anyone's.
+  WORK="$(mktemp -d "${TMPDIR:-/tmp}/tempograf-profile-me.XXXXXX")"
+elif [ -e "$WORK" ]; then
+  # Only a directory an earlier demo made is emptied; anything else is not ours to delete.
+  [ -d "$WORK" ] && [ ! -L "$WORK" ] && { [ -f "$WORK/.tempograf-demo" ] || [ -z "$(ls -A "$WORK")" ]; } \
+    || fail "$WORK exists and is no directory of an earlier demo: give a new or empty one"
+  rm -rf "$WORK"
+fi
 step "Copying PROFILE-ME to $WORK"
-rm -rf "$WORK"
 mkdir -p "$WORK"
+touch "$WORK/.tempograf-demo"
 cp "$HERE"/ProfileMe.dpr "$HERE"/Numbers.pas "$HERE"/Sorters.pas "$WORK"/
 
 step "Instrumenting: profiler profile ProfileMe.dpr"

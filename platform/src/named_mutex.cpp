@@ -113,8 +113,16 @@ bool NamedMutex::TryAcquire(const std::string& name)
     return true;
 }
 
+std::string NamedMutex::UnusableLockDirectory()
+{
+    const std::string dir = LockDirectory();
+    return PrepareDirectory(dir) ? std::string() : dir;
+}
+
 bool NamedMutex::Acquire(const std::string& name, int timeoutMs)
 {
+    if (!UnusableLockDirectory().empty())
+        return false;
     const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         if (TryAcquire(name))

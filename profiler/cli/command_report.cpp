@@ -1,6 +1,7 @@
 // "profiler report RESULT.txt": loads one run of a result set like "Load and View" and prints one
 // of the viewer's tables, the never-called methods or a method's call graph; optionally writes the
 // page's CSV export, a history file, a callgrind profile or JSON, and checks for regressions.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -377,6 +378,11 @@ int RunReportCommand(int argc, char** argv)
 
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;
+    if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
+        std::fprintf(stderr, "profiler report: the lock directory %s is not usable (it must be a directory of your own)\n",
+                     dir.c_str());
+        return 1;
+    }
     if (!interlock.Acquire("StopTempograf", 3000)) {
         Message("Testee still storing results,\rtry later !");
         return 1;
@@ -426,7 +432,7 @@ int RunReportCommand(int argc, char** argv)
             return 1;
         }
         if (viewer::SaveHistory(m, name) != 0) {
-            std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+            std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
         }
     }
@@ -438,7 +444,7 @@ int RunReportCommand(int argc, char** argv)
             return 1;
         }
         if (viewer::WriteCsv(grid, name) != 0) {
-            std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+            std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
         }
     }

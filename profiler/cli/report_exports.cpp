@@ -1,6 +1,7 @@
 #include "report_exports.h"
 
 #include "platform/file_system.h"
+#include "platform/safe_rewrite.h"
 #include "viewer/callgrind_export.h"
 #include "viewer/json_export.h"
 #include "viewer/regression_check.h"
@@ -50,8 +51,9 @@ int WriteNewFile(const std::string& name, const std::string& text)
                      viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
         return 1;
     }
-    if (!platform::WriteWholeFile(name, text)) {
-        std::fprintf(stderr, "profiler report: cannot write %s\n", name.c_str());
+    // Created new, never through a symbolic link (a dangling one included).
+    if (const int err = platform::CreateNewFile(name, text); err != 0) {
+        std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(err));
         return 1;
     }
     return 0;

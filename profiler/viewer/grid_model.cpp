@@ -1,5 +1,9 @@
 #include "viewer/grid_model.h"
 
+#include "platform/safe_rewrite.h"
+
+#include <cerrno>
+
 #include <cstdio>
 
 namespace viewer {
@@ -86,12 +90,9 @@ void GridModel::SetHeaders(const std::vector<std::string>& texts)
 
 int WriteCsv(const GridModel& grid, const std::string& fileName)
 {
-    FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f)
-        return -1;
-    bool failed = false;
+    std::string out;
     std::string line;
-    for (int r = 1; r < grid.RowCount() && !failed; ++r) {
+    for (int r = 1; r < grid.RowCount(); ++r) {
         line.clear();
         for (int c = 0; c < grid.ColCount(); ++c) {
             if (!grid.Column(c).Visible)
@@ -101,8 +102,6 @@ int WriteCsv(const GridModel& grid, const std::string& fileName)
                 line += ';';
         }
         // Spreadsheets mistake the micro sign for other characters; the unit reads as "us".
-        std::string out;
-        out.reserve(line.size() + 2);
         for (size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '\xC2' && i + 1 < line.size() && line[i + 1] == '\xB5') {
                 out += 'u';
@@ -112,11 +111,13 @@ int WriteCsv(const GridModel& grid, const std::string& fileName)
             }
         }
         out += "\r\n";
-        failed = std::fwrite(out.data(), 1, out.size(), f) != out.size();
     }
-    if (std::fclose(f) != 0)
-        failed = true;
-    return failed ? -2 : 0;
+    // A new file only: an export never replaces a file or writes through a symbolic link.
+    if (const int err = platform::CreateNewFile(fileName, out); err != 0) {
+        errno = err;
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace viewer

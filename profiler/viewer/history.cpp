@@ -1,6 +1,9 @@
 #include "viewer/history.h"
 
-#include "platform/utf8_line_file.h"
+#include "platform/safe_rewrite.h"
+
+#include <cerrno>
+
 #include "viewer/load_failure.h"
 
 #include <charconv>
@@ -43,13 +46,18 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 int SaveHistory(const ViewerModel& m, const std::string& path)
 {
-    platform::Utf8LineFile out(path, false, true);
+    std::string text;
     for (int i = 1; i <= m.MethodCount; ++i) {
         const MethodRecord& r = m.Rec(i);
-        out.WriteLine(r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
-                      std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild));
+        text += r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
+                std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
-    return out.Close() ? 0 : -1;
+    // A new file only: a history file never replaces one or writes through a symbolic link.
+    if (const int err = platform::CreateNewFile(path, text); err != 0) {
+        errno = err;
+        return -1;
+    }
+    return 0;
 }
 
 int ReadHistory(ViewerModel& m)

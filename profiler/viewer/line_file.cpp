@@ -56,6 +56,7 @@ bool LineFile::ReadLine(std::string_view& line)
     if (len > 0 && text_[pos_ + len - 1] == '\r')
         --len;
     line = std::string_view(text_).substr(pos_, len);
+    lineEnded_ = end != std::string::npos;
     pos_ = end == std::string::npos ? text_.size() : end + 1;
     return true;
 }

@@ -16,6 +16,9 @@ public:
     uint64_t Size() const { return size_; }
     // False at the end of the file.
     bool ReadLine(std::string_view& line);
+    // Whether the line last read ended with a line break (a last line without one was cut off
+    // or written by hand).
+    bool LineEnded() const { return lineEnded_; }
     void Rewind() { pos_ = 0; }
 
 private:
@@ -23,6 +26,7 @@ private:
     size_t pos_ = 0;
     uint64_t size_ = 0;
     int status_ = 1;
+    bool lineEnded_ = true;
 };
 
 } // namespace viewer

@@ -15,6 +15,7 @@ enum LoadCode : int {
     kLoadOpenedByTestee = -6,
     kLoad64Bit = -7,          // ";;" in the header line
     kLoadNegativeProcedure = -8,
+    kLoadSumOverflow = -9,    // runtimes that add up beyond int64 (reported as a file access error)
 };
 
 // Status panel text of a code (" Error at file access", ...).

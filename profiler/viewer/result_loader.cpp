@@ -355,6 +355,8 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         int64_t value = 0;
         if (!NextInt(rest, value))
             return kLoadFileAccess;
+        if (value < 0)
+            return kLoadMalformed; // the runtime writes calls and times as absolute values
         r.Values[size_t(v)] = double(value);
         if (v == 6) {
             r.Calls = value;
@@ -364,7 +366,8 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         r.Cells[size_t(v - 1)] = FormatTime(double(value), f);
         if (v == 10) {
             r.RTSum = value;
-            m.TotalRuntime += value;
+            if (__builtin_add_overflow(m.TotalRuntime, value, &m.TotalRuntime))
+                return kLoadSumOverflow;
         } else if (v == 14) {
             r.RTSumChild = value;
         }
@@ -386,6 +389,8 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         return code;
     if (int code = ReadEntries(rest, r.CalleeCount, r.Callees))
         return code;
+    if (!rest.empty())
+        return kLoadFileAccess; // the runtime ends the line with the last group's ";"
     r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
     if (!undefinedShown && r.Cells[1] == "method" && r.Cells[2] == "name" && r.Cells[3].compare(0, 9, "undefined") == 0) {
         undefinedShown = true;
@@ -407,17 +412,34 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
     int i = 1;
     bool undefinedShown = false;
     std::string_view line;
+    int lineNumber = 0;
+    // A line that cannot be read is named, so that a cut or hand-made file is never shown as if
+    // its numbers added up.
+    auto problem = [&](const std::string& what) {
+        m.Messages.push_back(m.ResultFileName + ", line " + std::to_string(lineNumber) + ": " + what);
+    };
     while (txt.ReadLine(line)) {
-        if (line.size() < 11)
+        ++lineNumber;
+        if (line.empty())
             break;
+        if (!txt.LineEnded()) {
+            problem("the line is cut off (was the testee stopped while it wrote its results?)");
+            return kLoadFileAccess;
+        }
         if (i > kMaxMethods)
             return kLoadFileAccess;
         m.EnsureRecords(i);
-        const int code = ReadMethodLine(m, line, i, run, undefinedShown);
+        const int code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown);
         if (code == 1)
             continue;
         if (code == 2)
             break;
+        if (code == kLoadSumOverflow) {
+            problem("the runtimes add up beyond the largest number of cycles");
+            return kLoadFileAccess;
+        }
+        if (code == kLoadFileAccess || code == kLoadMalformed)
+            problem("fields are missing or not the numbers a result line holds");
         if (code < 0)
             return code;
         ++i;

@@ -187,7 +187,8 @@ void ReadProcedureList()
         if (n > g_highestRoutine)
             g_highestRoutine = n;
     });
-    tx3.Close();
+    if (!tx3.Close())
+        FatalMessage("ERROR at file access [" + tx3Path + "]");
     if (g_inherited)
         BuildMethodIds();
 }
@@ -258,6 +259,7 @@ CHRONOLIB_API void ProfGlobalInit2(void)
 {
     if (!g_postMortem) {
         ResetStatistics(g_highestRoutine);
+        // Emptied for this execution's runs; a failure shows when a run is written.
         OutFile txt, tx2;
         txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
         tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);

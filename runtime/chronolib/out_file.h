@@ -1,4 +1,6 @@
-// A result or report file written line by line, each line ending in CR LF.
+// A result or report file written line by line, each line ending in CR LF. Every write and the
+// close are checked: Close() is false when any of them failed (a full disk shows at the latest
+// there), so that a cut or empty result file is reported, never left silently.
 #pragma once
 
 #include <cstdio>
@@ -33,17 +35,17 @@ public:
         Write(text);
         Write("\r\n");
     }
-    // False when a write or the close failed since the file was opened (a full disk shows
-    // only when the buffer is written).
+    // False when a write or the close failed since Open (true when nothing was open).
     bool Close()
     {
-        bool ok = !failed_;
         if (file_) {
-            ok = std::fclose(file_) == 0 && ok;
+            if (std::ferror(file_))
+                failed_ = true;
+            if (std::fclose(file_) != 0)
+                failed_ = true;
             file_ = nullptr;
         }
-        failed_ = false;
-        return ok;
+        return !failed_;
     }
 
 private:

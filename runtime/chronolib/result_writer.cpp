@@ -171,6 +171,10 @@ bool WriteNeverCalled(const std::string& path)
             nev.WriteLine(p.unit + ";" + p.className + ";" + p.method);
         }
     }
+    if (!nev.Close()) {
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        return false;
+    }
     return true;
 }
 
@@ -208,6 +212,8 @@ void DeactivateShortRoutines(uint32_t count)
         swo.WriteLine(g_names[r.number] ? g_names[r.number] : "");
         r.deactivated = 1;
     }
+    if (!swo.Close())
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
 }
 
 void WriteRun(bool final)
@@ -264,7 +270,10 @@ void WriteRun(bool final)
               (g_minimax ? "MINMAXON" : "MINMAXOFF") + ";" + (g_callGraph ? "CALLGRON" : "CALLGROFF") +
               ";" + g_comment;
     tx2.WriteLine(header);
-    tx2.Close();
+    if (!tx2.Close()) {
+        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
+        return;
+    }
 
     const std::string txtPath = base + ".txt";
     OutFile txt;
@@ -277,6 +286,8 @@ void WriteRun(bool final)
         if (r.calls != 0 && g_names[r.number] && g_names[r.number][0])
             txt.WriteLine(ResultLine(r, total, callees));
     }
+    if (!txt.Close())
+        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]");
 }
 
 void MakeBackupCopies()
@@ -317,10 +328,15 @@ CHRONOLIB_API void ProfAppendResults(bool final)
 
     platform::NamedMutex interlock;
     const uint32_t started = platform::TickCountMs();
-    while (!interlock.TryAcquire("StopTempograf")) {
-        const int64_t waited = int64_t(platform::TickCountMs()) - int64_t(started);
-        if (std::llabs(waited) >= 5000)
-            break;
+    // An unusable lock directory holds no lock to wait for: say so and write without it.
+    if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
+        ShowRuntimeMessage("ERROR at file access [" + dir + "] (lock directory not usable)");
+    } else {
+        while (!interlock.TryAcquire("StopTempograf")) {
+            const int64_t waited = int64_t(platform::TickCountMs()) - int64_t(started);
+            if (std::llabs(waited) >= 5000)
+                break;
+        }
     }
 
     if (g_multiThread)

@@ -285,6 +285,35 @@ TEST_F(ResultFilesTest, UnwritableHeaderFileStopsTheRunOnly)
     EXPECT_EQ(File(".txt"), "");
 }
 
+TEST_F(ResultFilesTest, AFullDiskIsReportedForEveryResultFileItCuts)
+{
+    // Each file in turn on a full disk (/dev/full accepts the open and fails every write).
+    struct Case {
+        const char* ext;
+        const char* message;
+    };
+    const Case cases[] = {
+        {".txt", "ERROR writing to result file"},
+        {".tx2", "ERROR writing to result header file"},
+        {".nev", "ERROR writing to result file"},
+    };
+    for (const Case& c : cases) {
+        WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2"});
+        Start();
+        const std::string path = exe_ + c.ext;
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+        Enter(2);
+        Leave(2);
+        testing::internal::CaptureStderr();
+        ProfAppendResults(true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tempograf: " + std::string(c.message) + " [" + path + "]\n")
+            << c.ext;
+        ::unlink(path.c_str());
+        ProfUnInitTimer();
+    }
+}
+
 TEST_F(ResultFilesTest, MissingProcedureListIsReportedAndCallsGetGeneratedNames)
 {
     testing::internal::CaptureStderr();

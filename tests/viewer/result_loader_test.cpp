@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace viewer;
 using namespace viewer_test;
 
@@ -137,6 +139,41 @@ TEST(LoadRun, MalformedMethodLines)
             EXPECT_EQ(l.model.Grids[kPageDetails].Cell(3, 1), "access");
         }
     }
+}
+
+TEST(LoadRun, CutLinesMissingFieldsAndOverflowingSumsAreNamed)
+{
+    const std::string good = ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100);
+    const std::string max = std::to_string(INT64_MAX);
+    const std::string huge = "1;U;TA;Big;50.00;1;0;" + max + ";0;" + max + ";0;" + max + ";0;" + max + ";50.00;3;0;0;";
+    struct Case {
+        const char* what;
+        std::string txt; // the whole .txt
+        std::string named;
+    };
+    const Case cases[] = {
+        {"testee killed inside the last line", good + "\r\n" + good.substr(0, good.size() - 7), ", line 2: the line is cut off"},
+        {"cut after a whole field", good + "\r\n" + good.substr(0, good.size() - 1), ", line 2: the line is cut off"},
+        {"a short line", good + "\r\n1;U;x\r\n", ", line 2: fields are missing"},
+        {"fields after the last group", good.substr(0, good.size()) + "7;\r\n", ", line 1: fields are missing"},
+        {"a negative time", "1;U;TA;Run;100.00;1;0;-100;0;100;0;100;0;100;100.00;2;0;0;\r\n", ", line 1: fields are missing"},
+        {"sums beyond int64", huge + "\r\n" + huge + "\r\n", ", line 2: the runtimes add up beyond"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string txt = WriteResultSet(dir.File("demo"), {kHeader}, {});
+        WriteFile(txt, c.txt);
+        ViewerModel m;
+        m.SetFileNames(txt);
+        RunButtons b;
+        EXPECT_LT(StartViewing(m, false, 0, 0, 0, 0, b), 0) << c.what;
+        ASSERT_FALSE(m.Messages.empty()) << c.what;
+        EXPECT_EQ(m.Messages.back().rfind(txt + c.named, 0), 0u) << c.what << ": " << m.Messages.back();
+    }
+    // A complete file ending with its line break loads.
+    Loaded l({kHeader}, {good});
+    EXPECT_EQ(l.result, kLoadOk);
+    EXPECT_TRUE(l.model.Messages.empty());
 }
 
 TEST(LoadRun, FieldsBecomeCellsAndValues)

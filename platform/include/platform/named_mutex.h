@@ -21,7 +21,8 @@ public:
     // Takes the mutex without waiting; false when someone else holds it or the lock file
     // cannot be created. Releases one held before.
     bool TryAcquire(const std::string& name);
-    // Waits up to timeoutMs (polling) for the mutex; false on timeout.
+    // Waits up to timeoutMs (polling) for the mutex; false on timeout, and at once when the
+    // lock directory is unusable.
     bool Acquire(const std::string& name, int timeoutMs);
     void Release();
     bool Held() const { return fd_ >= 0; }
@@ -32,6 +33,9 @@ public:
     static bool WaitWhileExists(const std::string& name, int timeoutMs);
     // The lock file of a name (characters other than letters, digits, '.', '-', '_' become '_').
     static std::string LockFilePath(const std::string& name);
+    // The lock directory when it cannot be used (not ours, not a directory, not creatable): no
+    // mutex can be taken then, and waiting for one is pointless. "" when it is usable.
+    static std::string UnusableLockDirectory();
 
 private:
     int fd_ = -1;
