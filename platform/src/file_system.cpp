@@ -1,6 +1,8 @@
 // POSIX file operations with plain bool results.
 #include "platform/file_system.h"
 
+#include "write_all.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,20 +18,7 @@
 namespace platform {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
+bool WriteAll(int fd, std::string_view bytes) { return WriteAllBytes(fd, bytes) == 0; }
 
 // ASCII and Latin-1 (U+00C0..U+00DE) letters folded to lower case, byte string in UTF-8.
 std::string FoldCase(const std::string& s)

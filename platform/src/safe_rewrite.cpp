@@ -2,6 +2,8 @@
 
 #include "platform/file_system.h"
 
+#include "write_all.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,23 +13,6 @@
 
 namespace platform {
 namespace {
-
-int WriteAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        done += std::size_t(n);
-    }
-    return 0;
-}
 
 int CloseChecked(int fd, int err)
 {
@@ -89,7 +74,7 @@ int MakeBackupCopy(const std::string& path, const std::string& backup)
     if (err == 0 && ::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0))
         (void)::fchown(fd, st.st_uid, st.st_gid);
     if (err == 0)
-        err = WriteAll(fd, bytes);
+        err = WriteAllBytes(fd, bytes);
     if (err == 0) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
         (void)::futimens(fd, times);
@@ -112,7 +97,7 @@ int OverwriteInPlace(const std::string& path, std::string_view bytes)
     if (err == 0 && !S_ISREG(st.st_mode))
         err = EINVAL;
     if (err == 0)
-        err = WriteAll(fd, bytes);
+        err = WriteAllBytes(fd, bytes);
     if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         err = errno;
     return CloseChecked(fd, err);
@@ -145,7 +130,7 @@ int CreateNewFile(const std::string& path, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    int err = WriteAll(fd, bytes);
+    int err = WriteAllBytes(fd, bytes);
     err = CloseChecked(fd, err);
     if (err != 0)
         ::unlink(path.c_str());
