@@ -215,8 +215,9 @@ TEST(Cleaning, LineKindsAndRestoredUsesClauses)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClassifyLine(c.line), c.kind) << c.line;
-        if (c.restored)
+        if (c.restored) {
             EXPECT_EQ(RestoreUsesClause(c.line), c.restored);
+        }
     }
     EXPECT_TRUE(ClosesLegacyTimeMarker("{$ENDIF}"));
     EXPECT_FALSE(ClosesLegacyTimeMarker("x := 1; {$ENDIF}"));
