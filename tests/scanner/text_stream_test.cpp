@@ -263,13 +263,16 @@ TEST(SourceRewrite, OutcomesSettleBackupAndFile)
     const std::string original = "unit Unit1;\nend.";
     struct Case {
         RewriteOutcome outcome;
+        bool keepBackup;
         bool backupStays;
         std::string fileAfter;
     };
+    // The file is touched only when its new text is to be stored; a kept backup holds the old text.
     const Case cases[] = {
-        {RewriteOutcome::Done, false, "unit Unit1;\n// x\nend."},
-        {RewriteOutcome::Unchanged, false, original},
-        {RewriteOutcome::Failed, true, "unit Unit1;\n// x\nend."},
+        {RewriteOutcome::Done, false, false, "unit Unit1;\n// x\nend."},
+        {RewriteOutcome::Done, true, true, "unit Unit1;\n// x\nend."},
+        {RewriteOutcome::Unchanged, false, false, original},
+        {RewriteOutcome::Failed, false, false, original},
     };
     for (const Case& c : cases) {
         WriteFile(f, original);
@@ -278,8 +281,8 @@ TEST(SourceRewrite, OutcomesSettleBackupAndFile)
         SourceRewrite r = OpenForRewrite(f, log);
         ASSERT_TRUE(r.Ok());
         EXPECT_EQ(r.backupName, f + "_SAV");
-        EXPECT_FALSE(Exists(f));
-        EXPECT_TRUE(Exists(r.backupName));
+        EXPECT_EQ(ReadFile(f), original);
+        EXPECT_FALSE(Exists(r.backupName));
         while (!r.reader->AtEnd()) {
             std::string line = r.reader->ReadLine();
             r.writer->SetLineBreak(r.reader->LastLineBreak());
@@ -287,7 +290,7 @@ TEST(SourceRewrite, OutcomesSettleBackupAndFile)
             if (line == "unit Unit1;")
                 r.writer->WriteLine("// x");
         }
-        EXPECT_TRUE(FinishRewrite(r, c.outcome));
+        EXPECT_TRUE(FinishRewrite(r, c.outcome, c.keepBackup));
         EXPECT_EQ(ReadFile(f), c.fileAfter);
         EXPECT_EQ(Exists(f + "_SAV"), c.backupStays);
         if (c.backupStays) {
