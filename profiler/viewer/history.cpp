@@ -1,6 +1,7 @@
 #include "viewer/history.h"
 
 #include "platform/safe_rewrite.h"
+#include "platform/utf8_line_file.h"
 
 #include <cerrno>
 
