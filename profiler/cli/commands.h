@@ -24,5 +24,7 @@ int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp
+int RunScreenshotsCommand(int argc, char** argv); // command_screenshots.cpp
+int RunRemoteCommand(int argc, char** argv); // command_remote.cpp
 int RunOpenSourceCommand(int argc, char** argv); // command_open_source.cpp
 int RunRecoverCommand(int argc, char** argv); // command_recover.cpp

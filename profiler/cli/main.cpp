@@ -1,5 +1,7 @@
-// Entry of the profiler program: dispatches headless subcommands.
+// Entry of the profiler program: dispatches headless subcommands; without one (or with a
+// project path and the IDE's switches) it is the window program.
 #include "cli/commands.h"
+#include "shell/ui/program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,8 @@ const CliCommand kCommands[] = {
     {"profile", "instrument a project for profiling", RunProfileCommand},
     {"postmortem", "instrument a project for post-mortem review", RunPostMortemCommand},
     {"clean", "remove all inserted statements from a project's sources", RunCleanCommand},
+    {"screenshots", "render every window to PNG files (DIR [--language NAME] [--project P])", RunScreenshotsCommand},
+    {"remote", "ask the running profiler to instrument, clean or view (instrument|clean|view)", RunRemoteCommand},
     {"open-source", "open a source file at a line (PATH;LINE) in the editor", RunOpenSourceCommand},
     {"recover", "put back the source backups an interrupted run left behind", RunRecoverCommand},
     {nullptr, nullptr, nullptr},
@@ -21,7 +25,8 @@ const CliCommand kCommands[] = {
 void PrintHelp(FILE* out)
 {
     std::fputs("Tempograf - execution-time profiler for Object Pascal programs\n\n"
-               "usage: profiler COMMAND [arguments]   (profiler COMMAND --help for details)\n\n"
+               "usage: profiler [PROJECT [/Dn] [/PROFILE|/CLEAN|/VIEW]]   the main window\n"
+               "       profiler COMMAND [arguments]   (profiler COMMAND --help for details)\n\n"
                "commands:\n",
                out);
     for (const CliCommand& c : kCommands) {
@@ -35,10 +40,8 @@ void PrintHelp(FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        PrintHelp(stderr);
-        return 2;
-    }
+    if (argc < 2)
+        return ui::RunWindowProgram(argc, argv);
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintHelp(stdout);
         return 0;
@@ -47,7 +50,11 @@ int main(int argc, char** argv)
         if (c.name && std::strcmp(argv[1], c.name) == 0)
             return c.run(argc - 1, argv + 1);
     }
-    std::fprintf(stderr, "profiler: unknown command '%s'\n", argv[1]);
-    PrintHelp(stderr);
-    return 2;
+    if (argv[1][0] == '-') {
+        std::fprintf(stderr, "profiler: unknown command '%s'\n", argv[1]);
+        PrintHelp(stderr);
+        return 2;
+    }
+    // A project or result path, "/D" + IDE number, a mode switch: the window program.
+    return ui::RunWindowProgram(argc, argv);
 }

@@ -1,0 +1,80 @@
+// "profiler screenshots DIR [--language NAME] [--project PROJECT]": every window offscreen, one
+// PNG per window and state, drawn with the shipped font at 96 DPI. Settings go to a scratch
+// store, so the user's registry and profiler.cfi stay untouched.
+#include "cli/commands.h"
+
+#include "platform/environment.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/program.h"
+#include "shell/ui/screenshots.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Each subsystem's windows; a new ui/ folder adds its page function here.
+const ui::ScreenshotPages kPages[] = {
+    ui::ShellScreenshots,
+};
+
+const char* const kUsage =
+    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT]\n\n"
+    "Renders every window of the profiler offscreen, in each state worth showing, to DIR as one\n"
+    "PNG per window and state (main-profiling.png, log-after-run.png, notice-backup.png, ...).\n"
+    "  --language NAME   ENGLISH (default), DEUTSCH or the name of another .LAN file\n"
+    "  --project FILE    the program file shown (default: a small sample project in a scratch\n"
+    "                    directory; a given project is instrumented for the log picture)\n";
+
+} // namespace
+
+int RunScreenshotsCommand(int argc, char** argv)
+{
+    std::string dir, language = "ENGLISH", project;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if ((a == "--language" || a == "--project") && i + 1 < argc) {
+            (a == "--language" ? language : project) = argv[++i];
+        } else if (!a.empty() && a[0] != '-' && dir.empty()) {
+            dir = a;
+        } else {
+            std::fprintf(stderr, "profiler screenshots: unexpected argument '%s'\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (dir.empty()) {
+        std::fprintf(stderr, "profiler screenshots: no directory given\n%s", kUsage);
+        return 2;
+    }
+
+    ui::PrepareFixedLook();
+    QApplication app(argc, argv);
+    const std::string programDir = platform::ExecutableDirectory();
+    if (!ui::ApplyFixedFont(programDir + "/fonts"))
+        std::fprintf(stderr, "profiler screenshots: font not found in %s/fonts\n", programDir.c_str());
+    QTemporaryDir scratch;
+    const std::string work = scratch.path().toStdString();
+    shell::SetRegistryPath(work + "/registry.reg");
+    shell::SetCfgPath(work + "/profiler.cfi");
+    shell::SetLanguageDirectory(programDir);
+    shell::SetLanguage(language);
+    ui::SetMessageBoxHandler([](const QString&, int buttons) { return buttons == 1 ? ui::kOk : ui::kYes; });
+    if (project.empty())
+        project = ui::WriteSampleProject(work + "/Sample");
+
+    ui::Screenshots shots(QString::fromStdString(dir), language, project, programDir);
+    for (ui::ScreenshotPages pages : kPages)
+        pages(shots);
+    for (const QString& f : shots.Written())
+        std::printf("%s\n", f.toLocal8Bit().constData());
+    return shots.Failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,625 @@
+// The main window's widgets and their binding to the state.
+#include "shell/ui/main_window.h"
+
+#include "shell/language.h"
+#include "shell/ui/log_window.h"
+#include "shell/ui/run_worker.h"
+#include "shell/ui/notice_window.h"
+#include "shell/ui/texts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* parent)
+    : QMainWindow(parent), programDir_(programDir), startMode_(startMode)
+{
+    setObjectName("MainForm");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    tabs_ = new QTabWidget(central);
+    tabs_->setObjectName("PageControl");
+    tabs_->addTab(BuildProfilingTab(), QString());
+    tabs_->addTab(BuildPostMortemTab(), QString());
+    tabs_->addTab(BuildCleanTab(), QString());
+    tabs_->addTab(BuildViewTab(), QString());
+    tabs_->addTab(BuildInfoTab(), QString());
+    SetText(tabs_->widget(0), "TabSheet1", "Profiling");
+    SetText(tabs_->widget(1), "TabSheet2", "PM Review / Trace");
+    SetText(tabs_->widget(2), "TabSheet3", "Clean sources");
+    SetText(tabs_->widget(3), "TabSheet4", "View results");
+    SetText(tabs_->widget(4), "TabSheet5", "Info");
+    layout->addWidget(tabs_);
+    layout->addWidget(BuildCommonArea());
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName("ProgressBar");
+    progress_->setTextVisible(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    layout->addWidget(progress_);
+    setCentralWidget(central);
+    status_ = new QLabel(this);
+    status_->setObjectName("StatusText");
+    statusBar()->addWidget(status_, 1);
+    status_->setText(Tr("StatusBar", "Waiting"));
+
+    // Linux has no system menu: its three commands sit in a menu of their own.
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("Tempograf"));
+    menu->setObjectName("SystemMenu");
+    menu->addAction(QStringLiteral("Deutsch"), this, [this] { SetLanguage("DEUTSCH"); })->setObjectName("LangGerman");
+    menu->addAction(QStringLiteral("English"), this, [this] { SetLanguage("ENGLISH"); })->setObjectName("LangEnglish");
+    menu->addSeparator();
+    QAction* newInstance = menu->addAction(QStringLiteral("New Instance"));
+    newInstance->setObjectName("NewInstance");
+    connect(newInstance, &QAction::triggered, this, [this] { emit newInstanceRequested(); });
+
+    log_ = new LogWindow(this);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        state_.TabChanged(shell::MainTab(index));
+        Refresh();
+        status_->setText(Tr("StatusBar", "Waiting"));
+    });
+    SetTitle(this, "V34.1");
+    setWindowTitle(QStringLiteral("Tempograf - V34.1"));
+}
+
+MainWindow::~MainWindow()
+{
+    if (worker_) {
+        log_->Abort();
+        worker_->wait();
+    }
+}
+
+QCheckBox* MainWindow::OptionBox(QWidget* parent, shell::Option option, const char* twin, const char* caption)
+{
+    const shell::OptionSpec& spec = shell::Spec(option);
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(twin ? twin : spec.control));
+    // Twins copy the first box's text; the Clean tab's library box has a text of its own.
+    const char* key = twin && std::string(twin) == "LibButClean" ? twin : spec.control;
+    SetText(box, twin ? twin : spec.control, QString::fromUtf8(caption ? caption : spec.caption), key);
+    boxes_.emplace(option, box);
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) {
+        if (!refreshing_)
+            OptionToggled(option, on);
+    });
+    return box;
+}
+
+QPushButton* MainWindow::Button(QWidget* parent, const char* name, const char* english)
+{
+    auto* b = new QPushButton(parent);
+    SetText(b, name, QString::fromUtf8(english));
+    return b;
+}
+
+QLineEdit* MainWindow::Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
+                             QLabel** label)
+{
+    auto* l = new QLabel(parent);
+    SetText(l, labelName, QString::fromUtf8(labelText));
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(fieldName));
+    f->setReadOnly(true);
+    if (label)
+        *label = l;
+    return f;
+}
+
+QWidget* MainWindow::BuildProfilingTab()
+{
+    using O = shell::Option;
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* lab = new QLabel(page);
+    SetText(lab, "LabProf1", "Options for instrumentation and measurement:");
+    QFont bold = lab->font();
+    bold.setBold(true);
+    lab->setFont(bold);
+    grid->addWidget(lab, 0, 0, 1, 2);
+    const O left[] = {O::Threads, O::MainThreadOnly, O::LocalRoutines, O::UnitSections, O::Assembler,
+                      O::PermitOptimization, O::Minimax, O::Backup};
+    const O right[] = {O::CallGraph, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
+                       O::SeveralPrograms, O::Packages, O::WriteProtected};
+    int row = 1;
+    for (O o : left)
+        grid->addWidget(OptionBox(page, o), row++, 0);
+    row = 1;
+    for (O o : right)
+        grid->addWidget(OptionBox(page, o), row++, 1);
+    // The deactivation companion sits indented under its option.
+    boxes_.find(O::DeactivateAndDelete)->second->setContentsMargins(20, 0, 0, 0);
+    boxes_.find(O::MainThreadOnly)->second->setContentsMargins(20, 0, 0, 0);
+
+    auto* activation = new QGroupBox(page);
+    SetText(activation, "LabAom", "Activation of measurement");
+    auto* al = new QVBoxLayout(activation);
+    auto* group = new QButtonGroup(this);
+    for (const shell::ActivationSpec& a : shell::ActivationTable()) {
+        auto* r = new QRadioButton(activation);
+        r->setObjectName(QString::fromLatin1(a.control));
+        activation_[a.value] = r;
+        group->addButton(r, a.value);
+        al->addWidget(r);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int value) {
+        state_.ActivationClicked(value);
+        Refresh();
+    });
+    auto* online = new QHBoxLayout;
+    online->addWidget(OptionBox(activation, O::NoOnlineWindow));
+    online->addWidget(OptionBox(activation, O::OnTop));
+    al->addLayout(online);
+    grid->addWidget(activation, row++, 0, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    instrumentBut_ = Button(page, "PreparePro", "Instrument");
+    QFont big = instrumentBut_->font();
+    big.setBold(true);
+    instrumentBut_->setFont(big);
+    eventsBut_ = Button(page, "Events", "Select activating methods only");
+    auto* help = Button(page, "HelpBut", "First Steps");
+    auto* guide = Button(page, "GuideBut1", "User Guide");
+    guide->setProperty("tgKey", "GuideBut");
+    SetHint(eventsBut_, "Events", {"Define activating methodss"});
+    SetHint(help, "HelpBut", {"Short instruction showing how to profile"});
+    SetHint(guide, "GuideBut", {"Open user guide with", "Adobe Acrobat reader"});
+    buttons->addWidget(instrumentBut_, 2);
+    buttons->addWidget(eventsBut_, 2);
+    buttons->addWidget(help, 1);
+    buttons->addWidget(guide, 1);
+    grid->addLayout(buttons, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+    connect(instrumentBut_, &QPushButton::clicked, this, &MainWindow::Instrument);
+    connect(eventsBut_, &QPushButton::clicked, this, [this] { emit activationMethodsRequested(); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowNotice(NoticeKind::FirstSteps, false); });
+    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
+
+    SetHint(boxes_.find(O::Threads)->second, "ThreadBut", {"Activates thread sensitive", "execution time counting"});
+    SetHint(boxes_.find(O::MainThreadOnly)->second, "MainThreadBut", {"Measured times of the", "main thread only"});
+    SetHint(boxes_.find(O::Deactivate)->second, "DeactBut",
+            {"No future measurement for methods with", "runtime less 1 \xC2\xB5S at end of program.",
+             "(Not available in connection with Call Graph)"});
+    SetHint(boxes_.find(O::DeactivateAndDelete)->second, "DeactDelBut",
+            {"Deletes their code for measurement when re-instrumenting"});
+    boxes_.find(O::DeactivateAndDelete)->second->setProperty("tgHintKey", "DeactDelBut1");
+    SetHint(boxes_.find(O::Inherited)->second, "InhBut",
+            {"Count the time of inherited procedures", "for the calling procedure",
+             "(Not available in connection with Call Graph)"});
+    SetHint(boxes_.find(O::CallGraph)->second, "GenerateBut",
+            {"Generating call graph data increases overhead !", "(Not available in connection with the two options:",
+             " Count inherited for caller and Deactivate", " methods consuming less than ... )"});
+    SetHint(boxes_.find(O::UnitSections)->second, "IniBut", {"Process Unit Initialization and Finalization"});
+    SetHint(boxes_.find(O::LocalRoutines)->second, "LocalBut", {"Measure local procedures too"});
+    SetHint(boxes_.find(O::Assembler)->second, "AssemblerBut",
+            {"Insert profiler statements into", "assembler procedures too"});
+    SetHint(boxes_.find(O::LibraryPath)->second, "LibBut",
+            {"Measure procedures in libraries too", "(user parts only)"});
+    SetHint(boxes_.find(O::Minimax)->second, "MinMaxRTBut",
+            {"Evaluate minimum and maximum", "runtimes additionally to average times",
+             "(Increases measurement overhead)"});
+    SetHint(boxes_.find(O::SeveralPrograms)->second, "AllDPRBut",
+            {"Check to profile a program + n DLL'S", "or to profile more then 1 DLL"});
+    SetHint(boxes_.find(O::Packages)->second, "PackBut", {"Support packages", "(instrument DPK files)"});
+    SetHint(boxes_.find(O::Backup)->second, "BackUpBut",
+            {"Additionally copy result files to files which", "contain user name, date and time in their file name."});
+    SetHint(boxes_.find(O::PermitOptimization)->second, "PermOptBut",
+            {"Permits Delphi code optimization.", "Warning:", "Reduced measurement accuracy !!!",
+             "Also it could cause compiling problem", "with some Delphi versions."});
+    SetHint(activation_[1], "AutoBut", {"Measurement starts at program start"});
+    SetHint(activation_[2], "EventBut", {"Measurement starts with", "all selected methods"});
+    SetHint(activation_[0], "APIBut",
+            {"Activated by API-calls inserted", "into source code by user and", "by online operation window"});
+    return page;
+}
+
+QWidget* MainWindow::BuildPostMortemTab()
+{
+    using O = shell::Option;
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* lab = new QLabel(page);
+    SetText(lab, "LabPM1", "Post mortem review: the routines keep a call stack per thread;");
+    auto* lab2 = new QLabel(page);
+    SetText(lab2, "LabPM2", "a program that dies from an exception reports the active routines.");
+    l->addWidget(lab);
+    l->addWidget(lab2);
+    QCheckBox* threads = OptionBox(page, O::Threads, "ThreadButP");
+    SetHint(threads, "ThreadButP", {"Activates thread sensitive", "post mortem review"});
+    l->addWidget(threads);
+    l->addWidget(OptionBox(page, O::LocalRoutines, "LocalButPMR", "Local Procedures"));
+    l->addWidget(OptionBox(page, O::WriteProtected, "PMRProtect", "Process write protected source files"));
+    l->addWidget(OptionBox(page, O::LibraryPath, "LibButPMR"));
+    l->addWidget(OptionBox(page, O::SeveralPrograms, "AllDPRButPMR"));
+    l->addWidget(OptionBox(page, O::Trace));
+    auto* row = new QHBoxLayout;
+    postMortemBut_ = Button(page, "PreparePomo", "Instrument");
+    QFont big = postMortemBut_->font();
+    big.setBold(true);
+    postMortemBut_->setFont(big);
+    auto* guide = Button(page, "GuideBut2", "User Guide");
+    guide->setProperty("tgKey", "GuideBut");
+    row->addWidget(postMortemBut_, 2);
+    row->addStretch(1);
+    row->addWidget(guide, 1);
+    l->addLayout(row);
+    l->addStretch();
+    connect(postMortemBut_, &QPushButton::clicked, this, &MainWindow::InstrumentPostMortem);
+    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
+    return page;
+}
+
+QWidget* MainWindow::BuildCleanTab()
+{
+    using O = shell::Option;
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* lab = new QLabel(page);
+    SetText(lab, "LabClean", "Removes every inserted statement from the sources:");
+    l->addWidget(lab);
+    l->addWidget(OptionBox(page, O::WriteProtected, "CleanProtect", "Process write protected source files"));
+    l->addWidget(OptionBox(page, O::LibraryPath, "LibButClean", "Process Library path"));
+    l->addWidget(OptionBox(page, O::SeveralPrograms, "AllDPRButClean"));
+    l->addWidget(OptionBox(page, O::DeleteResults));
+    l->addWidget(OptionBox(page, O::DeleteHistory));
+    l->addWidget(OptionBox(page, O::DeleteSystemFiles));
+    auto* row = new QHBoxLayout;
+    cleanBut_ = Button(page, "InVaccinate", "Run");
+    QFont big = cleanBut_->font();
+    big.setBold(true);
+    cleanBut_->setFont(big);
+    auto* guide = Button(page, "GuideBut3", "User Guide");
+    guide->setProperty("tgKey", "GuideBut");
+    row->addWidget(cleanBut_, 2);
+    row->addStretch(1);
+    row->addWidget(guide, 1);
+    l->addLayout(row);
+    l->addStretch();
+    connect(cleanBut_, &QPushButton::clicked, this, &MainWindow::Clean);
+    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
+    return page;
+}
+
+QWidget* MainWindow::BuildViewTab()
+{
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* lab = new QLabel(page);
+    SetText(lab, "LabView", "Loads the results of the testee's last run and shows them:");
+    l->addWidget(lab);
+    auto* row = new QHBoxLayout;
+    viewBut_ = Button(page, "ViewIt", "Load and View");
+    QFont big = viewBut_->font();
+    big.setBold(true);
+    viewBut_->setFont(big);
+    SetHint(viewBut_, "ViewIt", {"Load the result file and show the results"});
+    auto* guide = Button(page, "GuideBut4", "User Guide");
+    guide->setProperty("tgKey", "GuideBut");
+    row->addWidget(viewBut_, 2);
+    row->addStretch(1);
+    row->addWidget(guide, 1);
+    l->addLayout(row);
+    l->addStretch();
+    connect(viewBut_, &QPushButton::clicked, this, &MainWindow::LoadAndView);
+    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
+    return page;
+}
+
+QWidget* MainWindow::BuildInfoTab()
+{
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* title = new QLabel(QStringLiteral("Tempograf V34.1"), page);
+    title->setObjectName("InfoTitle");
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    title->setFont(f);
+    auto* text = new QLabel(page);
+    SetText(text, "InfoText1", "Execution-time profiler for Object Pascal programs (Delphi and Free Pascal).");
+    l->addWidget(title);
+    l->addWidget(text);
+    l->addStretch();
+    return page;
+}
+
+QWidget* MainWindow::BuildCommonArea()
+{
+    auto* area = new QWidget;
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    ides_ = new QComboBox(area);
+    ides_->setObjectName("SelectVersion");
+    ides_->setMinimumWidth(150);
+    connect(ides_, &QComboBox::activated, this, [this](int index) {
+        state_.IdeChanged(std::size_t(index));
+        Refresh();
+    });
+    top->addWidget(ides_);
+
+    platformGroup_ = new QGroupBox(area);
+    SetText(platformGroup_, "PlatBut", "Windows");
+    auto* pl = new QHBoxLayout(platformGroup_);
+    auto* p32 = new QRadioButton(QStringLiteral("32"), platformGroup_);
+    p32->setObjectName("Plat32");
+    p32->setChecked(true);
+    pl->addWidget(p32);
+    auto* p64 = new QRadioButton(QStringLiteral("64"), platformGroup_);
+    p64->setObjectName("Plat64");
+    pl->addWidget(p64);
+    top->addWidget(platformGroup_);
+
+    auto* rtl = new QGroupBox(area);
+    SetText(rtl, "RTLBut", " Class Library ");
+    auto* rl = new QHBoxLayout(rtl);
+    vclBut_ = new QRadioButton(QStringLiteral("VCL"), rtl);
+    vclBut_->setObjectName("RTLVcl");
+    secondBut_ = new QRadioButton(QStringLiteral("- - -"), rtl);
+    secondBut_->setObjectName("RTLSecond");
+    rl->addWidget(vclBut_);
+    rl->addWidget(secondBut_);
+    connect(vclBut_, &QRadioButton::clicked, this, [this] {
+        state_.ClassLibraryClicked(0);
+        Refresh();
+    });
+    connect(secondBut_, &QRadioButton::clicked, this, [this] {
+        state_.ClassLibraryClicked(1);
+        Refresh();
+    });
+    top->addWidget(rtl);
+
+    configGroup_ = new QGroupBox(area);
+    SetText(configGroup_, "ConfigBut", "Build configuration");
+    auto* cl = new QHBoxLayout(configGroup_);
+    for (const char* c : {"Debug", "Release", "User"}) {
+        auto* r = new QRadioButton(QString::fromLatin1(c), configGroup_);
+        r->setObjectName(QStringLiteral("Config") + QString::fromLatin1(c));
+        cl->addWidget(r);
+    }
+    top->addWidget(configGroup_);
+    auto* userLab = new QLabel(area);
+    SetText(userLab, "UserLab", "User configuration:");
+    userEdit_ = new QLineEdit(area);
+    userEdit_->setObjectName("UserEdit");
+    userEdit_->setEnabled(false);
+    userEdit_->setMinimumWidth(100);
+    top->addWidget(userLab);
+    top->addWidget(userEdit_);
+    grid->addLayout(top, 0, 0, 1, 3);
+
+    selectBut_ = Button(area, "SelButton", "Select project");
+    projectLabel_ = new QLabel(area);
+    SetText(projectLabel_, "LabPath", "Project:");
+    projectField_ = new QLineEdit(area);
+    projectField_->setObjectName("LabProject");
+    projectField_->setReadOnly(true);
+    grid->addWidget(projectLabel_, 1, 0);
+    grid->addWidget(projectField_, 1, 1);
+    grid->addWidget(selectBut_, 1, 2);
+    connect(selectBut_, &QPushButton::clicked, this, &MainWindow::SelectProjectClicked);
+
+    struct F {
+        const char* label;
+        const char* text;
+        const char* field;
+        QLineEdit** target;
+    };
+    const F fields[] = {
+        {"DefLabel", "Defined compiler symbols:", "AlleDefinitionen", &symbols_},
+        {"OptLabel", "Activated compiler switches:", "AlleOptionen", &switches_},
+        {"ExeLabel", "EXE-/DLL-output directory:", "ExeAusgabe", &outputDir_},
+        {"PathLabel", "DPR-dir.+units search path:", "Suchpfad", &searchPath_},
+        {"LibLabel", "User part of library path:", "LibPfad", &libraryPath_},
+        {"ExLabel", "Excluded directories :", "ExPfad", &excluded_},
+    };
+    int row = 2;
+    for (const F& f : fields) {
+        QLabel* label = nullptr;
+        *f.target = Field(area, f.label, f.text, f.field, &label);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(*f.target, row, 1, 1, 2);
+        if (row < 6)
+            SetHint(label, "DefLab", {"Use Delphi's ' Save all ' to update these parameters:"});
+        ++row;
+    }
+    SetHint(symbols_, "AlleDefinitionen", {"Defined symbols for conditional", "compilation (from project file)"});
+    SetHint(switches_, "AlleOptionen", {"Checked options (from project file)"});
+    SetHint(outputDir_, "ExeAusgabe", {"Output directory for Delphi and", "Tempograf (from project file)"});
+    SetHint(searchPath_, "Suchpfad", {"DPR-directory + Search path (from project file)"});
+    SetHint(libraryPath_, "Libpfad", {"Library path (from Delphi environment options)", "- exclusive Delphi directories"});
+    SetHint(excluded_, "ExPfad", {"Click to exclude directories from profiling"});
+    excluded_->installEventFilter(this);
+
+    auto* keep = new QHBoxLayout;
+    QCheckBox* keepBox = OptionBox(area, shell::Option::KeepFileTimes);
+    SetHint(keepBox, "KeepTimeBut",
+            {"Change the time stamp by 2 seconds only", "Adds 2 seconds when instrumenring and",
+             "subtracts 2 seconds when cleaning"});
+    auto* keepLab = new QLabel(area);
+    SetText(keepLab, "KeepAttriLab", "archive attributes");
+    keep->addWidget(keepBox);
+    keep->addWidget(keepLab);
+    keep->addStretch();
+    grid->addLayout(keep, row++, 0, 1, 3);
+
+    auto* bottom = new QHBoxLayout;
+    auto* warnBox = new QVBoxLayout;
+    warnLab_ = new QLabel(area);
+    SetText(warnLab_, "WarnLab", "Warnings :");
+    QFont bold = warnLab_->font();
+    bold.setBold(true);
+    warnLab_->setFont(bold);
+    warnBox->addWidget(warnLab_);
+    for (const char* name : {"NoSelect", "NoDof1", "NoExeDir", "NoPro1", "NoPro3", "UnknownLab"}) {
+        auto* w = new QLabel(area);
+        w->setObjectName(QString::fromLatin1(name));
+        QPalette p = w->palette();
+        p.setColor(QPalette::Active, QPalette::WindowText, Qt::red);
+        p.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
+        w->setPalette(p);
+        warnings_[name] = w;
+        warnBox->addWidget(w);
+    }
+    warnBox->addStretch();
+    bottom->addLayout(warnBox, 1);
+    auto* notice = new QVBoxLayout;
+    const char* hints[][2] = {{"LabHi1", "Files in Delphi directories (except"},
+                              {"LabHi2", "samples) and in the Windows directory"},
+                              {"LabHi3", "will not be processed !!!"}};
+    for (auto& h : hints) {
+        auto* l = new QLabel(area);
+        SetText(l, h[0], QString::fromUtf8(h[1]));
+        l->setFont(bold);
+        notice->addWidget(l);
+    }
+    notice->addStretch();
+    bottom->addLayout(notice);
+    grid->addLayout(bottom, row++, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    return area;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == excluded_ && event->type() == QEvent::MouseButtonPress && excluded_->isEnabled()) {
+        ExcludeClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile)
+{
+    state_.StartUp(std::move(ides), ideNumber, programFile);
+    ides_->clear();
+    for (const project::IdeListEntry& e : state_.Ides())
+        ides_->addItem(Q(e.text));
+    Relabel();
+    Refresh();
+}
+
+void MainWindow::Relabel()
+{
+    ui::Relabel(this, "MainForm");
+    Refresh();
+}
+
+void MainWindow::ShowTab(shell::MainTab tab) { tabs_->setCurrentIndex(int(tab)); }
+
+QString MainWindow::StatusText() const { return status_->text(); }
+
+void MainWindow::Refresh()
+{
+    refreshing_ = true;
+    const shell::OptionValues& o = state_.Options();
+    for (auto& [option, box] : boxes_) {
+        box->setChecked(shell::Get(o, option));
+        box->setEnabled(state_.Enabled(option) && !RunActive());
+    }
+    for (auto& [value, radio] : activation_) {
+        radio->setChecked(o.activation == value);
+        radio->setText(Q(state_.ActivationCaption(value)));
+    }
+    const int n = state_.IdeNumber();
+    ides_->setCurrentIndex(int(state_.IdeIndex()));
+    ides_->setEnabled(state_.Ides().size() > 1 && state_.Tab() != shell::MainTab::View);
+    platformGroup_->setVisible(n >= 13);
+    configGroup_->setEnabled(n >= 10);
+    secondBut_->setText(Q(state_.SecondLibraryName()));
+    secondBut_->setEnabled(state_.SecondLibraryEnabled());
+    vclBut_->setChecked(o.library == shell::ClassLibrary::Vcl);
+    secondBut_->setChecked(o.library != shell::ClassLibrary::Vcl);
+    if (auto* r = configGroup_->findChild<QRadioButton*>(
+            state_.Project().config == project::BuildConfig::Release ? "ConfigRelease"
+            : state_.Project().config == project::BuildConfig::User  ? "ConfigUser"
+                                                                      : "ConfigDebug"))
+        r->setChecked(true);
+
+    const project::ProjectOptions& p = state_.Project();
+    projectLabel_->setText(Q(state_.ProjectLabel()));
+    selectBut_->setText(Q(state_.SelectButtonCaption()));
+    projectField_->setText(Q(state_.ProjectFieldText()));
+    projectField_->setEnabled(state_.HasProject() || state_.Tab() == shell::MainTab::View);
+    const bool fields = state_.ProjectFieldsShown();
+    symbols_->setText(fields ? Q(p.definedSymbols) : QString());
+    switches_->setText(fields ? Q(p.activeSwitches) : QString());
+    outputDir_->setText(fields ? Q(p.outputDir) : QString());
+    for (QLineEdit* e : {symbols_, switches_, outputDir_})
+        e->setEnabled(fields);
+    searchPath_->setText(state_.SearchPathShown() ? Q(p.projectSearchPath) : QString());
+    searchPath_->setEnabled(state_.SearchPathShown());
+    libraryPath_->setText(Q(p.userLibraryPath));
+    libraryPath_->setEnabled(state_.LibraryPathEnabled());
+    excluded_->setText(Q(p.excludeText));
+    excluded_->setEnabled(state_.HasProject() && !RunActive());
+
+    for (const shell::WarningLabel& w : state_.Warnings()) {
+        QLabel* l = warnings_[w.control];
+        l->setText(Q(w.text));
+        l->setToolTip(Q(w.hint));
+        l->setEnabled(w.on);
+    }
+    warnLab_->setEnabled(state_.AnyWarning());
+
+    const bool idle = !RunActive();
+    instrumentBut_->setText(Q(state_.InstrumentCaption()));
+    instrumentBut_->setEnabled(state_.RunsEnabled() && idle);
+    postMortemBut_->setEnabled(state_.RunsEnabled() && idle);
+    cleanBut_->setEnabled(state_.RunsEnabled() && idle);
+    eventsBut_->setEnabled(state_.EventsEnabled() && idle);
+    viewBut_->setEnabled(state_.ViewEnabled() && idle);
+    selectBut_->setEnabled(idle);
+    menuBar()->setEnabled(idle);
+    refreshing_ = false;
+}
+
+void MainWindow::OptionToggled(shell::Option option, bool on)
+{
+    const shell::OptionNotice notice = state_.OptionClicked(option, on);
+    Refresh();
+    switch (notice) {
+    case shell::OptionNotice::Library: ShowNotice(NoticeKind::Library, true); break;
+    case shell::OptionNotice::MultipleProjects: ShowNotice(NoticeKind::MultipleProjects, true); break;
+    case shell::OptionNotice::Packages: ShowNotice(NoticeKind::Packages, false); break;
+    case shell::OptionNotice::None: break;
+    }
+}
+
+NoticeWindow& MainWindow::Notice(NoticeKind kind)
+{
+    NoticeWindow*& w = notices_[kind];
+    if (!w)
+        w = new NoticeWindow(kind, this);
+    return *w;
+}
+
+void MainWindow::ShowNotice(NoticeKind kind, bool modal)
+{
+    NoticeWindow& w = Notice(kind);
+    if (modal) {
+        w.exec();
+    } else {
+        w.show();
+        w.raise();
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,130 @@
+// The profiler's main window: tabs Profiling, PM Review / Trace, Clean sources, View results and
+// Info over a common area (IDE, class library, build configuration, project, the project's fields
+// and warnings), a progress bar and a status bar. The rules live in shell::MainWindowState; this
+// class binds widgets to it and starts the runs on a worker thread.
+#pragma once
+
+#include "state/main_window_state.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace ui {
+
+class LogWindow;
+class NoticeWindow;
+class RunWorker;
+enum class NoticeKind;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDir: where the runtime files and language files are. startMode: as the command line
+    // gave it (the activation-methods window opens by itself only for 0).
+    MainWindow(const std::string& programDir, int startMode = 0, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: IDE list and selection, stored preferences, the project ("" = the last one).
+    void StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile);
+
+    shell::MainWindowState& State() { return state_; }
+    LogWindow& Log() { return *log_; }
+    NoticeWindow& Notice(NoticeKind kind);
+    bool RunActive() const { return worker_ != nullptr; }
+    QString StatusText() const;
+
+    // The remote requests and the buttons' work without their dialogs.
+    void Instrument();           // the Profiling tab's button: checks, backup question, run
+    void InstrumentPostMortem(); // the PM Review tab's button
+    void Clean();                // the Clean tab's "Run"
+    void StartRun(instrumenter::RunMode mode);
+    void LoadAndView();
+    void ChooseProject(const QString& programFile);
+    void SetLanguage(const std::string& name); // the menu's Deutsch / English
+    void Relabel();
+    void Refresh(); // every widget from the state
+    void ShowTab(shell::MainTab tab);
+
+    // "Load and View" hands the result file to the viewer window when one is registered.
+    static void SetResultViewer(std::function<void(QWidget* parent, const QString& resultFile)> viewer);
+
+signals:
+    void runFinished();
+    void newInstanceRequested();
+    void activationMethodsRequested();
+    void languageChanged();
+    void exclusionsRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildProfilingTab();
+    QWidget* BuildPostMortemTab();
+    QWidget* BuildCleanTab();
+    QWidget* BuildViewTab();
+    QWidget* BuildInfoTab();
+    QWidget* BuildCommonArea();
+    QCheckBox* OptionBox(QWidget* parent, shell::Option option, const char* twin = nullptr, const char* caption = nullptr);
+    QPushButton* Button(QWidget* parent, const char* name, const char* english);
+    QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
+                     QLabel** label = nullptr);
+    void OptionToggled(shell::Option option, bool on);
+    void ShowNotice(NoticeKind kind, bool modal);
+    void RunDone();
+    void SelectProjectClicked();
+    void ExcludeClicked();
+    void OpenUserGuide();
+
+    std::string programDir_;
+    int startMode_;
+    shell::MainWindowState state_;
+    bool refreshing_ = false;
+    QTabWidget* tabs_ = nullptr;
+    std::multimap<shell::Option, QCheckBox*> boxes_;
+    std::map<int, QRadioButton*> activation_;
+    QComboBox* ides_ = nullptr;
+    QGroupBox* platformGroup_ = nullptr;
+    QRadioButton* vclBut_ = nullptr;
+    QRadioButton* secondBut_ = nullptr;
+    QGroupBox* configGroup_ = nullptr;
+    QLineEdit* userEdit_ = nullptr;
+    QLabel* projectLabel_ = nullptr;
+    QLineEdit* projectField_ = nullptr;
+    QPushButton* selectBut_ = nullptr;
+    QLineEdit* symbols_ = nullptr;
+    QLineEdit* switches_ = nullptr;
+    QLineEdit* outputDir_ = nullptr;
+    QLineEdit* searchPath_ = nullptr;
+    QLineEdit* libraryPath_ = nullptr;
+    QLineEdit* excluded_ = nullptr;
+    QLabel* warnLab_ = nullptr;
+    std::map<std::string, QLabel*> warnings_;
+    QPushButton* instrumentBut_ = nullptr;
+    QPushButton* eventsBut_ = nullptr;
+    QPushButton* postMortemBut_ = nullptr;
+    QPushButton* cleanBut_ = nullptr;
+    QPushButton* viewBut_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    LogWindow* log_ = nullptr;
+    std::map<NoticeKind, NoticeWindow*> notices_;
+    RunWorker* worker_ = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,216 @@
+// The main window's runs and buttons: instrument, post-mortem, clean, load and view, project
+// selection, language, close.
+#include "shell/ui/main_window.h"
+
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/ui/log_window.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/notice_window.h"
+#include "shell/ui/run_worker.h"
+#include "shell/ui/texts.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+namespace ui {
+namespace {
+
+std::function<void(QWidget*, const QString&)>& ResultViewer()
+{
+    static std::function<void(QWidget*, const QString&)> viewer;
+    return viewer;
+}
+
+} // namespace
+
+void MainWindow::SetResultViewer(std::function<void(QWidget* parent, const QString& resultFile)> viewer)
+{
+    ResultViewer() = std::move(viewer);
+}
+
+void MainWindow::Instrument()
+{
+    if (RunActive())
+        return;
+    const project::ProjectOptions& p = state_.Project();
+    if (p.platform == project::TargetPlatform::Win64 && state_.IdeNumber() >= 13) {
+        ShowMessageBox(this, Tr("MsgBox16", "This version can handle 32 bit applications only !!! "), 1, 0);
+        return;
+    }
+    if (p.warnings.noExeDir) {
+        ShowMessageBox(this,
+                       Tr("NoExeDir", "Exe output directory does not exist !!!") + QLatin1Char('\n') +
+                           Tr("NoExeDir2", "Will be created by compilation !"),
+                       1, 0);
+        return;
+    }
+    if (!state_.HasProject()) {
+        status_->setText(Tr("StatusBar3", "Nothing selected"));
+        return;
+    }
+    NoticeWindow& backup = Notice(NoticeKind::Backup);
+    backup.exec();
+    if (backup.Answer() == BackupAnswer::Cancel || backup.Answer() == BackupAnswer::Pending)
+        return;
+    if (backup.Answer() == BackupAnswer::No &&
+        ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) != kYes)
+        return;
+    StartRun(instrumenter::RunMode::Profiling);
+}
+
+void MainWindow::InstrumentPostMortem()
+{
+    if (RunActive())
+        return;
+    if (!state_.HasProject()) {
+        status_->setText(Tr("StatusBar3", "Nothing selected"));
+        return;
+    }
+    NoticeWindow& backup = Notice(NoticeKind::Backup);
+    backup.exec();
+    if (backup.Answer() == BackupAnswer::Cancel || backup.Answer() == BackupAnswer::Pending)
+        return;
+    if (backup.Answer() == BackupAnswer::No &&
+        ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) != kYes)
+        return;
+    StartRun(instrumenter::RunMode::PostMortem);
+}
+
+void MainWindow::Clean()
+{
+    if (RunActive())
+        return;
+    if (!state_.HasProject()) {
+        status_->setText(Tr("StatusBar3", "Nothing selected"));
+        return;
+    }
+    StartRun(instrumenter::RunMode::Cleaning);
+}
+
+void MainWindow::StartRun(instrumenter::RunMode mode)
+{
+    if (RunActive() || !state_.HasProject())
+        return;
+    log_->ClearLog();
+    log_->show();
+    log_->ClearAbort();
+    if (mode != instrumenter::RunMode::Cleaning)
+        project::MarkProfileIni(state_.Project());
+    worker_ = new RunWorker(state_.MakeRunInput(mode, programDir_), log_->AbortFlag(), this);
+    connect(worker_, &RunWorker::logLine, log_, &LogWindow::Add);
+    connect(worker_, &RunWorker::statusText, status_, &QLabel::setText);
+    connect(worker_, &RunWorker::progress, this, [this](int done, int total, const QString&) {
+        progress_->setRange(0, total > 0 ? total : 1);
+        progress_->setValue(total > 0 ? done : 0);
+    });
+    connect(worker_, &RunWorker::notice, this, [this](const QString& text) { ShowMessageBox(this, text, 1, 1); });
+    connect(worker_, &QThread::finished, this, &MainWindow::RunDone);
+    Refresh();
+    worker_->start();
+}
+
+void MainWindow::RunDone()
+{
+    RunWorker* worker = worker_;
+    worker_ = nullptr;
+    const instrumenter::RunMode mode = worker->Mode();
+    const instrumenter::RunReport report = worker->Report();
+    worker->deleteLater();
+    log_->RunFinished();
+    progress_->setValue(0);
+    const bool ideNotice = state_.RunFinished(mode, report);
+    Refresh();
+    emit runFinished();
+    if (ideNotice) {
+        NoticeWindow& n = Notice(NoticeKind::IdeStart);
+        n.show();
+        n.raise();
+        connect(&n, &QDialog::finished, this, [this, &n] {
+            if (n.DoNotShowAgain())
+                state_.SilenceIdeStartNotice();
+        }, Qt::SingleShotConnection);
+    }
+    if (mode == instrumenter::RunMode::Profiling && !report.endedEarly && state_.Options().activation == 2 &&
+        startMode_ == 0)
+        emit activationMethodsRequested();
+}
+
+void MainWindow::LoadAndView()
+{
+    const QString file = Q(state_.ResultFile());
+    if (!state_.ViewEnabled())
+        return;
+    if (ResultViewer())
+        ResultViewer()(this, file);
+}
+
+void MainWindow::ChooseProject(const QString& programFile)
+{
+    if (tabs_->currentIndex() == int(shell::MainTab::View))
+        state_.ResultFileChosen(programFile.toStdString());
+    else
+        state_.ProjectChosen(programFile.toStdString());
+    Refresh();
+}
+
+void MainWindow::SelectProjectClicked()
+{
+    const bool view = tabs_->currentIndex() == int(shell::MainTab::View);
+    const project::ProjectOptions& p = state_.Project();
+    const QString start = Q(view ? p.exeDir : p.projectDir);
+    const QString filter = view ? Tr("ResultDia", "Result files") + QStringLiteral(" (*.txt)")
+                                : Tr("ProjectDia", "Project files") + QStringLiteral(" (*.dpr *.lpr *.pas *.pp)");
+    const QString file = QFileDialog::getOpenFileName(this, selectBut_->text(), start, filter);
+    if (!file.isEmpty())
+        ChooseProject(file);
+}
+
+void MainWindow::ExcludeClicked()
+{
+    emit exclusionsRequested();
+}
+
+void MainWindow::OpenUserGuide()
+{
+    const std::string guide = programDir_ + (shell::IsGerman() ? "/GuideTGDE.pdf" : "/GuideTG.pdf");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(guide)));
+}
+
+void MainWindow::SetLanguage(const std::string& name)
+{
+    shell::WriteCfgString("LANGUAGE", name);
+    shell::SetLanguage(name);
+    Relabel();
+    log_->Relabel();
+    for (auto& [kind, w] : notices_)
+        w->Relabel();
+    emit languageChanged();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (RunActive()) {
+        event->ignore();
+        return;
+    }
+    shell::ClosePreferences prefs;
+    prefs.bconfig = int(state_.Project().config);
+    prefs.cacheWarning = shell::ReadRegInt("CACHEWARNING", 0) != 0 ||
+                         (notices_.count(NoticeKind::Cache) && notices_[NoticeKind::Cache]->DoNotShowAgain());
+    prefs.viewLeft = shell::ReadRegInt("VIEWLEFT", 0);
+    prefs.viewTop = shell::ReadRegInt("VIEWTOP", 0);
+    prefs.viewWidth = shell::ReadRegInt("VIEWWIDTH", 814);
+    prefs.viewHeight = shell::ReadRegInt("VIEWHEIGHT", 523);
+    prefs.viewTime = shell::ReadRegInt("VIEWTIME", 1) != 0;
+    prefs.hints = shell::ReadRegInt("HINTS", 1) != 0;
+    state_.SaveOnClose(prefs);
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,42 @@
+// The notice windows around the runs: the backup question, the IDE-start hint, the library,
+// multiple-projects, packages, cache and time-stamp notices and the first steps. One window class
+// over a table of notices (section, title, lines, colour, buttons, "do not show again" box).
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+
+namespace ui {
+
+enum class NoticeKind { Backup, IdeStart, MultipleProjects, Library, Packages, Cache, TimeStamp, FirstSteps };
+
+// The backup question's answers, as the message-box function numbers them.
+enum class BackupAnswer { Pending = 0, No = 2, Yes = 3, Cancel = 4 };
+
+class NoticeWindow : public QDialog {
+    Q_OBJECT
+public:
+    NoticeWindow(NoticeKind kind, QWidget* parent = nullptr);
+
+    NoticeKind Kind() const { return kind_; }
+    bool DoNotShowAgain() const; // the check box, when the notice has one
+    BackupAnswer Answer() const { return answer_; }
+    void Relabel();
+
+    void reject() override; // Escape: as the close box
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    NoticeKind kind_;
+    QCheckBox* dontShow_ = nullptr;
+    BackupAnswer answer_ = BackupAnswer::Pending;
+};
+
+// The section of a notice in the language files.
+const char* NoticeSection(NoticeKind kind);
+
+} // namespace ui

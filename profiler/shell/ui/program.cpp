@@ -1,0 +1,192 @@
+#include "shell/ui/program.h"
+
+#include "platform/environment.h"
+#include "platform/named_mutex.h"
+#include "project/ide_install.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/texts.h"
+#include "state/command_line.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+QString ServerName()
+{
+    // Beside the named mutexes: a per-user directory nobody else can enter.
+    const std::string lock = platform::NamedMutex::LockFilePath("Tempograf");
+    return Q(lock.substr(0, lock.rfind('/')) + "/profiler.socket");
+}
+
+QByteArray Encode(const QString& request, const std::vector<std::string>& args)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QStringList list;
+    for (const std::string& a : args)
+        list << Q(a);
+    out << request << list;
+    return bytes;
+}
+
+} // namespace
+
+void PrepareFixedLook()
+{
+    // The offscreen platform reports every window call it leaves out; those lines say nothing.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith(QLatin1String("This plugin does not support")))
+                return;
+            if (previous)
+                previous(type, context, text);
+        });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+}
+
+bool ApplyFixedFont(const std::string& fontDir)
+{
+    const int regular = QFontDatabase::addApplicationFont(Q(fontDir + "/DejaVuSans.ttf"));
+    QFontDatabase::addApplicationFont(Q(fontDir + "/DejaVuSans-Bold.ttf"));
+    if (regular < 0)
+        return false;
+    QFont font(QFontDatabase::applicationFontFamilies(regular).value(0));
+    font.setPointSize(9);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    return true;
+}
+
+bool SendToRunningProfiler(const QString& request, const std::vector<std::string>& args)
+{
+    QLocalSocket socket;
+    socket.connectToServer(ServerName());
+    if (!socket.waitForConnected(2000))
+        return false;
+    socket.write(Encode(request, args));
+    socket.flush();
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+void HandleRemoteRequest(MainWindow& window, const QString& request, const std::vector<std::string>& args)
+{
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+    if (request == QLatin1String("ARGS")) {
+        const shell::CommandLine line = shell::ParseCommandLine(args);
+        const shell::StartupProject p = shell::TakeStartupProject(line, QDir::currentPath().toStdString());
+        if (p.taken)
+            window.ChooseProject(Q(p.programFile));
+        return;
+    }
+    // A remote run starts at once, without the checks and the backup question; afterwards the
+    // profiler ends: exit code 1 when a routine header warning was logged, else closed normally.
+    auto endAfterRun = [&window] {
+        QObject::connect(&window, &MainWindow::runFinished, &window, [&window] {
+            if (window.State().LastRunHadHeaderWarning())
+                std::_Exit(1);
+            window.close();
+        }, Qt::SingleShotConnection);
+    };
+    if (request == QLatin1String("INSTRUMENT")) {
+        endAfterRun();
+        window.StartRun(instrumenter::RunMode::Profiling);
+    } else if (request == QLatin1String("CLEAN")) {
+        endAfterRun();
+        window.StartRun(instrumenter::RunMode::Cleaning);
+    } else if (request == QLatin1String("VIEW")) {
+        window.ShowTab(shell::MainTab::View);
+        window.LoadAndView();
+    }
+}
+
+int RunWindowProgram(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Single instance: a second start hands its command line to the running profiler and ends.
+    platform::NamedMutex instance;
+    if (!instance.TryAcquire("Tempograf")) {
+        int dummyArgc = 1;
+        QCoreApplication probe(dummyArgc, argv);
+        if (SendToRunningProfiler(QStringLiteral("ARGS"), args))
+            return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tempograf"));
+
+    const std::string programDir = platform::ExecutableDirectory();
+    shell::SetLanguageDirectory(programDir);
+    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+
+    const shell::CommandLine line = shell::ParseCommandLine(args);
+    const shell::StartupProject project = shell::TakeStartupProject(line, QDir::currentPath().toStdString());
+    if (line.kind > 1 && !project.taken) {
+        ShowMessageBox(nullptr, QStringLiteral("Tempograf: File does not exist\n") + Q(project.testedFile), 1, 0);
+        ShowMessageBox(nullptr,
+                       QStringLiteral("Tempograf: Commandline parameters\n") + Q(line.projectPath) +
+                           QStringLiteral("  ") + Q(line.ideParameter) + QStringLiteral(" ") + Q(line.modeSwitch),
+                       1, 0);
+    }
+    const std::vector<project::IdeListEntry> ides = project::BuildIdeList();
+    std::string ideText;
+    if (line.kind == 2)
+        ideText = line.ideParameter;
+    else if (line.kind == 1)
+        ideText = line.projectPath;
+    const int ide = project::SelectStartupIde(ides, ideText);
+
+    MainWindow window(programDir, int(project.mode));
+    window.StartUp(ides, ide, project.taken ? project.programFile : std::string());
+
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(ServerName());
+    if (instance.Held() && server.listen(ServerName())) {
+        QObject::connect(&server, &QLocalServer::newConnection, &window, [&server, &window] {
+            while (QLocalSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QLocalSocket::readyRead, &window, [socket, &window] {
+                    QDataStream in(socket->readAll());
+                    QString request;
+                    QStringList list;
+                    in >> request >> list;
+                    std::vector<std::string> a;
+                    for (const QString& s : list)
+                        a.push_back(s.toStdString());
+                    HandleRemoteRequest(window, request, a);
+                });
+            }
+        });
+    }
+    QObject::connect(&window, &MainWindow::newInstanceRequested, &window, [&instance, &server] {
+        // The new process must not find this one: release the mutex and the server first.
+        server.close();
+        instance.Release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    });
+    window.show();
+    return app.exec();
+}
+
+} // namespace ui

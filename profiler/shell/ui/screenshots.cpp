@@ -1,0 +1,69 @@
+#include "shell/ui/screenshots.h"
+
+#include "shell/ui/texts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QWidget>
+
+namespace ui {
+
+Screenshots::Screenshots(const QString& dir, const std::string& language, const std::string& project,
+                         const std::string& programDir)
+    : dir_(dir), language_(language), project_(project), programDir_(programDir)
+{
+    QDir().mkpath(dir_);
+}
+
+bool Screenshots::Take(QWidget& window, const QString& name)
+{
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QString path = dir_ + QLatin1Char('/') + name + QStringLiteral(".png");
+    const bool ok = window.grab().save(path, "PNG");
+    if (ok)
+        written_.push_back(path);
+    else
+        ++failures_;
+    return ok;
+}
+
+std::string WriteSampleProject(const std::string& dir)
+{
+    QDir().mkpath(Q(dir));
+    auto write = [&](const char* name, const char* text) {
+        QFile f(Q(dir + "/" + name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text);
+    };
+    write("Sample.dpr", "program Sample;\n"
+                        "{$mode delphi}\n"
+                        "uses SampleWork;\n"
+                        "begin\n"
+                        "  Work(1000);\n"
+                        "end.\n");
+    write("SampleWork.pas", "unit SampleWork;\n"
+                            "{$mode delphi}\n"
+                            "interface\n"
+                            "procedure Work(Count: Integer);\n"
+                            "implementation\n"
+                            "function Square(X: Integer): Integer;\n"
+                            "begin\n"
+                            "  Result := X * X;\n"
+                            "end;\n"
+                            "procedure Work(Count: Integer);\n"
+                            "var I, S: Integer;\n"
+                            "begin\n"
+                            "  S := 0;\n"
+                            "  for I := 1 to Count do\n"
+                            "    S := S + Square(I) mod 7;\n"
+                            "  WriteLn(S);\n"
+                            "end;\n"
+                            "end.\n");
+    return dir + "/Sample.dpr";
+}
+
+} // namespace ui

@@ -1,0 +1,180 @@
+// The main window's rules without a window: warnings, notices, captions, tabs and what clicks
+// write to profile.ini, as tables of cases over a small project on disk.
+#include "state/main_window_state.h"
+
+#include "shell/settings.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+class MainWindowStateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRegistryPath(dir_.File("registry.reg"));
+        SetCfgPath(dir_.File("profiler.cfi"));
+        dir_.Write("Demo.dpr", "program Demo;\nbegin\nend.\n");
+        program_ = dir_.File("Demo.dpr");
+    }
+    void TearDown() override
+    {
+        SetRegistryPath("");
+        SetCfgPath("");
+        SetProfileIniPath("");
+    }
+    std::string Ini(const char* key) const { return ReadProfileIniString(key, "<none>"); }
+    bool On(const MainWindowState& s, const char* control) const
+    {
+        for (const WarningLabel& w : s.Warnings()) {
+            if (std::string(w.control) == control)
+                return w.on;
+        }
+        ADD_FAILURE() << control;
+        return false;
+    }
+    void Start(MainWindowState& s, int ide = 1, const std::string& file = "")
+    {
+        s.StartUp({{"Delphi 3.0", 1}, {"Delphi 2006", 8}, {"Delphi XE2", 13}}, ide, file);
+    }
+
+    tempograf_test::TempDir dir_;
+    std::string program_;
+};
+
+TEST_F(MainWindowStateTest, NoProjectThenProjectWarningsAndLastProjectRestored)
+{
+    MainWindowState none;
+    Start(none);
+    EXPECT_FALSE(none.RunsEnabled());
+    EXPECT_TRUE(On(none, "NoSelect"));
+    EXPECT_FALSE(On(none, "NoDof1"));
+    EXPECT_TRUE(none.AnyWarning());
+
+    MainWindowState s;
+    Start(s, 1, program_);
+    EXPECT_TRUE(s.RunsEnabled());
+    EXPECT_FALSE(On(s, "NoSelect"));
+    EXPECT_TRUE(On(s, "NoDof1"));
+    EXPECT_TRUE(On(s, "NoPro1"));
+    EXPECT_FALSE(On(s, "NoExeDir"));
+    EXPECT_EQ(Ini("TEST"), "TEST") << "reading a project marks its profile.ini";
+    EXPECT_EQ(ReadRegString("PROJECT", ""), "Demo");
+
+    MainWindowState restored;
+    Start(restored);
+    EXPECT_EQ(restored.Project().projectFilePath, program_);
+
+    // The stored project directory vanished: no project.
+    WriteRegString("PATH", dir_.File("gone"));
+    MainWindowState gone;
+    Start(gone);
+    EXPECT_FALSE(gone.HasProject());
+}
+
+TEST_F(MainWindowStateTest, ClicksWriteProfileIniAndShowNoticesOnlyWhenTurnedOn)
+{
+    MainWindowState s;
+    Start(s, 8, program_);
+    struct Case {
+        Option option;
+        bool on;
+        OptionNotice notice;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {Option::Threads, true, OptionNotice::None, "THREADS", "1"},
+        {Option::Deactivate, true, OptionNotice::None, "CALLGRAPH", "0"},
+        {Option::CallGraph, true, OptionNotice::None, "DEACTIVATE", "0"},
+        {Option::LibraryPath, true, OptionNotice::Library, "LIBPATH", "1"},
+        {Option::LibraryPath, false, OptionNotice::None, "LIBPATH", "0"},
+        {Option::LibraryPath, true, OptionNotice::Library, "LIBPATH", "1"},
+        {Option::SeveralPrograms, true, OptionNotice::MultipleProjects, "MULTIDLL", "1"},
+        {Option::Packages, true, OptionNotice::Packages, "PACKAGES", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.OptionClicked(c.option, c.on), c.notice) << Spec(c.option).control;
+        EXPECT_EQ(Ini(c.key), c.value) << Spec(c.option).control;
+    }
+    // Another IDE: Packages brings no notice (and Delphi 3 has no packages).
+    s.IdeChanged(2);
+    EXPECT_EQ(s.OptionClicked(Option::Packages, false), OptionNotice::None);
+    EXPECT_EQ(s.OptionClicked(Option::Packages, true), OptionNotice::None);
+    s.IdeChanged(0);
+    EXPECT_FALSE(s.Enabled(Option::Packages));
+    EXPECT_EQ(Ini("PACKAGES"), "0");
+
+    // Restoring from profile.ini shows no notice afterwards for the restored state.
+    MainWindowState again;
+    Start(again, 1, program_);
+    EXPECT_TRUE(again.Checked(Option::LibraryPath));
+    EXPECT_TRUE(again.Checked(Option::SeveralPrograms));
+    EXPECT_EQ(again.OptionClicked(Option::LibraryPath, true), OptionNotice::None);
+}
+
+TEST_F(MainWindowStateTest, CaptionsFollowActivationOnlineWindowAndTab)
+{
+    MainWindowState s;
+    Start(s, 1, program_);
+    EXPECT_EQ(s.InstrumentCaption(), "Instrument");
+    EXPECT_EQ(s.ActivationCaption(1), "At program start and by online operation window");
+    s.ActivationClicked(2);
+    EXPECT_EQ(Ini("AUTOSTART"), "2");
+    EXPECT_EQ(s.InstrumentCaption(), "Instrument and select activ. meth.");
+    EXPECT_FALSE(s.EventsEnabled()) << "no proflst.asc yet";
+    dir_.Write("proflst.asc", "");
+    EXPECT_TRUE(s.EventsEnabled());
+    s.OptionClicked(Option::NoOnlineWindow, true);
+    EXPECT_EQ(s.ActivationCaption(1), "At program start");
+    EXPECT_EQ(s.ActivationCaption(0), "By API-call");
+    EXPECT_FALSE(s.Enabled(Option::OnTop));
+
+    struct TabCase {
+        MainTab tab;
+        const char* label;
+        const char* button;
+        bool fields;
+        bool warnings;
+    };
+    const TabCase tabs[] = {
+        {MainTab::Clean, "Project:", "Select project", false, true},
+        {MainTab::View, "Results:", "Select results", false, false},
+        {MainTab::Info, "Results:", "Select results", false, false}, // keeps the kind before it
+        {MainTab::PostMortem, "Project:", "Select project", true, true},
+    };
+    for (const TabCase& t : tabs) {
+        s.TabChanged(t.tab);
+        EXPECT_EQ(s.ProjectLabel(), t.label) << int(t.tab);
+        EXPECT_EQ(s.SelectButtonCaption(), t.button) << int(t.tab);
+        EXPECT_EQ(s.ProjectFieldsShown(), t.fields) << int(t.tab);
+        EXPECT_EQ(s.AnyWarning(), t.warnings) << int(t.tab);
+    }
+    EXPECT_FALSE(s.ViewEnabled());
+    dir_.Write("Demo.txt", "x");
+    EXPECT_TRUE(s.ViewEnabled());
+}
+
+TEST_F(MainWindowStateTest, CloseSavesPreferencesAndIdeStartNoticeCanBeSilenced)
+{
+    MainWindowState s;
+    Start(s, 13, program_);
+    s.OptionClicked(Option::Threads, true);
+    instrumenter::RunReport clean;
+    EXPECT_TRUE(s.RunFinished(instrumenter::RunMode::Profiling, clean));
+    EXPECT_FALSE(s.RunFinished(instrumenter::RunMode::Cleaning, clean));
+    instrumenter::RunReport warned;
+    warned.errors = 1;
+    EXPECT_FALSE(s.RunFinished(instrumenter::RunMode::Profiling, warned));
+    EXPECT_TRUE(s.LastRunHadHeaderWarning());
+    s.SilenceIdeStartNotice();
+    EXPECT_FALSE(s.RunFinished(instrumenter::RunMode::Profiling, clean));
+    ASSERT_TRUE(s.SaveOnClose(ClosePreferences{}));
+    EXPECT_EQ(ReadRegInt("VERSION", 0), 15);
+    EXPECT_EQ(ReadRegInt("THREADS", 0), 1);
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The main window driven by clicks, offscreen with the shipped font: the option rules on the
+// real check boxes, the log window, and the whole cycle on a small Free Pascal project: choose
+// it, instrument (answering the backup question), build with fpc -dPROFILE and run it, Load and
+// View, clean. The instrumented files equal what `profiler profile` writes, and cleaning gives
+// the sources back.
+#include "project/ide_install.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/ui/log_window.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/notice_window.h"
+#include "shell/ui/program.h"
+#include "shell/ui/screenshots.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using tempograf_test::BinDir;
+using tempograf_test::ReadFile;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "main_window_widget";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        ui::PrepareFixedLook();
+        auto* a = new QApplication(argc, argv);
+        ui::ApplyFixedFont(BinDir() + "/fonts");
+        return a;
+    }();
+    return *app;
+}
+
+class MainWindowWidget : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        shell::SetRegistryPath(dir_.File("registry.reg"));
+        shell::SetCfgPath(dir_.File("profiler.cfi"));
+        shell::SetLanguageDirectory(BinDir());
+        shell::SetLanguage("ENGLISH");
+        ui::SetMessageBoxHandler([this](const QString& text, int buttons) {
+            messages_ << text;
+            return buttons == 1 ? ui::kOk : ui::kYes;
+        });
+        program_ = ui::WriteSampleProject(dir_.File("app"));
+    }
+    void TearDown() override
+    {
+        ui::SetMessageBoxHandler(nullptr);
+        shell::SetRegistryPath("");
+        shell::SetCfgPath("");
+    }
+
+    template <class W>
+    W* Find(QWidget& window, const char* name)
+    {
+        W* w = window.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // Answers the backup question that the Instrument button brings up.
+    void AnswerBackup(const char* button)
+    {
+        QTimer::singleShot(0, [button] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* n = qobject_cast<ui::NoticeWindow*>(w);
+                if (n && n->Kind() == ui::NoticeKind::Backup && n->isVisible()) {
+                    if (auto* b = n->findChild<QPushButton*>(QString::fromLatin1(button)))
+                        b->click();
+                }
+            }
+        });
+    }
+
+    bool WaitForRun(ui::MainWindow& w)
+    {
+        if (!w.RunActive())
+            return true;
+        QSignalSpy done(&w, &ui::MainWindow::runFinished);
+        return done.wait(120000);
+    }
+
+    static QString Run(const QString& program, const QStringList& args, const std::string& dir, int* exitCode)
+    {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(dir));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        p.waitForFinished(120000);
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromLocal8Bit(p.readAll());
+    }
+
+    static std::string WithoutStamp(const std::string& text)
+    {
+        // The run stamp differs between two profiler processes.
+        return QString::fromStdString(text)
+            .replace(QRegularExpression(QStringLiteral("\\$[0-9A-F]{8}")), QStringLiteral("$STAMP"))
+            .toStdString();
+    }
+
+    tempograf_test::TempDir dir_;
+    std::string program_;
+    QStringList messages_;
+};
+
+TEST_F(MainWindowWidget, OptionRulesOnTheCheckBoxes)
+{
+    ui::MainWindow w(BinDir());
+    w.StartUp(project::BuildIdeList(), 1, program_);
+    w.show();
+    auto* callGraph = Find<QCheckBox>(w, "GenerateBut");
+    auto* deact = Find<QCheckBox>(w, "DeactBut");
+    auto* inh = Find<QCheckBox>(w, "InhBut");
+    auto* threads = Find<QCheckBox>(w, "ThreadBut");
+    auto* threadsPm = Find<QCheckBox>(w, "ThreadButP");
+    auto* mainOnly = Find<QCheckBox>(w, "MainThreadBut");
+    ASSERT_TRUE(callGraph && deact && inh && threads && threadsPm && mainOnly);
+    EXPECT_TRUE(callGraph->isChecked());
+
+    deact->click();
+    inh->click();
+    EXPECT_FALSE(callGraph->isChecked());
+    EXPECT_TRUE(deact->isChecked() && inh->isChecked());
+    EXPECT_EQ(shell::ReadProfileIniString("CALLGRAPH", ""), "0");
+    callGraph->click();
+    EXPECT_FALSE(deact->isChecked());
+    EXPECT_FALSE(inh->isChecked());
+    EXPECT_EQ(shell::ReadProfileIniString("DEACTIVATE", ""), "0");
+
+    // Twins follow each other; main thread only needs threads but keeps its check.
+    EXPECT_FALSE(mainOnly->isEnabled());
+    threads->click();
+    EXPECT_TRUE(threadsPm->isChecked());
+    EXPECT_TRUE(mainOnly->isEnabled());
+    mainOnly->click();
+    threadsPm->click();
+    EXPECT_FALSE(threads->isChecked());
+    EXPECT_FALSE(mainOnly->isEnabled());
+    EXPECT_TRUE(mainOnly->isChecked());
+
+    // The library notice comes up when the option turns on.
+    QTimer::singleShot(0, [&w] { w.Notice(ui::NoticeKind::Library).accept(); });
+    Find<QCheckBox>(w, "LibButClean")->click();
+    EXPECT_TRUE(Find<QCheckBox>(w, "LibBut")->isChecked());
+    EXPECT_TRUE(Find<QWidget>(w, "LibPfad")->isEnabled());
+
+    // German relabels the open window at once.
+    w.SetLanguage("DEUTSCH");
+    EXPECT_EQ(threads->text(), QStringLiteral("Testobjekt enthält Threads"));
+    EXPECT_EQ(Find<QPushButton>(w, "PreparePro")->text(), QStringLiteral("Instrumentieren"));
+    EXPECT_EQ(shell::ReadCfgString("LANGUAGE", ""), "DEUTSCH");
+    w.close();
+}
+
+TEST_F(MainWindowWidget, LogCopySaveAndAbort)
+{
+    ui::LogWindow log;
+    log.show();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    log.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before")) << "an empty log copies nothing";
+    for (const char* line : {"one", "", "three"})
+        log.Add(QString::fromLatin1(line));
+    log.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one\r\n\r\nthree\r\n"));
+    ASSERT_TRUE(log.SaveTo(QString::fromStdString(dir_.File("log.txt"))));
+    EXPECT_EQ(ReadFile(dir_.File("log.txt")), "one\r\n\r\nthree\r\n");
+    EXPECT_FALSE(Find<QPushButton>(log, "CloseBut")->isEnabled());
+    Find<QPushButton>(log, "AbortBut")->click();
+    EXPECT_TRUE(log.AbortRequested());
+    EXPECT_TRUE(Find<QPushButton>(log, "CloseBut")->isEnabled());
+    Find<QPushButton>(log, "CloseBut")->click();
+    EXPECT_FALSE(log.AbortRequested());
+    EXPECT_EQ(log.LineCount(), 0);
+}
+
+TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
+{
+    const std::string original = ReadFile(dir_.File("app/SampleWork.pas"));
+    const std::string originalProgram = ReadFile(program_);
+    fs::copy(dir_.File("app"), dir_.File("cli"), fs::copy_options::recursive);
+
+    ui::MainWindow w(BinDir());
+    w.StartUp(project::BuildIdeList(), 1, "");
+    w.show();
+    EXPECT_FALSE(Find<QPushButton>(w, "PreparePro")->isEnabled()) << "no project selected";
+    EXPECT_TRUE(Find<QLabel>(w, "NoSelect")->isEnabled());
+    w.ChooseProject(QString::fromStdString(program_));
+    EXPECT_FALSE(Find<QLabel>(w, "NoSelect")->isEnabled());
+
+    // Cancel at the backup question: nothing happens.
+    AnswerBackup("CancelBut");
+    Find<QPushButton>(w, "PreparePro")->click();
+    EXPECT_FALSE(w.RunActive());
+    EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/proflst.asc")));
+
+    AnswerBackup("YesBut");
+    Find<QPushButton>(w, "PreparePro")->click();
+    ASSERT_TRUE(WaitForRun(w));
+    const ui::LogWindow& log = w.Log();
+    QStringList lines;
+    for (int i = 0; i < log.LineCount(); ++i)
+        lines << log.Line(i);
+    EXPECT_TRUE(lines.contains(QStringLiteral("   --- Sample.dpr"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("   --- SampleWork.pas")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" 2  methods instrumented !"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(w.StatusText().contains(QStringLiteral("methods instrumented")));
+    for (const char* f : {"proflst.asc", "profile.ini", "libchronolib.so", "Chronint.pas"})
+        EXPECT_TRUE(tempograf_test::Exists(dir_.File(std::string("app/") + f))) << f;
+    EXPECT_TRUE(w.Notice(ui::NoticeKind::IdeStart).isVisible()) << "a run without warnings ends with the hint";
+
+    // The same files as the command line writes.
+    int code = 0;
+    const QString cli = Run(QString::fromStdString(BinDir() + "/profiler"),
+                            {QStringLiteral("profile"), QString::fromStdString(dir_.File("cli/Sample.dpr"))},
+                            dir_.File("cli"), &code);
+    ASSERT_EQ(code, 0) << cli.toStdString();
+    for (const char* f : {"Sample.dpr", "SampleWork.pas"}) {
+        EXPECT_EQ(WithoutStamp(ReadFile(dir_.File(std::string("app/") + f))),
+                  WithoutStamp(ReadFile(dir_.File(std::string("cli/") + f))))
+            << f;
+    }
+    EXPECT_NE(ReadFile(dir_.File("app/SampleWork.pas")), original);
+
+    // Build and run outside, as the user does.
+    const QString fpc = Run(QStringLiteral("fpc"),
+                            {QStringLiteral("-Mdelphi"), QStringLiteral("-dPROFILE"),
+                             QString::fromStdString("-Fu" + BinDir()), QStringLiteral("Sample.dpr")},
+                            dir_.File("app"), &code);
+    ASSERT_EQ(code, 0) << fpc.toStdString();
+    Run(QString::fromStdString(dir_.File("app/Sample")), {}, dir_.File("app"), &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(tempograf_test::Exists(dir_.File("app/Sample.txt")));
+
+    // Load and View hands the result file to the viewer.
+    QString viewed;
+    ui::MainWindow::SetResultViewer([&viewed](QWidget*, const QString& file) { viewed = file; });
+    w.ShowTab(shell::MainTab::View);
+    auto* view = Find<QPushButton>(w, "ViewIt");
+    ASSERT_TRUE(view->isEnabled());
+    view->click();
+    EXPECT_EQ(viewed.toStdString(), dir_.File("app/Sample.txt"));
+    ui::MainWindow::SetResultViewer(nullptr);
+
+    // Clean: the sources as they were.
+    w.ShowTab(shell::MainTab::Clean);
+    Find<QCheckBox>(w, "DelSysBut")->click();
+    Find<QPushButton>(w, "InVaccinate")->click();
+    ASSERT_TRUE(WaitForRun(w));
+    EXPECT_EQ(ReadFile(dir_.File("app/SampleWork.pas")), original);
+    EXPECT_EQ(ReadFile(program_), originalProgram);
+    EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/libchronolib.so")));
+    EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/proflst.asc")));
+    w.close();
+    EXPECT_EQ(shell::ReadRegString("PROJECT", ""), "Sample");
+    EXPECT_EQ(shell::ReadRegInt("VERSION", 0), 3);
+}
+
+TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
+{
+    ui::Screenshots shots(QString::fromStdString(dir_.File("shots")), "ENGLISH", program_, BinDir());
+    ui::ShellScreenshots(shots);
+    EXPECT_EQ(shots.Failures(), 0);
+    EXPECT_GE(shots.Written().size(), 16u);
+    for (const QString& f : shots.Written())
+        EXPECT_GT(fs::file_size(f.toStdString()), 1000u) << f.toStdString();
+}
+
+} // namespace
