@@ -109,6 +109,25 @@ QPushButton* MainWindow::Button(QWidget* parent, const char* name, const char* e
     return b;
 }
 
+QPushButton* MainWindow::RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
+                                      const char* guideName)
+{
+    auto* row = new QHBoxLayout;
+    QPushButton* run = Button(page, name, english);
+    QFont big = run->font();
+    big.setBold(true);
+    run->setFont(big);
+    QPushButton* guide = Button(page, guideName, "User Guide");
+    guide->setProperty("tgKey", "GuideBut");
+    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
+    row->addWidget(run, 2);
+    row->addStretch(1);
+    row->addWidget(guide, 1);
+    layout->addLayout(row);
+    layout->addStretch();
+    return run;
+}
+
 QLineEdit* MainWindow::Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                              QLabel** label)
 {
@@ -248,20 +267,8 @@ QWidget* MainWindow::BuildPostMortemTab()
     l->addWidget(OptionBox(page, O::LibraryPath, "LibButPMR"));
     l->addWidget(OptionBox(page, O::SeveralPrograms, "AllDPRButPMR"));
     l->addWidget(OptionBox(page, O::Trace));
-    auto* row = new QHBoxLayout;
-    postMortemBut_ = Button(page, "PreparePomo", "Instrument");
-    QFont big = postMortemBut_->font();
-    big.setBold(true);
-    postMortemBut_->setFont(big);
-    auto* guide = Button(page, "GuideBut2", "User Guide");
-    guide->setProperty("tgKey", "GuideBut");
-    row->addWidget(postMortemBut_, 2);
-    row->addStretch(1);
-    row->addWidget(guide, 1);
-    l->addLayout(row);
-    l->addStretch();
+    postMortemBut_ = RunButtonRow(page, l, "PreparePomo", "Instrument", "GuideBut2");
     connect(postMortemBut_, &QPushButton::clicked, this, &MainWindow::InstrumentPostMortem);
-    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
     return page;
 }
 
@@ -279,20 +286,8 @@ QWidget* MainWindow::BuildCleanTab()
     l->addWidget(OptionBox(page, O::DeleteResults));
     l->addWidget(OptionBox(page, O::DeleteHistory));
     l->addWidget(OptionBox(page, O::DeleteSystemFiles));
-    auto* row = new QHBoxLayout;
-    cleanBut_ = Button(page, "InVaccinate", "Run");
-    QFont big = cleanBut_->font();
-    big.setBold(true);
-    cleanBut_->setFont(big);
-    auto* guide = Button(page, "GuideBut3", "User Guide");
-    guide->setProperty("tgKey", "GuideBut");
-    row->addWidget(cleanBut_, 2);
-    row->addStretch(1);
-    row->addWidget(guide, 1);
-    l->addLayout(row);
-    l->addStretch();
+    cleanBut_ = RunButtonRow(page, l, "InVaccinate", "Run", "GuideBut3");
     connect(cleanBut_, &QPushButton::clicked, this, &MainWindow::Clean);
-    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
     return page;
 }
 
@@ -303,21 +298,9 @@ QWidget* MainWindow::BuildViewTab()
     auto* lab = new QLabel(page);
     SetText(lab, "LabView", "Loads the results of the testee's last run and shows them:");
     l->addWidget(lab);
-    auto* row = new QHBoxLayout;
-    viewBut_ = Button(page, "ViewIt", "Load and View");
-    QFont big = viewBut_->font();
-    big.setBold(true);
-    viewBut_->setFont(big);
+    viewBut_ = RunButtonRow(page, l, "ViewIt", "Load and View", "GuideBut4");
     SetHint(viewBut_, "ViewIt", {"Load the result file and show the results"});
-    auto* guide = Button(page, "GuideBut4", "User Guide");
-    guide->setProperty("tgKey", "GuideBut");
-    row->addWidget(viewBut_, 2);
-    row->addStretch(1);
-    row->addWidget(guide, 1);
-    l->addLayout(row);
-    l->addStretch();
     connect(viewBut_, &QPushButton::clicked, this, &MainWindow::LoadAndView);
-    connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -82,6 +83,10 @@ private:
     QWidget* BuildCommonArea();
     QCheckBox* OptionBox(QWidget* parent, shell::Option option, const char* twin = nullptr, const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
+    // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.
+    QPushButton* RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
+                              const char* guideName);
+    bool BackupConfirmed(); // the backup question (and "Do you really want to continue ?")
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);
     void OptionToggled(shell::Option option, bool on);

@@ -50,36 +50,28 @@ void MainWindow::Instrument()
                        1, 0);
         return;
     }
+    if (BackupConfirmed())
+        StartRun(instrumenter::RunMode::Profiling);
+}
+
+bool MainWindow::BackupConfirmed()
+{
     if (!state_.HasProject()) {
         status_->setText(Tr("StatusBar3", "Nothing selected"));
-        return;
+        return false;
     }
     NoticeWindow& backup = Notice(NoticeKind::Backup);
     backup.exec();
     if (backup.Answer() == BackupAnswer::Cancel || backup.Answer() == BackupAnswer::Pending)
-        return;
-    if (backup.Answer() == BackupAnswer::No &&
-        ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) != kYes)
-        return;
-    StartRun(instrumenter::RunMode::Profiling);
+        return false;
+    return backup.Answer() != BackupAnswer::No ||
+           ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) == kYes;
 }
 
 void MainWindow::InstrumentPostMortem()
 {
-    if (RunActive())
-        return;
-    if (!state_.HasProject()) {
-        status_->setText(Tr("StatusBar3", "Nothing selected"));
-        return;
-    }
-    NoticeWindow& backup = Notice(NoticeKind::Backup);
-    backup.exec();
-    if (backup.Answer() == BackupAnswer::Cancel || backup.Answer() == BackupAnswer::Pending)
-        return;
-    if (backup.Answer() == BackupAnswer::No &&
-        ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) != kYes)
-        return;
-    StartRun(instrumenter::RunMode::PostMortem);
+    if (!RunActive() && BackupConfirmed())
+        StartRun(instrumenter::RunMode::PostMortem);
 }
 
 void MainWindow::Clean()
