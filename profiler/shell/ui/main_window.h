@@ -26,6 +26,7 @@ class QTabWidget;
 
 namespace ui {
 
+class ExclusionWindow;
 class LogWindow;
 class NoticeWindow;
 class RunWorker;
@@ -45,6 +46,7 @@ public:
     shell::MainWindowState& State() { return state_; }
     LogWindow& Log() { return *log_; }
     NoticeWindow& Notice(NoticeKind kind);
+    ExclusionWindow& Exclusions();
     bool RunActive() const { return worker_ != nullptr; }
     QString StatusText() const;
 
@@ -130,6 +132,7 @@ private:
     LogWindow* log_ = nullptr;
     std::map<NoticeKind, NoticeWindow*> notices_;
     RunWorker* worker_ = nullptr;
+    ExclusionWindow* exclusions_ = nullptr;
 };
 
 } // namespace ui

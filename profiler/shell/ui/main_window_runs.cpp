@@ -2,6 +2,7 @@
 // selection, language, close.
 #include "shell/ui/main_window.h"
 
+#include "project/ui/exclusion_window.h"
 #include "shell/language.h"
 #include "shell/settings.h"
 #include "shell/ui/log_window.h"
@@ -165,7 +166,30 @@ void MainWindow::SelectProjectClicked()
 
 void MainWindow::ExcludeClicked()
 {
+    const project::ProjectOptions& p = state_.Project();
+    Exclusions().Open(p.projectDir, p.excludeText, p.projectSearchPath);
     emit exclusionsRequested();
+}
+
+ExclusionWindow& MainWindow::Exclusions()
+{
+    if (!exclusions_) {
+        exclusions_ = new ExclusionWindow(this);
+        connect(exclusions_, &ExclusionWindow::saved, this, [this](const QString& text, bool cleanFirst) {
+            auto store = [this, text] {
+                state_.ExclusionsSaved(text.toStdString());
+                Refresh();
+            };
+            if (!cleanFirst) {
+                store();
+                return;
+            }
+            // The sources are cleaned with the old list first; the new one counts from then on.
+            connect(this, &MainWindow::runFinished, this, store, Qt::SingleShotConnection);
+            StartRun(instrumenter::RunMode::Cleaning);
+        });
+    }
+    return *exclusions_;
 }
 
 void MainWindow::OpenUserGuide()
