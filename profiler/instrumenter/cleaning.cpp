@@ -19,7 +19,7 @@ namespace {
 
 // Every line that instrumentation writes as a whole, in the forms of this and earlier versions.
 // A new inserted text must be added here, or cleaning leaves it in place.
-constexpr std::array<std::string_view, 19> kInsertedForms{
+constexpr std::array<std::string_view, 20> kInsertedForms{
     "{$IFDEF PROFILE} {TIME=" NUM "} {$ENDIF}",
     "{$IFDEF PROFILE} {$O-} {$WARNINGS OFF} {$ENDIF }",
     "{$IFDEF PROFILE} {$WARNINGS OFF} {$ENDIF }",
@@ -27,6 +27,7 @@ constexpr std::array<std::string_view, 19> kInsertedForms{
     "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }",
     "{$IFDEF PROFILE} {$O-} {$ENDIF }",
     "{$IFDEF PROFILE}{$MODESWITCH EXCEPTIONS}{$ENDIF}",
+    "{$IFDEF PROFILE}{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}{$ENDIF}",
     "{$IFDEF PROFILE}" INTF ".ProfStop; Try; " INTF ".ProfEnter(@self," NUM " or " STAMP "); {$ENDIF}",
     "{$IFDEF PROFILE}" INTF ".ProfStop; Try; " INTF ".ProfEnter(NIL," NUM " or " STAMP "); {$ENDIF}",
     "{$IFDEF PROFILE}pushad; call ProfStop; mov edx," NUM " or " STAMP "; xor eax,eax; call " INTF

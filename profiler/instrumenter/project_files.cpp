@@ -213,10 +213,24 @@ bool SourceInstrumenter::UsesClauseFollows(std::string& line, std::size_t& inclu
 
 bool SourceInstrumenter::UnitDefinesGenerics() const
 {
-    // The file is read from its backup while the new one is written under its name.
-    std::string text;
-    if (!platform::ReadWholeFile(BackupName(sourcePath_), text))
+    // The new text is collected apart: the file still holds its old text under its name. Only
+    // code counts: the word GENERIC in a comment or string makes no generic.
+    std::string raw;
+    if (!platform::ReadWholeFile(sourcePath_, raw))
         return false;
+    Scanner codeOnly;
+    codeOnly.ResetForFile(options_.definedSymbols, options_.switches);
+    std::string text;
+    std::string scanned;
+    for (std::size_t from = 0; from < raw.size();) {
+        std::size_t end = raw.find('\n', from);
+        if (end == std::string::npos)
+            end = raw.size();
+        codeOnly.ScanLine(std::string_view(raw).substr(from, end - from), scanned);
+        text += scanned;
+        text += '\n';
+        from = end + 1;
+    }
     UpperCaseInPlace(text);
     if (FindKeyword(text, "GENERIC") != kNotFound)
         return true;

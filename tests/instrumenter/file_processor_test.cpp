@@ -272,7 +272,7 @@ TEST(FileProcessor, UnitDefiningGenericsGetsTheInterfaceUnitInItsInterfacePart)
         dir.Write("G.pas", Lines(source));
         fixture::Processor p;
         const fixture::Outcome out = p.Run(dir, "G.pas", FileKind::Unit);
-        std::vector<std::string> expected = {"unit G;", "interface", uses, ""};
+        std::vector<std::string> expected = {"unit G;", kModeSwitch, "interface", uses, ""};
         expected.insert(expected.end(), declarations.begin(), declarations.end());
         expected.insert(expected.end(), rest.begin(), rest.end());
         EXPECT_EQ(out.text, Lines(kMarkers) + Lines(expected)) << declarations.front();
@@ -475,8 +475,9 @@ TEST(FileProcessor, HeaderAndBodyInDifferentFiles)
     dir.Write("head.inc", Lines({"procedure Z;"}));
     fixture::Processor p;
     const fixture::Outcome out = p.Run(dir, "H.pas", FileKind::Unit);
-    // H.pas: three start markers and the head come first; X is line 8. head.inc: Z after its markers.
-    EXPECT_NE(out.list.find("\n2,U-X;" + dir.File("H.pas") + ";8\r\n"), std::string::npos) << out.list;
+    // H.pas: three start markers, the head and the mode switch line come first; X is line 9.
+    // head.inc: Z after its markers.
+    EXPECT_NE(out.list.find("\n2,U-X;" + dir.File("H.pas") + ";9\r\n"), std::string::npos) << out.list;
     EXPECT_NE(out.list.find("\n3,head.inc-Z;" + dir.File("head.inc") + ";4\r\n"), std::string::npos) << out.list;
 }
 
