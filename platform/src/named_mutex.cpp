@@ -2,7 +2,7 @@
 #include "platform/named_mutex.h"
 
 #include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/user_runtime_dir.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,33 +15,15 @@
 namespace platform {
 namespace {
 
-// A directory only we can write to: $XDG_RUNTIME_DIR/tempograf, else /tmp/tempograf-<uid>.
-// In the shared /tmp the directory must be ours and not a link, or another user could steer
-// our lock files.
-bool PrepareDirectory(const std::string& dir)
-{
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-        return false;
-    return true;
-}
-
 std::string LockDirectory()
 {
-    const std::string runtime = GetEnv("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && runtime.front() == '/')
-        return runtime + "/tempograf";
-    return "/tmp/tempograf-" + std::to_string(::getuid());
+    return UserRuntimeDirectory();
 }
 
 int OpenLockFile(const std::string& name, bool create)
 {
     const std::string path = NamedMutex::LockFilePath(name);
-    if (!PrepareDirectory(LockDirectory()))
+    if (!PrepareUserRuntimeDirectory(LockDirectory()))
         return -1;
     int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
     if (create)
@@ -77,19 +59,7 @@ NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
 
 std::string NamedMutex::LockFilePath(const std::string& name)
 {
-    std::string safe = name;
-    for (char& c : safe) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-        if (!ok)
-            c = '_';
-    }
-    if (safe.empty() || safe[0] == '.') {
-        std::string prefixed(1, '_'); // no hidden files, no "." or ".."
-        prefixed += safe;
-        safe.swap(prefixed);
-    }
-    return LockDirectory() + "/" + safe + ".lock";
+    return LockDirectory() + "/" + SafeFileName(name) + ".lock";
 }
 
 bool NamedMutex::TryAcquire(const std::string& name)
@@ -116,7 +86,7 @@ bool NamedMutex::TryAcquire(const std::string& name)
 std::string NamedMutex::UnusableLockDirectory()
 {
     const std::string dir = LockDirectory();
-    return PrepareDirectory(dir) ? std::string() : dir;
+    return PrepareUserRuntimeDirectory(dir) ? std::string() : dir;
 }
 
 bool NamedMutex::Acquire(const std::string& name, int timeoutMs)

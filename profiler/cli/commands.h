@@ -28,3 +28,4 @@ int RunScreenshotsCommand(int argc, char** argv); // command_screenshots.cpp
 int RunRemoteCommand(int argc, char** argv); // command_remote.cpp
 int RunOpenSourceCommand(int argc, char** argv); // command_open_source.cpp
 int RunRecoverCommand(int argc, char** argv); // command_recover.cpp
+int RunControlCommand(int argc, char** argv); // command_control.cpp

@@ -19,6 +19,7 @@ const CliCommand kCommands[] = {
     {"remote", "ask the running profiler to instrument, clean or view (instrument|clean|view)", RunRemoteCommand},
     {"open-source", "open a source file at a line (PATH;LINE) in the editor", RunOpenSourceCommand},
     {"recover", "put back the source backups an interrupted run left behind", RunRecoverCommand},
+    {"control", "start, stop, write, clear or ask a running measured program (PROGRAM|PID COMMAND)", RunControlCommand},
     {nullptr, nullptr, nullptr},
 };
 

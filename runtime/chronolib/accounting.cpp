@@ -171,10 +171,12 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 }
 
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
-template <bool multi, bool fast = false>
+// forced: the result writer's unwinding while online control holds measurement paused (the
+// activation word 0): the open invocations are closed all the same, and the word stays 0.
+template <bool multi, bool fast = false, bool forced = false>
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
-    if (g_activation.load(std::memory_order_relaxed) == 0)
+    if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
         return;
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount))
@@ -182,7 +184,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     if (multi)
         g_lock.Lock();
     RoutineRecord& rec = g_records[n];
-    if (CHRONO_UNLIKELY(rec.activation))
+    if (CHRONO_UNLIKELY(rec.activation) && !forced)
         g_activation.store(g_activation.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     uint32_t s;
     if (fast)
@@ -238,7 +240,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             g_threadsDetected = true;
             return;
         }
-        if (g_activation.load(std::memory_order_relaxed) == 0)
+        if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
         g_lock.Unlock();
         return;
@@ -292,7 +294,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         AddToOtherSlots(s, g_korrThreadExit + (s == g_lastSlot ? own : 0));
         if (d == 0 && s != 0)
             g_threadIds[s] = 0;
-        if (g_activation.load(std::memory_order_relaxed) == 0)
+        if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
         g_lastSlot = s;
         g_lock.Unlock();
@@ -354,6 +356,14 @@ uint32_t RegisterThread(uint32_t threadId)
 
 void ExitRoutine(uint32_t routine)
 {
+    if (CHRONO_UNLIKELY(g_controlUnwinding)) {
+        const int64_t t = ReadCounterAfterRoutine();
+        if (g_multiThread)
+            ExitIn<true, false, true>(t, routine);
+        else
+            ExitIn<false, false, true>(t, routine);
+        return;
+    }
     Exit(routine);
 }
 

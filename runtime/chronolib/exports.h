@@ -53,3 +53,23 @@ CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine);
 CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine);
 CHRONOLIB_API void ProfOpenCalcQPCTime(void);
 CHRONOLIB_API void ProfCloseCalcQPCTime(void);
+
+// Online control: commands from a thread of their own while the program measures (Steuerlib).
+enum ProfControlCommand : int32_t {
+    kProfControlStart = 1,
+    kProfControlStop = 2,
+    kProfControlWrite = 3, // a new run, as ProfAppendResults(false)
+    kProfControlClear = 4,
+};
+struct ProfControlState {
+    int32_t active;        // measurement on
+    int32_t multiThread;   // thread slots and the lock in use
+    int32_t threads;       // threads measured in the current run
+    int32_t runsWritten;   // runs appended to the result files so far
+    int64_t calls;         // calls counted in the current run
+    const char* resultBase; // the result files' path without extension
+};
+// 1 when done, 0 when the runtime does not measure (not initialised, post-mortem mode), -1 for
+// an unknown command.
+CHRONOLIB_API int32_t ProfControl(int32_t command);
+CHRONOLIB_API void ProfGetControlState(ProfControlState* state);

@@ -238,6 +238,7 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
     g_activation.store(0, std::memory_order_relaxed);
     g_multiThread = false;
     g_runNumber = 0;
+    g_runsWritten = 0;
     g_reportWritten = false;
     ResetAllDepths();
     g_highestRoutine = 0;

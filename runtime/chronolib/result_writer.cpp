@@ -274,6 +274,7 @@ void WriteRun(bool final)
         ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
         return;
     }
+    g_runsWritten += 1;
 
     const std::string txtPath = base + ".txt";
     OutFile txt;

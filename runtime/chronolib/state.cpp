@@ -47,6 +47,8 @@ uint32_t g_unwindingSlot;
 
 int32_t g_initCount;
 uint32_t g_runNumber;
+uint32_t g_runsWritten;
+bool g_controlUnwinding;
 bool g_reportWritten;
 
 __thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));

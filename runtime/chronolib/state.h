@@ -144,6 +144,9 @@ extern uint32_t g_unwindingSlot;
 // --- lifecycle ---------------------------------------------------------------------------------
 extern int32_t g_initCount;
 extern uint32_t g_runNumber;
+extern uint32_t g_runsWritten;     // runs whose header reached the .tx2 file
+// The result writer closes open invocations even though online control has paused measurement.
+extern bool g_controlUnwinding;
 extern bool g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------

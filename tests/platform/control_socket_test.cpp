@@ -1,0 +1,152 @@
+#include "platform/control_socket.h"
+#include "platform/user_runtime_dir.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using tempograf_test::TempDir;
+
+namespace {
+
+TEST(ControlSocket, NamesAndCommands)
+{
+    struct Case {
+        std::string program;
+        long pid;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"demo", 42, "demo.42.ctl"},
+        {"my prog;rm -rf", 7, "my_prog_rm_-rf.7.ctl"},
+        {"..", 1, "_...1.ctl"},
+        {std::string(80, 'a'), 3, std::string(48, 'a') + ".3.ctl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlSocketName(c.program, c.pid), c.name) << c.program;
+
+    const std::pair<const char*, int> words[] = {{"start", 1}, {"stop", 2}, {"write", 3}, {"clear", 4},
+                                                 {"status", kControlStatus}, {"START", 0}, {"", 0}, {"st", 0}};
+    for (const auto& [word, code] : words)
+        EXPECT_EQ(ControlCommandCode(word), code) << word;
+}
+
+TEST(ControlSocket, ServesOwnerOnlyAndListsLiveSockets)
+{
+    TempDir dir;
+    const std::string path = dir.File(ControlSocketName("demo", 4242));
+    tempograf_test::WriteFile(path, "a leftover file of an ended process");
+    std::string error;
+    const int server = ListenOnControlSocket(path, error);
+    ASSERT_GE(server, 0) << error;
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Only sockets with a well-formed name are listed, ordered by process id.
+    tempograf_test::WriteFile(dir.File("plain.17.ctl"), "not a socket");
+    tempograf_test::WriteFile(dir.File("x.lock"), "");
+    const int other = ListenOnControlSocket(dir.File(ControlSocketName("demo", 17)), error);
+    ASSERT_GE(other, 0) << error;
+    const std::vector<ControlEndpoint> found = ListControlEndpoints(dir.Path());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].pid, 17);
+    EXPECT_EQ(found[1].pid, 4242);
+    EXPECT_EQ(found[1].program, "demo");
+    EXPECT_EQ(found[1].path, path);
+
+    // A line goes there and back; the server sees its own user.
+    const int client = ConnectToControlSocket(path, error);
+    ASSERT_GE(client, 0) << error;
+    const int accepted = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_TRUE(PeerIsThisUser(accepted));
+    ASSERT_TRUE(SendText(client, "status\nrest"));
+    std::string line;
+    ASSERT_TRUE(ReceiveLine(accepted, line, 64));
+    EXPECT_EQ(line, "status");
+    ASSERT_TRUE(SendText(accepted, "OK\nline two\n"));
+    ::close(accepted);
+    EXPECT_EQ(ReceiveAll(client, 1024), "OK\nline two\n");
+    ::close(client);
+
+    // An over-long request line is refused.
+    const int client2 = ConnectToControlSocket(path, error);
+    ASSERT_GE(client2, 0) << error;
+    const int accepted2 = ::accept(server, nullptr, nullptr);
+    ASSERT_TRUE(SendText(client2, std::string(100, 'x') + "\n"));
+    EXPECT_FALSE(ReceiveLine(accepted2, line, 64));
+    ::close(accepted2);
+    ::close(client2);
+
+    // A socket whose server has gone is reported stale.
+    ::close(other);
+    bool stale = false;
+    EXPECT_LT(ConnectToControlSocket(dir.File(ControlSocketName("demo", 17)), error, &stale), 0);
+    EXPECT_TRUE(stale);
+    ::close(server);
+}
+
+TEST(ControlSocket, PeerOfAnotherUserIsRecognised)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string path = dir.File("demo.1.ctl");
+    std::string error;
+    const int server = ListenOnControlSocket(path, error);
+    ASSERT_GE(server, 0) << error;
+    ::chmod(path.c_str(), 0666); // let the other user's connect through to the credentials check
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(3);
+        std::string childError;
+        const int fd = ConnectToControlSocket(path, childError);
+        // The client's own check refuses a server of another user.
+        _exit(fd < 0 && childError.find("another user") != std::string::npos ? 0 : 4);
+    }
+    const int accepted = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    EXPECT_FALSE(PeerIsThisUser(accepted));
+    ::close(accepted);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(server);
+}
+
+TEST(UserRuntimeDirectory, OnlyAnOwnerOnlyDirectoryIsUsed)
+{
+    TempDir dir;
+    const std::string mine = dir.File("mine");
+    EXPECT_TRUE(PrepareUserRuntimeDirectory(mine));
+    EXPECT_TRUE(IsOwnerOnlyDirectory(mine));
+    ::chmod(mine.c_str(), 0755);
+    EXPECT_FALSE(IsOwnerOnlyDirectory(mine));
+    EXPECT_TRUE(PrepareUserRuntimeDirectory(mine)); // ours: narrowed again
+    EXPECT_TRUE(IsOwnerOnlyDirectory(mine));
+
+    ASSERT_EQ(::symlink(mine.c_str(), dir.File("link").c_str()), 0);
+    EXPECT_FALSE(PrepareUserRuntimeDirectory(dir.File("link")));
+    EXPECT_FALSE(IsOwnerOnlyDirectory(dir.File("link")));
+    tempograf_test::WriteFile(dir.File("file"), "");
+    EXPECT_FALSE(PrepareUserRuntimeDirectory(dir.File("file")));
+    if (::getuid() == 0) {
+        const std::string foreign = dir.File("foreign");
+        ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(PrepareUserRuntimeDirectory(foreign));
+        EXPECT_FALSE(IsOwnerOnlyDirectory(foreign));
+    }
+}
+
+} // namespace
