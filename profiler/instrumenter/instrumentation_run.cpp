@@ -214,7 +214,7 @@ private:
 
 // The interface unit includes these beside it.
 const char* const kInterfaceIncludes[] = {"ChronintMode.inc", "ChronintIntf.inc", "ChronintImpl.inc",
-                                          "ChronintCalibrate.inc", "ChronintTail.inc"};
+                                          "ChronintCalibrate.inc", "ChronintOnline.inc", "ChronintTail.inc"};
 
 void Run::CopyRuntimeFiles()
 {

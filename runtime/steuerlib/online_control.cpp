@@ -2,6 +2,9 @@
 #include "steuerlib/online_control.h"
 
 #include "steuerlib/control_server.h"
+#include "steuerlib/window_settings.h"
+
+#include "platform/environment.h"
 
 #include <dlfcn.h>
 
@@ -13,6 +16,11 @@ namespace {
 
 std::atomic<int32_t> g_open{0};
 std::atomic<steuer::ControlFunction> g_control{nullptr};
+
+std::string IniPath()
+{
+    return platform::ExecutableDirectory() + "/profile.ini";
+}
 
 } // namespace
 
@@ -72,4 +80,23 @@ STEUERLIB_API int32_t SteuerPendingCommand(void)
 STEUERLIB_API void SteuerCommandDone(int32_t result)
 {
     steuer::FinishCommand(result);
+}
+
+STEUERLIB_API void SteuerGetWindowSettings(SteuerWindowSettings* settings)
+{
+    const steuer::WindowSettings s = steuer::ReadWindowSettings(IniPath());
+    settings->x = s.x;
+    settings->y = s.y;
+    settings->onTop = s.onTop;
+    settings->wanted = s.wanted;
+}
+
+STEUERLIB_API void SteuerSaveWindowPosition(int32_t x, int32_t y)
+{
+    steuer::SaveWindowPosition(IniPath(), x, y);
+}
+
+STEUERLIB_API const char* SteuerText(const char* key)
+{
+    return steuer::WindowText(steuer::ReadWindowSettings(IniPath()).language, key ? key : "");
 }

@@ -26,6 +26,18 @@ STEUERLIB_API int32_t SteuerClose(void);
 // Carries out a command (1 start, 2 stop, 3 write, 4 clear) on the calling thread: 1 done, 0 the
 // runtime does not measure, -1 unknown command or no runtime.
 STEUERLIB_API int32_t SteuerCommand(int32_t command);
+// The online window's settings from profile.ini beside the program.
+struct SteuerWindowSettings {
+    int32_t x;      // -1: not placed yet
+    int32_t y;
+    int32_t onTop;
+    int32_t wanted; // the activation choice names the window
+};
+STEUERLIB_API void SteuerGetWindowSettings(SteuerWindowSettings* settings);
+STEUERLIB_API void SteuerSaveWindowPosition(int32_t x, int32_t y);
+// The window's text (UTF-8) for a key (Caption, Start, Stop, Write, Clear, On, Off) in the
+// language of profile.ini.
+STEUERLIB_API const char* SteuerText(const char* key);
 // For the open window, polled on its thread: the command a control request waits with (taken
 // by this call), 0 when none.
 STEUERLIB_API int32_t SteuerPendingCommand(void);
