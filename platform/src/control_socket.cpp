@@ -155,6 +155,8 @@ void SetControlSocketTimeout(int fd, int milliseconds)
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
+// Not WriteAllBytes: send with MSG_NOSIGNAL, so that a client that went away cannot raise
+// SIGPIPE in the measured program.
 bool SendText(int fd, const std::string& text)
 {
     size_t done = 0;
