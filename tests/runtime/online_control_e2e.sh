@@ -15,8 +15,10 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 PID=""
+CREATED_USER=""
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  [ -n "$CREATED_USER" ] && userdel "$CREATED_USER" 2>/dev/null
   if [ "$failures" -eq 0 ]; then rm -rf "$WORK"; else echo "kept: $WORK"; fi
 }
 trap cleanup EXIT
@@ -88,7 +90,9 @@ for mode in 0 1; do
       # Another user: the kernel refuses the socket behind the owner-only directory, and the
       # directory itself is not taken for the other user's own.
       other=tgcontrol
-      id "$other" > /dev/null 2>&1 || useradd --no-create-home --shell /usr/sbin/nologin "$other"
+      if ! id "$other" > /dev/null 2>&1; then
+        useradd --no-create-home --shell /usr/sbin/nologin "$other" && CREATED_USER="$other"
+      fi
       out="$(su -s /bin/sh "$other" -c "'$PROFILER' control --socket '$socket' status" 2>&1)"
       code=$?
       expect_eq "other user's exit code" "$code" "1"
