@@ -124,6 +124,7 @@ bool ProcedureTable::IsActivating(std::string_view unit, std::string_view klass,
 int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
 {
     table.records.clear();
+    table.header.clear();
     platform::Utf8LineFile in = platform::Utf8LineFile::FromBytes(bytes);
     int position = 0;
     while (!in.AtEnd() && table.records.size() < static_cast<std::size_t>(kMaxTableRecords)) {
@@ -134,13 +135,17 @@ int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
         int number = 0;
         if (comma == std::string::npos || !ParseNumber(std::string_view(line).substr(0, comma), number)) {
             table.records.clear();
+            table.header.clear();
             return -1;
         }
-        if (number == 1)
-            continue; // the header's message-processing routine
+        if (number == 1) { // the header's message-processing routine
+            table.header = line;
+            continue;
+        }
         const std::size_t semicolon = line.find(';', comma + 1);
         if (semicolon == std::string::npos) {
             table.records.clear();
+            table.header.clear();
             return -1;
         }
         const std::string qualified = line.substr(comma + 1, semicolon - comma - 1);
@@ -164,6 +169,7 @@ int ReadProcedureList(const std::string& path, ProcedureTable& table)
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes)) {
         table.records.clear();
+        table.header.clear();
         return -1;
     }
     return ParseProcedureList(bytes, table);
@@ -196,6 +202,8 @@ bool WriteProcedureListFromTable(const std::string& path, const ProcedureTable& 
     std::stable_sort(byNumber.begin(), byNumber.end(),
                      [](const SortEintrag* a, const SortEintrag* b) { return a->number < b->number; });
     platform::Utf8LineFile out(path, false, true);
+    if (!table.header.empty())
+        out.WriteLine(table.header);
     for (const SortEintrag* r : byNumber)
         out.WriteLine(TableLine(*r));
     return out.Close();

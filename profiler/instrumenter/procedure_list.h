@@ -55,18 +55,20 @@ struct SortEintrag {
 
 struct ProcedureTable {
     std::vector<SortEintrag> records; // sorted by key once more than one
+    std::string header;               // the line of routine 1 (message processing), when present
     // Whether a record with these fields (compared upper-cased; empty class as "---") is marked.
     bool IsActivating(std::string_view unit, std::string_view klass, std::string_view name) const;
 };
 
 // Reads a list into the table (sorted by key). Returns the number of records, or -1 when the file
 // cannot be opened or a line has no ";" after its number (the table is then empty). The header
-// line (number 1) is skipped; reading stops after kMaxTableRecords records.
+// line (number 1) is kept aside in `header`; reading stops after kMaxTableRecords records.
 int ReadProcedureList(const std::string& path, ProcedureTable& table);
 int ParseProcedureList(std::string_view bytes, ProcedureTable& table);
 // The line of a record as written back: "+"?number "," unit "-" [class "."] name place.
 std::string TableLine(const SortEintrag& record);
-// Writes the records sorted by number, one line each, CR LF; the header is not written.
+// Writes the header (when the table has one) and the records sorted by number, one line each, CR
+// LF. The header names routine 1 for the runtime and the viewer, so a write-back keeps it.
 bool WriteProcedureListFromTable(const std::string& path, const ProcedureTable& table);
 
 // Full path of the list in an output directory (the directory is used as it is).

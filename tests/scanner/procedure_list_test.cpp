@@ -220,7 +220,10 @@ TEST(ProcedureTable, ReadsSortsAndWritesBack)
 
     TempDir dir;
     ASSERT_TRUE(WriteProcedureListFromTable(dir.File("proflst.asc"), t));
-    EXPECT_EQ(ReadFile(dir.File("proflst.asc")), "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
+    // The header line of routine 1 goes back first: the runtime and the viewer name it from there.
+    EXPECT_EQ(t.header, "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305");
+    EXPECT_EQ(ReadFile(dir.File("proflst.asc")), "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305\r\n"
+                                                  "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
                                                   "3,Zeta-Run;/p/Zeta.pas;5\r\n"
                                                   "4,Alpha-INITIALIZATION;/p/Alpha.pas;99\r\n");
 }

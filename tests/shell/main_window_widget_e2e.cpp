@@ -6,6 +6,8 @@
 #include "project/ide_install.h"
 #include "shell/language.h"
 #include "shell/settings.h"
+#include "project/ui/activation_window.h"
+#include "project/ui/exclusion_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box.h"
@@ -18,6 +20,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -60,7 +68,7 @@ protected:
         shell::SetLanguage("ENGLISH");
         ui::SetMessageBoxHandler([this](const QString& text, int buttons) {
             messages_ << text;
-            return buttons == 1 ? ui::kOk : ui::kYes;
+            return buttons == 1 ? ui::kOk : answer_;
         });
         program_ = ui::WriteSampleProject(dir_.File("app"));
     }
@@ -123,6 +131,7 @@ protected:
     tempograf_test::TempDir dir_;
     std::string program_;
     QStringList messages_;
+    int answer_ = ui::kYes; // to the questions with Yes and No
 };
 
 TEST_F(MainWindowWidget, OptionRulesOnTheCheckBoxes)
@@ -225,7 +234,7 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
         lines << log.Line(i);
     EXPECT_TRUE(lines.contains(QStringLiteral("   --- Sample.dpr"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("   --- SampleWork.pas")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" 2  methods instrumented !"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" 3  methods instrumented !"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(w.StatusText().contains(QStringLiteral("methods instrumented")));
     for (const char* f : {"proflst.asc", "profile.ini", "libchronolib.so", "Chronint.pas"})
         EXPECT_TRUE(tempograf_test::Exists(dir_.File(std::string("app/") + f))) << f;
@@ -278,12 +287,141 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     EXPECT_EQ(shell::ReadRegInt("VERSION", 0), 3);
 }
 
+TEST_F(MainWindowWidget, ActivatingMethodsAfterARunAndFromTheButton)
+{
+    ui::MainWindow w(BinDir());
+    w.StartUp(project::BuildIdeList(), 1, program_);
+    w.show();
+    auto* events = Find<QPushButton>(w, "Events");
+    Find<QRadioButton>(w, "EventBut")->click();
+    EXPECT_EQ(Find<QPushButton>(w, "PreparePro")->text(), QStringLiteral("Instrument and select activ. meth."));
+    EXPECT_FALSE(events->isEnabled()) << "no proflst.asc yet";
+
+    // A run with "By invoking selected methods" opens the window and hides this one.
+    w.StartRun(instrumenter::RunMode::Profiling);
+    ASSERT_TRUE(WaitForRun(w));
+    ui::ActivationWindow& act = w.Activation();
+    ASSERT_TRUE(act.isVisible());
+    EXPECT_FALSE(w.isVisible());
+    auto* tree = Find<QTreeWidget>(act, "TreeViewA");
+    auto* list = Find<QTableWidget>(act, "AuswahlGrid");
+    auto* add = Find<QPushButton>(act, "AddBut");
+    auto* del = Find<QPushButton>(act, "DeleteBut");
+    auto* save = Find<QPushButton>(act, "SaveBut");
+    ASSERT_TRUE(tree && list && add && del && save);
+    const QList<QTreeWidgetItem*> units = tree->findItems(QStringLiteral("SampleWork"), Qt::MatchFixedString);
+    ASSERT_EQ(units.size(), 1);
+    EXPECT_EQ(units[0]->childCount(), 0) << "children are made when the unit opens";
+    units[0]->setExpanded(true);
+    ASSERT_EQ(units[0]->childCount(), 3); // Square, Work, TTally
+    QTreeWidgetItem* klass = units[0]->child(2);
+    EXPECT_EQ(klass->text(0), QStringLiteral("TTally"));
+    tree->setCurrentItem(klass);
+    EXPECT_FALSE(add->isEnabled()) << "a class is not a method";
+    tree->setCurrentItem(klass->child(0));
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_EQ(list->item(0, 1)->text() + "|" + list->item(0, 2)->text() + "|" + list->item(0, 3)->text(),
+              QStringLiteral("SampleWork|TTally|Add"));
+    EXPECT_FALSE(add->isEnabled()) << "listed once only";
+    tree->setCurrentItem(units[0]->child(0));
+    add->click(); // Square, outside any class
+    EXPECT_EQ(list->item(1, 2)->text(), QStringLiteral("---"));
+
+    // A row click marks it for Delete.
+    const QRect cell = list->visualItemRect(list->item(1, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral(">>"));
+    ASSERT_TRUE(del->isEnabled());
+    del->click();
+    EXPECT_EQ(list->item(1, 1)->text(), QString());
+
+    // Closing unsaved asks; No keeps the window open.
+    answer_ = ui::kNo;
+    act.close();
+    EXPECT_TRUE(act.isVisible());
+    EXPECT_TRUE(messages_.contains(QStringLiteral("You did not save! Do you really want to close?")));
+    save->click();
+    EXPECT_FALSE(save->isEnabled());
+    const std::string listed = ReadFile(dir_.File("app/proflst.asc"));
+    EXPECT_NE(listed.find(",SampleWork-TTally.Add;"), std::string::npos);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '+'), 1) << listed;
+    EXPECT_EQ(listed.rfind("1,Chronint", 0), 0u) << "the header line stays first";
+    act.close();
+    EXPECT_FALSE(act.isVisible());
+    EXPECT_TRUE(w.isVisible()) << "hiding the window shows the main window again";
+    EXPECT_NE(shell::ReadRegInt("ACTWIDTH", 0), 0);
+
+    // The button opens it again on the saved list, in the current language.
+    ASSERT_TRUE(events->isEnabled());
+    w.SetLanguage("DEUTSCH");
+    events->click();
+    EXPECT_TRUE(act.isVisible());
+    EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("Add"));
+    EXPECT_EQ(add->text(), QStringLiteral("Hinzufügen"));
+    EXPECT_EQ(list->horizontalHeaderItem(2)->text(), QStringLiteral("Klasse"));
+    Find<QPushButton>(act, "DelAllBut")->click();
+    messages_.clear();
+    answer_ = ui::kYes;
+    Find<QPushButton>(act, "CloseBut")->click();
+    EXPECT_EQ(messages_.size(), 1) << "the empty list asks once";
+    EXPECT_FALSE(act.isVisible());
+    EXPECT_EQ(ReadFile(dir_.File("app/proflst.asc")), listed) << "closing does not save";
+    w.close();
+}
+
+TEST_F(MainWindowWidget, ExcludedDirectoriesByClicks)
+{
+    fs::create_directories(dir_.File("app/lib/deep"));
+    fs::create_directories(dir_.File("app2"));
+    ui::MainWindow w(BinDir());
+    w.StartUp(project::BuildIdeList(), 1, program_);
+    w.show();
+    auto* field = Find<QLineEdit>(w, "ExPfad");
+    ASSERT_TRUE(field && field->isEnabled());
+    QTest::mouseClick(field, Qt::LeftButton);
+    ui::ExclusionWindow& excl = w.Exclusions();
+    ASSERT_TRUE(excl.isVisible());
+
+    // The search path is the project directory only: give the window one to offer.
+    excl.Open(dir_.File("app"), "", dir_.File("app") + ";" + dir_.File("app/lib") + ";" + dir_.File("app2"));
+    auto* left = Find<QListWidget>(excl, "MaxExGrid");
+    auto* right = Find<QListWidget>(excl, "ExGrid");
+    ASSERT_EQ(left->count(), 2) << "the project directory is never offered";
+    left->setCurrentRow(0);
+    Find<QCheckBox>(excl, "InclSubCheck")->click();
+    Find<QPushButton>(excl, "CopyBut")->click();
+    ASSERT_EQ(right->count(), 1);
+    EXPECT_EQ(right->item(0)->text().toStdString(), dir_.File("app/lib") + "/*");
+    EXPECT_EQ(left->count(), 1);
+    EXPECT_TRUE(Find<QPushButton>(excl, "DelAllBut")->isEnabled());
+
+    // Save+Close asks whether to clean first; No stores the list at once.
+    answer_ = ui::kNo;
+    Find<QPushButton>(excl, "SaveBut")->click();
+    EXPECT_FALSE(excl.isVisible());
+    EXPECT_EQ(field->text().toStdString(), dir_.File("app/lib") + "/*");
+    EXPECT_EQ(shell::ReadProfileIniString("EXCLUDE", ""), dir_.File("app/lib") + "/*");
+
+    // Deleting it again asks for reprofiling only.
+    messages_.clear();
+    excl.Open(dir_.File("app"), field->text().toStdString(), dir_.File("app/lib"));
+    right->setCurrentRow(0);
+    Find<QPushButton>(excl, "DelBut")->click();
+    EXPECT_EQ(right->count(), 0);
+    EXPECT_EQ(left->count(), 1);
+    Find<QPushButton>(excl, "SaveBut")->click();
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("This action requires reprofiling !!!")});
+    EXPECT_EQ(field->text(), QString());
+    w.close();
+}
+
 TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
 {
     ui::Screenshots shots(QString::fromStdString(dir_.File("shots")), "ENGLISH", program_, BinDir());
     ui::ShellScreenshots(shots);
     EXPECT_EQ(shots.Failures(), 0);
-    EXPECT_GE(shots.Written().size(), 16u);
+    EXPECT_GE(shots.Written().size(), 17u);
     for (const QString& f : shots.Written())
         EXPECT_GT(fs::file_size(f.toStdString()), 1000u) << f.toStdString();
 }

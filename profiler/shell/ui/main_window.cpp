@@ -1,6 +1,7 @@
 // The main window's widgets and their binding to the state.
 #include "shell/ui/main_window.h"
 
+#include "project/ui/activation_window.h"
 #include "shell/language.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/run_worker.h"
@@ -80,6 +81,10 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
 
 MainWindow::~MainWindow()
 {
+    if (activationWindow_) {
+        activationWindow_->disconnect(this); // its hiding must not show this window any more
+        activationWindow_.reset();
+    }
     if (worker_) {
         log_->Abort();
         worker_->wait();
@@ -206,7 +211,7 @@ QWidget* MainWindow::BuildProfilingTab()
     grid->addLayout(buttons, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     connect(instrumentBut_, &QPushButton::clicked, this, &MainWindow::Instrument);
-    connect(eventsBut_, &QPushButton::clicked, this, [this] { emit activationMethodsRequested(); });
+    connect(eventsBut_, &QPushButton::clicked, this, &MainWindow::OpenActivationMethods);
     connect(help, &QPushButton::clicked, this, [this] { ShowNotice(NoticeKind::FirstSteps, false); });
     connect(guide, &QPushButton::clicked, this, &MainWindow::OpenUserGuide);
 

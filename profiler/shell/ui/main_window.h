@@ -26,6 +26,7 @@ class QTabWidget;
 
 namespace ui {
 
+class ActivationWindow;
 class ExclusionWindow;
 class LogWindow;
 class NoticeWindow;
@@ -47,6 +48,7 @@ public:
     LogWindow& Log() { return *log_; }
     NoticeWindow& Notice(NoticeKind kind);
     ExclusionWindow& Exclusions();
+    ActivationWindow& Activation();
     bool RunActive() const { return worker_ != nullptr; }
     QString StatusText() const;
 
@@ -56,6 +58,8 @@ public:
     void Clean();                // the Clean tab's "Run"
     void StartRun(instrumenter::RunMode mode);
     void LoadAndView();
+    // The activating-methods window on the testee's proflst.asc; this window hides meanwhile.
+    void OpenActivationMethods();
     void ChooseProject(const QString& programFile);
     void SetLanguage(const std::string& name); // the menu's Deutsch / English
     void Relabel();
@@ -133,6 +137,7 @@ private:
     std::map<NoticeKind, NoticeWindow*> notices_;
     RunWorker* worker_ = nullptr;
     ExclusionWindow* exclusions_ = nullptr;
+    std::unique_ptr<ActivationWindow> activationWindow_;
 };
 
 } // namespace ui

@@ -2,6 +2,8 @@
 // selection, language, close.
 #include "shell/ui/main_window.h"
 
+#include "instrumenter/procedure_list.h"
+#include "project/ui/activation_window.h"
 #include "project/ui/exclusion_window.h"
 #include "shell/language.h"
 #include "shell/settings.h"
@@ -131,7 +133,7 @@ void MainWindow::RunDone()
     }
     if (mode == instrumenter::RunMode::Profiling && !report.endedEarly && state_.Options().activation == 2 &&
         startMode_ == 0)
-        emit activationMethodsRequested();
+        OpenActivationMethods();
 }
 
 void MainWindow::LoadAndView()
@@ -171,6 +173,25 @@ void MainWindow::ExcludeClicked()
     emit exclusionsRequested();
 }
 
+void MainWindow::OpenActivationMethods()
+{
+    Activation().Open(instrumenter::ProcedureListPath(state_.Project().exeDir));
+    hide();
+    emit activationMethodsRequested();
+}
+
+ActivationWindow& MainWindow::Activation()
+{
+    if (!activationWindow_) {
+        activationWindow_ = std::make_unique<ActivationWindow>();
+        connect(activationWindow_.get(), &ActivationWindow::hidden, this, [this] {
+            show();
+            Refresh(); // "Select activating methods only" follows the list file
+        });
+    }
+    return *activationWindow_;
+}
+
 ExclusionWindow& MainWindow::Exclusions()
 {
     if (!exclusions_) {
@@ -206,6 +227,10 @@ void MainWindow::SetLanguage(const std::string& name)
     log_->Relabel();
     for (auto& [kind, w] : notices_)
         w->Relabel();
+    if (exclusions_)
+        exclusions_->Relabel();
+    if (activationWindow_)
+        activationWindow_->Relabel();
     emit languageChanged();
 }
 

@@ -1,13 +1,15 @@
 // The shell's windows for "profiler screenshots": the main window on each tab, without a project,
-// the log after an instrumentation run, and every notice.
+// the log after an instrumentation run, the activating methods, and every notice.
 #include "shell/ui/screenshots.h"
 
 #include "project/ide_install.h"
+#include "project/ui/activation_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notice_window.h"
 
 #include <QEventLoop>
+#include <QTreeWidget>
 #include <QTimer>
 
 namespace ui {
@@ -46,6 +48,21 @@ void ShellScreenshots(Screenshots& shots)
     shots.Take(window.Log(), QStringLiteral("log-after-run"));
     shots.Take(window, QStringLiteral("main-after-run"));
     window.Log().hide();
+
+    // The activating methods after the run: the class unit opened, one method listed.
+    window.OpenActivationMethods();
+    ActivationWindow& act = window.Activation();
+    if (auto* tree = act.findChild<QTreeWidget*>(QStringLiteral("TreeViewA"))) {
+        const QList<QTreeWidgetItem*> units = tree->findItems(QStringLiteral("SampleWork"), Qt::MatchFixedString);
+        if (!units.isEmpty()) {
+            units[0]->setExpanded(true);
+            for (QTreeWidgetItem* method : tree->findItems(QStringLiteral("Add"), Qt::MatchRecursive))
+                tree->setCurrentItem(method);
+            act.AddClicked();
+        }
+    }
+    shots.Take(act, QStringLiteral("activation-methods"));
+    act.close(); // unsaved: the question is answered Yes
 
     const struct {
         NoticeKind kind;

@@ -61,10 +61,10 @@ QString HintFor(QWidget* w)
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString Tr(const char* key, const char* english)
+QString Tr(const char* key, const char* english, const char* section)
 {
     const std::string saved = shell::GetLanguageSection();
-    shell::SetLanguageSection("MainForm");
+    shell::SetLanguageSection(section);
     const QString text = Q(shell::LangText(key, english));
     shell::SetLanguageSection(saved);
     return text;

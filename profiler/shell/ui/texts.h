@@ -13,8 +13,8 @@ namespace ui {
 
 QString Q(const std::string& text);
 
-// The text of a key in the "MainForm" section (messages, status texts), as a QString.
-QString Tr(const char* key, const char* english);
+// The text of a key in a section ("MainForm": messages, status texts), as a QString.
+QString Tr(const char* key, const char* english, const char* section = "MainForm");
 
 // Names the widget (when it has no name yet), remembers its English text and shows it; Relabel
 // then sets the current language. textKey: the key when it differs from the object name.
