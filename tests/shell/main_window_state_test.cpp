@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace shell;
 
 namespace {
@@ -178,3 +180,54 @@ TEST_F(MainWindowStateTest, CloseSavesPreferencesAndIdeStartNoticeCanBeSilenced)
 }
 
 } // namespace
+
+TEST_F(MainWindowStateTest, PlatformAndBuildConfigurationReadTheProjectAgain)
+{
+    // A Delphi XE2 project whose output and search path follow platform and configuration.
+    dir_.Write("App.dpr", "program App;\nbegin\nend.\n");
+    // One element per line, as Delphi writes it.
+    dir_.Write("App.dproj",
+               "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+               "<PropertyGroup>\n<MainSource>App.dpr</MainSource>\n<Base>True</Base>\n"
+               "<Config Condition=\"'$(Config)'==''\">Release</Config>\n"
+               "<Platform Condition=\"'$(Platform)'==''\">Win32</Platform>\n</PropertyGroup>\n"
+               "<PropertyGroup Condition=\"'$(Config)'=='Base' or '$(Base)'!=''\">\n<Base>true</Base>\n</PropertyGroup>\n"
+               "<PropertyGroup Condition=\"'$(Config)'=='Release' or '$(Cfg_1)'!=''\">\n<Cfg_1>true</Cfg_1>\n"
+               "<CfgParent>Base</CfgParent>\n<Base>true</Base>\n</PropertyGroup>\n"
+               "<PropertyGroup Condition=\"'$(Config)'=='Debug' or '$(Cfg_2)'!=''\">\n<Cfg_2>true</Cfg_2>\n"
+               "<CfgParent>Base</CfgParent>\n<Base>true</Base>\n</PropertyGroup>\n"
+               "<PropertyGroup Condition=\"'$(Config)'=='Profiling' or '$(Cfg_3)'!=''\">\n<Cfg_3>true</Cfg_3>\n"
+               "<CfgParent>Base</CfgParent>\n<Base>true</Base>\n</PropertyGroup>\n"
+               "<PropertyGroup Condition=\"'$(Base)'!=''\">\n<DCC_Define>PROFILE;$(DCC_Define)</DCC_Define>\n"
+               "<DCC_UnitSearchPath>units\\$(Platform);$(DCC_UnitSearchPath)</DCC_UnitSearchPath>\n"
+               "<DCC_ExeOutput>.\\$(Platform)\\$(Config)</DCC_ExeOutput>\n</PropertyGroup>\n"
+               "</Project>\n");
+    MainWindowState s;
+    Start(s, 13, dir_.File("App.dpr"));
+    const auto exe = [&](const char* sub) { return dir_.File(sub); };
+    EXPECT_EQ(s.Project().exeDir, exe("Win32/Release")) << "the configuration the file names";
+
+    EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::Debug, ""));
+    EXPECT_EQ(s.Project().exeDir, exe("Win32/Debug"));
+    s.PlatformChanged(project::TargetPlatform::Win64);
+    EXPECT_EQ(s.Project().exeDir, exe("Win64/Debug")) << "the chosen configuration, not the file's";
+    EXPECT_NE(s.Project().projectSearchPath.find("units/Win64"), std::string::npos) << s.Project().projectSearchPath;
+    s.PlatformChanged(project::TargetPlatform::Win32);
+
+    // User without a name reads nothing; a known and an unknown name.
+    EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::User, ""));
+    EXPECT_EQ(s.Project().exeDir, exe("Win32/Debug"));
+    s.BuildConfigChanged(project::BuildConfig::User, "Profiling");
+    EXPECT_EQ(s.Project().exeDir, exe("Win32/Profiling"));
+    EXPECT_FALSE(s.Project().warnings.unknownUserConfig);
+    s.BuildConfigChanged(project::BuildConfig::User, "Nope");
+    EXPECT_TRUE(On(s, "UnknownLab"));
+
+    // Once instrumented, moving its directories warns, once per program run.
+    s.BuildConfigChanged(project::BuildConfig::Debug, "");
+    std::filesystem::create_directories(exe("Win32/Debug"));
+    dir_.Write("Win32/Debug/proflst.asc", "2,App-Run;/a;1\r\n");
+    EXPECT_TRUE(s.BuildConfigChanged(project::BuildConfig::Release, ""));
+    EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::Debug, ""));
+    EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::Release, ""));
+}

@@ -416,6 +416,32 @@ TEST_F(MainWindowWidget, ExcludedDirectoriesByClicks)
     w.close();
 }
 
+TEST_F(MainWindowWidget, SpeedIndexAtStartUp)
+{
+    struct Case {
+        std::string programDir; // where the speed-index tool is looked for
+        bool ok;
+    };
+    // The tool writes to the registry store named in the environment.
+    ::setenv("TEMPOGRAF_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+    for (const Case& c : {Case{BinDir(), true}, Case{dir_.Path(), false}}) {
+        messages_.clear();
+        ui::MainWindow w(c.programDir);
+        w.StartUp(project::BuildIdeList(), 1, program_);
+        auto* emulate = new QCheckBox(&w); // the viewer's check box on the View results tab
+        emulate->setObjectName("EmuCheck");
+        emulate->setChecked(true);
+        QSignalSpy measured(&w, &ui::MainWindow::speedIndexMeasured);
+        w.MeasureSpeedIndex();
+        ASSERT_TRUE(measured.wait(20000)) << c.programDir;
+        EXPECT_EQ(measured.at(0).at(0).toBool(), c.ok) << c.programDir;
+        EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", 0) != 0, c.ok);
+        EXPECT_EQ(emulate->isChecked(), c.ok);
+        EXPECT_EQ(messages_.contains(QStringLiteral("Problems with program Taktmess\nEmulation not possible")), !c.ok);
+    }
+    ::unsetenv("TEMPOGRAF_REGISTRY");
+}
+
 TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
 {
     ui::Screenshots shots(QString::fromStdString(dir_.File("shots")), "ENGLISH", program_, BinDir());

@@ -2,6 +2,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
+#include "project/directory_change.h"
 #include "project/ide_table.h"
 #include "shell/language.h"
 #include "shell/settings.h"
@@ -163,6 +164,27 @@ void MainWindowState::IdeChanged(std::size_t index)
     WriteClassLibrary();
     WriteOptionToProfileIni(options_, Option::Packages);
     ReadProject(true);
+}
+
+void MainWindowState::PlatformChanged(project::TargetPlatform platform)
+{
+    project_.platform = platform;
+    if (!programFile_.empty())
+        ReadProject(false);
+}
+
+bool MainWindowState::BuildConfigChanged(project::BuildConfig config, const std::string& userConfig)
+{
+    const project::ProjectOptions before = project_;
+    project_.config = config;
+    project_.userConfig = userConfig;
+    if (programFile_.empty() || (config == project::BuildConfig::User && userConfig.empty()))
+        return false;
+    ReadProject(false);
+    if (directoryChangeWarned_ || !project::DirectorySettingsChanged(before, project_))
+        return false;
+    directoryChangeWarned_ = true;
+    return true;
 }
 
 int MainWindowState::TabKind() const

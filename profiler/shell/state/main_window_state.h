@@ -37,6 +37,12 @@ public:
     void ActivationClicked(int value);
     void ClassLibraryClicked(int index);
     void IdeChanged(std::size_t index);
+    // The platform: the options read again, the build configuration kept as chosen.
+    void PlatformChanged(project::TargetPlatform platform);
+    // The build configuration or the user configuration's name (on leaving the field). With User
+    // and no name nothing is read. True when the directory-change warning is due: the testee was
+    // instrumented and its directories moved (once per program run).
+    bool BuildConfigChanged(project::BuildConfig config, const std::string& userConfig);
     void TabChanged(MainTab tab);
     void ProjectChosen(const std::string& programFile);
     void ResultFileChosen(const std::string& resultFile);
@@ -100,6 +106,7 @@ private:
     bool libraryPathRemembered_ = false;
     bool multipleRemembered_ = false;
     bool lastRunWarnings_ = false;
+    bool directoryChangeWarned_ = false;
 };
 
 } // namespace shell

@@ -1,9 +1,11 @@
 // The main window's widgets and their binding to the state.
 #include "shell/ui/main_window.h"
 
+#include "project/directory_change.h"
 #include "project/ui/activation_window.h"
 #include "shell/language.h"
 #include "shell/ui/log_window.h"
+#include "shell/ui/message_box.h"
 #include "shell/ui/run_worker.h"
 #include "shell/ui/notice_window.h"
 #include "shell/ui/texts.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -89,6 +92,8 @@ MainWindow::~MainWindow()
         log_->Abort();
         worker_->wait();
     }
+    if (speedIndex_)
+        speedIndex_->wait(); // at most the tool's time limit
 }
 
 QCheckBox* MainWindow::OptionBox(QWidget* parent, shell::Option option, const char* twin, const char* caption)
@@ -353,6 +358,13 @@ QWidget* MainWindow::BuildCommonArea()
     auto* p64 = new QRadioButton(QStringLiteral("64"), platformGroup_);
     p64->setObjectName("Plat64");
     pl->addWidget(p64);
+    for (QRadioButton* r : {p32, p64}) {
+        connect(r, &QRadioButton::clicked, this, [this, r] {
+            state_.PlatformChanged(r->objectName() == QLatin1String("Plat64") ? project::TargetPlatform::Win64
+                                                                               : project::TargetPlatform::Win32);
+            Refresh();
+        });
+    }
     top->addWidget(platformGroup_);
 
     auto* rtl = new QGroupBox(area);
@@ -381,6 +393,10 @@ QWidget* MainWindow::BuildCommonArea()
         auto* r = new QRadioButton(QString::fromLatin1(c), configGroup_);
         r->setObjectName(QStringLiteral("Config") + QString::fromLatin1(c));
         cl->addWidget(r);
+        const project::BuildConfig config = c[0] == 'D'   ? project::BuildConfig::Debug
+                                            : c[0] == 'R' ? project::BuildConfig::Release
+                                                          : project::BuildConfig::User;
+        connect(r, &QRadioButton::clicked, this, [this, config] { BuildConfigClicked(config); });
     }
     top->addWidget(configGroup_);
     auto* userLab = new QLabel(area);
@@ -389,6 +405,11 @@ QWidget* MainWindow::BuildCommonArea()
     userEdit_->setObjectName("UserEdit");
     userEdit_->setEnabled(false);
     userEdit_->setMinimumWidth(100);
+    connect(userEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (state_.Project().config == project::BuildConfig::User &&
+            userEdit_->text().toStdString() != state_.Project().userConfig)
+            BuildConfigClicked(project::BuildConfig::User);
+    });
     top->addWidget(userLab);
     top->addWidget(userEdit_);
     grid->addLayout(top, 0, 0, 1, 3);
@@ -540,6 +561,13 @@ void MainWindow::Refresh()
             : state_.Project().config == project::BuildConfig::User  ? "ConfigUser"
                                                                       : "ConfigDebug"))
         r->setChecked(true);
+    if (auto* r = platformGroup_->findChild<QRadioButton*>(
+            state_.Project().platform == project::TargetPlatform::Win64 ? "Plat64" : "Plat32"))
+        r->setChecked(true);
+    const bool user = state_.Project().config == project::BuildConfig::User;
+    userEdit_->setEnabled(user && n >= 10);
+    if (!userEdit_->hasFocus() && userEdit_->text().toStdString() != state_.Project().userConfig)
+        userEdit_->setText(Q(state_.Project().userConfig));
 
     const project::ProjectOptions& p = state_.Project();
     projectLabel_->setText(Q(state_.ProjectLabel()));
@@ -577,6 +605,14 @@ void MainWindow::Refresh()
     selectBut_->setEnabled(idle);
     menuBar()->setEnabled(idle);
     refreshing_ = false;
+}
+
+void MainWindow::BuildConfigClicked(project::BuildConfig config)
+{
+    const bool warn = state_.BuildConfigChanged(config, userEdit_->text().toStdString());
+    Refresh();
+    if (warn)
+        ShowMessageBox(this, Q(project::kDirectoryChangeMessage).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
 }
 
 void MainWindow::OptionToggled(shell::Option option, bool on)

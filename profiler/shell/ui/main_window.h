@@ -23,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QThread;
 
 namespace ui {
 
@@ -43,6 +44,9 @@ public:
 
     // Start-up: IDE list and selection, stored preferences, the project ("" = the last one).
     void StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile);
+    // Start-up's speed-index step in the background: the tool beside the program measures this
+    // computer for the viewer's emulation; when it fails the user is told and emulation is off.
+    void MeasureSpeedIndex();
 
     shell::MainWindowState& State() { return state_; }
     LogWindow& Log() { return *log_; }
@@ -75,6 +79,7 @@ signals:
     void activationMethodsRequested();
     void languageChanged();
     void exclusionsRequested();
+    void speedIndexMeasured(bool ok);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,11 +101,13 @@ private:
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);
     void OptionToggled(shell::Option option, bool on);
+    void BuildConfigClicked(project::BuildConfig config);
     void ShowNotice(NoticeKind kind, bool modal);
     void RunDone();
     void SelectProjectClicked();
     void ExcludeClicked();
     void OpenUserGuide();
+    void SpeedIndexMeasured(bool ok);
 
     std::string programDir_;
     int startMode_;
@@ -136,6 +143,7 @@ private:
     LogWindow* log_ = nullptr;
     std::map<NoticeKind, NoticeWindow*> notices_;
     RunWorker* worker_ = nullptr;
+    QThread* speedIndex_ = nullptr;
     ExclusionWindow* exclusions_ = nullptr;
     std::unique_ptr<ActivationWindow> activationWindow_;
 };

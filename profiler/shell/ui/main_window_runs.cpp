@@ -6,6 +6,7 @@
 #include "project/ui/activation_window.h"
 #include "project/ui/exclusion_window.h"
 #include "shell/language.h"
+#include "shell/local_speed_index.h"
 #include "shell/settings.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
@@ -13,13 +14,17 @@
 #include "shell/ui/run_worker.h"
 #include "shell/ui/texts.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
+
+#include <memory>
 
 namespace ui {
 namespace {
@@ -211,6 +216,31 @@ ExclusionWindow& MainWindow::Exclusions()
         });
     }
     return *exclusions_;
+}
+
+void MainWindow::MeasureSpeedIndex()
+{
+    if (speedIndex_)
+        return;
+    auto ok = std::make_shared<bool>(false);
+    speedIndex_ = QThread::create([ok, dir = programDir_] { *ok = shell::MeasureLocalSpeedIndex(dir); });
+    connect(speedIndex_, &QThread::finished, this, [this, ok] {
+        speedIndex_->deleteLater();
+        speedIndex_ = nullptr;
+        SpeedIndexMeasured(*ok);
+    });
+    speedIndex_->start();
+}
+
+void MainWindow::SpeedIndexMeasured(bool ok)
+{
+    if (!ok) {
+        // The viewer's emulation check box (on the View results tab) cannot be used without it.
+        if (auto* emulate = findChild<QCheckBox*>(QStringLiteral("EmuCheck")))
+            emulate->setChecked(false);
+        ShowMessageBox(this, QStringLiteral("Problems with program Taktmess\nEmulation not possible"), 1, 1);
+    }
+    emit speedIndexMeasured(ok);
 }
 
 void MainWindow::OpenUserGuide()

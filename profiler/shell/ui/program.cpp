@@ -158,6 +158,7 @@ int RunWindowProgram(int argc, char** argv)
 
     MainWindow window(programDir, int(project.mode));
     window.StartUp(ides, ide, project.taken ? project.programFile : std::string());
+    window.MeasureSpeedIndex();
 
     QLocalServer server;
     server.setSocketOptions(QLocalServer::UserAccessOption);
