@@ -90,7 +90,8 @@ TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
         EXPECT_EQ(dir_.Read("proj/" + std::string(f)), std::string("runtime file ") + f + "\n") << f;
     EXPECT_FALSE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
     const std::string ini = dir_.Read("proj/profile.ini");
-    for (const char* key : {"SCREEN-X=-1", "PMR=0", "AUTOSTART=1", "CALLGRAPH=1", "MULTIDLL=1", "PROFDATE=19004"})
+    for (const char* key : {"SCREEN-X=-1", "PMR=0", "AUTOSTART=1", "CALLGRAPH=1", "MULTIDLL=1", "PROFDATE=19004",
+                            "NOONOPWIN=0"})
         EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
 
     // Cleaning gives the sources back and deletes the runtime files.
