@@ -162,6 +162,7 @@ void ConditionalCompilation::Clear()
     levels_.clear();
     inactiveLevels_ = 0;
     optimization_ = false;
+    selectedMode_.clear();
 }
 
 void ConditionalCompilation::ResetForFile(std::string_view definedSymbols, const SwitchStates& switches)
@@ -362,6 +363,12 @@ std::size_t ConditionalCompilation::EvaluateCompleteDirective(std::string_view d
     if (StartsWith(body, "UNDEF")) {
         if (IsActive())
             Undefine(SymbolOf(body.substr(5)));
+        return npos;
+    }
+    if (StartsWith(body, "MODE ") || StartsWith(body, "MODE\t")) {
+        // Only a mode directive the compiler reads chooses the file's mode.
+        if (IsActive())
+            selectedMode_ = SymbolOf(body.substr(5));
         return npos;
     }
     if (!body.empty() && body.front() != ' ' && IsActive())

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace instrumenter {
@@ -31,6 +32,10 @@ public:
 
     // Optimisation as last defined ("O+" sets, "O-" clears; false after a reset without O).
     bool Optimization() const { return optimization_; }
+
+    // The Free Pascal mode ({$MODE NAME}, upper case) that an active directive selected since the
+    // last call, or "" when none did; directives in inactive regions select nothing.
+    std::string TakeSelectedMode() { return std::exchange(selectedMode_, std::string()); }
 
     // Conditional levels.
     int Depth() const { return static_cast<int>(levels_.size()); }
@@ -71,6 +76,7 @@ private:
     std::vector<Level> levels_;
     int inactiveLevels_ = 0; // levels whose active flag is clear
     bool optimization_ = false;
+    std::string selectedMode_;
 };
 
 // The condition of {$IF} and {$ELSEIF}: NOT, AND, OR, AND NOT, OR NOT read left to right without

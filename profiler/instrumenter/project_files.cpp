@@ -40,27 +40,6 @@ std::string CodeText(std::string_view line, std::string_view scanned)
     return out;
 }
 
-// The Free Pascal mode a {$MODE NAME} directive on the line selects (upper case), or "" when the
-// line holds none.
-std::string_view SelectedMode(std::string_view upperLine)
-{
-    std::size_t p = upperLine.find("{$MODE");
-    while (p != std::string_view::npos) {
-        std::size_t i = p + 6;
-        if (i < upperLine.size() && IsBlankChar(upperLine[i])) {
-            while (i < upperLine.size() && IsBlankChar(upperLine[i]))
-                ++i;
-            std::size_t e = i;
-            while (e < upperLine.size() && IsIdentifierLetter(upperLine[e]))
-                ++e;
-            if (e > i)
-                return upperLine.substr(i, e - i);
-        }
-        p = upperLine.find("{$MODE", p + 6);
-    }
-    return {};
-}
-
 // Free Pascal modes whose try/finally needs the EXCEPTIONS mode switch.
 bool ModeLacksExceptions(std::string_view mode)
 {
@@ -151,9 +130,8 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
 void SourceInstrumenter::WriteHeadLine(const std::string& line, std::size_t include)
 {
     Write(line);
-    if (!Cleaning() && line.find("{$") != std::string::npos) {
-        const std::string upper = UpperCase(line);
-        const std::string_view mode = SelectedMode(upper);
+    if (!Cleaning()) {
+        const std::string mode = scanner_.Conditionals().TakeSelectedMode();
         if (!mode.empty()) {
             // The file chose its mode: only the modes without try/finally need the switch.
             modeSwitchDue_ = false;

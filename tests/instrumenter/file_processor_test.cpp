@@ -396,6 +396,15 @@ TEST(FileProcessor, ModeSwitchWhereTheModeIsSettled)
         {"ProgramWithoutHeader", FileKind::Program, {"{$H+}"}, {"{$H+}", kModeSwitch}},
         {"ProgramWithModeMacPas", FileKind::Program, {"program M;", "{$mode macpas}"},
          {"program M;", "{$mode macpas}", kModeSwitch}},
+        // Only a directive the compiler reads chooses the mode; otherwise the build's -M does.
+        {"ModeInAnInactiveBranch", FileKind::Unit, {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ENDIF}", "interface"},
+         {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ENDIF}", kModeSwitch, "interface"}},
+        {"ModeInAnActiveBranch", FileKind::Unit, {"unit M;", "{$IFNDEF NEVER}", "{$mode delphi}", "{$ENDIF}", "interface"},
+         {"unit M;", "{$IFNDEF NEVER}", "{$mode delphi}", "{$ENDIF}", "interface"}},
+        {"ModeInTheElseBranch", FileKind::Unit, {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ELSE}{$mode tp}{$ENDIF}", "interface"},
+         {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ELSE}{$mode tp}{$ENDIF}", kModeSwitch, "interface"}},
+        {"ModeNamedInAComment", FileKind::Unit, {"unit M;", "// {$mode objfpc} is not used here", "interface"},
+         {"unit M;", "// {$mode objfpc} is not used here", kModeSwitch, "interface"}},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
