@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "project/fpc_command.h"
 #include "project/ide_table.h"
+#include "project/lazarus_project.h"
 #include "project/project_options.h"
 
 namespace {
@@ -119,10 +120,16 @@ int RunOptionsCommand(int argc, char** argv)
     }
 
     Field("Project:", o.projectFilePath);
-    Field("IDE:", std::string(ide ? ide->listText : "?") + " (" + std::to_string(o.ideNumber) + ")" +
-                      (o.ideRootDir.empty() ? " - not installed" : " in " + o.ideRootDir));
-    Field("Option file:", o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
     const bool lazarus = o.optionFileKind == project::OptionFileKind::Lpi;
+    if (lazarus) {
+        // The .lpi decides whatever IDE number was chosen: name the Lazarus its macros refer to.
+        const std::string dir = project::FindLazarusDirectory();
+        Field("IDE:", "Lazarus" + (dir.empty() ? std::string(" - not installed") : " in " + dir));
+    } else {
+        Field("IDE:", std::string(ide ? ide->listText : "?") + " (" + std::to_string(o.ideNumber) + ")" +
+                          (o.ideRootDir.empty() ? " - not installed" : " in " + o.ideRootDir));
+    }
+    Field("Option file:", o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
     if (lazarus && o.hasOptionFile) {
         std::string modes;
         for (const std::string& m : o.buildModes)

@@ -63,6 +63,39 @@ TEST(OptionsCommand, IdeFromTheRegistryAndTheIdeParameter)
     EXPECT_NE(r.out.find("  Please define the symbol PROFILE !"), std::string::npos) << r.out;
 }
 
+TEST(OptionsCommand, LazarusProjectNamesLazarusNotADelphi)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    WriteFile(tmp / "app/App.lpr", "program App; begin end.");
+    WriteFile(tmp / "app/App.lpi", "<CONFIG><CompilerOptions><Target><Filename Value=\"bin/App\"/></Target>"
+                                   "</CompilerOptions></CONFIG>");
+    WriteFile(tmp / "home/.lazarus/environmentoptions.xml",
+              "<CONFIG><EnvironmentOptions><LazarusDirectory Value=\"" + tmp / "lazarus" +
+                  "\"/></EnvironmentOptions></CONFIG>");
+    std::filesystem::create_directories(tmp / "lazarus");
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    struct {
+        std::string home;
+        std::string ide;
+    } cases[] = {
+        {tmp / "home", "Lazarus in " + tmp / "lazarus"},
+        // No configuration of its own: the distribution's Lazarus, when there is one.
+        {tmp / "nohome", std::filesystem::exists("/usr/lib/lazarus/default") ? "Lazarus in /usr/lib/lazarus/default"
+                                                                             : "Lazarus - not installed"},
+    };
+    for (const auto& c : cases) {
+        setenv("HOME", c.home.c_str(), 1);
+        const CommandResult r = RunProfiler("options " + tmp / "app/App.lpr --ide 5");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(HasLine(r.out, "IDE:", c.ide)) << r.out;
+        EXPECT_TRUE(HasLine(r.out, "Option file:", tmp / "app/App.lpi")) << r.out;
+        EXPECT_EQ(r.out.find("Delphi"), std::string::npos) << r.out;
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
 TEST(OptionsCommand, UndefinedMacroIsLogged)
 {
     RegistrySandbox reg;
