@@ -44,26 +44,6 @@ std::string Join(const std::string& dir, const std::string& name)
     return dir + "/" + name;
 }
 
-std::vector<std::string> SplitList(const std::string& list)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t semi = list.find(';', start);
-        if (semi == std::string::npos)
-            semi = list.size();
-        std::string entry = list.substr(start, semi - start);
-        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
-            entry.pop_back();
-        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
-            entry.erase(0, 1);
-        if (!entry.empty())
-            out.push_back(entry);
-        start = semi + 1;
-    }
-    return out;
-}
-
 // The excluded directories: "dir" excludes that directory, "dir/*" (or "dir\*") also everything below it.
 struct Exclusions {
     std::vector<std::string> exact;
@@ -94,7 +74,7 @@ Exclusions BuildExclusions(const std::string& excludeText, const std::string& gl
         text += globalExclude;
     }
     Exclusions ex;
-    for (std::string entry : SplitList(text)) {
+    for (std::string entry : project::PathListEntries(text)) {
         bool tree = false;
         if (entry.size() >= 2 && entry.back() == '*' && (entry[entry.size() - 2] == '/' || entry[entry.size() - 2] == '\\')) {
             tree = true;
@@ -283,12 +263,12 @@ bool Run::CollectDirectories()
     const project::ProjectOptions& p = in_.project;
     const std::string projectDir = WithoutTrailingSlash(p.projectDir);
     std::vector<std::string> search;
-    for (const std::string& e : SplitList(project::NormalizePathList(p.projectSearchPath)))
+    for (const std::string& e : project::PathListEntries(project::NormalizePathList(p.projectSearchPath)))
         search.push_back(e);
     std::size_t libFrom = std::string::npos;
     if (in_.settings.libraryPath) {
         libFrom = search.size();
-        for (const std::string& e : SplitList(project::NormalizePathList(p.userLibraryPath)))
+        for (const std::string& e : project::PathListEntries(project::NormalizePathList(p.userLibraryPath)))
             search.push_back(e);
     }
     if (search.empty() || WithoutTrailingSlash(search.front()) != projectDir)

@@ -26,20 +26,6 @@ std::string TrimTrailingSemicolons(std::string s)
     return s;
 }
 
-std::vector<std::string> SplitList(const std::string& list)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(';', start);
-        if (end == std::string::npos)
-            end = list.size();
-        parts.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Directories named in option files or the IDE's settings often differ in case from the disk
 // (written on Windows): an entry that does not exist as written takes the case of the one that
 // does. Entries still holding macros are left for the run to expand.
@@ -55,7 +41,7 @@ std::string ListWithDiskCase(const std::string& list)
 {
     std::string out;
     bool first = true;
-    for (const std::string& entry : SplitList(list)) {
+    for (const std::string& entry : PathListEntries(list)) {
         if (!first)
             out += ';';
         out += WithDiskCase(entry);
@@ -116,7 +102,7 @@ std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, D
     // The project directory leads the list; where the option file names it elsewhere it moves to
     // the front, so that a run always starts in the project directory.
     std::string composed = dir;
-    for (const std::string& entry : SplitList(list)) {
+    for (const std::string& entry : PathListEntries(list)) {
         if (entry.empty() || strcasecmp(entry.c_str(), dir.c_str()) == 0)
             continue;
         composed += ";" + WithDiskCase(entry);

@@ -78,8 +78,14 @@ std::vector<std::string> PathListEntries(const std::string& list)
 {
     std::vector<std::string> out;
     for (std::string& entry : Split(list, ';')) {
-        if (!entry.empty())
-            out.push_back(std::move(entry));
+        std::size_t b = 0;
+        std::size_t e = entry.size();
+        while (b < e && (entry[b] == ' ' || entry[b] == '\t'))
+            ++b;
+        while (e > b && (entry[e - 1] == ' ' || entry[e - 1] == '\t'))
+            --e;
+        if (e > b)
+            out.push_back(entry.substr(b, e - b));
     }
     return out;
 }

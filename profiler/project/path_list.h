@@ -12,7 +12,8 @@ namespace project {
 
 inline constexpr char kNativeSeparator = '/';
 
-// The non-empty entries of a ';'-separated list, in order.
+// The non-empty entries of a ';'-separated list, in order, without the blanks and tabs around
+// them (lists are typed by hand: "a; b" names "a" and "b").
 std::vector<std::string> PathListEntries(const std::string& list);
 
 // Trims blanks and ';' at the ends, collapses ";;", drops separators before ';' and at the end.

@@ -30,6 +30,24 @@ TEST(PathList, Normalize)
         EXPECT_EQ(NormalizePathList(c.in, c.sep), c.out) << "'" << c.in << "'";
 }
 
+TEST(PathList, Entries)
+{
+    using Entries = std::vector<std::string>;
+    struct Case {
+        std::string in;
+        Entries out;
+    } cases[] = {
+        {"", {}},
+        {";;", {}},
+        {"/a;/b", {"/a", "/b"}},
+        {";/a;;/b;", {"/a", "/b"}},
+        {" /a ;\t/b\t; ;", {"/a", "/b"}},
+        {"/my dir;C:\\Program Files\\X", {"/my dir", "C:\\Program Files\\X"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathListEntries(c.in), c.out) << "'" << c.in << "'";
+}
+
 TEST(PathList, ResolveRelativeAndMakeAbsolute)
 {
     struct Case {
