@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Cost and accuracy of measurement on a large real program: Free Pascal's parser library
 # (fcl-passrc from /usr/share/fpcsrc, as shipped) driven by PasParse.dpr over the compiler's
-# sources (about 300 files, some 10^8 measured calls with ROUNDS=3). Built four ways and run
+# sources (about 300 files, some 10^8 measured calls with ROUNDS=3). Built five ways and run
 # side by side: plain, with gprof (-pg), measured with default options (call graph on), and
-# measured after the deactivation workflow (a first run with "deactivate methods consuming
+# measured after the deactivation workflow: a first run with "deactivate methods consuming
 # < 1 us" fills PasParse.swo, instrumenting again with "and do not instrument in future" leaves
-# those routines out; DEACT_PASSES times, default 2). Reported: run times and their ratios to
-# the plain run, the corrected total (summed net times / clock rate) against the plain run,
-# calls and cost per call.
+# those routines out (one pass); further passes leave out the routines that have become short
+# leaves, until a run lists nothing new (at most DEACT_PASSES passes, default 8). Reported: run
+# times (median and spread) and their ratios to the plain run, the corrected total (summed net
+# times / clock rate) against the plain run, calls and cost per call.
 # The runs alternate, RUNS rounds (default 3), medians; pinned to the last processor and, when
 # the system allows it, in the real-time scheduling class (the cycle counter also runs while a
 # process waits, so on a loaded machine only real-time runs give a fair corrected total).
@@ -53,66 +54,93 @@ corrected() { awk -F';' -v mhz="$(cut -d';' -f2 "$1/PasParse.tx2" | tail -1)" \
   '{s += $10} END {printf "%.3f", s / mhz / 1e6}' "$1/PasParse.txt"; }
 calls() { awk -F';' '{s += $6} END {printf "%.0f", s}' "$1/PasParse.txt"; }
 
+BUILDS=(plain gprof default deact1 deact)
 for d in plain gprof default deact; do sources "$WORK/$d"; done
 build "$WORK/plain" ""
 build "$WORK/gprof" "-pg"
 instrument "$WORK/default" ""
 build "$WORK/default" "-dPROFILE"
 # The deactivation workflow: one run that lists the short routines, then instrumenting again.
+reinstrument() { instrument "$1" "--no-call-graph --deactivate --deactivate-and-delete"; build "$1" "-dPROFILE"; }
 instrument "$WORK/deact" "--no-call-graph --deactivate"
 build "$WORK/deact" "-dPROFILE"
 first_w=(); first_c=()
 timed "$WORK/deact" first_w first_c
 swo_lines=$(wc -l < "$WORK/deact/PasParse.swo")
 first_total=$(corrected "$WORK/deact")
-instrument "$WORK/deact" "--no-call-graph --deactivate --deactivate-and-delete"
-build "$WORK/deact" "-dPROFILE"
+reinstrument "$WORK/deact"
+cp -a "$WORK/deact" "$WORK/deact1"
 # Each further pass lists the routines that became short leaves once their callees were left
-# out (DEACT_PASSES in all, default 2).
-for ((pass = 2; pass <= ${DEACT_PASSES:-2}; pass++)); do
+# out; the workflow ends when a run lists nothing new (at most DEACT_PASSES passes, default 8).
+passes=1
+while ((passes < ${DEACT_PASSES:-8})); do
+  before=$(wc -l < "$WORK/deact/PasParse.swo")
   w=(); c=()
   timed "$WORK/deact" w c
-  instrument "$WORK/deact" "--no-call-graph --deactivate --deactivate-and-delete"
-  build "$WORK/deact" "-dPROFILE"
+  (($(wc -l < "$WORK/deact/PasParse.swo") > before)) || break
+  reinstrument "$WORK/deact"
+  passes=$((passes + 1))
 done
-swo_final=$(wc -l < "$WORK/deact/PasParse.swo")
 routines_default=$(($(wc -l < "$WORK/default/proflst.asc") - 1))
-routines_deact=$(($(wc -l < "$WORK/deact/proflst.asc") - 1))
+declare -A routines swo
+for d in deact1 deact; do
+  routines[$d]=$(($(wc -l < "$WORK/$d/proflst.asc") - 1))
+  swo[$d]=$(wc -l < "$WORK/$d/PasParse.swo")
+  # Every measured round starts from the same list: a run appends the routines it finds short,
+  # and the next run would switch them off while they are still instrumented.
+  cp "$WORK/$d/PasParse.swo" "$WORK/$d/list.swo"
+done
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runs: ${RUN[*]}; input: ${INPUT[*]}"
-declare -A wall cpu total ncalls
-for d in plain gprof default deact; do wall[$d]=""; cpu[$d]=""; total[$d]=""; done
+# Ratios are taken within a round, against the plain run just before: the machine's load moves
+# single runs by up to a third, slowly, so neighbouring runs share most of it.
+declare -A wall cpu total ncalls ratio dev
+for d in "${BUILDS[@]}"; do wall[$d]=""; cpu[$d]=""; total[$d]=""; ratio[$d]=""; dev[$d]=""; done
 for ((r = 1; r <= ${RUNS:-3}; r++)); do
-  for d in plain gprof default deact; do
+  for d in "${BUILDS[@]}"; do
+    [ -f "$WORK/$d/list.swo" ] && cp "$WORK/$d/list.swo" "$WORK/$d/PasParse.swo"
     w=(); c=()
     timed "$WORK/$d" w c
+    [ "$d" = plain ] && pw=${w[0]}
     wall[$d]+="${w[0]} "; cpu[$d]+="${c[0]} "
-    if [ -f "$WORK/$d/PasParse.txt" ]; then total[$d]+="$(corrected "$WORK/$d") "; ncalls[$d]=$(calls "$WORK/$d"); fi
+    ratio[$d]+="$(awk -v w="${w[0]}" -v p="$pw" 'BEGIN {printf "%.3f", w / p}') "
+    if [ -f "$WORK/$d/PasParse.txt" ]; then
+      t=$(corrected "$WORK/$d")
+      total[$d]+="$t "
+      dev[$d]+="$(awk -v t="$t" -v p="$pw" 'BEGIN {printf "%.1f", (t - p) * 100 / p}') "
+      ncalls[$d]=$(calls "$WORK/$d")
+    fi
   done
 done
 med() { printf '%s\n' $1 | median; }
+spread() { printf '%s\n' $1 | sort -g | awk '{v[NR]=$1} END {printf "%s..%s", v[1], v[NR]}'; }
 P=$(med "${wall[plain]}")
-PC=$(med "${cpu[plain]}")
 echo "plain output:    $(cat "$WORK/plain/run.out")"
-for d in default deact; do
+for d in default deact1 deact; do
   cmp -s "$WORK/plain/run.out" "$WORK/$d/run.out" || echo "*** $d output differs: $(cat "$WORK/$d/run.out")"
 done
-printf '%-34s %9s %7s %9s %7s\n' "build" "wall s" "x plain" "cpu s" "x plain"
-for d in plain gprof default deact; do
-  W=$(med "${wall[$d]}"); U=$(med "${cpu[$d]}")
-  awk -v d="$d" -v w="$W" -v u="$U" -v p="$P" -v pc="$PC" -v n="${routines_default}" -v m="${routines_deact}" 'BEGIN {
-    name = d == "plain" ? "plain" : d == "gprof" ? "gprof (-pg)" : d == "default" ? "measured, default options (" n " routines)" : "measured after deactivation (" m ")";
-    printf "%-34s %9.2f %7.2f %9.2f %7.2f\n", name, w, w / p, u, u / pc }'
+name() {
+  case $1 in
+    plain) echo "plain" ;;
+    gprof) echo "gprof (-pg)" ;;
+    default) echo "measured, default options ($routines_default routines)" ;;
+    deact1) echo "after 1 deactivating pass (${routines[deact1]})" ;;
+    deact) echo "after $passes deactivating passes (${routines[deact]})" ;;
+  esac
+}
+printf '%-44s %7s %7s %13s\n' "build (median of $((r - 1)) rounds)" "wall s" "x plain" "(rounds)"
+for d in "${BUILDS[@]}"; do
+  printf '%-44s %7.2f %7.2f %13s\n' "$(name "$d")" "$(med "${wall[$d]}")" "$(med "${ratio[$d]}")" \
+    "$(spread "${ratio[$d]}")"
 done
-for d in default deact; do
-  T=$(med "${total[$d]}")
-  W=$(med "${wall[$d]}")
-  awk -v d="$d" -v t="$T" -v p="$P" -v w="$W" -v n="${ncalls[$d]}" -v runs="${total[$d]}" 'BEGIN {
-    printf "%-8s corrected total %.3f s = %+.1f %% against plain (goal %s); %.3g calls, %.0f ns per call added (totals: %s)\n",
-      d, t, (t - p) * 100 / p, d == "default" ? "within 15 %" : "within 10 %", n, (w - p) * 1e9 / n, runs }'
+for d in default deact1 deact; do
+  awk -v d="$d" -v t="$(med "${total[$d]}")" -v e="$(med "${dev[$d]}")" -v s="$(spread "${dev[$d]}")" \
+    -v x="$(med "${ratio[$d]}")" -v p="$P" -v n="${ncalls[$d]}" 'BEGIN {
+    printf "%-7s corrected total %.3f s, %+.1f %% against plain (rounds %s %%; goal %s); %.3g calls, %.0f ns per call added\n",
+      d, t, e, s, d == "default" ? "within 15 %" : "within 10 %", n, (x - 1) * p * 1e9 / n }'
 done
-awk -v w="${first_w[0]}" -v t="$first_total" -v p="$P" -v s="$swo_lines" -v n="$routines_default" -v m="$routines_deact" 'BEGIN {
+awk -v w="${first_w[0]}" -v t="$first_total" -v p="$P" -v s="$swo_lines" 'BEGIN {
   printf "deactivating first run: %.2f s (%.2f x plain), corrected total %+.1f %%; %d routines listed in .swo\n",
     w, w / p, (t - p) * 100 / p, s }'
-echo "after ${DEACT_PASSES:-2} deactivating passes: $swo_final routines listed in .swo, $routines_deact of $routines_default instrumented"
+echo "deactivation: 1 pass leaves ${swo[deact1]} of $routines_default routines out; after $passes passes ${swo[deact]} are listed and ${routines[deact]} instrumented"
 echo "goals: default options <= 8 x plain, after deactivation <= 2 x plain"
