@@ -15,7 +15,7 @@ int FirstRecord(TreeSource source, const ViewerModel& m)
 
 int LastRecord(TreeSource source, const ViewerModel& m)
 {
-    return source == TreeSource::Measured ? m.MethodCount : m.MethodCount + m.NeverCalledCount;
+    return source == TreeSource::Measured ? m.MethodCount : m.MethodCount + m.NeverCalledShown();
 }
 
 int RecordAt(TreeSource source, const ViewerModel& m, int i)
@@ -30,8 +30,6 @@ int RecordAt(TreeSource source, const ViewerModel& m, int i)
 std::vector<std::string> TreeUnits(const ViewerModel& m, TreeSource source)
 {
     std::vector<std::string> units;
-    if (m.MethodCount <= 0)
-        return units;
     std::string last;
     bool first = true;
     for (int i = FirstRecord(source, m); i <= LastRecord(source, m); ++i) {

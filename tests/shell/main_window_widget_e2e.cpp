@@ -13,8 +13,11 @@
 #include "shell/ui/message_box.h"
 #include "shell/ui/notice_window.h"
 #include "shell/ui/program.h"
+#include "shell/ui/result_viewer.h"
 #include "shell/ui/screenshots.h"
 #include "support/test_support.h"
+#include "viewer/ui/result_grid_view.h"
+#include "viewer/ui/viewer_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,11 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -263,15 +266,55 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(tempograf_test::Exists(dir_.File("app/Sample.txt")));
 
-    // Load and View hands the result file to the viewer.
-    QString viewed;
-    ui::MainWindow::SetResultViewer([&viewed](QWidget*, const QString& file) { viewed = file; });
+    // Load and View hands the tab's choices to the viewer: fixed ms, a 10 µs threshold.
+    std::vector<shell::ViewRequest> viewed;
+    ui::MainWindow::SetResultViewer([&viewed](QWidget*, const shell::ViewRequest& r) {
+        viewed.push_back(r);
+        return std::string();
+    });
     w.ShowTab(shell::MainTab::View);
     auto* view = Find<QPushButton>(w, "ViewIt");
     ASSERT_TRUE(view->isEnabled());
+    Find<QCheckBox>(w, "FTimeBut")->click();
+    Find<QRadioButton>(w, "ResUnits1")->click();
+    Find<QCheckBox>(w, "CheckExclude")->click();
+    Find<QRadioButton>(w, "RadioBut10us")->click();
+    EXPECT_FALSE(Find<QCheckBox>(w, "VTimeBut")->isChecked());
     view->click();
-    EXPECT_EQ(viewed.toStdString(), dir_.File("app/Sample.txt"));
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0].resultFile, dir_.File("app/Sample.txt"));
+    EXPECT_EQ(viewed[0].timeUnitMode, 2);
+    EXPECT_EQ(viewed[0].excludeBelowUs, 10);
+    EXPECT_FALSE(viewed[0].cyclesMode);
+    // An emulated clock below 60 MHz is refused before anything is loaded.
+    Find<QCheckBox>(w, "EmuCheck")->click();
+    QTest::keyClicks(Find<QLineEdit>(w, "Speed"), QStringLiteral("59"));
+    messages_.clear();
+    view->click();
+    EXPECT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(messages_.value(0), QStringLiteral("Wrong value for Speed"));
+    Find<QCheckBox>(w, "EmuCheck")->click();
+    Find<QCheckBox>(w, "CheckExclude")->click();
+    Find<QCheckBox>(w, "VTimeBut")->click();
     ui::MainWindow::SetResultViewer(nullptr);
+
+    // The viewer window itself, placed where the registry says, with the run's methods.
+    shell::WriteRegString("VIEWLEFT", "40");
+    shell::WriteRegString("VIEWWIDTH", "900");
+    view->click();
+    viewer::ui::ViewerWindow* viewer = ui::OpenedViewer(&w);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->geometry().width(), 900);
+    EXPECT_EQ(viewer->Model().MethodCount, 2);
+    QStringList methods;
+    const QAbstractItemModel* details = viewer->Grid(viewer::kPageDetails)->model();
+    for (int row = 0; row < details->rowCount(); ++row)
+        methods << details->index(row, viewer::kColMethod).data().toString();
+    EXPECT_TRUE(methods.contains(QStringLiteral("Work"))) << methods.join(',').toStdString();
+    EXPECT_TRUE(methods.contains(QStringLiteral("Square")));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Waiting"));
+    viewer->resize(850, 500);
 
     // Clean: the sources as they were.
     w.ShowTab(shell::MainTab::Clean);
@@ -283,6 +326,8 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/libchronolib.so")));
     EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/proflst.asc")));
     w.close();
+    EXPECT_EQ(shell::ReadRegInt("VIEWWIDTH", 0), 850);
+    EXPECT_EQ(shell::ReadRegInt("VIEWHEIGHT", 0), 500);
     EXPECT_EQ(shell::ReadRegString("PROJECT", ""), "Sample");
     EXPECT_EQ(shell::ReadRegInt("VERSION", 0), 3);
 }

@@ -172,6 +172,16 @@ TEST_F(TreeFixture, UnitsOpenIntoClassesAndMethods)
     EXPECT_EQ(p.PositionAfter(23), -1);
 }
 
+TEST_F(TreeFixture, NeverCalledTreeIsEmptyWhenTheRunMeasuredNothing)
+{
+    // As the report: without measured methods the never-called list is not shown.
+    const std::vector<std::string> nev = {"Gone;TOld;Unused"};
+    Load({}, &nev);
+    EXPECT_EQ(model.MethodCount, 0);
+    EXPECT_TRUE(TreeUnits(model, TreeSource::NeverCalled).empty());
+    EXPECT_TRUE(TreeChildren(model, TreeSource::NeverCalled, "Gone").empty());
+}
+
 TEST_F(TreeFixture, SourceLocationFromTheTx3File)
 {
     Load({MakeMethod("Unit1", "TForm1", "Click", 1, 10, 2), MakeMethod("Unit1", "TForm1", "Paint", 1, 10, 3)});

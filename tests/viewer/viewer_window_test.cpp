@@ -2,6 +2,7 @@
 // search edit finds, a call-graph box moves the graph, the run buttons page through runs, the
 // trees fill lazily and the printed report is a readable PDF.
 #include "result_files.h"
+#include "shell/settings.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/report_printer.h"
@@ -59,7 +60,16 @@ std::string CommandOutput(const std::string& command)
 
 class WindowFixture : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override
+    {
+        App();
+        shell::SetRegistryPath(dir.File("registry.reg"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        shell::SetRegistryPath("");
+    }
 
     // Sort, calls and search material: Less is called most, BubbleSort costs most and calls
     // Less and Swap, Main calls BubbleSort.
@@ -212,6 +222,17 @@ TEST_F(WindowFixture, TreesFillWhenAUnitOpens)
     EXPECT_EQ(sorters->childCount(), 0);
     window->ShowNeverCalled();
     EXPECT_EQ(window->NeverCalled()->Tree()->topLevelItemCount(), 1);
+
+    // Each tree window keeps its bounds in the registry: written on hide, read on show.
+    window->Browser()->setGeometry(30, 40, 300, 350);
+    window->Browser()->hide();
+    EXPECT_EQ(shell::ReadRegInt("BROWWIDTH", 0), 300);
+    EXPECT_EQ(shell::ReadRegInt("BROWHEIGHT", 0), 350);
+    window->NeverCalled()->hide();
+    EXPECT_EQ(shell::ReadRegInt("NEVWIDTH", 0), 279);
+    shell::WriteRegString("NEVWIDTH", "333");
+    window->ShowNeverCalled();
+    EXPECT_EQ(window->NeverCalled()->geometry().width(), 333);
 }
 
 TEST_F(WindowFixture, PrintedReportIsAReadablePdf)

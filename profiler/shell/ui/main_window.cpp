@@ -9,6 +9,7 @@
 #include "shell/ui/run_worker.h"
 #include "shell/ui/notice_window.h"
 #include "shell/ui/texts.h"
+#include "shell/ui/view_tab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -308,6 +309,10 @@ QWidget* MainWindow::BuildViewTab()
     auto* lab = new QLabel(page);
     SetText(lab, "LabView", "Loads the results of the testee's last run and shows them:");
     l->addWidget(lab);
+    viewTab_ = new ViewTab(page);
+    l->addWidget(viewTab_);
+    connect(viewTab_, &ViewTab::historyDialogRequested, this,
+            [this] { viewTab_->SelectHistory(Q(state_.Project().exeDir)); });
     viewBut_ = RunButtonRow(page, l, "ViewIt", "Load and View", "GuideBut4");
     SetHint(viewBut_, "ViewIt", {"Load the result file and show the results"});
     connect(viewBut_, &QPushButton::clicked, this, &MainWindow::LoadAndView);
@@ -518,6 +523,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile)
 {
     state_.StartUp(std::move(ides), ideNumber, programFile);
+    viewTab_->StartUp();
     ides_->clear();
     for (const project::IdeListEntry& e : state_.Ides())
         ides_->addItem(Q(e.text));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/main_window_state.h"
+#include "state/view_tab_state.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -32,6 +33,7 @@ class ExclusionWindow;
 class LogWindow;
 class NoticeWindow;
 class RunWorker;
+class ViewTab;
 enum class NoticeKind;
 
 class MainWindow : public QMainWindow {
@@ -70,8 +72,11 @@ public:
     void Refresh(); // every widget from the state
     void ShowTab(shell::MainTab tab);
 
-    // "Load and View" hands the result file to the viewer window when one is registered.
-    static void SetResultViewer(std::function<void(QWidget* parent, const QString& resultFile)> viewer);
+    // "Load and View" hands its request to this function instead of the viewer window (tests);
+    // it returns "" or the status text of a failed load. nullptr: the viewer window again.
+    using ResultViewerHook = std::function<std::string(QWidget* parent, const shell::ViewRequest& request)>;
+    static void SetResultViewer(ResultViewerHook viewer);
+    ViewTab& ViewControls() { return *viewTab_; }
 
 signals:
     void runFinished();
@@ -138,6 +143,7 @@ private:
     QPushButton* postMortemBut_ = nullptr;
     QPushButton* cleanBut_ = nullptr;
     QPushButton* viewBut_ = nullptr;
+    ViewTab* viewTab_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     LogWindow* log_ = nullptr;

@@ -11,8 +11,10 @@
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/notice_window.h"
+#include "shell/ui/result_viewer.h"
 #include "shell/ui/run_worker.h"
 #include "shell/ui/texts.h"
+#include "shell/ui/view_tab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,15 +31,15 @@
 namespace ui {
 namespace {
 
-std::function<void(QWidget*, const QString&)>& ResultViewer()
+MainWindow::ResultViewerHook& ResultViewer()
 {
-    static std::function<void(QWidget*, const QString&)> viewer;
+    static MainWindow::ResultViewerHook viewer;
     return viewer;
 }
 
 } // namespace
 
-void MainWindow::SetResultViewer(std::function<void(QWidget* parent, const QString& resultFile)> viewer)
+void MainWindow::SetResultViewer(ResultViewerHook viewer)
 {
     ResultViewer() = std::move(viewer);
 }
@@ -143,11 +145,19 @@ void MainWindow::RunDone()
 
 void MainWindow::LoadAndView()
 {
-    const QString file = Q(state_.ResultFile());
     if (!state_.ViewEnabled())
         return;
-    if (ResultViewer())
-        ResultViewer()(this, file);
+    shell::ViewRequest request;
+    const std::string problem = viewTab_->State().MakeRequest(state_.ResultFile(), request);
+    if (!problem.empty()) {
+        if (state_.ResultFile().empty())
+            status_->setText(Q(problem));
+        else
+            ShowMessageBox(this, Q(problem), 1, 2);
+        return;
+    }
+    const std::string failure = ResultViewer() ? ResultViewer()(this, request) : ViewResults(this, request);
+    status_->setText(failure.empty() ? Tr("StatusBar", "Waiting") : Q(failure).replace(QLatin1Char('\r'), QLatin1Char(' ')));
 }
 
 void MainWindow::ChooseProject(const QString& programFile)
@@ -278,7 +288,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     prefs.viewTop = shell::ReadRegInt("VIEWTOP", 0);
     prefs.viewWidth = shell::ReadRegInt("VIEWWIDTH", 814);
     prefs.viewHeight = shell::ReadRegInt("VIEWHEIGHT", 523);
-    prefs.viewTime = shell::ReadRegInt("VIEWTIME", 1) != 0;
+    ViewerPlacement(this, prefs.viewLeft, prefs.viewTop, prefs.viewWidth, prefs.viewHeight);
+    prefs.viewTime = viewTab_->State().TimeUnits();
     prefs.hints = shell::ReadRegInt("HINTS", 1) != 0;
     state_.SaveOnClose(prefs);
     QMainWindow::closeEvent(event);

@@ -1,5 +1,6 @@
 #include "viewer/ui/tree_window.h"
 
+#include "shell/settings.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHeaderView>
@@ -96,8 +97,31 @@ void TreeWindow::Chosen(QTreeWidgetItem* item)
     emit RowChosen(TreeNodeRow(m_, unit, cls, method));
 }
 
+namespace {
+
+std::string BoundsKey(TreeSource source, const char* what)
+{
+    return std::string(source == TreeSource::Measured ? "BROW" : "NEV") + what;
+}
+
+} // namespace
+
+void TreeWindow::showEvent(QShowEvent* event)
+{
+    const QRect g = geometry();
+    setGeometry(shell::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()), shell::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
+                shell::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
+                shell::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height()));
+    QWidget::showEvent(event);
+}
+
 void TreeWindow::hideEvent(QHideEvent* event)
 {
+    const QRect g = geometry();
+    shell::WriteRegString(BoundsKey(source_, "LEFT"), std::to_string(g.x()));
+    shell::WriteRegString(BoundsKey(source_, "TOP"), std::to_string(g.y()));
+    shell::WriteRegString(BoundsKey(source_, "WIDTH"), std::to_string(g.width()));
+    shell::WriteRegString(BoundsKey(source_, "HEIGHT"), std::to_string(g.height()));
     tree_->clear();
     QWidget::hideEvent(event);
 }

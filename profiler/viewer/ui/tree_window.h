@@ -25,6 +25,8 @@ signals:
     void RowChosen(int row);
 
 protected:
+    // The window's bounds are kept in the registry (BROW... / NEV...): read on show, written on hide.
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -426,6 +426,10 @@ void ViewerWindow::ShowMessage(const std::string& text)
     ShownMessages.push_back(text);
     if (QuietMessages)
         return;
+    if (sink_) {
+        sink_(text);
+        return;
+    }
     QString t = QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox::information(this, QStringLiteral("Tempograf"), t);
 }

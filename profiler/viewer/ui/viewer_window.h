@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -84,6 +85,8 @@ public:
     TreeWindow* NeverCalled() { return never_; }
     QLabel* StatusPanel() { return status_; }
     void SetSourceOpener(SourceOpener opener);
+    // Where messages go instead of a plain box (the main window's message routine).
+    void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
     // Messages that would have been shown in a box (tests and headless runs).
     bool QuietMessages = false;
     std::vector<std::string> ShownMessages;
@@ -135,6 +138,7 @@ private:
     TreeWindow* browser_ = nullptr;
     TreeWindow* never_ = nullptr;
     SourceOpener opener_;
+    std::function<void(const std::string&)> sink_;
     bool cacheNoticeShown_ = false;
 };
 

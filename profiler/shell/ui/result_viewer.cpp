@@ -1,0 +1,131 @@
+#include "shell/ui/result_viewer.h"
+
+#include "platform/named_mutex.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/ui/message_box.h"
+#include "shell/ui/texts.h"
+#include "viewer/load_failure.h"
+#include "viewer/ui/viewer_window.h"
+#include "viewer/value_format.h"
+#include "viewer/viewer_model.h"
+
+#include <QApplication>
+#include <QObject>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+namespace ui {
+namespace {
+
+// The model and its window; a child object of the main window, so both end with it.
+class ViewerSession : public QObject {
+public:
+    explicit ViewerSession(QWidget* owner) : QObject(owner)
+    {
+        setObjectName(QStringLiteral("ViewerSession"));
+        window = std::make_unique<viewer::ui::ViewerWindow>(model);
+        window->SetMessageSink([](const std::string& text) {
+            ShowMessageBox(QApplication::activeWindow(), Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
+        });
+    }
+    ~ViewerSession() override { window.reset(); }
+
+    viewer::ViewerModel model;
+    std::unique_ptr<viewer::ui::ViewerWindow> window;
+    bool shown = false;
+};
+
+ViewerSession* SessionOf(QWidget* owner)
+{
+    // By name: the class has no meta-object of its own for findChild to tell it apart by.
+    return dynamic_cast<ViewerSession*>(
+        owner->findChild<QObject*>(QStringLiteral("ViewerSession"), Qt::FindDirectChildrenOnly));
+}
+
+void Place(QWidget& window)
+{
+    const QRect now = window.geometry();
+    window.setGeometry(shell::ReadRegInt("VIEWLEFT", now.x()), shell::ReadRegInt("VIEWTOP", now.y()),
+                       shell::ReadRegInt("VIEWWIDTH", 814), shell::ReadRegInt("VIEWHEIGHT", 523));
+}
+
+std::string ExceptionText(const viewer::ViewerModel& m)
+{
+    // The result files to send in, as the user finds them beside the testee.
+    const std::string& txt = m.ResultFileName;
+    const std::string stem = txt.empty() ? txt : txt.substr(0, txt.size() - 1);
+    return "Please, send the files:\n" + txt + ",\n" + stem + "2 and\n" + stem + "3\n" +
+           "to the Tempograf maintainers\nfor analysis.";
+}
+
+} // namespace
+
+std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
+{
+    // The testee may still be writing its result files; it holds this mutex meanwhile.
+    platform::NamedMutex interlock;
+    if (!interlock.Acquire("StopTempograf", 3000)) {
+        ShowMessageBox(owner, Tr("MsgBox24", "Testee still storing results,\ntry later !"), 1, 0);
+        return {};
+    }
+    ViewerSession* session = SessionOf(owner);
+    if (!session)
+        session = new ViewerSession(owner);
+    viewer::ViewerModel& m = session->model;
+    viewer::ui::ViewerWindow& w = *session->window;
+    m.SetFileNames(r.resultFile);
+    m.HistoryFileName = r.historyFile;
+    m.CompareHistory = !r.historyFile.empty() && r.compareHistory;
+    m.TimeUnitMode = uint8_t(r.timeUnitMode);
+    m.German = viewer::IsGermanNumberFormat(shell::GetLanguage());
+    w.ApplyTexts();
+    Place(w);
+    w.show();
+    w.raise();
+    session->shown = true;
+    QApplication::processEvents();
+
+    viewer::ui::ViewStart start;
+    start.CyclesMode = r.cyclesMode;
+    start.OtherIndex = r.otherIndex;
+    start.LocalIndex = r.localIndex;
+    start.EmulatedMHz = r.emulatedMHz;
+    start.ExcludeBelowUs = r.excludeBelowUs;
+    int32_t result = 0;
+    try {
+        result = w.StartViewing(start);
+    } catch (const std::exception&) {
+        ShowMessageBox(owner, Q(ExceptionText(m)), 1, 2);
+        w.hide();
+        return {};
+    }
+    interlock.Release();
+    if (result >= 0)
+        return {};
+    w.hide();
+    return viewer::LoadFailureMessage(result, m.ResultFileName);
+}
+
+viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner)
+{
+    ViewerSession* session = SessionOf(owner);
+    return session ? session->window.get() : nullptr;
+}
+
+bool ViewerPlacement(QWidget* owner, int& left, int& top, int& width, int& height)
+{
+    ViewerSession* session = SessionOf(owner);
+    if (!session || !session->shown)
+        return false;
+    const QRect g = session->window->geometry();
+    left = g.x();
+    top = g.y();
+    width = g.width();
+    height = g.height();
+    return true;
+}
+
+} // namespace ui
