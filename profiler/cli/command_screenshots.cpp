@@ -21,29 +21,34 @@ namespace {
 // Each subsystem's windows; a new ui/ folder adds its page function here.
 const ui::ScreenshotPages kPages[] = {
     ui::ShellScreenshots,
+    ui::ViewerScreenshots,
 };
 
 const char* const kUsage =
-    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT]\n\n"
+    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT] [--result RESULT.txt]\n\n"
     "Renders every window of the profiler offscreen, in each state worth showing, to DIR as one\n"
     "PNG per window and state (main-profiling.png, log-after-run.png, notice-backup.png, ...).\n"
     "  --language NAME   ENGLISH (default), DEUTSCH or the name of another .LAN file\n"
     "  --project FILE    the program file shown (default: a small sample project in a scratch\n"
-    "                    directory; a given project is instrumented for the log picture)\n";
+    "                    directory; a given project is instrumented for the log picture)\n"
+    "  --result FILE     also the viewer over this result file's first run: every page\n"
+    "                    (viewer-details.png, ...), call-graph.png, critical-path.png,\n"
+    "                    browser.png, never-called.png, history-popup.png and printed pages\n"
+    "                    (report-details.png, report-max-rt-g.png)\n";
 
 } // namespace
 
 int RunScreenshotsCommand(int argc, char** argv)
 {
-    std::string dir, language = "ENGLISH", project;
+    std::string dir, language = "ENGLISH", project, result;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((a == "--language" || a == "--project") && i + 1 < argc) {
-            (a == "--language" ? language : project) = argv[++i];
+        if ((a == "--language" || a == "--project" || a == "--result") && i + 1 < argc) {
+            (a == "--language" ? language : a == "--project" ? project : result) = argv[++i];
         } else if (!a.empty() && a[0] != '-' && dir.empty()) {
             dir = a;
         } else {
@@ -72,6 +77,7 @@ int RunScreenshotsCommand(int argc, char** argv)
         project = ui::WriteSampleProject(work + "/Sample");
 
     ui::Screenshots shots(QString::fromStdString(dir), language, project, programDir);
+    shots.SetResult(result);
     for (ui::ScreenshotPages pages : kPages)
         pages(shots);
     for (const QString& f : shots.Written())

@@ -31,6 +31,14 @@ bool Screenshots::Take(QWidget& window, const QString& name)
     return ok;
 }
 
+void Screenshots::Add(const QString& path)
+{
+    if (path.isEmpty())
+        ++failures_;
+    else
+        written_.push_back(path);
+}
+
 std::string WriteSampleProject(const std::string& dir)
 {
     QDir().mkpath(Q(dir));

@@ -23,6 +23,12 @@ public:
     const std::string& ProgramDir() const { return programDir_; }
     const std::string& Language() const { return language_; }
     const std::vector<QString>& Written() const { return written_; }
+    // A result file whose run the viewer's pictures show ("" = no viewer pictures).
+    void SetResult(const std::string& resultFile) { result_ = resultFile; }
+    const std::string& Result() const { return result_; }
+    const QString& Dir() const { return dir_; }
+    // A picture drawn elsewhere: counted as written, or as a failure when empty.
+    void Add(const QString& path);
     int Failures() const { return failures_; }
 
 private:
@@ -30,6 +36,7 @@ private:
     std::string language_;
     std::string project_;
     std::string programDir_;
+    std::string result_;
     std::vector<QString> written_;
     int failures_ = 0;
 };
@@ -39,6 +46,10 @@ using ScreenshotPages = void (*)(Screenshots& shots);
 
 // The shell's windows: main window per tab, log after a run, each notice.
 void ShellScreenshots(Screenshots& shots);
+
+// The viewer's windows over the result file: every page, call graph, critical path, trees,
+// history pop-up and printed pages.
+void ViewerScreenshots(Screenshots& shots);
 
 // Writes the sample project (a program and a unit) into dir; returns its program file.
 std::string WriteSampleProject(const std::string& dir);

@@ -256,10 +256,12 @@ QWidget* ViewerWindow::BuildPage(int page)
 
 QWidget* ViewerWindow::BuildDetailsPanel()
 {
+    // Rows rather than columns: the German prompts, sort captions and legend texts need the
+    // window's whole width at its default size.
     auto* panel = new QWidget();
-    auto* layout = new QHBoxLayout(panel);
+    auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QVBoxLayout();
+    layout->setSpacing(3);
     auto* edits = new QHBoxLayout();
     const char* names[3] = {"SearchUnit", "SearchObject", "SearchMethod"};
     for (int i = 0; i < 3; ++i) {
@@ -267,9 +269,13 @@ QWidget* ViewerWindow::BuildDetailsPanel()
         edit->setObjectName(QString::fromLatin1(names[i]));
         edit->installEventFilter(this);
         search_[size_t(i)] = edit;
-        edits->addWidget(edit);
+        edits->addWidget(edit, 1);
     }
-    left->addLayout(edits);
+    hintBox_ = new QCheckBox(panel);
+    hintBox_->setObjectName(QStringLiteral("HintBox"));
+    hintBox_->setChecked(true);
+    edits->addWidget(hintBox_);
+    layout->addLayout(edits);
     auto* buttons = new QHBoxLayout();
     treeBut_ = new QPushButton(panel);
     treeBut_->setObjectName(QStringLiteral("TreeBut"));
@@ -282,29 +288,28 @@ QWidget* ViewerWindow::BuildDetailsPanel()
     buttons->addWidget(treeBut_);
     buttons->addWidget(sortMax_);
     buttons->addWidget(sortMaxChild_);
-    left->addLayout(buttons);
-    layout->addLayout(left, 1);
-    auto* legend = new QVBoxLayout();
-    legend->setSpacing(2);
+    buttons->addStretch(1);
+    detBut_ = new QCheckBox(panel);
+    detBut_->setObjectName(QStringLiteral("DetBut"));
+    buttons->addWidget(detBut_);
+    layout->addLayout(buttons);
+    auto* legend = new QHBoxLayout();
+    legend->setSpacing(4);
     percentLegend_ = new LegendItem(kPurple, panel);
     percentLegend_->setObjectName(QStringLiteral("ProzLab"));
     legend->addWidget(percentLegend_);
+    legend->addStretch(1);
+    layout->addLayout(legend);
+    auto* changes = new QHBoxLayout();
+    changes->setSpacing(4);
     for (int k = 0; k < 2; ++k) {
         auto* item = new LegendItem(k == 0 ? QColor(0, 128, 0) : QColor(255, 0, 0), panel);
         item->setObjectName(QString::fromLatin1(k == 0 ? "FastLab" : "SlowLab"));
         changeLegend_.push_back(item);
-        legend->addWidget(item);
+        changes->addWidget(item);
     }
-    layout->addLayout(legend, 0);
-    auto* boxes = new QVBoxLayout();
-    hintBox_ = new QCheckBox(panel);
-    hintBox_->setObjectName(QStringLiteral("HintBox"));
-    hintBox_->setChecked(true);
-    detBut_ = new QCheckBox(panel);
-    detBut_->setObjectName(QStringLiteral("DetBut"));
-    boxes->addWidget(hintBox_);
-    boxes->addWidget(detBut_);
-    layout->addLayout(boxes, 0);
+    changes->addStretch(1);
+    layout->addLayout(changes);
     connect(treeBut_, &QPushButton::clicked, this, &ViewerWindow::ShowBrowser);
     connect(sortMax_, &QPushButton::clicked, this, [this] { ChangeSort(false); });
     connect(sortMaxChild_, &QPushButton::clicked, this, [this] { ChangeSort(true); });
@@ -345,6 +350,8 @@ void ViewerWindow::ApplyTexts()
     const char* searchHints[3] = {"Search Unit", "Search Class", "Search Method"};
     for (int i = 0; i < 3; ++i) {
         search_[size_t(i)]->setText(Text(searchKeys[i], searchTexts[i]));
+        // The prompt stands in full: the edit is never narrower than its text.
+        search_[size_t(i)]->setMinimumWidth(search_[size_t(i)]->fontMetrics().horizontalAdvance(search_[size_t(i)]->text()) + 14);
         search_[size_t(i)]->setToolTip(Text((std::string(searchKeys[i]) + "Hint").c_str(), searchHints[i]) +
                                        Hint("SearchKeys", "\rF3 = Continue\rCtrl PageUp = Start\rCtrl PageDown = End\rPageUp, PageDown"));
     }

@@ -1,0 +1,95 @@
+// The viewer's windows as the program draws them without a display: "profiler screenshots
+// --result" writes a picture of every page and satellite window, "profiler report --pdf" a
+// printed report that pdftotext reads back (headers, method names, page numbers).
+#include "result_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+using namespace viewer_test;
+
+namespace {
+
+using tempograf_test::BinDir;
+
+class ViewerPictures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
+        ::setenv("TEMPOGRAF_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+        // Main calls BubbleSort, which calls Less and Swap: every part of the call graph.
+        Method main = MakeMethod("Main", "---", "Run", 1, 50, 2, 950);
+        main.callees = {{3, 1, 950}};
+        Method bubble = MakeMethod("Sorters", "TFast", "BubbleSort", 1, 600, 3, 350);
+        bubble.callers = {{2, 1, 950}};
+        bubble.callees = {{4, 2000, 250}, {5, 100, 100}};
+        Method less = MakeMethod("Sorters", "TFix", "Less", 2000, 250, 4);
+        less.callers = {{3, 2000, 250}};
+        Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
+        swap.callers = {{3, 100, 100}};
+        std::vector<std::string> lines;
+        for (const Method& m : {main, bubble, less, swap})
+            lines.push_back(ResultLine(m, 1000));
+        const std::vector<std::string> nev = {"Gone;TOld;Unused"};
+        txt_ = WriteResultSet(dir_.File("sort"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines, &nev);
+    }
+    int Profiler(const std::string& args, std::string* out = nullptr)
+    {
+        const std::string log = dir_.File("out.txt");
+        const int status = std::system(("'" + BinDir() + "/profiler' " + args + " > '" + log + "' 2>&1").c_str());
+        if (out)
+            *out = ReadFile(log);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempDir dir_;
+    std::string txt_;
+};
+
+TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
+{
+    std::string out;
+    ASSERT_EQ(Profiler("screenshots '" + dir_.File("shots") + "' --result '" + txt_ + "'", &out), 0) << out;
+    for (const char* name :
+         {"viewer-details", "viewer-max-rt-t", "viewer-max-rt-g", "viewer-max-calls-t", "viewer-max-calls-g",
+          "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units", "viewer-start-points",
+          "call-graph", "critical-path", "browser", "never-called", "history-popup", "report-details",
+          "report-max-rt-g", "main-view"}) {
+        const std::string png = ReadFile(dir_.File("shots/") + name + ".png");
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << name << " missing in:\n" << out;
+        EXPECT_GT(png.size(), 2000u) << name; // a drawn window, not an empty picture
+    }
+}
+
+TEST_F(ViewerPictures, PdfReportReadsBackWithItsPagesAndNames)
+{
+    struct Case {
+        const char* args;
+        std::vector<const char*> wanted;
+    };
+    const Case cases[] = {
+        {"", {"Page 1", "Unit", "Class", "Calls", "RT-Sum *", "BubbleSort", "Less", "Swap", "Sorters"}},
+        {"--table rt-g --color", {"Page 1", "BubbleSort", "Sorters"}},
+    };
+    for (const Case& c : cases) {
+        const std::string pdf = dir_.File("report.pdf");
+        std::remove(pdf.c_str());
+        std::string out;
+        ASSERT_EQ(Profiler("report '" + txt_ + "' --pdf '" + pdf + "' " + c.args, &out), 0) << out;
+        const std::string textFile = dir_.File("report.txt");
+        ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + textFile + "'").c_str()), 0) << c.args;
+        const std::string text = ReadFile(textFile);
+        for (const char* w : c.wanted)
+            EXPECT_NE(text.find(w), std::string::npos) << c.args << ": " << w << " missing in:\n" << text;
+    }
+    // No PDF of a result set that does not load.
+    EXPECT_NE(Profiler("report '" + dir_.File("none.txt") + "' --pdf '" + dir_.File("none.pdf") + "'"), 0);
+    EXPECT_FALSE(tempograf_test::Exists(dir_.File("none.pdf")));
+}
+
+} // namespace
