@@ -3,6 +3,8 @@
 #include "viewer/result_tables.h"
 #include "viewer/shell_sort.h"
 
+#include <algorithm>
+
 namespace viewer {
 
 namespace {
@@ -43,6 +45,36 @@ void Refill(ViewerModel& m, bool largestFirst)
     }
 }
 
+// The keys of one record, gathered once per sort: the comparisons then read a small array
+// instead of the large records, and texts are compared as ranks of their upper-case forms.
+struct SortKey {
+    double primary;
+    double secondary;
+    double position;
+};
+
+// Rank of each record's upper-case text in column `col` (equal texts, equal ranks), so that
+// comparing ranks orders exactly as comparing the upper-case texts.
+std::vector<int32_t> TextRanks(const ViewerModel& m, int col)
+{
+    const int n = m.MethodCount;
+    std::vector<std::string> upper(size_t(n) + 1);
+    std::vector<int32_t> byText(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        upper[size_t(i)] = UpperCase(m.Rec(i).Cells[size_t(col)]);
+        byText[size_t(i - 1)] = i;
+    }
+    std::sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) { return upper[size_t(a)] < upper[size_t(b)]; });
+    std::vector<int32_t> rank(size_t(n) + 1, 0);
+    int32_t r = 0;
+    for (size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && upper[size_t(byText[k])] != upper[size_t(byText[k - 1])])
+            ++r;
+        rank[size_t(byText[k])] = r;
+    }
+    return rank;
+}
+
 } // namespace
 
 void SortDetails(ViewerModel& m, int code)
@@ -52,15 +84,12 @@ void SortDetails(ViewerModel& m, int code)
         m.ResetDisplayOrder();
         if (code != 2 && n >= 2) {
             const bool byClass = code == 3;
+            const std::vector<int32_t> first = TextRanks(m, byClass ? 2 : 3);
+            const std::vector<int32_t> second = TextRanks(m, byClass ? 3 : 2);
             ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-                const MethodRecord& x = m.Rec(a);
-                const MethodRecord& y = m.Rec(b);
-                const std::string& px = x.Cells[byClass ? 2 : 3];
-                const std::string& py = y.Cells[byClass ? 2 : 3];
-                const int c = UpperCase(px).compare(UpperCase(py));
-                if (c != 0)
-                    return c > 0;
-                return UpperCase(x.Cells[byClass ? 3 : 2]) > UpperCase(y.Cells[byClass ? 3 : 2]);
+                if (first[size_t(a)] != first[size_t(b)])
+                    return first[size_t(a)] > first[size_t(b)];
+                return second[size_t(a)] > second[size_t(b)];
             });
         }
         Refill(m, false);
@@ -74,16 +103,19 @@ void SortDetails(ViewerModel& m, int code)
     if (!sort || n < 2)
         return;
     m.ResetDisplayOrder();
+    std::vector<SortKey> keys(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        const MethodRecord& r = m.Rec(i);
+        keys[size_t(i)] = {Primary(r, sort->primary), Secondary(r, sort->secondary), r.Position};
+    }
     ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
-        const MethodRecord& x = m.Rec(a);
-        const MethodRecord& y = m.Rec(b);
-        const double px = Primary(x, sort->primary), py = Primary(y, sort->primary);
-        if (px != py)
-            return px > py;
-        const double sx = Secondary(x, sort->secondary), sy = Secondary(y, sort->secondary);
-        if (sx != sy)
-            return sx > sy;
-        return x.Position < y.Position;
+        const SortKey& x = keys[size_t(a)];
+        const SortKey& y = keys[size_t(b)];
+        if (x.primary != y.primary)
+            return x.primary > y.primary;
+        if (x.secondary != y.secondary)
+            return x.secondary > y.secondary;
+        return x.position < y.position;
     });
     Refill(m, true);
     m.SortCode = code;

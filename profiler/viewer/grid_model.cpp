@@ -1,5 +1,6 @@
 #include "viewer/grid_model.h"
 
+#include "platform/file_system.h"
 #include "platform/safe_rewrite.h"
 
 #include <cerrno>
@@ -88,7 +89,7 @@ void GridModel::SetHeaders(const std::vector<std::string>& texts)
         SetCell(c, 0, texts[size_t(c)]);
 }
 
-int WriteCsv(const GridModel& grid, const std::string& fileName)
+int WriteCsv(const GridModel& grid, const std::string& fileName, bool replace)
 {
     std::string out;
     std::string line;
@@ -112,6 +113,8 @@ int WriteCsv(const GridModel& grid, const std::string& fileName)
         }
         out += "\r\n";
     }
+    if (replace)
+        return platform::ReplaceFileAtomically(fileName, out) ? 0 : -1;
     // A new file only: an export never replaces a file or writes through a symbolic link.
     if (const int err = platform::CreateNewFile(fileName, out); err != 0) {
         errno = err;

@@ -85,7 +85,8 @@ private:
 
 // The CSV export of a grid: every row after the header, the visible columns each followed by ";"
 // unless it is the grid's last column, "µ" written as "u", CR LF line ends.
-// 0 success, -1 the file cannot be created, -2 write error.
-int WriteCsv(const GridModel& grid, const std::string& fileName);
+// A new file only, unless `replace` (the user agreed to replace it): then the file is swapped for
+// the new one, never written through a symbolic link. 0 success, -1 the file cannot be written.
+int WriteCsv(const GridModel& grid, const std::string& fileName, bool replace = false);
 
 } // namespace viewer

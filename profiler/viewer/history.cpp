@@ -1,5 +1,6 @@
 #include "viewer/history.h"
 
+#include "platform/file_system.h"
 #include "platform/safe_rewrite.h"
 #include "platform/utf8_line_file.h"
 
@@ -45,7 +46,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
     return name + extension;
 }
 
-int SaveHistory(const ViewerModel& m, const std::string& path)
+int SaveHistory(const ViewerModel& m, const std::string& path, bool replace)
 {
     std::string text;
     for (int i = 1; i <= m.MethodCount; ++i) {
@@ -53,6 +54,8 @@ int SaveHistory(const ViewerModel& m, const std::string& path)
         text += r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
                 std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
+    if (replace)
+        return platform::ReplaceFileAtomically(path, text) ? 0 : -1;
     // A new file only: a history file never replaces one or writes through a symbolic link.
     if (const int err = platform::CreateNewFile(path, text); err != 0) {
         errno = err;

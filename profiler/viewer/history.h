@@ -13,7 +13,7 @@ namespace viewer {
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 
 // Writes records 1..MethodCount. 0 success, -1 when the file cannot be written.
-int SaveHistory(const ViewerModel& m, const std::string& path);
+int SaveHistory(const ViewerModel& m, const std::string& path, bool replace = false);
 // Reads HistoryFileName into the Hist* fields and compares. 0 success, kLoadHistory (-3) for a
 // malformed line, kLoadFileAccess when the file cannot be read.
 int ReadHistory(ViewerModel& m);

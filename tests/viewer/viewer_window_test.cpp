@@ -12,6 +12,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace viewer;
@@ -56,6 +63,28 @@ std::string CommandOutput(const std::string& command)
         out.append(buf, n);
     pclose(f);
     return out;
+}
+
+// Answers the next modal dialog of type D once it is open, as the user would.
+template <class D>
+void WhenOpen(std::function<void(D*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(d);
+        }
+    });
+    timer->start();
+}
+
+void ChooseFile(QFileDialog* d, const std::string& path)
+{
+    d->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept(); // QFileDialog::accept checks the name as the OK button does
 }
 
 class WindowFixture : public ::testing::Test {
@@ -247,4 +276,67 @@ TEST_F(WindowFixture, PrintedReportIsAReadablePdf)
     const std::string bars = dir.File("bars.pdf");
     ASSERT_TRUE(WriteReportPdf(QString::fromStdString(bars), model, kPageMaxRTG, false).isEmpty());
     EXPECT_NE(CommandOutput("pdftotext '" + bars + "' - 2>/dev/null").find("Percentage of Runtime"), std::string::npos);
+}
+
+TEST_F(WindowFixture, CsvExportAndPrintingThroughTheirDialogs)
+{
+    Load();
+    const std::string csv = dir.File("details.csv");
+    // Cancelled: nothing written.
+    WhenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    window->ExportCsv();
+    EXPECT_FALSE(tempograf_test::Exists(csv));
+    // A name without extension gets ".csv".
+    WhenOpen<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, dir.File("details")); });
+    window->ExportCsv();
+    ASSERT_TRUE(tempograf_test::Exists(csv));
+    EXPECT_NE(ReadFile(csv).find("BubbleSort"), std::string::npos);
+    // An existing file: the viewer asks once; No keeps it, Yes overwrites it.
+    for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+        WriteFile(csv, "old");
+        int questions = 0;
+        WhenOpen<QFileDialog>([&, button](QFileDialog* d) {
+            WhenOpen<QMessageBox>([&, button](QMessageBox* box) {
+                ++questions;
+                box->button(button)->click();
+            });
+            ChooseFile(d, csv);
+        });
+        window->ExportCsv();
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(ReadFile(csv) == "old", button == QMessageBox::No);
+    }
+
+    // The printed report: without a printer the dialog asks for a PDF file instead.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const std::string pdf = dir.File("printed.pdf");
+        WhenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        window->PrintReport(false);
+        EXPECT_FALSE(tempograf_test::Exists(pdf));
+        WhenOpen<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, dir.File("printed")); });
+        window->PrintReport(true);
+        ASSERT_TRUE(tempograf_test::Exists(pdf));
+        EXPECT_NE(CommandOutput("pdftotext -layout '" + pdf + "' -").find("BubbleSort"), std::string::npos);
+    }
+
+    // The call graph's print dialog: cancelled, then printed to a file.
+    CallGraphWindow* graph = window->CallGraph();
+    ASSERT_TRUE(graph->ShowMethod("Sorters", "TFast", "BubbleSort"));
+    auto* print = graph->findChild<QPushButton*>(QStringLiteral("PrintBut"));
+    ASSERT_NE(print, nullptr);
+    const std::string graphPdf = dir.File("graph.pdf");
+    WhenOpen<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
+    print->click();
+    EXPECT_FALSE(tempograf_test::Exists(graphPdf));
+    WhenOpen<QPrintDialog>([&](QPrintDialog* d) {
+        d->printer()->setOutputFileName(QString::fromStdString(graphPdf));
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+            name->setText(QString::fromStdString(graphPdf));
+        d->accept();
+    });
+    print->click();
+    ASSERT_TRUE(tempograf_test::Exists(graphPdf));
+    const std::string graphText = CommandOutput("pdftotext -layout '" + graphPdf + "' -");
+    EXPECT_NE(graphText.find("BubbleSort"), std::string::npos) << graphText;
+    EXPECT_NE(graphText.find("Swap"), std::string::npos) << graphText;
 }

@@ -4,6 +4,7 @@
 // class binds widgets to it and starts the runs on a worker thread.
 #pragma once
 
+#include "shell/notice_texts.h"
 #include "state/main_window_state.h"
 #include "state/view_tab_state.h"
 
@@ -34,7 +35,7 @@ class LogWindow;
 class NoticeWindow;
 class RunWorker;
 class ViewTab;
-enum class NoticeKind;
+using NoticeKind = shell::NoticeKind;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

@@ -1,7 +1,9 @@
 // The notice windows around the runs: the backup question, the IDE-start hint, the library,
 // multiple-projects, packages, cache and time-stamp notices and the first steps. One window class
-// over a table of notices (section, title, lines, colour, buttons, "do not show again" box).
+// over the notice texts (shell/notice_texts.h) and each notice's buttons.
 #pragma once
+
+#include "shell/notice_texts.h"
 
 #include <QDialog>
 
@@ -9,7 +11,7 @@ class QCheckBox;
 
 namespace ui {
 
-enum class NoticeKind { Backup, IdeStart, MultipleProjects, Library, Packages, Cache, TimeStamp, FirstSteps };
+using NoticeKind = shell::NoticeKind;
 
 // The backup question's answers, as the message-box function numbers them.
 enum class BackupAnswer { Pending = 0, No = 2, Yes = 3, Cancel = 4 };

@@ -1,8 +1,7 @@
 #include "viewer/ui/viewer_notices.h"
 
-#include "shell/language.h"
+#include "shell/notice_texts.h"
 #include "shell/settings.h"
-#include "viewer/viewer_texts.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -11,14 +10,18 @@ namespace viewer::ui {
 
 namespace {
 
-QString Lines(const char* section, const std::vector<const char*>& english)
+// A notice of the shared table as a message box with its "do not show again" box; true when
+// that box was checked.
+bool ShowNotice(QWidget* parent, shell::NoticeKind kind, QMessageBox::Icon icon)
 {
     QString text;
-    for (size_t i = 0; i < english.size(); ++i) {
-        const std::string key = "Lab" + std::to_string(i + 1);
-        text += QString::fromStdString(SectionText(section, key, english[i])) + QLatin1Char('\n');
-    }
-    return text;
+    for (const std::string& line : shell::NoticeLines(kind))
+        text += QString::fromStdString(line) + QLatin1Char('\n');
+    QMessageBox box(icon, QString::fromStdString(shell::NoticeCaption(kind)), text, QMessageBox::Ok, parent);
+    auto* dont = new QCheckBox(QString::fromStdString(shell::NoticeDontShowText(kind)));
+    box.setCheckBox(dont);
+    box.exec();
+    return dont->isChecked();
 }
 
 } // namespace
@@ -27,40 +30,13 @@ void ShowCacheNotice(QWidget* parent)
 {
     if (shell::ReadRegString("CACHEWARNING", "0") == "1")
         return;
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(WindowCaption("CacheForm", "Tempograf - Hint", "Hint")),
-                    Lines("CacheForm",
-                          {"Attention !!!", "It  is  not  a  bug  !", "It is not a feature  !", "It  is  reality  !",
-                           "Don't be confused about the fact, that the maximum runtime differs a",
-                           "lot from minimum and average time. The reason is that at the first call",
-                           "call of a function a lot of wait states occure because the instructions",
-                           "of the function have to  be loaded to the processor cache first.", "---",
-                           "Another   reason   might  be,   that  Windows  interrupts  the  function",
-                           "to write back it's I/O-buffers to disk.  Also a screen saver  or  another",
-                           "background task  might  be the problem."}),
-                    QMessageBox::Ok, parent);
-    auto* dont = new QCheckBox(QString::fromStdString(SectionText("CacheForm", "CheckBox1", "Dont show this message anymore")));
-    box.setCheckBox(dont);
-    box.exec();
-    if (dont->isChecked())
+    if (ShowNotice(parent, shell::NoticeKind::Cache, QMessageBox::Information))
         shell::WriteRegString("CACHEWARNING", "1");
 }
 
 void ShowTimeStampNotice(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QString::fromStdString(WindowCaption("WarnForm", "Tempograf - Time stamp warning", "Time stamp warning")),
-                    Lines("WarnForm", {"Caution !!!", "The calls to the profiler API have different timestamps !",
-                                       "This happens, when you instrument your application",
-                                       "from out the IDE and do not let Delphi reload the changed", "source files",
-                                       "--- OR ---", "your application uses a DLL or package which is also",
-                                       "instrumented. Either the program or the DLL/package was",
-                                       "not compiled after the last instrumentation.",
-                                       "This can cause WRONG measurement results !!!"}),
-                    QMessageBox::Ok, parent);
-    auto* dont = new QCheckBox(QString::fromStdString(SectionText("WarnForm", "CheckBox1", "Don't show this message in the future")));
-    box.setCheckBox(dont);
-    box.exec();
-    if (dont->isChecked())
+    if (ShowNotice(parent, shell::NoticeKind::TimeStamp, QMessageBox::Warning))
         shell::WriteProfileIniString("TSWARN", "0");
 }
 

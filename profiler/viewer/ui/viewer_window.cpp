@@ -606,16 +606,24 @@ void ViewerWindow::SaveHistoryAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text("HistDia2", "Select history file"),
-        QString::fromStdString(m_.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"));
+        QString::fromStdString(m_.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
+        nullptr, QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
     if (chosen.isEmpty())
         return;
     const std::string name = WithDefaultExtension(chosen.toStdString(), ".hst");
-    if (QFileInfo::exists(QString::fromStdString(name)) &&
-        QMessageBox::question(this, QStringLiteral("Tempograf"), Text("HistExist", "File exists already, overwrite?")) !=
-            QMessageBox::Yes)
+    bool replace = false;
+    if (!ReplaceConfirmed(name, replace))
         return;
-    if (viewer::SaveHistory(m_, name) != 0)
+    if (viewer::SaveHistory(m_, name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
+}
+
+bool ViewerWindow::ReplaceConfirmed(const std::string& name, bool& replace)
+{
+    replace = QFileInfo::exists(QString::fromStdString(name));
+    return !replace ||
+           QMessageBox::question(this, QStringLiteral("Tempograf"), Text("HistExist", "File exists already, overwrite?")) ==
+               QMessageBox::Yes;
 }
 
 void ViewerWindow::ExportCsv()
@@ -623,15 +631,15 @@ void ViewerWindow::ExportCsv()
     const int page = pages_->currentIndex();
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text("HistDia2", "Select file"), QString::fromStdString(m_.DefaultCsvName),
-        Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"));
+        Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const std::string name = WithDefaultExtension(chosen.toStdString(), ".csv");
-    if (QFileInfo::exists(QString::fromStdString(name)) &&
-        QMessageBox::question(this, QStringLiteral("Tempograf"), Text("HistExist", "File exists already, overwrite?")) !=
-            QMessageBox::Yes)
+    bool replace = false;
+    if (!ReplaceConfirmed(name, replace))
         return;
-    WriteCsv(m_.Grids[size_t(page)], name);
+    if (WriteCsv(m_.Grids[size_t(page)], name, replace) != 0)
+        ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 
 void ViewerWindow::PrintReport(bool fullColour)

@@ -103,6 +103,8 @@ private:
     void ShowMessage(const std::string& text);
     void HideSatellites();
     void SetHints(bool on);
+    // An existing file is replaced only after the user's Yes; `replace` tells the writer.
+    bool ReplaceConfirmed(const std::string& name, bool& replace);
 
     ViewerModel& m_;
     RunButtons buttons_;
