@@ -112,7 +112,10 @@ SourceInstrumenter::Header SourceInstrumenter::RecognizeHeader(const std::string
     while (n < line.size() && IsBlankChar(line[n]))
         ++n;
     std::size_t e = n;
-    while (e < line.size() && !IsBlankChar(line[e]) && line[e] != '(' && line[e] != ':' && line[e] != ';')
+    // A comment or directive right after the name ("Release{$IFDEF X}(...){$ENDIF}") is not
+    // part of it: no identifier holds "{" or "/".
+    while (e < line.size() && !IsBlankChar(line[e]) && line[e] != '(' && line[e] != ':' && line[e] != ';' &&
+           line[e] != '{' && line[e] != '/')
         ++e;
     const std::string name = line.substr(n, e - n);
     if (name.empty() || UpperCase(name) == "OF")

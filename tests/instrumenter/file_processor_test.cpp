@@ -198,6 +198,30 @@ TEST(FileProcessor, ProcedureListNamesNumbersAndLines)
                             "4,U-Compute;" + file + ";19\r\n" + "+5,U-Compute#2;" + file + ";25\r\n");
 }
 
+// The name ends where the identifier ends: a directive or comment glued to it stays out of the
+// procedure list (fcl-passrc writes "Release{$IFDEF CheckPasTreeRefCount}(...){$ENDIF}").
+TEST(FileProcessor, NameEndsBeforeAGluedDirectiveOrComment)
+{
+    struct Case {
+        const char* header;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"procedure TPasElement.Release{$IFDEF CheckRefCount}(const Id: string){$ENDIF};", "U-TPasElement.Release;"},
+        {"procedure Run{ fast }(A: Integer);", "U-Run;"},
+        {"function Get(*cached*): Integer;", "U-Get;"},
+        {"procedure Go//later", "U-Go;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        fixture::TempDir dir;
+        dir.Write("U.pas", kUnitHead + Lines({c.header, "begin", "end;", "end."}));
+        fixture::Processor p;
+        const fixture::Outcome out = p.Run(dir, "U.pas", FileKind::Unit);
+        EXPECT_NE(out.list.find("\n2," + std::string(c.listed) + dir.File("U.pas") + ";"), std::string::npos) << out.list;
+    }
+}
+
 TEST(FileProcessor, PostMortemNumbersFromZeroAndAssemblerStays)
 {
     fixture::TempDir dir;
