@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 
 #include "platform/environment.h"
+#include "platform/named_mutex.h"
+#include "platform/user_runtime_dir.h"
 #include "shell/language.h"
 #include "shell/settings.h"
 #include "shell/ui/message_box.h"
@@ -14,7 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,12 +34,26 @@ const char* const kUsage =
     "Renders every window of the profiler offscreen, in each state worth showing, to DIR as one\n"
     "PNG per window and state (main-profiling.png, log-after-run.png, notice-backup.png, ...).\n"
     "  --language NAME   ENGLISH (default), DEUTSCH or the name of another .LAN file\n"
-    "  --project FILE    the program file shown (default: a small sample project in a scratch\n"
-    "                    directory; a given project is instrumented for the log picture)\n"
+    "  --project FILE    the program file shown (default: a small sample project, always written\n"
+    "                    to /tmp/tempograf-screenshots-UID/Sample so that the pictures do not\n"
+    "                    vary; a given project is instrumented for the log picture)\n"
     "  --result FILE     also the viewer over this result file's first run: every page\n"
     "                    (viewer-details.png, ...), call-graph.png, critical-path.png,\n"
     "                    browser.png, never-called.png, history-popup.png and printed pages\n"
     "                    (report-details.png, report-max-rt-g.png)\n";
+
+// The sample project's directory: one fixed, owner-only place, so that its path reads the same in
+// the pictures of every run; runs at the same time take turns. The scratch directory when that
+// place cannot be used.
+std::string SampleDirectory(platform::NamedMutex& turn, const std::string& scratch)
+{
+    const std::string dir = "/tmp/tempograf-screenshots-" + std::to_string(::getuid());
+    if (!turn.Acquire("TempografScreenshots", 10 * 60 * 1000) || !platform::PrepareUserRuntimeDirectory(dir))
+        return scratch + "/Sample";
+    std::error_code ec;
+    std::filesystem::remove_all(dir + "/Sample", ec); // the files of the last run's instrumentation
+    return dir + "/Sample";
+}
 
 } // namespace
 
@@ -73,8 +92,9 @@ int RunScreenshotsCommand(int argc, char** argv)
     shell::SetLanguageDirectory(programDir);
     shell::SetLanguage(language);
     ui::SetMessageBoxHandler([](const QString&, int buttons) { return buttons == 1 ? ui::kOk : ui::kYes; });
+    platform::NamedMutex turn;
     if (project.empty())
-        project = ui::WriteSampleProject(work + "/Sample");
+        project = ui::WriteSampleProject(SampleDirectory(turn, work));
 
     ui::Screenshots shots(QString::fromStdString(dir), language, project, programDir);
     shots.SetResult(result);

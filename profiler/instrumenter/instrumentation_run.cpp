@@ -122,7 +122,10 @@ bool SameContent(const std::string& a, const std::string& b)
 
 class Run {
 public:
-    Run(const RunInput& input, const RunCallbacks& cb) : in_(input), cb_(cb), files_(log_) {}
+    Run(const RunInput& input, const RunCallbacks& cb)
+        : in_(input), cb_(cb), ini_{input.project.profileIniPath}, files_(log_)
+    {
+    }
 
     RunReport Execute();
     // The directories to process, collected without a word (for RunDirectories).
@@ -171,6 +174,9 @@ private:
 
     const RunInput& in_;
     const RunCallbacks& cb_;
+    // The project's profile.ini as the run was started: a run never reads the settings layer's
+    // current project, which the window may change on its own thread.
+    const shell::ProfileIniFile ini_;
     RunLog log_;
     TIncFiler files_;
     std::unique_ptr<SourceInstrumenter> processor_;
@@ -543,7 +549,7 @@ void Run::Finish()
     if (Cleaning()) {
         DeleteResultFiles();
     } else {
-        shell::WriteProfileIniAtRunEnd(s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
+        shell::WriteProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
                                        in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
@@ -621,7 +627,6 @@ RunReport Run::Execute()
             Emit(line);
     };
     log_.text = cb_.text;
-    shell::SetProfileIniPath(p.profileIniPath);
 
     InstrumentOptions o;
     o.mode = in_.mode;
@@ -784,8 +789,8 @@ RunReport Run::Execute()
         Finish();
     } else {
         report_.endedEarly = true;
-        if (!Cleaning() && shell::ProfileIniExists())
-            shell::WriteProfileIniString("PROFDATE", in_.stamp.Decimal());
+        if (!Cleaning() && ini_.Exists())
+            ini_.Write("PROFDATE", in_.stamp.Decimal());
     }
     report_.errors = log_.errorCount;
     report_.instrumentedRoutines = processor_->Findings().instrumentedRoutines;

@@ -35,7 +35,7 @@ struct LanguageState {
     std::string cachedPath;
     platform::FileTime cachedTime;
     bool cached = false;
-    platform::IniDocument document;
+    std::shared_ptr<const LanguageTexts> texts = std::make_shared<const LanguageTexts>();
 };
 
 LanguageState& State()
@@ -50,9 +50,15 @@ std::string Directory()
     return s.directorySet ? s.directory : platform::ExecutableDirectory();
 }
 
-const platform::IniDocument& Document()
+const std::shared_ptr<const LanguageTexts>& Texts()
 {
     LanguageState& s = State();
+    if (!s.useFile) {
+        if (s.cached)
+            s.texts = std::make_shared<const LanguageTexts>();
+        s.cached = false;
+        return s.texts;
+    }
     // The name as configured first; on a case-sensitive file system also "Deutsch.lan" etc.
     std::string path = s.file;
     if (!platform::FileExists(path)) {
@@ -66,12 +72,13 @@ const platform::IniDocument& Document()
         std::string bytes;
         if (!exists || !platform::ReadWholeFile(path, bytes))
             bytes.clear();
-        s.document = platform::IniDocument::Parse(bytes);
+        // A new snapshot: holders of the old one keep theirs.
+        s.texts = std::make_shared<const LanguageTexts>(true, platform::IniDocument::Parse(bytes));
         s.cachedPath = path;
         s.cachedTime = time;
         s.cached = true;
     }
-    return s.document;
+    return s.texts;
 }
 
 } // namespace
@@ -103,18 +110,29 @@ void SetLanguageSection(const std::string& section) { State().section = section;
 std::string GetLanguageSection() { return State().section; }
 void ReloadLanguageFile() { State().cached = false; }
 
-std::string LangText(const std::string& key, const std::string& defaultText)
+LanguageTexts::LanguageTexts(bool useFile, platform::IniDocument document)
+    : useFile_(useFile), document_(std::move(document))
 {
-    if (!State().useFile)
-        return defaultText;
+}
+
+std::string LanguageTexts::Text(const std::string& section, const std::string& key,
+                                const std::string& defaultText) const
+{
     std::string value;
-    if (!Document().Find(State().section, key, value))
+    if (!useFile_ || !document_.Find(section, key, value))
         return defaultText;
     for (char& c : value) {
         if (c == '_')
             c = ' ';
     }
     return value;
+}
+
+std::shared_ptr<const LanguageTexts> CurrentLanguageTexts() { return Texts(); }
+
+std::string LangText(const std::string& key, const std::string& defaultText)
+{
+    return Texts()->Text(State().section, key, defaultText);
 }
 
 std::string LangHint(const std::string& key, const std::vector<std::string>& englishLines,

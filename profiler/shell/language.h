@@ -1,12 +1,32 @@
 // Language texts. Every visible text is fetched by key with its English text as default; other
 // languages come from "<NAME>.LAN" files (INI layout, UTF-8, "_" stands for a blank) in the
-// program directory. Process-wide state, used from the user-interface thread only.
+// program directory. The language chosen and the current section are the user-interface
+// thread's; work on other threads takes a LanguageTexts snapshot with it.
 #pragma once
 
+#include "platform/ini_file.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace shell {
+
+// One language file as read: immutable, so any thread may look texts up in it.
+class LanguageTexts {
+public:
+    LanguageTexts() = default;
+    LanguageTexts(bool useFile, platform::IniDocument document);
+    // The text of key in section, or defaultText (no file in use, key missing); "_" reads as blank.
+    std::string Text(const std::string& section, const std::string& key, const std::string& defaultText) const;
+
+private:
+    bool useFile_ = false;
+    platform::IniDocument document_;
+};
+
+// The current language's texts (the file read again when it changed on disk).
+std::shared_ptr<const LanguageTexts> CurrentLanguageTexts();
 
 // Directory of the .LAN files; defaults to the program directory.
 void SetLanguageDirectory(const std::string& dir);

@@ -53,13 +53,13 @@ bool WriteOptionToProfileIni(const OptionValues& values, Option option)
     return WriteProfileIniString(s.ini, Flag(on));
 }
 
-bool WriteProfileIniAtRunEnd(const OptionValues& o, bool postMortem, const std::string& exclude, bool succeeded,
-                             unsigned runStamp)
+bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,
+                             const std::string& exclude, bool succeeded, unsigned runStamp)
 {
     bool ok = true;
-    auto put = [&](const char* name, const std::string& value) { ok = WriteProfileIniString(name, value) && ok; };
+    auto put = [&](const char* name, const std::string& value) { ok = ini.Write(name, value) && ok; };
 
-    if (ReadProfileIniString("SCREEN-X", "-1") == "-1") {
+    if (ini.Read("SCREEN-X", "-1") == "-1") {
         put("SCREEN-X", "-1");
         put("SCREEN-Y", "-1");
     }
@@ -88,7 +88,7 @@ bool WriteProfileIniAtRunEnd(const OptionValues& o, bool postMortem, const std::
         put("LANGUAGE", o.language);
         put("EXCLUDE", exclude);
     }
-    if (succeeded && ProfileIniExists())
+    if (succeeded && ini.Exists())
         put("PROFDATE", std::to_string(runStamp));
     return ok;
 }

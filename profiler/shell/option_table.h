@@ -4,6 +4,8 @@
 // one set of values they pass around (a run reads it, the stores load and save it).
 #pragma once
 
+#include "shell/settings.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -153,8 +155,8 @@ bool WriteOptionToProfileIni(const OptionValues& values, Option option);
 // Writes profile.ini at the end of a run: SCREEN-X/SCREEN-Y reset to "-1" when SCREEN-X is
 // missing or "-1"; the run's options in their fixed order; PROFDATE = runStamp after a
 // successful run when profile.ini exists. False when a write failed.
-bool WriteProfileIniAtRunEnd(const OptionValues& values, bool postMortem, const std::string& exclude,
-                             bool succeeded, unsigned runStamp);
+bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& values, bool postMortem,
+                             const std::string& exclude, bool succeeded, unsigned runStamp);
 
 // What the main window saves in the registry when it closes besides the options.
 struct ClosePreferences {

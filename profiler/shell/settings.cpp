@@ -87,31 +87,39 @@ bool WriteCfgString(const std::string& name, const std::string& value)
     return platform::IniWriteString(CfgPath(), kProfilerSection, name, value);
 }
 
+std::string ProfileIniFile::Read(const std::string& name, const std::string& defaultValue) const
+{
+    return path.empty() ? defaultValue : platform::IniReadString(path, kProfilerSection, name, defaultValue);
+}
+
+int ProfileIniFile::ReadInt(const std::string& name, int defaultValue) const
+{
+    return path.empty() ? defaultValue : platform::IniReadInt(path, kProfilerSection, name, defaultValue);
+}
+
+bool ProfileIniFile::Write(const std::string& name, const std::string& value) const
+{
+    return !path.empty() && platform::IniWriteString(path, kProfilerSection, name, value);
+}
+
+bool ProfileIniFile::Exists() const { return !path.empty() && platform::FileExists(path); }
+
 std::string ReadProfileIniString(const std::string& name, const std::string& defaultValue)
 {
-    if (ProfileIniPath().empty())
-        return defaultValue;
-    return platform::IniReadString(ProfileIniPath(), kProfilerSection, name, defaultValue);
+    return ProfileIniFile{ProfileIniPath()}.Read(name, defaultValue);
 }
 
 int ReadProfileIniInt(const std::string& name, int defaultValue)
 {
-    if (ProfileIniPath().empty())
-        return defaultValue;
-    return platform::IniReadInt(ProfileIniPath(), kProfilerSection, name, defaultValue);
+    return ProfileIniFile{ProfileIniPath()}.ReadInt(name, defaultValue);
 }
 
 bool WriteProfileIniString(const std::string& name, const std::string& value)
 {
-    if (ProfileIniPath().empty())
-        return false;
-    return platform::IniWriteString(ProfileIniPath(), kProfilerSection, name, value);
+    return ProfileIniFile{ProfileIniPath()}.Write(name, value);
 }
 
-bool ProfileIniExists()
-{
-    return !ProfileIniPath().empty() && platform::FileExists(ProfileIniPath());
-}
+bool ProfileIniExists() { return ProfileIniFile{ProfileIniPath()}.Exists(); }
 
 std::string ReadRegString(const std::string& name, const std::string& defaultValue)
 {

@@ -33,7 +33,19 @@ std::string ReadCfgString(const std::string& name, const std::string& defaultVal
 int ReadCfgInt(const std::string& name, int defaultValue);
 bool WriteCfgString(const std::string& name, const std::string& value);
 
-// profile.ini [PROFILER]; writing creates the file when its directory exists.
+// One project's profile.ini [PROFILER], by its path ("" = none: reads give the defaults, writes
+// fail). A run carries its own, so the window may read another project meanwhile.
+struct ProfileIniFile {
+    std::string path;
+
+    std::string Read(const std::string& name, const std::string& defaultValue) const;
+    int ReadInt(const std::string& name, int defaultValue) const;
+    bool Write(const std::string& name, const std::string& value) const; // creates the file
+    bool Exists() const;
+};
+
+// The profile.ini of the project the window shows (ProfileIniPath); writing creates the file
+// when its directory exists.
 std::string ReadProfileIniString(const std::string& name, const std::string& defaultValue);
 int ReadProfileIniInt(const std::string& name, int defaultValue);
 bool WriteProfileIniString(const std::string& name, const std::string& value);

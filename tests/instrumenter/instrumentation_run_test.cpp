@@ -208,6 +208,25 @@ TEST_F(RunTest, PostMortemRunWithTraceBringsTheTraceUnit)
     EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
 }
 
+// The window may read another project while a run works on its own thread: the run writes the
+// profile.ini of the project it was started for and leaves the settings layer's choice alone.
+TEST_F(RunTest, WritesItsOwnProjectsProfileIni)
+{
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
+    dir_.Write("proj/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
+    dir_.Write("other/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
+    shell::SetProfileIniPath(dir_.File("other/profile.ini"));
+    settings_.minimax = true;
+    const RunReport r = Go(RunMode::Profiling);
+    ASSERT_FALSE(r.endedEarly) << testing::PrintToString(r.log);
+    EXPECT_EQ(dir_.Read("other/profile.ini"), "[PROFILER]\r\nTEST=TEST\r\n");
+    const shell::ProfileIniFile ini{dir_.File("proj/profile.ini")};
+    EXPECT_EQ(ini.Read("MINIMAX", ""), "1");
+    EXPECT_EQ(ini.Read("PROFDATE", ""), std::to_string(0x4A3C));
+    EXPECT_EQ(shell::ProfileIniPath(), dir_.File("other/profile.ini"));
+    shell::SetProfileIniPath("");
+}
+
 TEST_F(RunTest, EarlyEnds)
 {
     // A backup left over from an interrupted run stops the run.

@@ -120,6 +120,23 @@ TEST_F(LanguageTest, MultiLineHintsAndCaptions)
         EXPECT_EQ(FormCaption("Log", c.style), c.expected);
 }
 
+// A run on another thread looks its texts up in the snapshot it started with, whatever section a
+// window applies meanwhile and however the file changes.
+TEST_F(LanguageTest, ASnapshotKeepsItsTexts)
+{
+    Write("DEUTSCH.LAN", "[MainForm]\nMsgBox8=Fehler\n[ActForm]\nMsgBox8=Anders\n");
+    SetLanguage("DEUTSCH");
+    const std::shared_ptr<const LanguageTexts> texts = CurrentLanguageTexts();
+    SetLanguageSection("ActForm");
+    Write("DEUTSCH.LAN", "[MainForm]\nMsgBox8=Neu\n");
+    EXPECT_EQ(texts->Text("MainForm", "MsgBox8", "Error"), "Fehler");
+    EXPECT_EQ(texts->Text("ActForm", "MsgBox8", "Error"), "Anders");
+    EXPECT_EQ(texts->Text("MainForm", "Missing", "Default"), "Default");
+    SetLanguageSection("MainForm");
+    EXPECT_EQ(LangText("MsgBox8", "Error"), "Neu");
+    EXPECT_EQ(CurrentLanguageTexts()->Text("MainForm", "MsgBox8", "Error"), "Neu");
+}
+
 // The shipped files: the German file and the translation template hold the same keys.
 TEST(LanguageFiles, GermanAndTemplateHaveTheSameSectionsAndKeys)
 {

@@ -135,7 +135,7 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
     o.language = "DEUTSCH";
     const std::string exclude = "/home/ann/lib/*";
     ASSERT_TRUE(WriteProfileIniString("TEST", "TEST"));
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, false, exclude, true, 4711));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(ProfileIniFile{ProfileIniPath()}, o, false, exclude, true, 4711));
     EXPECT_EQ(ProfileIni(),
               "[PROFILER]\r\nTEST=TEST\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=0\r\nINHERITED=1\r\n"
               "LIBPATH=0\r\nMULTIDLL=0\r\nAUTOSTART=2\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n"
@@ -148,7 +148,7 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
     ASSERT_TRUE(WriteProfileIniString("SCREEN-Y", "80"));
     o.threads = false;
     o.packagesEnabled = true;
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, false, exclude, true, 4712));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(ProfileIniFile{ProfileIniPath()}, o, false, exclude, true, 4712));
     EXPECT_EQ(ReadProfileIniString("SCREEN-X", ""), "120");
     EXPECT_EQ(ReadProfileIniString("SCREEN-Y", ""), "80");
     EXPECT_EQ(ReadProfileIniString("MAINTHREADONLY", ""), "0");
@@ -163,7 +163,7 @@ TEST_F(SettingsTest, PostMortemRunAndFailedRun)
     o.inherited = true;
     ASSERT_TRUE(WriteProfileIniString("PROFDATE", "1"));
     ASSERT_TRUE(WriteProfileIniString("SCREEN-X", "-1"));
-    ASSERT_TRUE(WriteProfileIniAtRunEnd(o, true, "/src/vendor;/src/gen\\*", false, 99));
+    ASSERT_TRUE(WriteProfileIniAtRunEnd(ProfileIniFile{ProfileIniPath()}, o, true, "/src/vendor;/src/gen\\*", false, 99));
     EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nPROFDATE=1\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=1\r\n"
                             "THREADS=1\r\nINHERITED=0\r\nEXCLUDE=/src/vendor;/src/gen\\*\r\n");
 }

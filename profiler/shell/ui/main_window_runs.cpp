@@ -75,7 +75,7 @@ bool MainWindow::BackupConfirmed()
     if (backup.Answer() == BackupAnswer::Cancel || backup.Answer() == BackupAnswer::Pending)
         return false;
     return backup.Answer() != BackupAnswer::No ||
-           ShowMessageBox(this, Tr("MsgBox2", "Do you really want to continue ?"), 2, 0) == kYes;
+           ShowMessageBox(this, Tr("MsgBoxContinue", "Do you really want to continue ?"), 2, 0) == kYes;
 }
 
 void MainWindow::InstrumentPostMortem()

@@ -5,7 +5,7 @@
 namespace ui {
 
 RunWorker::RunWorker(instrumenter::RunInput input, const std::atomic<bool>* abort, QObject* parent)
-    : QThread(parent), input_(std::move(input)), abort_(abort)
+    : QThread(parent), input_(std::move(input)), abort_(abort), texts_(shell::CurrentLanguageTexts())
 {
 }
 
@@ -19,7 +19,10 @@ void RunWorker::run()
     };
     cb.notice = [this](const std::string& text) { emit notice(QString::fromStdString(text)); };
     cb.abortRequested = [this] { return abort_ && abort_->load(); };
-    cb.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
+    // The run's messages come from the main texts of the language it started with.
+    cb.text = [texts = texts_](const std::string& key, const std::string& english) {
+        return texts->Text("MainForm", key, english);
+    };
     for (const std::string& line : input_.project.logLines)
         emit logLine(QString::fromStdString(line));
     report_ = instrumenter::RunInstrumentation(input_, cb);
