@@ -554,7 +554,7 @@ void Run::Finish()
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
         if (Profiling())
-            shell::WriteOptionToProfileIni(s, shell::Option::NoOnlineWindow);
+            shell::WriteOptionToProfileIni(ini_, s, shell::Option::NoOnlineWindow);
 
         if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
             const std::string l1 = T("MsgBox9", "If your application contains threads, you should");

@@ -42,15 +42,20 @@ void RestoreOptionsFromProfileIni(OptionValues& values)
     SyncCallGraph(values);
 }
 
-bool WriteOptionToProfileIni(const OptionValues& values, Option option)
+bool WriteOptionToProfileIni(const ProfileIniFile& ini, const OptionValues& values, Option option)
 {
     const OptionSpec& s = Spec(option);
-    if (!s.ini || !s.iniWrittenOnClick || !ProfileIniExists())
+    if (!s.ini || !s.iniWrittenOnClick || !ini.Exists())
         return false;
     const bool on = values.*s.member;
     if (option == Option::Packages)
-        return WriteProfileIniString(s.ini, Flag(on && values.packagesEnabled));
-    return WriteProfileIniString(s.ini, Flag(on));
+        return ini.Write(s.ini, Flag(on && values.packagesEnabled));
+    return ini.Write(s.ini, Flag(on));
+}
+
+bool WriteOptionToProfileIni(const OptionValues& values, Option option)
+{
+    return WriteOptionToProfileIni(ProfileIniFile{ProfileIniPath()}, values, option);
 }
 
 bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,

@@ -151,6 +151,8 @@ void RestoreOptionsFromProfileIni(OptionValues& values);
 // The key a click on the option writes when profile.ini exists (the box's own state), or false
 // when the option has no key.
 bool WriteOptionToProfileIni(const OptionValues& values, Option option);
+// The same into a given project's profile.ini (a run writes its own).
+bool WriteOptionToProfileIni(const ProfileIniFile& ini, const OptionValues& values, Option option);
 
 // Writes profile.ini at the end of a run: SCREEN-X/SCREEN-Y reset to "-1" when SCREEN-X is
 // missing or "-1"; the run's options in their fixed order; PROFDATE = runStamp after a
