@@ -3,6 +3,8 @@
 #include "viewer/viewer_texts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
 
 namespace viewer {
 
@@ -31,6 +33,18 @@ MethodRecord Placeholder(const std::string& cls, const std::string& method)
     r.Cells[2] = cls;
     r.Cells[3] = method;
     return r;
+}
+
+// A large table (some 100 MB for 64,000 methods) is touched once per 4 KiB page while it is
+// filled; on large pages the first load costs a fraction of the page faults. Only advice: where
+// the system has no large pages nothing changes.
+void AdviseLargePages(void* data, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -85,8 +99,10 @@ void ViewerModel::EnsureRecords(int count)
 void ViewerModel::ReserveRecords(int count)
 {
     count = std::min(count, kMaxMethods);
-    if (MethodTable.capacity() < size_t(count) + 1)
+    if (MethodTable.capacity() < size_t(count) + 1) {
         MethodTable.reserve(size_t(count) + 1);
+        AdviseLargePages(MethodTable.data(), MethodTable.capacity() * sizeof(MethodRecord));
+    }
 }
 
 void ViewerModel::ResetDisplayOrder()
