@@ -12,6 +12,31 @@
 
 namespace viewer::ui {
 
+namespace {
+
+// True when every digit has the same advance (the grid fonts' figures are tabular): then two
+// numbers that differ only in their digits are equally wide, and one measurement serves both.
+bool DigitsAlike(const QFontMetrics& fm)
+{
+    const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (fm.horizontalAdvance(QLatin1Char(d)) != zero)
+            return false;
+    return true;
+}
+
+// The text a width is looked up by: digits as "0" when they are alike.
+void WidthKey(const std::string& text, bool digitsAlike, std::string& key)
+{
+    key = text;
+    if (digitsAlike)
+        for (char& ch : key)
+            if (ch >= '1' && ch <= '9')
+                ch = '0';
+}
+
+} // namespace
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = static_cast<const ResultTableModel*>(index.model());
@@ -72,24 +97,31 @@ void ResultGridView::FitColumns()
     std::vector<bool> visible(size_t(cols), false);
     const QFontMetrics plain(GridFont(false));
     const QFontMetrics bold(GridFont(true));
+    const bool plainDigitsAlike = DigitsAlike(plain);
+    const bool boldDigitsAlike = DigitsAlike(bold);
+    std::string key;
     for (int c = 0; c < cols; ++c) {
         visible[size_t(c)] = grid_->Column(c).Visible;
         if (!visible[size_t(c)])
             continue;
         const QFontMetrics& fm = grid_->Column(c).Bold ? bold : plain;
+        const bool digitsAlike = grid_->Column(c).Bold ? boldDigitsAlike : plainDigitsAlike;
         int widest = bold.horizontalAdvance(QString::fromStdString(grid_->Cell(c, 0)));
         // Many rows repeat the same text (units, classes): each distinct text is measured once,
-        // and only texts at least as long as the longest seen can be wider in practice.
-        std::unordered_map<std::string_view, int> measured;
+        // and only texts at least as long as the longest seen can be wider in practice. Numbers
+        // are looked up with their digits as "0": 64,000 distinct times cost a handful of
+        // measurements.
+        std::unordered_map<std::string, int> measured;
         size_t longest = 0;
         for (int r = 1; r < grid_->RowCount(); ++r) {
             const std::string& text = grid_->Cell(c, r);
             if (text.empty() || text.size() + 4 < longest)
                 continue;
-            auto it = measured.find(text);
+            WidthKey(text, digitsAlike, key);
+            auto it = measured.find(key);
             if (it == measured.end()) {
                 const int w = fm.horizontalAdvance(QString::fromStdString(text));
-                it = measured.emplace(text, w).first;
+                it = measured.emplace(key, w).first;
             }
             longest = std::max(longest, text.size());
             widest = std::max(widest, it->second);
