@@ -50,6 +50,20 @@ Method MakeMethod(const std::string& unit, const std::string& cls, const std::st
     return m;
 }
 
+std::vector<Method> SortersCallGraph()
+{
+    Method main = MakeMethod("Main", "---", "Run", 1, 50, 2, 950);
+    main.callees = {{3, 1, 950}};
+    Method bubble = MakeMethod("Sorters", "TFast", "BubbleSort", 1, 600, 3, 350);
+    bubble.callers = {{2, 1, 950}};
+    bubble.callees = {{4, 2000, 250}, {5, 100, 100}};
+    Method less = MakeMethod("Sorters", "TFix", "Less", 2000, 250, 4);
+    less.callers = {{3, 2000, 250}};
+    Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
+    swap.callers = {{3, 100, 100}};
+    return {main, bubble, less, swap};
+}
+
 std::string ResultLine(const Method& m, int64_t total)
 {
     const int64_t gross = m.net + m.child;

@@ -38,6 +38,10 @@ struct Method {
 Method MakeMethod(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls,
                   int64_t net, int proc, int64_t child = 0);
 
+// Main calls BubbleSort, which calls Less and Swap (run 1, total 1000): every part of a call graph,
+// Less called most, BubbleSort costing most.
+std::vector<Method> SortersCallGraph();
+
 // Field 1 .. field 18 of a result line; `total` is T of the percentages.
 std::string ResultLine(const Method& m, int64_t total);
 

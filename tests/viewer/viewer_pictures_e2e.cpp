@@ -22,18 +22,8 @@ protected:
     {
         ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
         ::setenv("TEMPOGRAF_REGISTRY", dir_.File("registry.reg").c_str(), 1);
-        // Main calls BubbleSort, which calls Less and Swap: every part of the call graph.
-        Method main = MakeMethod("Main", "---", "Run", 1, 50, 2, 950);
-        main.callees = {{3, 1, 950}};
-        Method bubble = MakeMethod("Sorters", "TFast", "BubbleSort", 1, 600, 3, 350);
-        bubble.callers = {{2, 1, 950}};
-        bubble.callees = {{4, 2000, 250}, {5, 100, 100}};
-        Method less = MakeMethod("Sorters", "TFix", "Less", 2000, 250, 4);
-        less.callers = {{3, 2000, 250}};
-        Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
-        swap.callers = {{3, 100, 100}};
         std::vector<std::string> lines;
-        for (const Method& m : {main, bubble, less, swap})
+        for (const Method& m : SortersCallGraph())
             lines.push_back(ResultLine(m, 1000));
         const std::vector<std::string> nev = {"Gone;TOld;Unused"};
         txt_ = WriteResultSet(dir_.File("sort"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines, &nev);

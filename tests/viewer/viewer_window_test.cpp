@@ -104,19 +104,10 @@ protected:
     // Less and Swap, Main calls BubbleSort.
     void Load(int runs = 1)
     {
-        Method main = MakeMethod("Main", "---", "Run", 1, 50, 2, 950);
-        main.callees = {{3, 1, 950}};
-        Method bubble = MakeMethod("Sorters", "TFast", "BubbleSort", 1, 600, 3, 350);
-        bubble.callers = {{2, 1, 950}};
-        bubble.callees = {{4, 2000, 250}, {5, 100, 100}};
-        Method less = MakeMethod("Sorters", "TFix", "Less", 2000, 250, 4);
-        less.callers = {{3, 2000, 250}};
-        Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
-        swap.callers = {{3, 100, 100}};
         std::vector<std::string> headers, lines;
         for (int run = 1; run <= runs; ++run) {
             headers.push_back(std::to_string(run) + ";1000;MINMAXOFF;CALLGRON;");
-            for (Method m : {main, bubble, less, swap}) {
+            for (Method m : SortersCallGraph()) {
                 m.run = std::to_string(run);
                 lines.push_back(ResultLine(m, 1000));
             }
