@@ -373,6 +373,21 @@ Value* FindValue(Key& key, const std::string& name)
     return nullptr;
 }
 
+// The data of one value as the file holds it; false when the store cannot be read or lacks it.
+bool StoredData(const std::string& path, const std::string& key, const std::string& name, std::string& data)
+{
+    Store store;
+    bool broken;
+    if (!Load(path, store, broken))
+        return false;
+    Key* k = FindKey(store, CleanKey(key));
+    Value* v = k ? FindValue(*k, name) : nullptr;
+    if (!v)
+        return false;
+    data = std::move(v->data);
+    return true;
+}
+
 } // namespace
 
 std::string DefaultRegistryPath()
@@ -399,15 +414,10 @@ std::string RegistryStore::Path() const
 bool RegistryStore::ReadValue(const std::string& key, const std::string& name,
                               std::string& value) const
 {
-    Store store;
-    bool broken;
-    if (!Load(Path(), store, broken))
+    std::string data;
+    if (!StoredData(Path(), key, name, data))
         return false;
-    Key* k = FindKey(store, CleanKey(key));
-    Value* v = k ? FindValue(*k, name) : nullptr;
-    if (!v)
-        return false;
-    value = DataText(v->data);
+    value = DataText(data);
     return true;
 }
 
@@ -462,13 +472,9 @@ bool RegistryStore::WriteData(const std::string& key,
 
 bool RegistryStore::IsDwordValue(const std::string& key, const std::string& name) const
 {
-    Store store;
-    bool broken;
-    if (!Load(Path(), store, broken))
-        return false;
-    Key* k = FindKey(store, CleanKey(key));
-    Value* v = k ? FindValue(*k, name) : nullptr;
-    return v && v->data.size() > 6 && SameName(std::string_view(v->data).substr(0, 6), "dword:");
+    std::string data;
+    return StoredData(Path(), key, name, data) && data.size() > 6 &&
+           SameName(std::string_view(data).substr(0, 6), "dword:");
 }
 
 bool RegistryStore::DeleteValue(const std::string& key, const std::string& name)
