@@ -154,6 +154,8 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.routineCopy = uint16_t(n);
     e.nesting = nesting;
     slot.depth = int16_t(d + 1);
+    if (CHRONO_UNLIKELY(d + 1 > slot.deepest))
+        slot.deepest = int16_t(d + 1);
     e.recursionMark = slot.exitedNet;
     if (CountsStatistics(s))
         rec.calls += 1;
@@ -351,6 +353,8 @@ uint32_t RegisterThread(uint32_t threadId)
     g_threadIds[i] = threadId;
     if (i > g_highestSlot)
         g_highestSlot = i;
+    if (i >= g_nestingRows)
+        g_nestingRows = i + 1;
     return i;
 }
 

@@ -59,15 +59,16 @@ ClockPair ReadClockPair()
     return best;
 }
 
-constexpr int64_t kWindowNanoseconds = 50 * 1000 * 1000;
+constexpr int64_t kWindowNanoseconds = 10 * 1000 * 1000;
 
 } // namespace
 
 double MeasureClockRate()
 {
     // Against the kernel's nanosecond clock, whose readings are exact to well under a
-    // microsecond: 50 ms give the rate to a fraction of a MHz, where the millisecond tick
-    // needed a whole second (time that every measured program waited at its start).
+    // microsecond: 10 ms give the rate to about a thousandth of a MHz (repeated windows agree
+    // that closely), where the millisecond tick needed a whole second, time that every measured
+    // program waited at its start.
     const ClockPair first = ReadClockPair();
     while (RawNanoseconds() - first.nanoseconds < kWindowNanoseconds) {
     }

@@ -107,8 +107,8 @@ void RegisterRoutine(uint32_t n, std::string_view name, bool activation)
     ApplyRecordTemplate(g_records[n], n);
     g_records[n].activation = activation ? 1 : 0;
     g_records[n].sortKey = SortKey(name);
-    for (auto& slotCounters : g_nesting)
-        slotCounters[n] = 0;
+    for (uint32_t s = 0; s < NestingRowsInUse(); ++s)
+        g_nesting[s][n] = 0;
 }
 
 void BuildMethodIds()

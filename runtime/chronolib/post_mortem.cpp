@@ -161,6 +161,8 @@ CHRONOLIB_API void PomoEnter(uint32_t routine)
         if (d > kMaxDepth)
             FatalMessageUnlocking("Stack overflow (Max. stackdepth is 16000)");
         slot.depth = int16_t(d);
+        if (d > slot.deepest)
+            slot.deepest = int16_t(d);
         top = &g_stacks[s][d];
         top->routine = uint16_t(n);
         top->nesting = 1;

@@ -16,6 +16,7 @@ StackEntry g_stacks[kSlotCount][kStackEntries];
 ThreadSlot g_slots[kSlotCount];
 uint32_t g_threadIds[kSlotCount + 1];
 uint32_t g_highestSlot;
+uint32_t g_nestingRows;
 uint32_t g_lastSlot;
 uint32_t g_highestRoutine;
 
@@ -108,7 +109,9 @@ void ClearCounters()
         r.maxGross = -1;
         r.number = i;
     }
-    std::memset(g_nesting, 0, sizeof g_nesting);
+    const uint32_t rows = NestingRowsInUse();
+    std::memset(g_nesting, 0, sizeof g_nesting[0] * rows);
+    g_nestingRows = g_highestSlot + 1;
     if (g_callGraph) {
         for (CallerList& list : g_callers) {
             list.recursion = 0;
@@ -116,10 +119,20 @@ void ClearCounters()
                 list.entries[k] = CallerEntry{0, 0, kNoRoutine};
         }
     }
-    for (auto& stack : g_stacks) {
-        for (StackEntry& e : stack)
-            e = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0, 0};
+    // Entries above a slot's deepest one have not been written since they were last cleared.
+    for (int s = 0; s < kSlotCount; ++s) {
+        ThreadSlot& slot = g_slots[s];
+        const int last = slot.deepest > slot.depth ? slot.deepest : slot.depth;
+        for (int k = 0; k <= last; ++k)
+            g_stacks[s][k] = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0, 0};
+        slot.deepest = slot.depth;
     }
+}
+
+uint32_t NestingRowsInUse()
+{
+    const uint32_t rows = g_nestingRows > g_highestSlot + 1 ? g_nestingRows : g_highestSlot + 1;
+    return rows < uint32_t(kSlotCount) ? rows : uint32_t(kSlotCount);
 }
 
 void ResetStatistics(uint32_t count)

@@ -70,6 +70,10 @@ struct ThreadSlot {
     int64_t added;
     int16_t depth;
     uint16_t methodId;
+    // The deepest stack entry written since the entries were last cleared (never below depth):
+    // clearing stops there, so that a reset touches only the stack a program used, not the
+    // 24 MB of all 32 stacks (every page of which the first reset would otherwise fault in).
+    int16_t deepest;
     // Sum of the net times of the slot's exits that take part in the recursion correction.
     int64_t exitedNet;
 };
@@ -109,6 +113,8 @@ extern StackEntry g_stacks[kSlotCount][kStackEntries];
 extern ThreadSlot g_slots[kSlotCount];
 extern uint32_t g_threadIds[kSlotCount + 1];   // the 33rd stays 0 and ends searches
 extern uint32_t g_highestSlot;
+// Slots whose nesting counters may be non-zero: 0 .. g_nestingRows - 1 (with g_highestSlot).
+extern uint32_t g_nestingRows;
 extern uint32_t g_lastSlot;
 extern uint32_t g_highestRoutine;              // highest registered routine number
 
@@ -254,6 +260,8 @@ extern RuntimeLock g_lock;
 void ResetStatistics(uint32_t count);
 // Clears sums, minima/maxima, nesting counters, caller lists and stacks (no sorting, no slots).
 void ClearCounters();
+// The number of slot rows of the nesting counters that may hold non-zero counts.
+uint32_t NestingRowsInUse();
 // Every slot's depth := 0 (abandons open invocations).
 void ResetAllDepths();
 // Abandons the open entries of one slot: their recursion correction is applied as far as it

@@ -57,6 +57,8 @@ CHRONOLIB_API void ProfOpenCalcQPCTime(void)
     g_threadIds[0] = CurrentThread();
     g_threadIds[1] = 1;
     g_slots[1].depth = 1;
+    if (g_slots[1].deepest < 1)
+        g_slots[1].deepest = 1;
     g_highestSlot = 1;
     g_activation.store(1, std::memory_order_relaxed);
     g_clockMHz = MeasureClockRate();

@@ -229,6 +229,47 @@ TEST_F(AccountingTest, ResetSingleRuntimeAndClearAll)
     EXPECT_EQ(File(".txt"), "");
 }
 
+// A reset clears only the part of each stack that was used since the last one; whatever a
+// program left there, also while invocations stay open across the reset, must not survive.
+TEST_F(AccountingTest, ResetsClearEveryStackEntryAndNestingCountUsedSinceTheLast)
+{
+    WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2", "4,U-C;/p/u.pas;3"});
+    Start();
+    const auto clean = [](int deepest) {
+        for (int d = 1; d <= deepest; ++d) {
+            EXPECT_EQ(ProfGetEntryTime(d), 0) << "entry " << d;
+            EXPECT_EQ(chrono::g_stacks[0][d].routine, chrono::kNoRoutine) << "entry " << d;
+        }
+        for (uint32_t n = 2; n <= 4; ++n)
+            EXPECT_EQ(chrono::g_nesting[0][n], 0) << "routine " << n;
+    };
+    Enter(2);
+    Enter(3);
+    Enter(4);
+    Leave(4);
+    Leave(3);
+    Leave(2);
+    ProfResultatLoeschen();
+    clean(3);
+
+    Enter(2);
+    Enter(2);
+    ProfResultatLoeschen();   // the depth stays 2; both entries are cleared under it
+    clean(2);
+    Enter(3);                 // entry 3, above the cleared ones
+    ProfResultatLoeschen();
+    clean(3);
+
+    // After the statistics reset of a written run, a new run starts from clean entries.
+    ProfDeActivate();
+    ProfActivate();
+    Enter(2);
+    Enter(3);
+    Enter(4);
+    ProfAppendResults(false);
+    clean(3);
+}
+
 // --- threads ---------------------------------------------------------------------------------
 
 class ThreadTest : public RuntimeTest {};
