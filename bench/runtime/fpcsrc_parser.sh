@@ -9,9 +9,10 @@
 # leaves, until a run lists nothing new (at most DEACT_PASSES passes, default 8). Reported: run
 # times (median and spread) and their ratios to the plain run, the corrected total (summed net
 # times / clock rate) against the plain run, calls and cost per call.
-# The runs alternate, RUNS rounds (default 3), medians; pinned to the last processor and, when
-# the system allows it, in the real-time scheduling class (the cycle counter also runs while a
-# process waits, so on a loaded machine only real-time runs give a fair corrected total).
+# The runs alternate, RUNS rounds (default 3), medians of the ratios to the plain runs around
+# them; pinned to the last processor and, when the system allows it, in the real-time
+# scheduling class (the cycle counter also runs while a process waits, so on a loaded machine
+# only real-time runs give a fair corrected total).
 # fcl-passrc's units are .pp files; they are copied as .pas, the names the profiler instruments.
 # Usage: [RUNS=n] [ROUNDS=n] [DEACT_PASSES=n] fpcsrc_parser.sh BUILD_TREE
 set -euo pipefail
@@ -92,23 +93,36 @@ for d in deact1 deact; do
 done
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runs: ${RUN[*]}; input: ${INPUT[*]}"
-# Ratios are taken within a round, against the plain run just before: the machine's load moves
-# single runs by up to a third, slowly, so neighbouring runs share most of it.
-declare -A wall cpu total ncalls ratio dev
+# The machine's load moves single runs by up to a third, slowly: each run is compared with the
+# plain runs that bracket it (the one that opens its round and the one that opens the next; one
+# more plain run closes the last round), so that a drift of the load during a round cancels.
+declare -A wall cpu total ncalls ratio dev rw rt
 for d in "${BUILDS[@]}"; do wall[$d]=""; cpu[$d]=""; total[$d]=""; ratio[$d]=""; dev[$d]=""; done
+declare -a plains
 for ((r = 1; r <= ${RUNS:-3}; r++)); do
   for d in "${BUILDS[@]}"; do
     [ -f "$WORK/$d/list.swo" ] && cp "$WORK/$d/list.swo" "$WORK/$d/PasParse.swo"
     w=(); c=()
     timed "$WORK/$d" w c
-    [ "$d" = plain ] && pw=${w[0]}
+    [ "$d" = plain ] && plains[r]=${w[0]}
     wall[$d]+="${w[0]} "; cpu[$d]+="${c[0]} "
-    ratio[$d]+="$(awk -v w="${w[0]}" -v p="$pw" 'BEGIN {printf "%.3f", w / p}') "
+    rw[$r.$d]=${w[0]}
     if [ -f "$WORK/$d/PasParse.txt" ]; then
-      t=$(corrected "$WORK/$d")
-      total[$d]+="$t "
-      dev[$d]+="$(awk -v t="$t" -v p="$pw" 'BEGIN {printf "%.1f", (t - p) * 100 / p}') "
+      rt[$r.$d]=$(corrected "$WORK/$d")
+      total[$d]+="${rt[$r.$d]} "
       ncalls[$d]=$(calls "$WORK/$d")
+    fi
+  done
+done
+w=(); c=()
+timed "$WORK/plain" w c
+plains[r]=${w[0]}
+for ((k = 1; k < r; k++)); do
+  pw=$(awk -v a="${plains[k]}" -v b="${plains[k + 1]}" 'BEGIN {print (a + b) / 2}')
+  for d in "${BUILDS[@]}"; do
+    ratio[$d]+="$(awk -v w="${rw[$k.$d]}" -v p="$pw" 'BEGIN {printf "%.3f", w / p}') "
+    if [ -n "${rt[$k.$d]:-}" ]; then
+      dev[$d]+="$(awk -v t="${rt[$k.$d]}" -v p="$pw" 'BEGIN {printf "%.1f", (t - p) * 100 / p}') "
     fi
   done
 done
