@@ -96,8 +96,8 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runs: ${RUN[*]}; input: ${
 # The machine's load moves single runs by up to a third, slowly: each run is compared with the
 # plain runs that bracket it (the one that opens its round and the one that opens the next; one
 # more plain run closes the last round), so that a drift of the load during a round cancels.
-declare -A wall cpu total ncalls ratio dev rw rt
-for d in "${BUILDS[@]}"; do wall[$d]=""; cpu[$d]=""; total[$d]=""; ratio[$d]=""; dev[$d]=""; done
+declare -A wall total ncalls ratio dev rw rt
+for d in "${BUILDS[@]}"; do wall[$d]=""; total[$d]=""; ratio[$d]=""; dev[$d]=""; done
 declare -a plains
 for ((r = 1; r <= ${RUNS:-3}; r++)); do
   for d in "${BUILDS[@]}"; do
@@ -105,7 +105,7 @@ for ((r = 1; r <= ${RUNS:-3}; r++)); do
     w=(); c=()
     timed "$WORK/$d" w c
     [ "$d" = plain ] && plains[r]=${w[0]}
-    wall[$d]+="${w[0]} "; cpu[$d]+="${c[0]} "
+    wall[$d]+="${w[0]} "
     rw[$r.$d]=${w[0]}
     if [ -f "$WORK/$d/PasParse.txt" ]; then
       rt[$r.$d]=$(corrected "$WORK/$d")

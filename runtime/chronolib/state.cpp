@@ -122,8 +122,7 @@ void ClearCounters()
     // Entries above a slot's deepest one have not been written since they were last cleared.
     for (int s = 0; s < kSlotCount; ++s) {
         ThreadSlot& slot = g_slots[s];
-        const int last = slot.deepest > slot.depth ? slot.deepest : slot.depth;
-        for (int k = 0; k <= last; ++k)
+        for (int k = 0; k <= slot.deepest; ++k)
             g_stacks[s][k] = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0, 0};
         slot.deepest = slot.depth;
     }
