@@ -38,16 +38,6 @@ std::string SystemError(const std::string& what, const std::string& path)
 
 } // namespace
 
-int ControlCommandCode(const std::string& word)
-{
-    static const char* const kWords[] = {"start", "stop", "write", "clear", "status"};
-    for (int i = 0; i < 5; ++i) {
-        if (word == kWords[i])
-            return i + 1;
-    }
-    return 0;
-}
-
 std::string ControlSocketName(const std::string& program, long pid)
 {
     std::string part = SafeFileName(program);
