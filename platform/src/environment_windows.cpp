@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -30,21 +29,6 @@ std::string DirectoryPart(const std::string& path)
 
 } // namespace
 
-std::string GetEnv(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-bool GetEnv(const char* name, std::string& value)
-{
-    const char* v = std::getenv(name);
-    if (!v)
-        return false;
-    value = v;
-    return true;
-}
-
 std::string UserName()
 {
     // GetUserName is in advapi32; the logon session's variable says the same.
@@ -54,9 +38,14 @@ std::string UserName()
     return name;
 }
 
+std::string ExecutablePath()
+{
+    return ModuleFile(nullptr);
+}
+
 std::string ExecutableDirectory()
 {
-    return DirectoryPart(ModuleFile(nullptr));
+    return DirectoryPart(ExecutablePath());
 }
 
 std::string ModuleDirectory(const void* addressInModule)

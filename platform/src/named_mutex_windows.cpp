@@ -2,8 +2,6 @@
 // process keeps a handle to it, as the result-file interlock expects.
 #include "platform/named_mutex.h"
 
-#include "platform/clock.h"
-
 #include <windows.h>
 
 namespace platform {
@@ -13,20 +11,6 @@ namespace {
 HANDLE AsHandle(int fd) { return reinterpret_cast<HANDLE>(intptr_t(fd)); }
 
 } // namespace
-
-NamedMutex::~NamedMutex() { Release(); }
-
-NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
 
 std::string NamedMutex::LockFilePath(const std::string& name)
 {
@@ -52,18 +36,6 @@ std::string NamedMutex::UnusableLockDirectory()
     return {};
 }
 
-bool NamedMutex::Acquire(const std::string& name, int timeoutMs)
-{
-    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-        if (TryAcquire(name))
-            return true;
-        if (MonotonicMs() >= end)
-            return false;
-        SleepMs(10);
-    }
-}
-
 void NamedMutex::Release()
 {
     if (fd_ >= 0) {
@@ -79,18 +51,6 @@ bool NamedMutex::Exists(const std::string& name)
         return false;
     ::CloseHandle(h);
     return true;
-}
-
-bool NamedMutex::WaitWhileExists(const std::string& name, int timeoutMs)
-{
-    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-        if (!Exists(name))
-            return true;
-        if (MonotonicMs() >= end)
-            return false;
-        SleepMs(10);
-    }
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "chronolib/paths_platform.h"
 
+#include "platform/environment.h"
+
 namespace chrono {
 namespace {
 
@@ -17,7 +19,7 @@ const std::string& ExecutablePath()
 {
     std::string& path = PathStore();
     if (path.empty())
-        path = ProcessExecutablePath();
+        path = platform::ExecutablePath();
     return path;
 }
 

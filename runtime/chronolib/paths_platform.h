@@ -1,13 +1,11 @@
-// What the runtime's paths take from the platform: the process's executable, its separators and
-// the executable suffix that the result files' base name drops.
+// What the runtime's paths take from the platform: the path separators and the executable
+// suffix that the result files' base name drops.
 #pragma once
 
 #include <string>
 
 namespace chrono {
 
-// The executable of the process (not of the library); "" when unknown.
-std::string ProcessExecutablePath();
 // True for the ".exe" suffix (on Windows in any case, as the file system compares names).
 bool IsExeSuffix(const std::string& lastFour);
 

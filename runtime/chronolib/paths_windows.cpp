@@ -1,23 +1,6 @@
 #include "chronolib/paths_platform.h"
 
-#include <windows.h>
-
-#include <vector>
-
 namespace chrono {
-
-std::string ProcessExecutablePath()
-{
-    std::vector<char> buf(MAX_PATH);
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameA(nullptr, buf.data(), DWORD(buf.size()));
-        if (n == 0)
-            return {};
-        if (n < buf.size())
-            return std::string(buf.data(), n);
-        buf.resize(buf.size() * 2);   // cut: a longer path
-    }
-}
 
 bool IsExeSuffix(const std::string& lastFour)
 {

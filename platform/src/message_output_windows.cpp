@@ -1,18 +1,14 @@
 // Windows: a message goes to the program's standard error when it has one (a console program,
 // or output redirected to a file or pipe), as one line "Tempograf: " + text; a program without
 // one gets the message box (user32 is loaded only then, so the libraries import none of it).
-#include "platform/message_sink.h"
+#include "message_output.h"
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 namespace platform {
 namespace {
-
-MessageHook g_hook = nullptr;
-void* g_context = nullptr;
 
 bool WriteToStandardError(const std::string& line)
 {
@@ -35,20 +31,8 @@ void ShowMessageBox(const char* text)
 
 } // namespace
 
-void SetMessageHook(MessageHook hook, void* context)
+void ShowMessageWithoutWindow(const char* text)
 {
-    g_hook = hook;
-    g_context = context;
-}
-
-void ShowMessage(const char* text)
-{
-    if (!text)
-        text = "";
-    if (g_hook) {
-        g_hook(text, g_context);
-        return;
-    }
     // CR LF: the console and files of this platform.
     if (!WriteToStandardError(std::string("Tempograf: ") + text + "\r\n"))
         ShowMessageBox(text);
