@@ -10,6 +10,7 @@
 #include "platform/message_sink.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
+#include "project/runtime_target.h"
 #include "shell/language.h"
 #include "shell/option_table.h"
 #include "shell/settings.h"
@@ -55,8 +56,9 @@ std::string Usage(RunMode mode)
         u += "Instruments the project for profiling: every routine of the program file, the units of the\n"
              "project directory, the search path (and optionally the library path) gets entry and exit\n"
              "statements guarded by {$IFDEF PROFILE}. Writes proflst.asc and profile.ini to the output\n"
-             "directory and copies libchronolib.so, libeichlib.so and libsteuerlib.so there and the\n"
-             "interface unit into the project directory. Build with -dPROFILE and run the program.\n";
+             "directory and copies libchronolib.so, libeichlib.so and libsteuerlib.so there (with --target,\n"
+             "the Windows DLLs) and the interface unit into the project directory. Build with -dPROFILE\n"
+             "and run the program.\n";
         break;
     case RunMode::PostMortem:
         u += "Instruments the project for post-mortem review: the routines keep a call stack per thread,\n"
@@ -87,6 +89,11 @@ std::string Usage(RunMode mode)
              "                             invoking selected methods)\n";
     if (mode != RunMode::Cleaning)
         u += "  --class-library LIB        vcl, clx or fmx: the interface unit Chronint, Chronintc or Chronintf\n";
+    if (mode != RunMode::Cleaning)
+        u += "  --target T                 win64 or win32: a Windows program cross-compiled by Free Pascal;\n"
+             "                             Chronolib.dll, Eichlib.dll, Steuerlib.dll and tempograf-control.exe\n"
+             "                             are copied instead of the shared libraries (default: the\n"
+             "                             Windows TargetOS of a Lazarus build mode, else the host's)\n";
     u += "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
     u += "  --ide N                    IDE number 1..21 whose option file is read (default: as at start-up)\n"
          "  /DN                        the IDE in its stored form (IDE number + 2)\n"
@@ -147,6 +154,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
     std::vector<std::optional<bool>> given(shell::kOptionCount);
     std::optional<int> activation;
     std::optional<shell::ClassLibrary> library;
+    std::optional<project::RuntimeTarget> target;
 
     auto usageError = [&](const std::string& text) {
         std::fprintf(stderr, "profiler %s: %s\n%s", cmd, text.c_str(), Usage(mode).c_str());
@@ -207,6 +215,14 @@ int RunCommand(RunMode mode, int argc, char** argv)
             library = chosen;
             continue;
         }
+        if (name == "target" && mode != RunMode::Cleaning) {
+            const char* v = optionValue();
+            project::RuntimeTarget chosen;
+            if (!v || !project::ParseRuntimeTarget(v, chosen))
+                return usageError("--target must be win64 or win32");
+            target = chosen;
+            continue;
+        }
         // Every run takes the project's symbols as the others do: the same command line serves
         // profile, postmortem and clean.
         if (name == "define") {
@@ -253,6 +269,17 @@ int RunCommand(RunMode mode, int argc, char** argv)
                                  shell::LangText("NoExeDir2", "Will be created by compilation !");
         platform::ShowMessage(text.c_str());
         return 1;
+    }
+    // The runtime: --target, else the Windows target a Lazarus build mode names, else the host's.
+    const project::RuntimeTarget runtimeTarget = target.value_or(options.runtimeTarget);
+    if (mode != RunMode::Cleaning && runtimeTarget != project::RuntimeTarget::Host) {
+        const std::string dir = project::RuntimeFilesDirectory(programDir, runtimeTarget);
+        const std::string dll = project::RuntimeFileNames(runtimeTarget).front();
+        if (!platform::FileExists(dir + "/" + dll)) {
+            std::fprintf(stderr, "profiler %s: the %s runtime is not built: no %s in %s\n", cmd,
+                         project::RuntimeTargetName(runtimeTarget), dll.c_str(), dir.c_str());
+            return 1;
+        }
     }
     if (!extraSymbols.empty())
         options.definedSymbols += extraSymbols;
@@ -303,6 +330,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
     input.project = options;
     input.settings = s;
     input.programDir = programDir;
+    input.target = runtimeTarget;
     int pause = shell::ReadCfgInt("PAUSE", 0);
     if (pause > 2)
         pause /= 2;

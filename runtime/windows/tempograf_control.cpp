@@ -46,6 +46,14 @@ HANDLE OpenPipe(unsigned long pid)
     return INVALID_HANDLE_VALUE;
 }
 
+// True when the process serves a control pipe. Asked without connecting: a connection would
+// occupy the program's one pipe instance until it timed out.
+bool HasPipe(unsigned long pid)
+{
+    const std::string name = steuer::ControlPipeName(pid);
+    return ::WaitNamedPipeA(name.c_str(), 1) || ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
 // The measured processes of that executable name (with or without ".exe", in any case).
 std::vector<unsigned long> MeasuredProcesses(const std::string& program)
 {
@@ -61,11 +69,8 @@ std::vector<unsigned long> MeasuredProcesses(const std::string& program)
     for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
         if (Lower(entry.szExeFile) != wanted)
             continue;
-        const HANDLE pipe = OpenPipe(entry.th32ProcessID);
-        if (pipe != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(pipe);
+        if (HasPipe(entry.th32ProcessID))
             found.push_back(entry.th32ProcessID);
-        }
     }
     ::CloseHandle(snapshot);
     return found;

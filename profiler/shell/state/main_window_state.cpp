@@ -341,6 +341,7 @@ instrumenter::RunInput MainWindowState::MakeRunInput(instrumenter::RunMode mode,
     if (mode == instrumenter::RunMode::PostMortem)
         input.settings.unitSections = true;
     input.programDir = programDir;
+    input.target = project_.runtimeTarget;
     int pause = ReadCfgInt("PAUSE", 0);
     if (pause > 2)
         pause /= 2;

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Online control of a running Windows program under wine: a console program instrumented with
+# "profiler profile --target", cross-compiled, started inactive and steered by
+# tempograf-control.exe over its named pipe: start, write, stop, write. The result files hold two
+# runs with the exact calls of their intervals.
+#   windows_online_control_e2e.sh win64|win32 BIN_DIR SOURCE_DIR PREFIX_DIR
+set -uo pipefail
+. "$3/tests/windows/windows_test_setup.sh"
+
+cp "$SRC/tests/runtime/fixtures/online/"* "$WORK/"
+cd "$WORK" || exit 1
+"$PROFILER" profile Online.dpr --target "$WINE_TARGET" --activation api --no-online-window > profile.log 2>&1 \
+  || { cat profile.log; exit 1; }
+line="$("$PROFILER" options Online.dpr --fpc --target "$WINE_TARGET")" || exit 1
+eval "$line" > build.log 2>&1 || { tail -20 build.log; exit 1; }
+
+step=0
+# Runs COUNT ticks in the program and waits for its answer.
+ticks() {
+  step=$((step + 1))
+  echo "$1" > "go$step.tmp" && mv "go$step.tmp" "go$step"
+  for _ in $(seq 1 3000); do
+    [ -e "done$step" ] && return 0
+    [ "$1" -lt 0 ] && ! kill -0 "$PID" 2>/dev/null && return 0
+    sleep 0.01
+  done
+  fail "no answer to step $step"
+}
+calls() { awk -F';' -v run="$1" -v key="$2" '{ r = $1; sub(/^[+-]/, "", r) }
+  r == run && ($2 ";" $4) == key { print $6 }' Online.txt; }
+control() { wine tempograf-control.exe "$@" 2>&1 | tr -d '\r'; }
+
+wine Online.exe > run.out 2> run.err &
+PID=$!
+# The pipe is there once the runtime has started: ask until the program answers.
+status=""
+for _ in $(seq 1 60); do
+  status="$(control Online status)" && [[ "$status" == OK* ]] && break
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.5
+done
+[[ "$status" == OK* ]] || { fail "the program's control pipe never answered: $status $(cat run.err)"; exit 1; }
+expect_has "status at start" "$status" "measurement: inactive"
+expect_has "status at start" "$status" "program: Online.exe (process "
+pid="$(sed -n 's/^program: Online.exe (process \([0-9]*\))$/\1/p' <<< "$status")"
+ticks 2                                           # not measured
+expect_has "start" "$(control Online start)" "measurement started"
+ticks 3
+expect_has "status while measuring" "$(control "$pid" status)" "calls so far: 306"
+expect_has "write" "$(control "$pid" write)" "results written (1 runs written so far)"
+ticks 4
+expect_has "stop" "$(control Online stop)" "measurement stopped"
+ticks 5                                           # not measured
+expect_has "second write" "$(control Online write)" "(2 runs written so far)"
+expect_has "status at the end" "$(control Online status)" "runs written: 2"
+expect_has "unknown program" "$(control Nothing status; echo "exit $?")" "no measured program Nothing is running"
+ticks -1
+wait "$PID"
+expect_eq "exit code" "$?" "0"
+PID=""
+expect_eq "stderr" "$(tr -d '\r' < run.err)" ""
+expect_eq "runs in the header file" "$(grep -c . Online.tx2)" "2"
+expect_eq "run 1 Tick" "$(calls 1 'Ticker;Tick')" "3"
+expect_eq "run 1 Square" "$(calls 1 'Ticker;Square')" "300"
+expect_eq "run 2 Tick" "$(calls 2 'Ticker;Tick')" "4"
+expect_eq "run 2 Square" "$(calls 2 'Ticker;Square')" "400"
+expect_has "the pipe is gone with the program" "$(control "$pid" status; echo "exit $?")" "has no control pipe"
+
+echo "windows $WINE_TARGET online control: $failures failure(s)"
+[ "$failures" -eq 0 ]
