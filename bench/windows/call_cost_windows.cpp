@@ -4,6 +4,8 @@
 // program (MinGW-w64), run under wine by call_cost_wine.sh: wine is not Windows, so the figures
 // say how the DLL's path compares with the Linux library's on the same machine, not what a
 // Windows machine measures. Writes profile.ini and a one-line proflst.asc beside itself.
+#include "../runtime/best_cycles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -13,19 +15,15 @@
 
 namespace {
 
+using bench::BestCycles;
+using bench::Rdtsc;
+
 using StopFn = int64_t (*)();
 using EnterFn = void (*)(void*, uint32_t);
 using NumberFn = void (*)(uint32_t);
 using BoolFn = bool (*)();
 using PlainFn = void (*)();
 using FinalFn = void (*)(bool);
-
-inline uint64_t Rdtsc()
-{
-    uint32_t lo, hi;
-    __asm__ __volatile__("rdtsc" : "=a"(lo), "=d"(hi));
-    return (uint64_t(hi) << 32) | lo;
-}
 
 std::string ExeDir()
 {
@@ -41,23 +39,6 @@ void WriteFile(const std::string& path, const std::string& text)
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-}
-
-// Cycles per iteration, the best of several rounds (interrupts only ever add), as
-// bench/runtime's runtime_call_cost counts them for the Linux library.
-template <typename Fn>
-double BestCycles(Fn fn)
-{
-    constexpr int kLoops = 200000;
-    double best = 1e30;
-    for (int round = 0; round < 25; ++round) {
-        const uint64_t t0 = Rdtsc();
-        for (int i = 0; i < kLoops; ++i)
-            fn();
-        const uint64_t t1 = Rdtsc();
-        best = std::min(best, double(t1 - t0) / kLoops);
-    }
-    return best;
 }
 
 } // namespace
