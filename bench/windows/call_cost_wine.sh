@@ -14,5 +14,8 @@ cp "$BUILD/bin/win64/Chronolib.dll" "$WORK/"
 mkdir -p "$BUILD/cross"
 export WINEPREFIX="$BUILD/cross/wine-bench" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+# The 64-bit loader by name: Debian's wine script takes the 32-bit one when wine32 is installed.
+WINE=wine
+[ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64 && export WINELOADER=$WINE
 echo "== win64 Chronolib.dll under wine (not Windows timings)"
-wine "$WORK/call_cost.exe"
+"$WINE" "$WORK/call_cost.exe"

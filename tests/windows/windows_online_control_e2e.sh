@@ -28,7 +28,8 @@ ticks() {
 }
 calls() { awk -F';' -v run="$1" -v key="$2" '{ r = $1; sub(/^[+-]/, "", r) }
   r == run && ($2 ";" $4) == key { print $6 }' Online.txt; }
-control() { wine tempograf-control.exe "$@" 2>&1 | tr -d '\r'; }
+# A client that hangs fails the check instead of the whole test.
+control() { timeout 60 "$WINE" tempograf-control.exe "$@" 2>&1 | tr -d '\r'; }
 
 wine Online.exe > run.out 2> run.err &
 PID=$!
