@@ -55,7 +55,9 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return ReadStatus::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -70,7 +72,9 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             ::close(fd);
+            errno = error;
             return ReadStatus::Failed;
         }
         if (n == 0)
@@ -125,6 +129,28 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (!ok)
         ::unlink(name.data());
     return ok;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    std::string current = path;
+    // The kernel's own bound on a chain of links; a loop ends at the name reached then.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || size_t(n) >= buffer.size())
+            return current;
+        std::string target(buffer.data(), size_t(n));
+        if (target.empty() || target[0] != '/') {
+            const size_t slash = current.rfind('/');
+            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+        }
+        current = target;
+    }
+    return current;
 }
 
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists)

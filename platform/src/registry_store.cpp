@@ -304,8 +304,11 @@ std::string BrokenCopyName(const std::string& path)
 
 // Runs `change` on the store under the lock and writes the result back.
 template <typename Change>
-bool Modify(const std::string& path, Change change)
+bool Modify(const std::string& storePath, Change change)
 {
+    // A store that the user keeps as a link (to a dotfiles repository, say) stays a link: its
+    // target is what is locked and replaced.
+    const std::string path = storePath.empty() ? storePath : LinkTarget(storePath);
     if (path.empty() || !MakeDirectories(DirectoryOf(path)))
         return false;
     const std::string lockPath = path + ".lock";

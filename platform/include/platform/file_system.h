@@ -9,7 +9,8 @@
 namespace platform {
 
 // Reads a file that must be a regular file (symbolic links followed). A FIFO, device or
-// directory is never opened in a way that could block or read without end.
+// directory is never opened in a way that could block or read without end. After Failed, errno
+// tells why.
 enum class ReadStatus { Ok, Missing, NotRegular, Failed };
 ReadStatus ReadRegularFile(const std::string& path, std::string& bytes);
 // ReadRegularFile without the reason: false for anything but a readable regular file.
@@ -21,6 +22,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // Writes to a temporary file in the same directory and renames it over path; an existing file's
 // permission bits are kept.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// The file that a write through path should replace so that a symbolic link stays a link: the
+// final target of a chain of links (also when it does not exist yet), else path itself.
+std::string LinkTarget(const std::string& path);
 // Copies contents and permission bits; false when `to` exists and failIfExists is set.
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists = false);
 
