@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace viewer {
@@ -32,7 +33,14 @@ bool LineFile::Open(const std::string& path)
     std::string bytes;
     pos_ = 0;
     text_.clear();
-    if (!platform::ReadWholeFile(path, bytes)) {
+    problem_.clear();
+    const platform::ReadStatus read = platform::ReadRegularFile(path, bytes);
+    if (read != platform::ReadStatus::Ok) {
+        switch (read) {
+        case platform::ReadStatus::Missing: problem_ = "the file does not exist"; break;
+        case platform::ReadStatus::NotRegular: problem_ = "not a regular file"; break;
+        default: problem_ = std::strerror(errno); break;
+        }
         status_ = 1;
         size_ = 0;
         return false;

@@ -101,6 +101,12 @@ void Fail(ViewerModel& m, int code)
     }
 }
 
+// "Error at file access" alone leaves the user guessing: the file and the reason go beside it.
+void FileProblem(ViewerModel& m, const std::string& path, const std::string& why)
+{
+    m.Messages.push_back(path + ": " + why);
+}
+
 void ShowFileAccessError(ViewerModel& m)
 {
     GridModel& g = m.Grids[kPageDetails];
@@ -426,8 +432,10 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
             problem("the line is cut off (was the testee stopped while it wrote its results?)");
             return kLoadFileAccess;
         }
-        if (i > kMaxMethods)
+        if (i > kMaxMethods) {
+            problem("more than " + std::to_string(kMaxMethods) + " methods, the most that the viewer loads");
             return kLoadFileAccess;
+        }
         m.EnsureRecords(i);
         const int code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown);
         if (code == 1)
@@ -499,6 +507,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
 
     LineFile tx2;
     if (!tx2.Open(stem + "2")) {
+        FileProblem(m, stem + "2", tx2.Problem());
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
     }
@@ -532,6 +541,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
 
     LineFile txt;
     if (!txt.Open(name)) {
+        FileProblem(m, name, txt.Problem());
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
     }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 
 using namespace viewer;
 using namespace viewer_test;
@@ -174,6 +177,44 @@ TEST(LoadRun, CutLinesMissingFieldsAndOverflowingSumsAreNamed)
     Loaded l({kHeader}, {good});
     EXPECT_EQ(l.result, kLoadOk);
     EXPECT_TRUE(l.model.Messages.empty());
+}
+
+TEST(LoadRun, FilesThatCannotBeReadAreNamedWithTheirReason)
+{
+    const std::string good = ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100);
+    std::string tooMany;
+    for (int i = 0; i <= kMaxMethods; ++i)
+        tooMany += good + "\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& txt)> spoil;
+        std::string file; // the suffix that replaces "txt" in the named file
+        std::string named;
+    };
+    const Case cases[] = {
+        {"no .txt", [](const std::string& txt) { std::remove(txt.c_str()); }, "txt", ": the file does not exist"},
+        {"a directory as .tx2",
+         [](const std::string& txt) {
+             const std::string tx2 = txt.substr(0, txt.size() - 1) + "2";
+             std::remove(tx2.c_str());
+             std::filesystem::create_directory(tx2);
+         },
+         "tx2", ": not a regular file"},
+        {"over the method limit", [&](const std::string& txt) { WriteFile(txt, tooMany); }, "txt",
+         ", line " + std::to_string(kMaxMethods + 1) + ": more than " + std::to_string(kMaxMethods) + " methods"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string txt = WriteResultSet(dir.File("demo"), {kHeader}, {good});
+        c.spoil(txt);
+        ViewerModel m;
+        m.SetFileNames(txt);
+        RunButtons b;
+        EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess) << c.what;
+        ASSERT_FALSE(m.Messages.empty()) << c.what;
+        const std::string file = txt.substr(0, txt.size() - 3) + c.file;
+        EXPECT_EQ(m.Messages.back().rfind(file + c.named, 0), 0u) << c.what << ": " << m.Messages.back();
+    }
 }
 
 TEST(LoadRun, FieldsBecomeCellsAndValues)
