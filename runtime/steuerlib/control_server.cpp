@@ -2,12 +2,11 @@
 
 #include "platform/control_socket.h"
 #include "platform/user_runtime_dir.h"
+#include "steuerlib/request_loop.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,25 +77,14 @@ int Execute(int command, bool& byWindow)
     return g_server.control(command);
 }
 
-void Answer(int fd)
+std::string Answer(const std::string& request)
 {
-    platform::SetControlSocketTimeout(fd, 2000);
-    if (!platform::PeerIsThisUser(fd)) {
-        platform::SendText(fd, "ERROR permission denied\n");
-        return;
-    }
-    std::string line;
-    if (!platform::ReceiveLine(fd, line, 64)) {
-        platform::SendText(fd, "ERROR no command\n");
-        return;
-    }
+    std::string line = request;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     const int command = platform::ControlCommandCode(line);
-    if (command == 0) {
-        platform::SendText(fd, "ERROR unknown command: " + line + "\n");
-        return;
-    }
+    if (command == 0)
+        return "ERROR unknown command: " + line + "\n";
     if (command == platform::kControlStatus) {
         ProfControlState state{};
         g_server.state(&state);
@@ -105,8 +93,7 @@ void Answer(int fd)
             std::lock_guard<std::mutex> lock(g_handoff.mutex);
             windowOpen = g_handoff.windowOpen;
         }
-        platform::SendText(fd, "OK\n" + StatusText(state, long(::getpid()), g_server.program, windowOpen));
-        return;
+        return "OK\n" + StatusText(state, long(::getpid()), g_server.program, windowOpen);
     }
     bool byWindow = false;
     const int result = Execute(command, byWindow);
@@ -117,33 +104,17 @@ void Answer(int fd)
             g_server.state(&state);
             done += " (" + std::to_string(state.runsWritten) + " runs written so far)";
         }
-        platform::SendText(fd, "OK " + done + (byWindow ? ", by the online window\n" : "\n"));
+        return "OK " + done + (byWindow ? ", by the online window\n" : "\n");
     }
     else if (result == 0)
-        platform::SendText(fd, "ERROR the program does not measure (post-mortem mode, or the runtime has ended)\n");
+        return "ERROR the program does not measure (post-mortem mode, or the runtime has ended)\n";
     else
-        platform::SendText(fd, "ERROR command not carried out\n");
+        return "ERROR command not carried out\n";
 }
 
 void* Serve(void*)
 {
-    pollfd fds[2] = {{g_server.listenFd, POLLIN, 0}, {g_server.wakeRead, POLLIN, 0}};
-    for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[1].revents)
-            break;
-        if (fds[0].revents & POLLIN) {
-            const int fd = ::accept4(g_server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                Answer(fd);
-                ::close(fd);
-            }
-        }
-    }
+    ServeRequests(g_server.listenFd, g_server.wakeRead, Answer);
     return nullptr;
 }
 
