@@ -20,7 +20,9 @@ namespace {
 
 constexpr size_t kMaxRequest = 64;
 // A client has this long from its connection to send its request line, and again this long to
-// take its answer; the time spent on other clients' commands does not count.
+// take its answer; the time spent on other clients' commands does not count. What a client has
+// sent when its time is up counts as its request, as a client may send a command without a
+// newline and keep its side open.
 constexpr uint64_t kClientMs = 2000;
 // Connections held at once; the program's own descriptors come first.
 constexpr size_t kMaxConnections = 32;
@@ -103,24 +105,36 @@ private:
                 Close(c);
                 return;
             }
-            std::string line;
-            switch (platform::TakeRequestLine(c.received, read == platform::ReadState::Ended, kMaxRequest, line)) {
-            case platform::RequestLine::Incomplete:
+            if (!Conclude(c, read == platform::ReadState::Ended))
                 return;
-            case platform::RequestLine::Invalid:
-                StartAnswer(c, std::string(kNoCommand));
-                break;
-            case platform::RequestLine::Complete: {
-                const uint64_t began = platform::MonotonicMs();
-                std::string answer = answerFunction_(line);
-                const uint64_t spent = platform::MonotonicMs() - began;
-                for (Connection& other : open_)
-                    other.deadline += spent;
-                StartAnswer(c, std::move(answer));
-                break;
-            }
-            }
         }
+        SendMore(c);
+    }
+
+    // Answers the request once it is whole (ended: no more will come); false while it is not.
+    bool Conclude(Connection& c, bool ended)
+    {
+        std::string line;
+        switch (platform::TakeRequestLine(c.received, ended, kMaxRequest, line)) {
+        case platform::RequestLine::Incomplete:
+            return false;
+        case platform::RequestLine::Invalid:
+            StartAnswer(c, std::string(kNoCommand));
+            return true;
+        case platform::RequestLine::Complete:
+            break;
+        }
+        const uint64_t began = platform::MonotonicMs();
+        std::string answer = answerFunction_(line);
+        const uint64_t spent = platform::MonotonicMs() - began;
+        for (Connection& other : open_)
+            other.deadline += spent;
+        StartAnswer(c, std::move(answer));
+        return true;
+    }
+
+    void SendMore(Connection& c)
+    {
         const long n = platform::SendAvailable(c.fd, c.answer.data() + c.sent, c.answer.size() - c.sent);
         if (n < 0) {
             Close(c);
@@ -156,7 +170,7 @@ private:
             open_.push_back(std::move(c));
             if (!platform::PeerIsThisUser(fd)) {
                 StartAnswer(open_.back(), "ERROR permission denied\n");
-                Progress(open_.back());
+                SendMore(open_.back());
                 if (open_.back().fd < 0)
                     open_.pop_back();
             }
@@ -184,19 +198,26 @@ private:
         return true;
     }
 
+    // A client whose time is up: what it sent by then is its request (without a newline too),
+    // and one that does not take its answer is left.
     void DropOverdue(uint64_t now)
     {
         for (Connection& c : open_) {
-            if (c.fd >= 0 && now >= c.deadline)
-                GiveUp(c);
+            if (c.fd < 0 || now < c.deadline)
+                continue;
+            if (c.answering) {
+                Close(c);
+            } else {
+                Conclude(c, true);
+                SendMore(c);
+            }
         }
     }
 
-    // A client that sent no whole request is told so, as far as its socket takes it.
+    // A client dropped to make room is told that no command came, as far as its socket takes it.
     static void GiveUp(Connection& c)
     {
-        if (!c.answering)
-            platform::SendAvailable(c.fd, kNoCommand.data(), kNoCommand.size());
+        platform::SendAvailable(c.fd, kNoCommand.data(), kNoCommand.size());
         Close(c);
     }
 

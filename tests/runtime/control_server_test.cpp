@@ -143,9 +143,9 @@ TEST_F(ControlServerTest, IdleClientsDelayNoOther)
     for (size_t i = 0; i < idle.size(); ++i)
         EXPECT_TRUE(StillWaiting(idle[i])) << "idle client " << i << " was served before the status";
 
-    // Each of them is dropped by its own deadline, told that no command came.
-    for (int fd : idle)
-        EXPECT_EQ(ReadToEnd(fd), "ERROR no command\n");
+    // At its deadline each gets the answer to what it sent by then.
+    for (size_t i = 0; i < idle.size(); ++i)
+        EXPECT_EQ(ReadToEnd(idle[i]), i % 2 ? "ERROR unknown command: sta\n" : "ERROR no command\n");
 }
 
 TEST_F(ControlServerTest, MoreIdleClientsThanItHoldsDelayNoOther)
