@@ -105,7 +105,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes)
     return ::close(fd) == 0 && ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+namespace {
+
+// Writes bytes with the given mode (and modification time) to a temporary file in path's
+// directory and renames it over path; the temporary goes again on any failure.
+bool WriteThroughTemporary(const std::string& path, std::string_view bytes, mode_t mode, const struct timespec* mtime)
 {
     std::string tmpl = path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -113,6 +117,23 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+    if (ok && mtime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+        ok = ::futimens(fd, times) == 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(name.data(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(name.data());
+    return ok;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
     struct stat st;
     mode_t mode;
     if (::stat(path.c_str(), &st) == 0) {
@@ -122,13 +143,16 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(name.data(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(name.data());
-    return ok;
+    return WriteThroughTemporary(path, bytes, mode, nullptr);
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || !ReadWholeFile(from, bytes))
+        return false;
+    return WriteThroughTemporary(to, bytes, st.st_mode & 07777, &st.st_mtim);
 }
 
 std::string LinkTarget(const std::string& path)

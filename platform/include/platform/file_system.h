@@ -27,6 +27,10 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 std::string LinkTarget(const std::string& path);
 // Copies contents and permission bits; false when `to` exists and failIfExists is set.
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists = false);
+// Copies contents, permission bits and modification time into a temporary file beside `to` and
+// renames it over `to`: whoever looks at `to` finds the old file or the whole new one, never a
+// part, also when the copy fails or the process dies (a killed copy leaves only its temporary).
+bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 bool FileExists(const std::string& path);      // anything that is not a directory
 bool DirectoryExists(const std::string& path);
