@@ -1,6 +1,9 @@
 #include "installer/create_log.h"
 
+#include <algorithm>
 #include <filesystem>
+
+#include "platform/file_system.h"
 
 namespace setup {
 
@@ -49,6 +52,26 @@ LogRecord ParseLogRecord(std::string_view line)
     r.kind = RecordKind::File;
     r.path = std::string(line);
     return r;
+}
+
+bool ReadLogLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t lf = bytes.find('\n', pos);
+        if (lf == std::string::npos)
+            lf = bytes.size();
+        size_t end = lf;
+        while (end > pos && bytes[end - 1] == '\r')
+            --end;
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = lf + 1;
+    }
+    return true;
 }
 
 namespace {
@@ -101,6 +124,7 @@ CreateLogWriter::~CreateLogWriter() { Close(); }
 bool CreateLogWriter::Create(const std::string& path)
 {
     Close();
+    written_.clear();
     file_ = std::fopen(path.c_str(), "wb");
     recording_ = file_ != nullptr;
     return file_ != nullptr;
@@ -116,11 +140,17 @@ void CreateLogWriter::Close()
 
 void CreateLogWriter::Add(const std::string& record, bool force)
 {
-    if (!file_ || !(recording_ || force))
+    if (!file_ || !(recording_ || force) || Has(record))
         return;
+    written_.push_back(record);
     std::fputs(record.c_str(), file_);
     std::fputs("\r\n", file_);
     std::fflush(file_);
+}
+
+bool CreateLogWriter::Has(const std::string& record) const
+{
+    return std::find(written_.begin(), written_.end(), record) != written_.end();
 }
 
 } // namespace setup

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup {
 
@@ -27,11 +28,16 @@ struct LogRecord {
 
 LogRecord ParseLogRecord(std::string_view line);
 
+// The lines of a log file without their line ends; false when it cannot be read.
+bool ReadLogLines(const std::string& path, std::vector<std::string>& lines);
+
 // True when path lies inside dir (both made absolute and normal; symbolic links of the
 // existing part resolved, so a link inside that points outside does not count).
 bool IsInsideDirectory(const std::string& dir, const std::string& path);
 
 // The log being written. Recording can be paused (the copy of setup itself is not recorded).
+// A record already written is not written again (a reinstall first writes the records it carries
+// over from the log it replaces).
 class CreateLogWriter {
 public:
     CreateLogWriter() = default;
@@ -46,10 +52,12 @@ public:
     bool Recording() const { return recording_ && file_; }
     // Appends a record while recording (and always for Add with force).
     void Add(const std::string& record, bool force = false);
+    bool Has(const std::string& record) const;
 
 private:
     std::FILE* file_ = nullptr;
     bool recording_ = false;
+    std::vector<std::string> written_;
 };
 
 } // namespace setup

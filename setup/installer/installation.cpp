@@ -1,5 +1,6 @@
 #include "installer/installation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -90,6 +91,9 @@ void RegisterLazarus(SetupRun& run, const InstallOptions& o)
         }
         const std::string profiler = run.installDir + "/profiler";
         if (HasLazarusTool(xml, profiler)) {
+            // Still this installation's tool: recorded again, as the log before had it when it did.
+            if (!run.createLog.Has(">+" + file))
+                run.createLog.Add(">" + file, true);
             run.Log(SetupText("LazDone", "Tempograf is already a Lazarus external tool in ") + file);
             registered = true;
             continue;
@@ -124,6 +128,41 @@ void AddDesktopEntry(SetupRun& run, bool german)
     run.Log(SetupText("StartFail", "Setup program failed to add Tempograf to ") + dir);
     run.Show(Notice::NoStartMenu);
     run.errorFlag = true;
+}
+
+// The configuration file of a Lazarus record; `created` when setup made its ExternalTools element.
+std::string LazarusRecordFile(const std::string& recordPath, bool& created)
+{
+    created = recordPath.rfind('+', 0) == 0;
+    return created ? recordPath.substr(1) : recordPath;
+}
+
+// Whether a record of the log being replaced still names something of this installation's, so
+// that the new log keeps it for the removal.
+bool StillOwned(const SetupRun& run, const LogRecord& r)
+{
+    std::error_code ec;
+    switch (r.kind) {
+    case RecordKind::Empty:
+        return false;
+    case RecordKind::File:
+        return fs::exists(fs::symlink_status(r.path, ec));
+    case RecordKind::Directory:
+        return fs::is_directory(fs::symlink_status(r.path, ec));
+    case RecordKind::RegistryValue: // the IDE may register the link package's value later
+        return IsSetupRegistryValue(r.key, r.valueName);
+    case RecordKind::ToolsEntry:
+        return FindSetupIde(r.ideNumber) != nullptr;
+    case RecordKind::LazarusTool: {
+        bool created = false;
+        std::string xml;
+        return platform::ReadWholeFile(LazarusRecordFile(r.path, created), xml) &&
+               HasLazarusTool(xml, run.installDir + "/profiler");
+    }
+    case RecordKind::DesktopEntry:
+        return IsDesktopEntryOf(r.path, run.installDir);
+    }
+    return false;
 }
 
 bool SameDirectory(const std::string& a, const std::string& b)
@@ -164,10 +203,19 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
     run.Log(SetupText("CreateDir", "Creating directory for Tempograf:"));
     run.Log("   " + o.installDir);
     const std::string createLogPath = o.installDir + "/" + kCreateLogName;
+    std::vector<std::string> earlier;
+    ReadLogLines(createLogPath, earlier);
     if (!createLog.Create(createLogPath)) {
         result.status = aborted;
         run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
         return result;
+    }
+    // Installing over an installation: what the one before set up and this one may not set up
+    // again (other IDEs or Lazarus configurations, examples elsewhere) is still undone by the
+    // removal. Written first, so that a run cut short keeps them too.
+    for (const std::string& line : earlier) {
+        if (StillOwned(run, ParseLogRecord(line)))
+            createLog.Add(line);
     }
     const std::string copyError = SetupText("ErrCopy", "Error when copying files, Installation aborted");
     if (!sameDir) {
@@ -244,26 +292,32 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
 
 namespace {
 
-void RemoveDirectoryRecord(SetupRun& run, const std::string& dir)
+// A directory setup made goes once the files setup wrote into it are gone; what else it holds
+// (the user's own files, what profiling the example left there) keeps it.
+void RemoveDirectoryIfEmpty(SetupRun& run, const std::string& dir)
 {
     std::error_code ec;
     if (fs::is_symlink(dir, ec) || !fs::is_directory(dir, ec))
         return;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        if (it->is_symlink(e2) || it->is_regular_file(e2)) {
-            platform::SetWriteProtected(it->path().string(), false);
-            fs::remove(it->path(), e2);
-        }
-    }
-    fs::remove(dir, ec); // only when it became empty
-    (void)run;
+    if (!fs::remove(dir, ec))
+        run.Log(SetupText("KeptUser", "   Kept (holds files that setup did not write): ") + dir);
+}
+
+// Deepest first, so that a directory's subdirectories are gone before it is tried.
+void RemoveDirectories(SetupRun& run, std::vector<std::string> dirs)
+{
+    auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+    std::stable_sort(dirs.begin(), dirs.end(), [&](const std::string& a, const std::string& b) {
+        return depth(a) > depth(b);
+    });
+    for (const std::string& dir : dirs)
+        RemoveDirectoryIfEmpty(run, dir);
 }
 
 void UndoLazarusTool(SetupRun& run, const std::string& record)
 {
-    const bool created = record.rfind("+", 0) == 0;
-    const std::string file = created ? record.substr(1) : record;
+    bool created = false;
+    const std::string file = LazarusRecordFile(record, created);
     if (platform::FileNameOf(file) != kLazarusOptionsFile)
         return;
     std::string xml;
@@ -281,27 +335,25 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
     UninstallResult result;
     const std::string installDir = NormalisePath(installDirIn);
     const std::string logPath = installDir + "/" + kCreateLogName;
-    std::string bytes;
-    if (!platform::ReadWholeFile(logPath, bytes)) {
+    std::vector<std::string> lines;
+    if (!ReadLogLines(logPath, lines)) {
         result.message = SetupText("NoLog1", "File ") + logPath + SetupText("NoLog2", " not found, uninstall manually");
         return result;
     }
     CreateLogWriter none;
     SetupRun run{store, none, say, installDir, installDir + "/", false, {}};
     const std::string kept = SetupText("Kept", "   Kept (outside the installation directory): ");
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
-        if (lf == std::string::npos)
-            lf = bytes.size();
-        const LogRecord r = ParseLogRecord(std::string_view(bytes).substr(pos, lf - pos));
-        pos = lf + 1;
+    // Directories after every file record: only the files setup wrote leave them.
+    std::vector<std::string> directories;
+    for (const std::string& line : lines) {
+        const LogRecord r = ParseLogRecord(line);
         std::error_code ec;
         switch (r.kind) {
         case RecordKind::Empty:
             break;
         case RecordKind::RegistryValue:
-            RemoveRegistryValue(run, r.key, r.valueName);
+            if (!RemoveRegistryValue(run, r.key, r.valueName))
+                run.Log(SetupText("KeptForeign", "   Kept (not written by setup): ") + r.key + ";" + r.valueName);
             break;
         case RecordKind::ToolsEntry:
             RemoveToolsEntry(run, r.ideNumber);
@@ -317,7 +369,7 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
             break;
         case RecordKind::Directory:
             if (IsInsideDirectory(installDir, r.path))
-                RemoveDirectoryRecord(run, r.path);
+                directories.push_back(r.path);
             else
                 run.Log(kept + r.path);
             break;
@@ -329,12 +381,13 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
             break;
         }
     }
+    RemoveDirectories(run, directories);
     std::error_code ec;
     fs::remove(logPath, ec);
     RemoveProfilerSettings(run);
     // Linux lets a running program delete its own file: no second stage from a copy is needed.
     fs::remove(installDir + "/" + kSetupProgram, ec);
-    fs::remove(installDir, ec); // only when nothing else is left in it
+    RemoveDirectoryIfEmpty(run, installDir);
     result.done = true;
     result.message = SetupText("UnInstLab", "Tempograf successfully deinstalled");
     run.Log(result.message);

@@ -69,3 +69,34 @@ TEST(CreateLog, InsideTheInstallDirectoryOnly)
     for (const Case& c : cases)
         EXPECT_EQ(IsInsideDirectory(inst, c.path), c.inside) << c.path;
 }
+
+// Lines come back without their line ends, whatever the editor wrote; a reinstall writes the
+// records it carries over first, and the installation's own records then are not written twice.
+TEST(CreateLog, ReadsLinesAndWritesEachRecordOnce)
+{
+    TempDir t;
+    t.Write("edited.log", "/i/profiler\r\n-7\n\r\n+K;V\r\r\n/i/last");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadLogLines(t.File("edited.log"), lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"/i/profiler", "-7", "", "+K;V", "/i/last"}));
+    EXPECT_FALSE(ReadLogLines(t.File("missing.log"), lines));
+
+    CreateLogWriter w;
+    ASSERT_TRUE(w.Create(t.File("CREATE.LOG")));
+    w.Add(">+/home/u/.lazarus/environmentoptions.xml");
+    w.Add("/i/profiler");
+    w.Add("/i/profiler");
+    w.Add("-7", true);
+    w.SetRecording(false);
+    w.Add("/i/setup");
+    w.Add("-7", true);
+    EXPECT_TRUE(w.Has("/i/profiler"));
+    EXPECT_FALSE(w.Has("/i/setup"));
+    w.Close();
+    EXPECT_EQ(t.Read("CREATE.LOG"), ">+/home/u/.lazarus/environmentoptions.xml\r\n/i/profiler\r\n-7\r\n");
+    // A new log starts empty.
+    ASSERT_TRUE(w.Create(t.File("CREATE.LOG")));
+    w.Add("/i/profiler");
+    w.Close();
+    EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n");
+}

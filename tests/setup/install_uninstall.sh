@@ -18,22 +18,9 @@ echo keep > "$P/outside/file.txt"; echo keep > "$P/outside/dir/a.txt"
 template=/etc/lazarus/environmentoptions.xml
 [ -f "$template" ] || template="$(ls /etc/lazarus-*/environmentoptions.xml | head -1)"
 cp "$template" "$P/lazarus/environmentoptions.xml"
-# The store as the profiler writes it (so that a rewrite changes no byte).
-cat > "$TEMPOGRAF_REGISTRY" <<REG
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\7.0]
-"RootDir"="$P/ides/d7"
-
-[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Transfer]
-"Title0"="Grep"
-"Path0"="C:\\\\Tools\\\\grep.exe"
-"Title1"="Make"
-"Path1"="make"
-"Count"=dword:00000002
-
-[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known IDE Packages]
-"\$(DELPHI)\\\\Bin\\\\dclstd70.bpl"="Borland Standard Components"
+# source-relative helpers: seed_registry, snapshot
+. "$SRC/tests/setup/prefix.sh"
+seed_registry <<REG
 
 [HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\9.0]
 "RootDir"="$P/ides/xe2"
@@ -47,10 +34,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\9.0\\Known IDE Packages]
 "\$(BDS)\\\\bin\\\\dcloffice2k160.bpl"="Microsoft Office Sample Automation Server Wrapper Components"
 REG
-chmod 600 "$TEMPOGRAF_REGISTRY"
-touch "$TEMPOGRAF_REGISTRY.lock" && chmod 600 "$TEMPOGRAF_REGISTRY.lock" # the store's own lock file
 mkdir -p "$P/probe"
-snapshot() { (cd "$P" && find . -path ./probe -prune -o -printf '%p %y %m\n' | sort && find . -path ./probe -prune -o -type f -print0 | sort -z | xargs -0 md5sum); }
 snapshot > "$P/../before-$$.txt"
 trap 'rm -rf "$P" "$P/../before-$$.txt"' EXIT
 
