@@ -29,6 +29,7 @@ bool g_inherited;
 bool g_postMortem;
 uint16_t g_profDate;
 std::atomic<uint32_t> g_activation;
+std::atomic<uint32_t> g_insideMeasuring;
 
 int64_t g_stopStamp;
 int64_t g_korrStopEnter;
@@ -49,7 +50,6 @@ uint32_t g_unwindingSlot;
 int32_t g_initCount;
 uint32_t g_runNumber;
 uint32_t g_runsWritten;
-bool g_controlUnwinding;
 bool g_reportWritten;
 
 __thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));

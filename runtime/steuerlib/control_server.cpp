@@ -97,13 +97,13 @@ std::string Answer(const std::string& request)
     }
     bool byWindow = false;
     const int result = Execute(command, byWindow);
-    if (result == 1) {
+    if (result >= 1) {
         std::string done = kDone[command];
-        if (command == kProfControlWrite) {
-            ProfControlState state{};
-            g_server.state(&state);
-            done += " (" + std::to_string(state.runsWritten) + " runs written so far)";
-        }
+        // A write names the run it appended itself: a later one may have followed already.
+        if (command == kProfControlWrite && result == kProfControlNothingWritten)
+            done = "nothing to write (no call measured since the last run)";
+        else if (command == kProfControlWrite)
+            done += " (run " + std::to_string(result - kProfControlNothingWritten) + ")";
         return "OK " + done + (byWindow ? ", by the online window\n" : "\n");
     }
     else if (result == 0)

@@ -73,11 +73,11 @@ for mode in 0 1; do
   ticks 3
   # 3 ticks of 1 + 100 calls, the answer with its total, and the wait for the next request.
   expect_has "$label status while measuring" "$(control "$PID" status)" "calls so far: 306"
-  expect_has "$label write" "$(control "$PID" write)" "results written (1 runs written so far)"
+  expect_has "$label write" "$(control "$PID" write)" "results written (run 1)"
   ticks 4
   expect_has "$label stop" "$(control Online stop)" "measurement stopped"
   ticks 5                                           # not measured
-  expect_has "$label second write" "$(control Online write)" "(2 runs written so far)"
+  expect_has "$label second write" "$(control Online write)" "results written (run 2)"
   status="$(control Online status)"
   expect_has "$label status at the end" "$status" "measurement: inactive"
   expect_has "$label status at the end" "$status" "runs written: 2"
