@@ -73,7 +73,8 @@ protected:
                                                      "THREADS=" + std::to_string(GetParam())));
     }
 
-    // Starts the program and waits until its control socket is there.
+    // Starts the program and waits until its control socket answers (its file appears before it
+    // listens).
     void StartRace(int appendEvery)
     {
         fs::remove(dir_ / "stop");
@@ -95,7 +96,7 @@ protected:
         ASSERT_GT(pid_, 0);
         socket_ = platform::UserRuntimeDirectory() + "/" + platform::ControlSocketName("Race", pid_);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!fs::exists(socket_)) {
+        while (Command("status").rfind("OK\n", 0) != 0) {
             int status;
             ASSERT_EQ(::waitpid(pid_, &status, WNOHANG), 0) << "the program ended: " << ReadFile(dir_ / "run.err");
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "no control socket";
