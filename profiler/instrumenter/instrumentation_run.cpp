@@ -549,12 +549,15 @@ void Run::Finish()
     if (Cleaning()) {
         DeleteResultFiles();
     } else {
-        shell::WriteProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
-                                       in_.stamp.value);
+        // One rewrite of the whole file: a run killed meanwhile leaves the old text.
+        platform::IniValues values = shell::ProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem,
+                                                               in_.project.excludeText, true, in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
-        if (Profiling())
-            shell::WriteOptionToProfileIni(ini_, s, shell::Option::NoOnlineWindow);
+        std::pair<std::string, std::string> onlineWindow;
+        if (Profiling() && shell::OptionIniValue(s, shell::Option::NoOnlineWindow, onlineWindow))
+            values.push_back(onlineWindow);
+        ini_.Write(values);
 
         if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
             const std::string l1 = T("MsgBox9", "If your application contains threads, you should");

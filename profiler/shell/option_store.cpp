@@ -42,15 +42,22 @@ void RestoreOptionsFromProfileIni(OptionValues& values)
     SyncCallGraph(values);
 }
 
-bool WriteOptionToProfileIni(const ProfileIniFile& ini, const OptionValues& values, Option option)
+bool OptionIniValue(const OptionValues& values, Option option, std::pair<std::string, std::string>& value)
 {
     const OptionSpec& s = Spec(option);
-    if (!s.ini || !s.iniWrittenOnClick || !ini.Exists())
+    if (!s.ini || !s.iniWrittenOnClick)
         return false;
     const bool on = values.*s.member;
-    if (option == Option::Packages)
-        return ini.Write(s.ini, Flag(on && values.packagesEnabled));
-    return ini.Write(s.ini, Flag(on));
+    value = {s.ini, Flag(option == Option::Packages ? on && values.packagesEnabled : on)};
+    return true;
+}
+
+bool WriteOptionToProfileIni(const ProfileIniFile& ini, const OptionValues& values, Option option)
+{
+    std::pair<std::string, std::string> value;
+    if (!OptionIniValue(values, option, value) || !ini.Exists())
+        return false;
+    return ini.Write(value.first, value.second);
 }
 
 bool WriteOptionToProfileIni(const OptionValues& values, Option option)
@@ -58,11 +65,11 @@ bool WriteOptionToProfileIni(const OptionValues& values, Option option)
     return WriteOptionToProfileIni(ProfileIniFile{ProfileIniPath()}, values, option);
 }
 
-bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,
-                             const std::string& exclude, bool succeeded, unsigned runStamp)
+platform::IniValues ProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,
+                                       const std::string& exclude, bool succeeded, unsigned runStamp)
 {
-    bool ok = true;
-    auto put = [&](const char* name, const std::string& value) { ok = ini.Write(name, value) && ok; };
+    platform::IniValues values;
+    auto put = [&](const char* name, const std::string& value) { values.emplace_back(name, value); };
 
     if (ini.Read("SCREEN-X", "-1") == "-1") {
         put("SCREEN-X", "-1");
@@ -93,9 +100,16 @@ bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, b
         put("LANGUAGE", o.language);
         put("EXCLUDE", exclude);
     }
-    if (succeeded && ini.Exists())
+    // The keys above create the file when it is missing: it exists for PROFDATE.
+    if (succeeded)
         put("PROFDATE", std::to_string(runStamp));
-    return ok;
+    return values;
+}
+
+bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,
+                             const std::string& exclude, bool succeeded, unsigned runStamp)
+{
+    return ini.Write(ProfileIniAtRunEnd(ini, o, postMortem, exclude, succeeded, runStamp));
 }
 
 bool SaveSettingsOnClose(const OptionValues& v, const ClosePreferences& c)

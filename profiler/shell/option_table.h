@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -153,12 +154,17 @@ void RestoreOptionsFromProfileIni(OptionValues& values);
 bool WriteOptionToProfileIni(const OptionValues& values, Option option);
 // The same into a given project's profile.ini (a run writes its own).
 bool WriteOptionToProfileIni(const ProfileIniFile& ini, const OptionValues& values, Option option);
+// The key and value such a click writes; false when the option has no key.
+bool OptionIniValue(const OptionValues& values, Option option, std::pair<std::string, std::string>& value);
 
-// Writes profile.ini at the end of a run: SCREEN-X/SCREEN-Y reset to "-1" when SCREEN-X is
-// missing or "-1"; the run's options in their fixed order; PROFDATE = runStamp after a
-// successful run when profile.ini exists. False when a write failed.
+// Writes profile.ini at the end of a run, in one rewrite: SCREEN-X/SCREEN-Y reset to "-1" when
+// SCREEN-X is missing or "-1"; the run's options in their fixed order; PROFDATE = runStamp after
+// a successful run. False when the write failed.
 bool WriteProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& values, bool postMortem,
                              const std::string& exclude, bool succeeded, unsigned runStamp);
+// The keys and values that writes, in their order (SCREEN-X is read from ini).
+platform::IniValues ProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& values, bool postMortem,
+                                       const std::string& exclude, bool succeeded, unsigned runStamp);
 
 // What the main window saves in the registry when it closes besides the options.
 struct ClosePreferences {

@@ -99,7 +99,12 @@ int ProfileIniFile::ReadInt(const std::string& name, int defaultValue) const
 
 bool ProfileIniFile::Write(const std::string& name, const std::string& value) const
 {
-    return !path.empty() && platform::IniWriteString(path, kProfilerSection, name, value);
+    return Write(platform::IniValues{{name, value}});
+}
+
+bool ProfileIniFile::Write(const platform::IniValues& values) const
+{
+    return !path.empty() && platform::IniWriteStrings(path, kProfilerSection, values);
 }
 
 bool ProfileIniFile::Exists() const { return !path.empty() && platform::FileExists(path); }

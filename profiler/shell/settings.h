@@ -9,6 +9,8 @@
 // give the defaults silently.
 #pragma once
 
+#include "platform/ini_file.h"
+
 #include <string>
 
 namespace shell {
@@ -41,6 +43,8 @@ struct ProfileIniFile {
     std::string Read(const std::string& name, const std::string& defaultValue) const;
     int ReadInt(const std::string& name, int defaultValue) const;
     bool Write(const std::string& name, const std::string& value) const; // creates the file
+    // Several keys with one rewrite of the file, in the order given.
+    bool Write(const platform::IniValues& values) const;
     bool Exists() const;
 };
 
