@@ -95,9 +95,10 @@ std::string Usage(RunMode mode)
          "  --platform P               32 or 64 (IDE 13 and above)\n"
          "  --help                     this text\n\n"
          "The log is written to stdout line by line; on a terminal a progress line follows it.\n"
-         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early, the\n"
-         "project does not exist or a file was left alone because inserted text in it was changed\n"
-         "by hand, 2 usage error.\n";
+         "One run at a time works on a project: while another one does, this one is refused.\n"
+         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early or was\n"
+         "refused, the project does not exist or a file was left alone because inserted text in it\n"
+         "was changed by hand, 2 usage error.\n";
     return u;
 }
 
@@ -294,9 +295,6 @@ int RunCommand(RunMode mode, int argc, char** argv)
     if (!s.packagesEnabled && s.packages)
         s.packagesEnabled = true; // asked for on the command line: packages are processed
     s.language = shell::GetLanguage();
-
-    if (mode != RunMode::Cleaning)
-        project::MarkProfileIni(options);
 
     instrumenter::RunInput input;
     input.mode = mode;

@@ -3,12 +3,14 @@
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
 #include "instrumenter/include_filer.h"
+#include "instrumenter/project_lock.h"
 #include "instrumenter/scanner.h"
 #include "instrumenter/source_instrumenter.h"
 #include "instrumenter/text_stream.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
+#include "project/project_options.h"
 #include "shell/option_table.h"
 #include "shell/settings.h"
 
@@ -177,6 +179,8 @@ private:
     // The project's profile.ini as the run was started: a run never reads the settings layer's
     // current project, which the window may change on its own thread.
     const shell::ProfileIniFile ini_;
+    // Held from the start to the end of the run.
+    ProjectLock lock_;
     RunLog log_;
     TIncFiler files_;
     std::unique_ptr<SourceInstrumenter> processor_;
@@ -630,6 +634,17 @@ RunReport Run::Execute()
             Emit(line);
     };
     log_.text = cb_.text;
+
+    // Nothing is looked at or changed before the project is this run's alone.
+    if (const std::string refusal = lock_.Take(p.projectDir, log_); !refusal.empty()) {
+        log_.Error(refusal);
+        Notice(refusal);
+        report_.endedEarly = true;
+        report_.errors = log_.errorCount;
+        return report_;
+    }
+    if (!Cleaning())
+        project::MarkProfileIni(p);
 
     InstrumentOptions o;
     o.mode = in_.mode;

@@ -102,8 +102,6 @@ void MainWindow::StartRun(instrumenter::RunMode mode)
     log_->ClearLog();
     log_->show();
     log_->ClearAbort();
-    if (mode != instrumenter::RunMode::Cleaning)
-        project::MarkProfileIni(state_.Project());
     worker_ = new RunWorker(state_.MakeRunInput(mode, programDir_), log_->AbortFlag(), this);
     connect(worker_, &RunWorker::logLine, log_, &LogWindow::Add);
     connect(worker_, &RunWorker::statusText, status_, &QLabel::setText);
