@@ -426,11 +426,8 @@ int RunReportCommand(int argc, char** argv)
 
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
-        if (platform::FileExists(name)) {
-            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+        if (RefuseExistingFile(name))
             return 1;
-        }
         if (viewer::SaveHistory(m, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
@@ -438,11 +435,8 @@ int RunReportCommand(int argc, char** argv)
     }
     if (!o.csv.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.csv, ".csv");
-        if (platform::FileExists(name)) {
-            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+        if (RefuseExistingFile(name))
             return 1;
-        }
         if (viewer::WriteCsv(grid, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
@@ -456,7 +450,14 @@ int RunReportCommand(int argc, char** argv)
             std::fprintf(stderr, "profiler report: the never-called list has no printed report\n");
             return 1;
         }
-        if (WriteReportPdfFile(m, table->page, o.pdf, o.pdfColour) != 0)
+        if (RefuseExistingFile(o.pdf))
+            return 1;
+        const std::string pdf = ReportPdfBytes(m, table->page, o.pdfColour);
+        if (pdf.empty()) {
+            std::fprintf(stderr, "profiler report: cannot draw the report for %s\n", o.pdf.c_str());
+            return 1;
+        }
+        if (WriteNewFile(o.pdf, pdf) != 0)
             return 1;
     }
 

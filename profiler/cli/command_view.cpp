@@ -133,16 +133,12 @@ int RunViewCommand(int argc, char** argv)
     return app->exec();
 }
 
-int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string& fileName, bool fullColour)
+std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour)
 {
     static char name[] = "profiler";
     static char* args[] = {name, nullptr};
     int argc = 1;
     auto app = viewer::ui::MakeViewerApplication(argc, args, true);
-    const QString error = viewer::ui::WriteReportPdf(QString::fromStdString(fileName), m, page, fullColour);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "profiler report: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+    const QByteArray pdf = viewer::ui::ReportPdf(m, page, fullColour);
+    return std::string(pdf.constData(), size_t(pdf.size()));
 }

@@ -19,8 +19,8 @@ int RunViewCommand(int argc, char** argv); // command_view.cpp
 namespace viewer {
 struct ViewerModel;
 }
-// The printed report of a loaded page as a PDF file (drawn offscreen); 0 success, 1 failure.
-int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string& fileName, bool fullColour); // command_view.cpp
+// The printed report of a loaded page as PDF (drawn offscreen); empty when it could not be drawn.
+std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour); // command_view.cpp
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp

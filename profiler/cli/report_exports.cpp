@@ -42,15 +42,19 @@ bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const ch
     return true;
 }
 
-namespace {
+bool RefuseExistingFile(const std::string& name)
+{
+    if (!platform::FileExists(name))
+        return false;
+    std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
+                 viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+    return true;
+}
 
 int WriteNewFile(const std::string& name, const std::string& text)
 {
-    if (platform::FileExists(name)) {
-        std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                     viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+    if (RefuseExistingFile(name))
         return 1;
-    }
     // Created new, never through a symbolic link (a dangling one included).
     if (const int err = platform::CreateNewFile(name, text); err != 0) {
         std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(err));
@@ -58,6 +62,8 @@ int WriteNewFile(const std::string& name, const std::string& text)
     }
     return 0;
 }
+
+namespace {
 
 bool Checked(const viewer::ViewerModel& m, const ReportExports& e)
 {
