@@ -111,8 +111,14 @@ std::vector<ControlEndpoint> ListControlEndpoints(const std::string& dir)
 
 int ListenOnControlSocket(const std::string& path, std::string& error)
 {
+    // Bound and listening under a name that no client looks for, then renamed into place: a
+    // socket file under the real name always accepts, so a client never takes it for the stale
+    // socket of an ended program (and removes it) while this one starts.
+    const size_t slash = path.rfind('/');
+    const std::string early =
+        path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." + std::to_string(::getpid()) + ".new";
     sockaddr_un address;
-    if (!FillAddress(path, address, error))
+    if (!FillAddress(path, address, error) || !FillAddress(early, address, error))
         return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -120,13 +126,15 @@ int ListenOnControlSocket(const std::string& path, std::string& error)
         return -1;
     }
     // A file of that name belongs to an ended process whose id this one got again.
-    ::unlink(path.c_str());
+    ::unlink(early.c_str());
     // The socket is created without rights for others from the start, not narrowed afterwards.
     const mode_t old = ::umask(0177);
     const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(old);
-    if (bound != 0 || ::listen(fd, 4) != 0) {
+    if (bound != 0 || ::listen(fd, 4) != 0 || ::rename(early.c_str(), path.c_str()) != 0) {
         error = SystemError("cannot listen on", path);
+        if (bound == 0)
+            ::unlink(early.c_str());
         ::close(fd);
         return -1;
     }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,6 +105,47 @@ TEST(ControlSocket, ServesOwnerOnlyAndListsLiveSockets)
     EXPECT_LT(ConnectToControlSocket(dir.File(ControlSocketName("demo", 17)), 5000, error, &outcome), 0);
     EXPECT_EQ(outcome, ConnectOutcome::Refused);
     ::close(server);
+}
+
+TEST(ControlSocket, ASocketFileUnderItsNameAlwaysAccepts)
+{
+    // A client that finds a socket refusing takes it for an ended program's and removes it: a
+    // program that is starting must never show its socket before it listens. A second thread
+    // connects to each socket as soon as its name appears.
+    TempDir dir;
+    constexpr int kSockets = 300;
+    std::atomic<int> refused{0};
+    std::thread client([&] {
+        for (int i = 0; i < kSockets; ++i) {
+            const std::string path = dir.File(ControlSocketName("start", 1000 + i));
+            for (;;) {
+                std::string error;
+                ConnectOutcome outcome;
+                const int fd = ConnectToControlSocket(path, 2000, error, &outcome);
+                if (fd >= 0) {
+                    ::close(fd);
+                    break;
+                }
+                if (outcome == ConnectOutcome::Refused) {
+                    ++refused;
+                    break;
+                }
+            }
+        }
+    });
+    std::vector<int> servers;
+    for (int i = 0; i < kSockets; ++i) {
+        std::string error;
+        servers.push_back(ListenOnControlSocket(dir.File(ControlSocketName("start", 1000 + i)), error));
+        ASSERT_GE(servers.back(), 0) << error;
+    }
+    client.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(ListControlEndpoints(dir.Path()).size(), size_t(kSockets)); // no other name is left behind
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_NE(e.path().extension(), ".new") << e.path();
+    for (int fd : servers)
+        ::close(fd);
 }
 
 TEST(ControlSocket, RequestLines)
