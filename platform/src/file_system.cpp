@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -85,6 +87,16 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
     return ReadStatus::Ok;
 }
 
+std::string ReadFailureText(ReadStatus status)
+{
+    switch (status) {
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Missing: return "the file does not exist";
+    case ReadStatus::NotRegular: return "not a regular file";
+    default: return std::strerror(errno);
+    }
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat st;
@@ -155,26 +167,24 @@ bool CopyFileAtomically(const std::string& from, const std::string& to)
     return WriteThroughTemporary(to, bytes, st.st_mode & 07777, &st.st_mtim);
 }
 
-std::string LinkTarget(const std::string& path)
+int FollowLinks(const std::string& path, std::string& target)
 {
-    std::string current = path;
-    // The kernel's own bound on a chain of links; a loop ends at the name reached then.
-    for (int hops = 0; hops < 40; ++hops) {
+    target = path;
+    for (int depth = 0; depth < 40; ++depth) {
         struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0 || size_t(n) >= buffer.size())
-            return current;
-        std::string target(buffer.data(), size_t(n));
-        if (target.empty() || target[0] != '/') {
-            const size_t slash = current.rfind('/');
-            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-        }
-        current = target;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (n < 0)
+            return errno;
+        if (size_t(n) >= sizeof buffer)
+            return ENAMETOOLONG;
+        const std::string link(buffer, size_t(n));
+        const std::string dir = DirectoryOf(target);
+        target = link.front() == '/' || dir.empty() ? link : dir + "/" + link;
     }
-    return current;
+    return ELOOP;
 }
 
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists)

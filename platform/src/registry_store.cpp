@@ -308,8 +308,8 @@ bool Modify(const std::string& storePath, Change change)
 {
     // A store that the user keeps as a link (to a dotfiles repository, say) stays a link: its
     // target is what is locked and replaced.
-    const std::string path = storePath.empty() ? storePath : LinkTarget(storePath);
-    if (path.empty() || !MakeDirectories(DirectoryOf(path)))
+    std::string path;
+    if (storePath.empty() || FollowLinks(storePath, path) != 0 || !MakeDirectories(DirectoryOf(path)))
         return false;
     const std::string lockPath = path + ".lock";
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

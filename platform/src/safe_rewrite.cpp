@@ -94,25 +94,6 @@ int WriteTemporary(const std::string& target, const struct stat* like, const str
 
 // The file a path names once its symbolic links are followed (the path itself when it is none);
 // a dangling link gives the name it points to. ELOOP after 40 links.
-int FollowLinks(const std::string& path, std::string& target)
-{
-    target = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return 0;
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
-        if (n < 0)
-            return errno;
-        if (size_t(n) >= sizeof buffer)
-            return ENAMETOOLONG;
-        const std::string link(buffer, size_t(n));
-        const std::string dir = DirectoryOf(target);
-        target = link.front() == '/' || dir.empty() ? link : dir + "/" + link;
-    }
-    return ELOOP;
-}
 
 } // namespace
 

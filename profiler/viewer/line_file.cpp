@@ -3,7 +3,6 @@
 #include "platform/encoding.h"
 #include "platform/file_system.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace viewer {
@@ -36,11 +35,7 @@ bool LineFile::Open(const std::string& path)
     problem_.clear();
     const platform::ReadStatus read = platform::ReadRegularFile(path, bytes);
     if (read != platform::ReadStatus::Ok) {
-        switch (read) {
-        case platform::ReadStatus::Missing: problem_ = "the file does not exist"; break;
-        case platform::ReadStatus::NotRegular: problem_ = "not a regular file"; break;
-        default: problem_ = std::strerror(errno); break;
-        }
+        problem_ = platform::ReadFailureText(read);
         status_ = 1;
         size_ = 0;
         return false;

@@ -140,19 +140,20 @@ void ReadProcedureList()
         const std::string pmr = BaseName() + ".pmr";
         OutFile report;
         if (!report.Open(pmr, OutFile::Mode::Create))
-            FatalMessage(" ERROR at file access " + pmr);
+            FatalMessage(" ERROR at file access " + pmr + ": " + report.Problem());
     }
     g_highestRoutine = 0;
     const std::string listPath = ExecutableDirectory() + "proflst.asc";
     std::string bytes;
-    if (!platform::ReadWholeFile(listPath, bytes)) {
-        ShowRuntimeMessage("ERROR at file access [" + listPath + "]\rNo measurement results will be stored!");
+    if (const platform::ReadStatus read = platform::ReadRegularFile(listPath, bytes); read != platform::ReadStatus::Ok) {
+        ShowRuntimeMessage("ERROR at file access [" + listPath + "]: " + platform::ReadFailureText(read) +
+                           "\rNo measurement results will be stored!");
         return;
     }
     const std::string tx3Path = BaseName() + ".tx3";
     OutFile tx3;
     if (!tx3.Open(tx3Path, OutFile::Mode::Create))
-        FatalMessage("ERROR at file access [" + tx3Path + "]");
+        FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
     int marked = 0;
     ForEachLine(bytes, [&](std::string_view line) {
         bool activation = false;
@@ -188,7 +189,7 @@ void ReadProcedureList()
             g_highestRoutine = n;
     });
     if (!tx3.Close())
-        FatalMessage("ERROR at file access [" + tx3Path + "]");
+        FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
     if (g_inherited)
         BuildMethodIds();
 }
@@ -204,8 +205,8 @@ void ReadDeactivationList()
         return;
     }
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
-        FatalMessage("ERROR at file access [" + path + "]");
+    if (const platform::ReadStatus read = platform::ReadRegularFile(path, bytes); read != platform::ReadStatus::Ok)
+        FatalMessage("ERROR at file access [" + path + "]: " + platform::ReadFailureText(read));
     std::unordered_map<std::string_view, uint32_t> byName;
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
         if (g_names[n] && g_names[n][0])

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -165,7 +166,7 @@ bool WriteNeverCalled(const std::string& path)
 {
     OutFile nev;
     if (!nev.Open(path, OutFile::Mode::Create)) {
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + nev.Problem());
         return false;
     }
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
@@ -175,7 +176,7 @@ bool WriteNeverCalled(const std::string& path)
         }
     }
     if (!nev.Close()) {
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + nev.Problem());
         return false;
     }
     return true;
@@ -216,7 +217,7 @@ void DeactivateShortRoutines(uint32_t count)
         r.deactivated = 1;
     }
     if (!swo.Close())
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + swo.Problem());
 }
 
 // The run's number when its lines were appended, 0 when no routine was called, -1 on an error.
@@ -260,7 +261,7 @@ int32_t WriteRun(bool final)
     const std::string tx2Path = base + ".tx2";
     OutFile tx2;
     if (!tx2.Open(tx2Path, OutFile::Mode::Append)) {
-        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
+        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
         return -1;
     }
     std::string header;
@@ -275,7 +276,7 @@ int32_t WriteRun(bool final)
               ";" + g_comment;
     tx2.WriteLine(header);
     if (!tx2.Close()) {
-        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
+        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
         return -1;
     }
     g_runsWritten += 1;
@@ -283,7 +284,7 @@ int32_t WriteRun(bool final)
     const std::string txtPath = base + ".txt";
     OutFile txt;
     if (!txt.Open(txtPath, OutFile::Mode::Append)) {
-        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
     for (uint32_t i = 0; i < withCalls; ++i) {
@@ -292,7 +293,7 @@ int32_t WriteRun(bool final)
             txt.WriteLine(ResultLine(r, total, callees));
     }
     if (!txt.Close()) {
-        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
     return int32_t(g_runNumber);
@@ -308,7 +309,7 @@ void MakeBackupCopies()
         const std::string to = prefix + ext;
         if (!platform::CopyWholeFile(base + "." + ext, to)) {
             // The caller cannot catch an error across the library boundary: say so instead.
-            ShowRuntimeMessage("ERROR writing to result file [" + to + "]");
+            ShowRuntimeMessage("ERROR writing to result file [" + to + "]: " + std::strerror(errno));
             return;
         }
     }

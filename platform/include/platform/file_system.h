@@ -13,6 +13,9 @@ namespace platform {
 // tells why.
 enum class ReadStatus { Ok, Missing, NotRegular, Failed };
 ReadStatus ReadRegularFile(const std::string& path, std::string& bytes);
+// Why a read failed, for a message that names the file ("the file does not exist"); call it
+// right after the read, while errno still tells.
+std::string ReadFailureText(ReadStatus status);
 // ReadRegularFile without the reason: false for anything but a readable regular file.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // True when path (symbolic links followed) is a regular file.
@@ -23,8 +26,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // permission bits are kept.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // The file that a write through path should replace so that a symbolic link stays a link: the
-// final target of a chain of links (also when it does not exist yet), else path itself.
-std::string LinkTarget(const std::string& path);
+// final target of a chain of links (also when it does not exist yet), else path itself. 0 or an
+// errno value (ELOOP for a chain that does not end).
+int FollowLinks(const std::string& path, std::string& target);
 // Copies contents and permission bits; false when `to` exists and failIfExists is set.
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists = false);
 // Copies contents, permission bits and modification time into a temporary file beside `to` and
