@@ -15,6 +15,7 @@
 #include "shell/ui/program.h"
 #include "shell/ui/result_viewer.h"
 #include "shell/ui/screenshots.h"
+#include "support/picture_check.h"
 #include "support/test_support.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/viewer_window.h"
@@ -494,7 +495,7 @@ TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
     EXPECT_EQ(shots.Failures(), 0);
     EXPECT_GE(shots.Written().size(), 17u);
     for (const QString& f : shots.Written())
-        EXPECT_GT(fs::file_size(f.toStdString()), 1000u) << f.toStdString();
+        EXPECT_EQ(tempograf_test::PictureProblem(f.toStdString()), "");
 }
 
 } // namespace

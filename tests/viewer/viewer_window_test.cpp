@@ -81,9 +81,14 @@ void WhenOpen(std::function<void(D*)> answer)
     timer->start();
 }
 
+// Types the name as a user would. selectFile() leaves the name field alone once the field has
+// the focus, which the dialog gives it at some moment after it opened: on a busy machine the
+// default name was accepted instead.
 void ChooseFile(QFileDialog* d, const std::string& path)
 {
-    d->selectFile(QString::fromStdString(path));
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
     static_cast<QDialog*>(d)->accept(); // QFileDialog::accept checks the name as the OK button does
 }
 
