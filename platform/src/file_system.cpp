@@ -1,5 +1,6 @@
 // POSIX file operations with plain bool results.
 #include "platform/file_system.h"
+#include "platform/safe_rewrite.h"
 
 #include "write_all.h"
 
@@ -146,16 +147,7 @@ bool WriteThroughTemporary(const std::string& path, std::string_view bytes, mode
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
-    struct stat st;
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    return WriteThroughTemporary(path, bytes, mode, nullptr);
+    return ReplaceWholeFile(path, bytes) == 0;
 }
 
 bool CopyFileAtomically(const std::string& from, const std::string& to)

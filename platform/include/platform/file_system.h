@@ -22,8 +22,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool IsRegularFile(const std::string& path);
 // Creates or truncates the file (mode 0666 minus umask for a new file).
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
-// Writes to a temporary file in the same directory and renames it over path; an existing file's
-// permission bits are kept.
+// ReplaceWholeFile (safe_rewrite.h) as a yes or no: the whole new text at once, a link kept a
+// link, the file's permission bits, owner and group kept.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // The file that a write through path should replace so that a symbolic link stays a link: the
 // final target of a chain of links (also when it does not exist yet), else path itself. 0 or an
