@@ -3,6 +3,7 @@
 // the socket takes them. Bounded by the number of commands; in both thread modes.
 #include "pascal_testee.h"
 
+#include "platform/clock.h"
 #include "platform/control_socket.h"
 #include "platform/user_runtime_dir.h"
 
@@ -130,13 +131,13 @@ protected:
     std::string Command(const std::string& word) const
     {
         std::string error;
-        const int fd = platform::ConnectToControlSocket(socket_, error);
+        const int fd = platform::ConnectToControlSocket(socket_, 20000, error);
         if (fd < 0)
             return "no connection: " + error;
-        platform::SetControlSocketTimeout(fd, 20000);
+        const uint64_t deadline = platform::MonotonicMs() + 20000;
         std::string reply;
-        if (platform::SendText(fd, word + "\n"))
-            reply = platform::ReceiveAll(fd, 4096);
+        if (platform::SendText(fd, word + "\n", deadline))
+            platform::ReceiveAll(fd, reply, 4096, deadline);
         ::close(fd);
         return reply;
     }
