@@ -11,6 +11,7 @@
 #include "installer/install_files.h"
 #include "installer/install_paths.h"
 #include "installer/lazarus_tools.h"
+#include "installer/running_programs.h"
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -42,7 +43,7 @@ std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const 
 std::vector<std::string> FindLazarusConfigs(const std::string& given)
 {
     const std::string dir = given.empty() ? platform::HomeDirectory() + "/.lazarus" : NormalisePath(given);
-    if (platform::FileExists(dir + "/" + kLazarusOptionsFile))
+    if (platform::FileExists(dir + "/" + kLazarusOptionsFile) || !FindLazarusProgram().empty())
         return {dir};
     return {};
 }
@@ -79,34 +80,53 @@ bool CopyList(SetupRun& run, const std::string& from, const std::vector<std::str
     return true;
 }
 
+// Whether the log being written already holds a record of this Lazarus configuration file.
+bool HasLazarusRecord(const CreateLogWriter& log, const std::string& file)
+{
+    for (const std::string& line : log.Records()) {
+        const LogRecord r = ParseLogRecord(line);
+        if (r.kind == RecordKind::LazarusTool && ParseLazarusRecord(r.path).file == file)
+            return true;
+    }
+    return false;
+}
+
 void RegisterLazarus(SetupRun& run, const InstallOptions& o)
 {
     bool registered = false;
     for (const std::string& dir : o.lazarusConfigs) {
-        const std::string file = dir + "/" + kLazarusOptionsFile;
+        LazarusRecord record;
+        record.file = dir + "/" + kLazarusOptionsFile;
+        if (!platform::FileExists(record.file)) {
+            // Lazarus is installed but has not run yet: its first start would make this.
+            record.createdFile = CreateLazarusConfig(dir, o.lazarusSecondaryConfig, record.createdDirectory);
+            if (record.createdFile)
+                run.Log(SetupText("LazCreated", "Lazarus configuration created as at Lazarus's first start: ") + record.file);
+        }
         std::string xml;
-        if (!platform::ReadWholeFile(file, xml)) {
+        if (!platform::ReadWholeFile(record.file, xml)) {
             run.Log(SetupText("LazNone", "   No Lazarus configuration in ") + dir);
             continue;
         }
         const std::string profiler = run.installDir + "/profiler";
         if (HasLazarusTool(xml, profiler)) {
             // Still this installation's tool: recorded again, as the log before had it when it did.
-            if (!run.createLog.Has(">+" + file))
-                run.createLog.Add(">" + file, true);
-            run.Log(SetupText("LazDone", "Tempograf is already a Lazarus external tool in ") + file);
+            if (!HasLazarusRecord(run.createLog, record.file))
+                run.createLog.Add(FormatLazarusRecord(record), true);
+            run.Log(SetupText("LazDone", "Tempograf is already a Lazarus external tool in ") + record.file);
             registered = true;
             continue;
         }
-        bool created = false;
         const LazarusTool tool{"Tempograf", profiler, kLazarusToolParams, run.installDir + "/"};
-        if (!AddLazarusTool(xml, tool, created) || !platform::ReplaceFileAtomically(file, xml)) {
-            run.Log(SetupText("LazFail", "   Cannot add Tempograf to the Lazarus tools in ") + file);
+        if (!AddLazarusTool(xml, tool, record.createdElement) || !platform::ReplaceFileAtomically(record.file, xml)) {
+            run.Log(SetupText("LazFail", "   Cannot add Tempograf to the Lazarus tools in ") + record.file);
             run.errorFlag = true;
+            if (record.createdFile)
+                run.createLog.Add(FormatLazarusRecord(record), true); // the removal takes the file out
             continue;
         }
-        run.createLog.Add(std::string(created ? ">+" : ">") + file, true);
-        run.Log(SetupText("LazAdded", "Tempograf added to the Lazarus external tools in ") + file);
+        run.createLog.Add(FormatLazarusRecord(record), true);
+        run.Log(SetupText("LazAdded", "Tempograf added to the Lazarus external tools in ") + record.file);
         registered = true;
     }
     const std::string cfi = run.installDir + "/profiler.cfi";
@@ -130,13 +150,6 @@ void AddDesktopEntry(SetupRun& run, bool german)
     run.errorFlag = true;
 }
 
-// The configuration file of a Lazarus record; `created` when setup made its ExternalTools element.
-std::string LazarusRecordFile(const std::string& recordPath, bool& created)
-{
-    created = recordPath.rfind('+', 0) == 0;
-    return created ? recordPath.substr(1) : recordPath;
-}
-
 // Whether a record of the log being replaced still names something of this installation's, so
 // that the new log keeps it for the removal.
 bool StillOwned(const SetupRun& run, const LogRecord& r)
@@ -154,9 +167,8 @@ bool StillOwned(const SetupRun& run, const LogRecord& r)
     case RecordKind::ToolsEntry:
         return FindSetupIde(r.ideNumber) != nullptr;
     case RecordKind::LazarusTool: {
-        bool created = false;
         std::string xml;
-        return platform::ReadWholeFile(LazarusRecordFile(r.path, created), xml) &&
+        return platform::ReadWholeFile(ParseLazarusRecord(r.path).file, xml) &&
                HasLazarusTool(xml, run.installDir + "/profiler");
     }
     case RecordKind::DesktopEntry:
@@ -174,12 +186,18 @@ bool SameDirectory(const std::string& a, const std::string& b)
 } // namespace
 
 InstallResult Install(platform::RegistryStore& store, InstallOptions o,
-                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm)
+                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm,
+                      const StartNoteFunction& startNote)
 {
     InstallResult result;
     const std::string aborted = SetupText("Aborted", "Installation aborted");
-    if (o.ides.empty() && o.lazarusConfigs.empty()) {
+    // With no IDE at all the program is installed all the same; only its IDE steps are skipped.
+    if (o.delphiOffered && o.ides.empty() && o.lazarusConfigs.empty()) {
         result.status = SetupText("NoSelect", " You did not select a Delphi version !");
+        return result;
+    }
+    if (startNote && FindRunningPrograms().Any() && !startNote(StartNoteForm())) {
+        result.status = aborted;
         return result;
     }
     const std::string setupDir = NormalisePath(o.setupDir);
@@ -241,6 +259,12 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
             return result;
         }
     }
+    // The program is in place: from here on the new log is the one that undoes it.
+    if (!createLog.Commit()) {
+        result.status = aborted;
+        run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
+        return result;
+    }
     platform::IniWriteString(cfi, shell::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
     platform::IniWriteString(cfi, shell::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
     if (o.examples) {
@@ -266,7 +290,8 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
         createLog.Add(d + "/*.*");
         createLog.Add(o.exampleDir + "/*.*");
     }
-    RegisterIdes(run, o.ides, o.toolsMenu);
+    if (!o.ides.empty())
+        RegisterIdes(run, o.ides, o.toolsMenu);
     RegisterLazarus(run, o);
     if (o.desktopEntry)
         AddDesktopEntry(run, o.german);
@@ -314,23 +339,31 @@ void RemoveDirectories(SetupRun& run, std::vector<std::string> dirs)
         RemoveDirectoryIfEmpty(run, dir);
 }
 
-void UndoLazarusTool(SetupRun& run, const std::string& record)
+void UndoLazarusTool(SetupRun& run, const std::string& recordPath, const std::string& secondaryConfig)
 {
-    bool created = false;
-    const std::string file = LazarusRecordFile(record, created);
-    if (platform::FileNameOf(file) != kLazarusOptionsFile)
+    const LazarusRecord record = ParseLazarusRecord(recordPath);
+    if (platform::FileNameOf(record.file) != kLazarusOptionsFile)
         return;
     std::string xml;
-    if (!platform::ReadWholeFile(file, xml))
+    if (!platform::ReadWholeFile(record.file, xml))
         return;
-    if (RemoveLazarusTool(xml, run.installDir + "/profiler", created) && platform::ReplaceFileAtomically(file, xml))
-        run.Log(SetupText("LazRemoved", "Tempograf removed from the Lazarus external tools in ") + file);
+    // A file setup made goes back to what it was made from, so that it can go as a whole.
+    if (RemoveLazarusTool(xml, run.installDir + "/profiler", record.createdElement || record.createdFile) &&
+        platform::ReplaceFileAtomically(record.file, xml))
+        run.Log(SetupText("LazRemoved", "Tempograf removed from the Lazarus external tools in ") + record.file);
+    // Lazarus has not run since (it rewrites the file): nothing of the user's is in it.
+    if (!record.createdFile || xml != FirstStartEnvironmentOptions(secondaryConfig))
+        return;
+    std::error_code ec;
+    fs::remove(record.file, ec);
+    if (record.createdDirectory)
+        RemoveDirectoryIfEmpty(run, platform::DirectoryOf(record.file));
 }
 
 } // namespace
 
 UninstallResult Uninstall(platform::RegistryStore& store, const std::string& installDirIn,
-                          const std::function<void(const std::string&)>& say)
+                          const std::function<void(const std::string&)>& say, const std::string& lazarusSecondaryConfig)
 {
     UninstallResult result;
     const std::string installDir = NormalisePath(installDirIn);
@@ -359,7 +392,7 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
             RemoveToolsEntry(run, r.ideNumber);
             break;
         case RecordKind::LazarusTool:
-            UndoLazarusTool(run, r.path);
+            UndoLazarusTool(run, r.path, lazarusSecondaryConfig);
             break;
         case RecordKind::DesktopEntry:
             if (IsDesktopEntryOf(r.path, installDir))

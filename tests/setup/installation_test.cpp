@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "installer/create_log.h"
+#include "platform/named_mutex.h"
 #include "platform/registry_store.h"
 #include "support/test_support.h"
 
@@ -122,4 +124,95 @@ TEST(Installation, UninstallLeavesTheUsersFilesAmongTheExamples)
     EXPECT_TRUE(f.Said("   Kept (holds files that setup did not write): " + me));
     EXPECT_TRUE(f.Said("   Kept (holds files that setup did not write): " + f.Inst()));
     EXPECT_EQ(f.dir.Read("laz1/environmentoptions.xml"), kNoTools);
+}
+
+TEST(Installation, WithoutAnyIdeTheProgramIsInstalledAndOnlyTheIdeStepsAreSkipped)
+{
+    Fixture f;
+    InstallOptions o = f.Options("laz1", false);
+    o.lazarusConfigs.clear();
+    const InstallResult r = f.Install(o);
+    ASSERT_TRUE(r.finished) << r.status;
+    EXPECT_FALSE(r.errorFlag);
+    EXPECT_EQ(f.dir.Read("inst/profiler"), "the profiler");
+    EXPECT_TRUE(Holds(f.Log(), f.Inst() + "/profiler"));
+    for (const std::string& line : f.said)
+        EXPECT_EQ(line.find("Delphi"), std::string::npos) << line;
+
+    // A Delphi offered on the page and nothing checked: the page's answer, nothing written.
+    Fixture g;
+    InstallOptions p = g.Options("laz1", false);
+    p.lazarusConfigs.clear();
+    p.delphiOffered = true;
+    const InstallResult none = g.Install(p);
+    EXPECT_FALSE(none.finished);
+    EXPECT_EQ(none.status, " You did not select a Delphi version !");
+    EXPECT_FALSE(Exists(g.Inst()));
+}
+
+// Lazarus installed but never started: its configuration is made from the secondary one as its
+// first start would make it, and goes again with the installation while Lazarus has not run.
+TEST(Installation, AMissingLazarusConfigurationIsMadeAsLazarusMakesIt)
+{
+    Fixture f;
+    const std::string defaults = "<?xml version=\"1.0\"?>\n<CONFIG>\n  <EnvironmentOptions>\n"
+                                 "    <Version Value=\"110\" Lazarus=\"2.2.6\"/>\n  </EnvironmentOptions>\n</CONFIG>\n";
+    f.dir.Write("etc-lazarus/environmentoptions.xml", defaults);
+    InstallOptions o = f.Options("home/.lazarus", false);
+    o.lazarusSecondaryConfig = f.dir.File("etc-lazarus");
+    ASSERT_TRUE(f.Install(o).finished);
+    const std::string file = f.dir.File("home/.lazarus/environmentoptions.xml");
+    const std::string made = f.dir.Read("home/.lazarus/environmentoptions.xml");
+    EXPECT_EQ(made.substr(0, made.find("    <ExternalTools")), defaults.substr(0, defaults.find("  </Environment")));
+    EXPECT_NE(made.find("<Filename Value=\"" + f.Inst() + "/profiler\"/>"), std::string::npos);
+    EXPECT_TRUE(Holds(f.Log(), ">#*+" + file));
+
+    // Installed again: the one record stays.
+    ASSERT_TRUE(f.Install(o).finished);
+    EXPECT_EQ(std::count_if(f.Log().begin(), f.Log().end(), [](const std::string& l) { return l[0] == '>'; }), 1);
+
+    ASSERT_TRUE(Uninstall(f.store, f.Inst(), {}, o.lazarusSecondaryConfig).done);
+    EXPECT_FALSE(Exists(f.dir.File("home/.lazarus")));
+
+    // Lazarus ran meanwhile (it rewrote the file): only the tool goes, the user's configuration stays.
+    ASSERT_TRUE(f.Install(o).finished);
+    std::string ran = f.dir.Read("home/.lazarus/environmentoptions.xml");
+    ran.insert(ran.find("  </EnvironmentOptions>"), "    <Desktop Value=\"mine\"/>\n");
+    f.dir.Write("home/.lazarus/environmentoptions.xml", ran);
+    ASSERT_TRUE(Uninstall(f.store, f.Inst(), {}, o.lazarusSecondaryConfig).done);
+    const std::string left = f.dir.Read("home/.lazarus/environmentoptions.xml");
+    EXPECT_NE(left.find("<Desktop Value=\"mine\"/>"), std::string::npos);
+    EXPECT_EQ(left.find("Tempograf"), std::string::npos);
+}
+
+// While the profiler runs the start note comes before anything is written; a copy that fails
+// leaves the log of the installation before as it was.
+TEST(Installation, StartNoteFirstAndTheOldLogKeptWhenTheCopyFails)
+{
+    Fixture f;
+    ::setenv("XDG_RUNTIME_DIR", f.dir.Path().c_str(), 1);
+    ASSERT_TRUE(f.Install(f.Options("laz1", false)).finished);
+    const std::string before = f.dir.Read("inst/" + std::string(kCreateLogName));
+    f.dir.Write("setup/profiler", "a newer profiler");
+    {
+        platform::NamedMutex running;
+        ASSERT_TRUE(running.TryAcquire("Tempograf"));
+        int notes = 0;
+        const InstallResult r = setup::Install(f.store, f.Options("laz1", false), {}, {}, [&](const FormText& note) {
+            ++notes;
+            EXPECT_EQ(note.lines.at(2), "Tempograf have to be ended !");
+            return false;
+        });
+        EXPECT_EQ(notes, 1);
+        EXPECT_FALSE(r.finished);
+        EXPECT_EQ(r.status, "Installation aborted");
+        EXPECT_EQ(f.dir.Read("inst/profiler"), "the profiler");
+    }
+    // A directory where a file goes: the copy fails after the profiler was replaced.
+    f.dir.Write("setup/taktmess", "the speed index");
+    std::filesystem::create_directories(f.Inst() + "/taktmess/in-the-way");
+    const InstallResult r = f.Install(f.Options("laz1", false));
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(f.dir.Read("inst/profiler"), "a newer profiler");
+    EXPECT_EQ(f.dir.Read("inst/" + std::string(kCreateLogName)), before);
 }
