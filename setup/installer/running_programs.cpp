@@ -6,16 +6,36 @@
 
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
 
 namespace setup {
 namespace {
 
-// A Lazarus IDE of this user among the processes (its program is lazarus, started as lazarus-ide
-// or through startlazarus).
+// The HOME a process runs with ("" when it cannot be read).
+std::string HomeOf(const std::string& pid)
+{
+    std::string environ;
+    if (!platform::ReadWholeFile("/proc/" + pid + "/environ", environ))
+        return {};
+    for (size_t at = 0; at < environ.size();) {
+        const size_t end = environ.find('\0', at);
+        const std::string entry = environ.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (entry.rfind("HOME=", 0) == 0)
+            return entry.substr(5);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return {};
+}
+
+// A Lazarus IDE of this user with this home, whose configuration setup writes to, among the
+// processes (its program is lazarus, started as lazarus-ide or through startlazarus).
 bool LazarusRuns()
 {
+    const std::string home = platform::HomeDirectory();
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;
@@ -32,7 +52,7 @@ bool LazarusRuns()
             continue;
         while (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        if (comm == "lazarus" || comm == "lazarus-ide") {
+        if ((comm == "lazarus" || comm == "lazarus-ide") && HomeOf(pid) == home) {
             found = true;
             break;
         }

@@ -11,7 +11,8 @@ struct RunningPrograms {
     bool Any() const { return profiler || lazarus; }
 };
 
-// The current user's running profiler (it holds its single-instance mutex) and Lazarus IDE.
+// The current user's running profiler (it holds its single-instance mutex) and Lazarus IDE (one
+// running with the same home directory, so using the configuration setup registers with).
 RunningPrograms FindRunningPrograms();
 
 } // namespace setup

@@ -13,6 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { grep -qF -- "$2" "$1" || { echo "--- $1:"; cat "$1"; fail "$1 lacks: $2"; }; }
 
 export HOME="$P/home" XDG_DATA_HOME="$P/share" TEMPOGRAF_REGISTRY="$P/registry.reg"
+# A profiler of the user's running meanwhile would stop setup at its start note.
+export XDG_RUNTIME_DIR="$P/probe/run"
+mkdir -p -m 700 "$P/probe/run"
 mkdir -p "$HOME" "$P/share/applications" "$P/ides/d7/Bin" "$P/ides/xe2/bin" "$P/lazarus" "$P/outside/dir"
 echo keep > "$P/outside/file.txt"; echo keep > "$P/outside/dir/a.txt"
 template=/etc/lazarus/environmentoptions.xml

@@ -6,21 +6,31 @@
 #  2. Lazarus installed but never started (no ~/.lazarus): the configuration is made as Lazarus's
 #     first start makes it, with the Tempograf tool in it, read back by Lazarus's own code; the
 #     removal takes both out again.
-#  3. A running profiler: setup shows the start note and stops before it copies anything; with
-#     --yes it goes on. A reinstall whose copy fails leaves CREATE.LOG as it was, and the removal
+#  3. A running profiler, or a Lazarus of this home: setup shows the start note and stops before it
+#     copies anything; with --yes it goes on. A reinstall whose copy fails leaves CREATE.LOG as it was, and the removal
 #     still takes out the whole installation.
 set -euo pipefail
 BIN="${TEMPOGRAF_BIN_DIR:?}"
 SRC="${TEMPOGRAF_SOURCE_DIR:?}"
 P="$(mktemp -d /tmp/tempograf-linux-setup-XXXXXX)"
 profiler_pid=""
+lazarus_pid=""
 cleanup() {
   [ -z "$profiler_pid" ] || kill "$profiler_pid" 2>/dev/null || true
+  [ -z "$lazarus_pid" ] || kill "$lazarus_pid" 2>/dev/null || true
   rm -rf "$P"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { grep -qF -- "$2" "$1" || { echo "--- $1:"; cat "$1"; fail "$1 lacks: $2"; }; }
+# Waits until process $1 runs the program named $2 (it has been started, not yet exec'd maybe).
+wait_comm() {
+  for _ in $(seq 1 600); do
+    [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "process $1 never ran $2"
+}
 lacks() { ! grep -qF -- "$2" "$1" || { echo "--- $1:"; cat "$1"; fail "$1 has: $2"; }; }
 
 export HOME="$P/home" XDG_DATA_HOME="$P/share" XDG_RUNTIME_DIR="$P/run" TEMPOGRAF_REGISTRY="$P/registry.reg"
@@ -111,6 +121,27 @@ kill "$profiler_pid"
 wait "$profiler_pid" 2>/dev/null || true
 profiler_pid=""
 cmp -s "$P/probe/first-create.log" "$I/CREATE.LOG" || fail "the same installation again changed CREATE.LOG"
+
+# A Lazarus of another home is none of setup's business; one of this home gets the note.
+cp "$(command -v sleep)" "$P/lazbin/lazarus" # a process named as the Lazarus IDE
+HOME="$P/probe/phome" "$P/lazbin/lazarus" 300 &
+lazarus_pid=$!
+wait_comm "$lazarus_pid" lazarus
+PATH="$P/nolazarus" "$BIN/setup" install --dir "$I" --no-examples --language ENGLISH > "$P/probe/other.log" 2>&1 ||
+  { cat "$P/probe/other.log"; fail "setup with a Lazarus of another home running"; }
+kill "$lazarus_pid"; wait "$lazarus_pid" 2>/dev/null || true
+"$P/lazbin/lazarus" 300 &
+lazarus_pid=$!
+wait_comm "$lazarus_pid" lazarus
+rc=0
+PATH="$P/nolazarus" "$BIN/setup" install --dir "$I" --no-examples --language ENGLISH > "$P/probe/lazrun.log" \
+  2> "$P/probe/lazrun.err" || rc=$?
+[ "$rc" = 1 ] || { cat "$P/probe/lazrun.log" "$P/probe/lazrun.err"; fail "setup under a running Lazarus: exit $rc"; }
+expect "$P/probe/lazrun.err" "setup: Lazarus and any old version of"
+kill "$lazarus_pid"; wait "$lazarus_pid" 2>/dev/null || true
+lazarus_pid=""
+rm "$P/lazbin/lazarus"
+cmp -s "$P/probe/first-create.log" "$I/CREATE.LOG" || fail "setup under a running Lazarus changed CREATE.LOG"
 
 # A copy that fails (a directory where a program file goes) keeps the CREATE.LOG it found.
 rm "$I/taktmess"

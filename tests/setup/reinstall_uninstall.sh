@@ -20,6 +20,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { grep -qF -- "$2" "$1" || { echo "--- $1:"; cat "$1"; fail "$1 lacks: $2"; }; }
 
 export HOME="$P/home" XDG_DATA_HOME="$P/share" TEMPOGRAF_REGISTRY="$P/registry.reg"
+# A profiler of the user's running meanwhile would stop setup at its start note.
+export XDG_RUNTIME_DIR="$P/probe/run"
+mkdir -p -m 700 "$P/probe/run"
 mkdir -p "$HOME" "$P/share/applications" "$P/laz1" "$P/laz2"
 # One Lazarus configuration without external tools, one with a tool of the user's.
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<CONFIG>\n  <EnvironmentOptions>\n    <Version Value="110"/>\n  </EnvironmentOptions>\n</CONFIG>\n' \
