@@ -39,7 +39,7 @@ bool IsPlain(char c)
 std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::string& runtimeDir)
 {
     std::vector<std::string> args{"fpc", "-dPROFILE"};
-    const bool lazarus = o.optionFileKind == OptionFileKind::Lpi;
+    const bool lazarus = IsFreePascalProject(o);
     const std::string mode = lazarus ? o.syntaxMode : std::string("Delphi");
     if (!mode.empty())
         args.push_back("-M" + mode);

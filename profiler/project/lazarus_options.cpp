@@ -74,10 +74,26 @@ std::string JoinLists(std::initializer_list<const std::string*> lists)
 
 } // namespace
 
+namespace {
+
+// The configuration a build mode is chosen by: Debug and Release by their names, any other mode
+// as a user configuration of its name.
+void TakeBuildMode(ProjectOptions& o, const std::string& name)
+{
+    o.buildMode = name;
+    const std::string upper = platform::AsciiUpperCase(name);
+    o.config = upper == "DEBUG" ? BuildConfig::Debug : upper == "RELEASE" ? BuildConfig::Release : BuildConfig::User;
+    o.userConfig = o.config == BuildConfig::User ? name : std::string();
+}
+
+} // namespace
+
 void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
 {
-    const LazarusProject lazarus = ReadLazarusProject(o.optionFilePath);
+    const bool lpi = o.optionFileKind == OptionFileKind::Lpi;
+    const LazarusProject lazarus = lpi ? ReadLazarusProject(o.optionFilePath) : LazarusProject{};
     o.config = in.config.value_or(BuildConfig::Debug);
+    o.userConfig = in.userConfig;
     o.globalExclude = shell::ReadRegString("GLOBALEX", "");
     ApplyDefaultSwitches(o);
 
@@ -92,15 +108,22 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
         }
         const LazarusBuildMode* mode = wanted.empty() ? lazarus.Mode(lazarus.activeMode) : lazarus.Mode(wanted);
         if (!mode) {
-            o.warnings.unknownUserConfig = true;
+            // Only a mode the user named can be unknown; Debug and Release fall back silently.
+            o.warnings.unknownUserConfig = in.config == BuildConfig::User;
             mode = lazarus.Mode(lazarus.activeMode);
         }
-        o.buildMode = mode->name;
+        if (!o.warnings.unknownUserConfig)
+            TakeBuildMode(o, mode->name);
+        else
+            o.buildMode = mode->name;
         for (const LazarusBuildMode& m : lazarus.modes)
             o.buildModes.push_back(m.name);
         options = mode->options;
-    } else {
+    } else if (lpi) {
         o.warnings.noOptionFile = true;
+    } else {
+        // A program without project file: fpc's defaults, no Lazarus switches.
+        options.cStyleOperators = options.allowLabel = options.ansiStrings = options.cppInline = false;
     }
 
     LazarusMacros macros;
@@ -136,7 +159,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.includePath = path(options.includeFiles);
     o.libraryPath = path(options.libraries);
     const std::string sourcePath = path(options.srcPath);
-    o.syntaxMode = options.syntaxMode.empty() ? std::string("ObjFPC") : options.syntaxMode;
+    o.syntaxMode = !lpi || !options.syntaxMode.empty() ? options.syntaxMode : std::string("ObjFPC");
     // Packages' units are found, not instrumented: they stay out of the search path.
     std::vector<std::string> packagePath;
     for (const std::string& dir : PathListEntries(packageDirs)) {
@@ -164,6 +187,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
         const std::string upper = platform::AsciiUpperCase(package);
         if (upper == "LCL" || upper == "LCLBASE") {
             symbols = "LCL LCLgtk2";
+            o.usesLcl = true;
             o.compilerOptions.push_back("-dLCL");
             o.compilerOptions.push_back("-dLCLgtk2");
             break;
@@ -198,7 +222,8 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.resultFilePath = o.exeDir + "/" + base + ".txt";
     o.swoFilePath = o.exeDir + "/" + base + ".swo";
     o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
-    o.warnings.noProfileSymbol = platform::FindNoCase(" " + o.projectSymbols + " ", " PROFILE ") == std::string::npos;
+    // The fpc line that `profiler options --fpc` prints defines PROFILE; nothing to ask for.
+    o.warnings.noProfileSymbol = false;
     for (const std::string& name : unknown) {
         o.logLines.push_back("*** Lazarus macro not known: " + name);
         o.logLines.emplace_back(" ");

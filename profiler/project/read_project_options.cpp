@@ -47,7 +47,8 @@ public:
         case OptionFileKind::Dof: return ini_.ReadString("Directories", dofName, "");
         case OptionFileKind::Bdsproj: return ReadBdsValue(lines_, "Directories", bdsName);
         case OptionFileKind::Dproj: break;
-        case OptionFileKind::Lpi: return {}; // read by ReadLazarusProjectOptions
+        case OptionFileKind::Lpi:
+        case OptionFileKind::None: return {}; // read by ReadLazarusProjectOptions
         }
         return dproj_.ReadOption(kDprojSection, dprojName, configKind, userConfig);
     }
@@ -115,7 +116,7 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
         o.warnings.noProjectSelected = true;
         return o;
     }
-    if (o.optionFileKind == OptionFileKind::Lpi) {
+    if (IsFreePascalProject(o)) {
         ReadLazarusProjectOptions(o, in);
         return o;
     }
@@ -179,7 +180,8 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
             }
         }
         break;
-    case OptionFileKind::Lpi: break; // read by ReadLazarusProjectOptions
+    case OptionFileKind::Lpi:
+    case OptionFileKind::None: break; // read by ReadLazarusProjectOptions
     }
 
     auto expand = [&o](const std::string& path) {
