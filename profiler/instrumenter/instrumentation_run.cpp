@@ -584,8 +584,11 @@ void Run::Finish()
             log_.Add(T("Logform23", "Online operation window NOT possible for Console applications !!!"));
         }
     }
-    const std::string summary = " " + std::to_string(processor_->Findings().instrumentedRoutines) + "  " +
-                                T("StatusBar9", "methods instrumented !");
+    // A cleaning run instruments nothing: it counts the files it gave back.
+    const std::string summary = Cleaning() ? " " + std::to_string(report_.filesChanged) + "  " +
+                                                 T("StatusBar14", "files cleaned")
+                                           : " " + std::to_string(processor_->Findings().instrumentedRoutines) +
+                                                 "  " + T("StatusBar9", "methods instrumented !");
     const std::string errors = " " + T("LogForm21", "No of errors/warnings:") + " " + std::to_string(log_.errorCount);
     Status(log_.errorCount > 0 ? summary + errors : summary);
     log_.Add("");

@@ -113,9 +113,14 @@ TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
     EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
     for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc"})
         EXPECT_FALSE(platform::FileExists(dir_.File("proj/" + std::string(f)))) << f;
+    // It ends with the files it gave back (the program and the unit), not with a method count.
+    EXPECT_TRUE(Has(r, " 2  files cleaned")) << testing::PrintToString(r.log);
+    EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(),
+                             [](const std::string& l) { return l.find("methods instrumented") != std::string::npos; }));
     // Cleaning again finds no start markers.
     r = Go(RunMode::Cleaning);
     EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) { return l.rfind("   --- ", 0) == 0; }));
+    EXPECT_TRUE(Has(r, " 0  files cleaned"));
 }
 
 TEST_F(RunTest, UsesEntryOutsideTheSearchPathComesLast)
