@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QActionGroup;
 class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
@@ -69,6 +70,8 @@ public:
     void OpenActivationMethods();
     void ChooseProject(const QString& programFile);
     void SetLanguage(const std::string& name); // the menu's Deutsch / English
+    // A project handed over by a second start: selected whatever tab is shown.
+    void SelectProject(const QString& programFile);
     void Relabel();
     void Refresh(); // every widget from the state
     void ShowTab(shell::MainTab tab);
@@ -89,6 +92,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +118,10 @@ private:
     void ExcludeClicked();
     void OpenUserGuide();
     void SpeedIndexMeasured(bool ok);
+    // The status bar's text by language key, so that a language switch relabels it.
+    void ShowStatus(const char* key, const char* english);
+    void ShowStatusText(const QString& text);
+    void RefreshFreePascalTexts();
 
     std::string programDir_;
     int startMode_;
@@ -127,6 +135,15 @@ private:
     QRadioButton* vclBut_ = nullptr;
     QRadioButton* secondBut_ = nullptr;
     QGroupBox* configGroup_ = nullptr;
+    QComboBox* buildModes_ = nullptr;
+    QLabel* userLab_ = nullptr;
+    std::vector<QLabel*> notice_;
+    QLabel* pathLabel_ = nullptr;
+    std::vector<QLabel*> fieldLabels_;
+    QActionGroup* languages_ = nullptr;
+    const char* statusKey_ = nullptr; // the status bar's text key, or null for a run's own text
+    const char* statusEnglish_ = nullptr;
+    bool activatedOnce_ = false;
     QLineEdit* userEdit_ = nullptr;
     QLabel* projectLabel_ = nullptr;
     QLineEdit* projectField_ = nullptr;

@@ -109,6 +109,12 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     return viewer::LoadFailureMessage(result, m.ResultFileName);
 }
 
+void RelabelViewer(QWidget* owner)
+{
+    if (ViewerSession* session = SessionOf(owner))
+        session->window->ApplyTexts();
+}
+
 viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner)
 {
     ViewerSession* session = SessionOf(owner);
