@@ -56,12 +56,13 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
     out.optionFilePath =
         FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
     // A Lazarus project file beside the program is its option file, whatever the IDE; a program
-    // that is not a .dpr and has none is built with fpc's own defaults.
+    // that is not a .dpr and has no option file at all is built with fpc's own defaults.
     const std::string lpi = platform::FindPathCaseInsensitive(out.projectDir, out.projectName + ".lpi");
     if (!lpi.empty()) {
         out.optionFileKind = OptionFileKind::Lpi;
         out.optionFilePath = lpi;
-    } else if (platform::AsciiUpperCase(file.extension().string()) != ".DPR") {
+    } else if (platform::AsciiUpperCase(file.extension().string()) != ".DPR" &&
+               !platform::FileExists(out.optionFilePath)) {
         out.optionFileKind = OptionFileKind::None;
         out.optionFilePath.clear();
     }

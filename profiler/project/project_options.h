@@ -13,7 +13,7 @@ namespace project {
 
 enum class BuildConfig { Debug = 0, Release = 1, User = 2 };
 enum class TargetPlatform { Win32, Win64 };
-// None: a Free Pascal program (.lpr, .pas, .pp) without a project file beside it.
+// None: a Free Pascal program (.lpr, .pas, .pp) without a project or option file beside it.
 enum class OptionFileKind { Dof, Bdsproj, Dproj, Lpi, None };
 
 // The IDE number used when none is given and none is installed ("Delphi 3.0").

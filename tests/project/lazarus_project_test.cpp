@@ -259,6 +259,15 @@ TEST(FreePascalProgram, WithoutProjectFileBuiltWithFpcsDefaults)
         EXPECT_EQ(FpcBuildArguments(o, "/opt/tg"),
                   (std::vector<std::string>{"fpc", "-dPROFILE", "-Fu/opt/tg", "-o" + dir + "/" + stem, dir + "/" + name}));
     }
+    // A program beside an option file of the IDE's kind is read with it.
+    WriteFile(dir + "/tool.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=MENDED\r\n");
+    ProjectOptionsInput withDof;
+    withDof.projectPath = dir + "/tool.pas";
+    withDof.ideNumber = 1;
+    const ProjectOptions dof = ReadProjectOptions(withDof);
+    EXPECT_EQ(dof.optionFileKind, OptionFileKind::Dof);
+    EXPECT_EQ(dof.definedSymbols.rfind("MENDED ", 0), 0u) << dof.definedSymbols;
+
     // A Delphi program stays one: its IDE's option file and warnings.
     ProjectOptionsInput in;
     in.projectPath = dir + "/Delphi.dpr";

@@ -375,7 +375,8 @@ TEST_F(ProjectOptionsTest, OptionFileIsFoundByNameExactlyFirstThenInAnyCase)
 TEST_F(ProjectOptionsTest, ProjectWithoutOptionFileDefaults)
 {
     TempDir dir;
-    WriteFile(dir / "sub/Prog.pas", "program Prog; begin end.");
+    // A Delphi program (a .pas or .lpr without option file is a Free Pascal program instead).
+    WriteFile(dir / "sub/Prog.dpr", "program Prog; begin end.");
     const struct {
         int ide;
         std::optional<TargetPlatform> platform;
@@ -390,7 +391,7 @@ TEST_F(ProjectOptionsTest, ProjectWithoutOptionFileDefaults)
     };
     for (const auto& c : cases) {
         ProjectOptionsInput in;
-        in.projectPath = dir / "sub/Prog.pas";
+        in.projectPath = dir / "sub/Prog.dpr";
         in.ideNumber = c.ide;
         in.platform = c.platform;
         for (const ProjectOptions& o : {DefaultProjectOptions(in), ReadProjectOptions(in)}) {
