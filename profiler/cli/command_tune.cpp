@@ -145,6 +145,11 @@ int RunTuneCommand(int argc, char** argv)
             std::fprintf(stderr, "profiler tune: pass %d: the instrumentation failed (log above)\n", pass);
             return profiled;
         }
+        // The run's notice points to its log, which tune keeps: its warnings are shown here.
+        for (const std::string& line : capture.log) {
+            if (line.rfind("***", 0) == 0)
+                std::fprintf(stderr, "pass %d: %s\n", pass, line.c_str());
+        }
         const std::unordered_set<std::string> before = Listed(capture.swoFilePath);
 
         if (const int code = RunUserCommand(build); code != 0) {
@@ -176,6 +181,7 @@ int RunTuneCommand(int argc, char** argv)
             return 0;
         }
     }
-    std::printf("%d passes done; the last run still listed new routines: \"profiler tune\" again goes on.\n", passes);
+    std::printf("Stopped after pass %d; the last run still listed new routines: \"profiler tune\" again goes on.\n",
+                passes);
     return 0;
 }

@@ -104,7 +104,7 @@ cd "$WORK/b" || exit 1
 out="$("$PROFILER" tune Tune.dpr --no-threads --passes 1 --build "$BUILD" --run "$RUN" 2>tune.err)"
 expect_eq "--passes 1 exit code" "$?" 0
 expect_eq "--passes 1 passes" "$(grep -c '^pass ' <<< "$out")" 1
-expect_has "--passes 1 end" "$out" "1 passes done"
+expect_has "--passes 1 end" "$out" "Stopped after pass 1; the last run still listed new routines"
 
 # A failing build stops at once: no run.
 project "$WORK/c"
