@@ -23,8 +23,16 @@ namespace {
 
 bool WriteAll(int fd, std::string_view bytes) { return WriteAllBytes(fd, bytes) == 0; }
 
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
 // ASCII and Latin-1 (U+00C0..U+00DE) letters folded to lower case, byte string in UTF-8.
-std::string FoldCase(const std::string& s)
+std::string FoldNameCase(const std::string& s)
 {
     std::string out = s;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -40,14 +48,6 @@ std::string FoldCase(const std::string& s)
     }
     return out;
 }
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-} // namespace
 
 ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
 {
@@ -279,11 +279,11 @@ std::string FindPathCaseInsensitive(const std::string& baseDir, const std::strin
         DIR* dir = ::opendir(current.c_str());
         if (!dir)
             return {};
-        const std::string want = FoldCase(part);
+        const std::string want = FoldNameCase(part);
         std::vector<std::string> matches;
         while (const dirent* e = ::readdir(dir)) {
             const std::string entry = e->d_name;
-            if (entry != "." && entry != ".." && FoldCase(entry) == want)
+            if (entry != "." && entry != ".." && FoldNameCase(entry) == want)
                 matches.push_back(entry);
         }
         ::closedir(dir);

@@ -106,6 +106,7 @@ std::string Usage(RunMode mode)
 struct Console {
     bool terminal = isatty(STDOUT_FILENO) != 0;
     bool progressShown = false;
+    std::vector<std::string>* captured = nullptr; // the log kept instead of written
 
     void ClearProgress()
     {
@@ -116,6 +117,10 @@ struct Console {
     }
     void Log(const std::string& line)
     {
+        if (captured) {
+            captured->push_back(line);
+            return;
+        }
         ClearProgress();
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -137,7 +142,7 @@ struct Console {
     }
 };
 
-int RunCommand(RunMode mode, int argc, char** argv)
+int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture = nullptr)
 {
     const char* cmd = CommandName(mode);
     const unsigned kind = RunKind(mode);
@@ -308,6 +313,12 @@ int RunCommand(RunMode mode, int argc, char** argv)
     input.stamp = instrumenter::ProgramRunStamp();
 
     Console console;
+    if (capture) {
+        console.terminal = false;
+        console.captured = &capture->log;
+        capture->swoFilePath = options.swoFilePath;
+        capture->resultFilePath = options.resultFilePath;
+    }
     for (const std::string& line : options.logLines)
         console.Log(line);
     std::string lastStatus;
@@ -323,6 +334,8 @@ int RunCommand(RunMode mode, int argc, char** argv)
     cb.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
     const instrumenter::RunReport report = instrumenter::RunInstrumentation(input, cb);
     console.ClearProgress();
+    if (capture)
+        capture->report = report;
     if (report.endedEarly) {
         if (!lastStatus.empty())
             std::fprintf(stderr, "profiler %s: %s\n", cmd, lastStatus.c_str());
@@ -341,3 +354,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
 int RunProfileCommand(int argc, char** argv) { return RunCommand(RunMode::Profiling, argc, argv); }
 int RunPostMortemCommand(int argc, char** argv) { return RunCommand(RunMode::PostMortem, argc, argv); }
 int RunCleanCommand(int argc, char** argv) { return RunCommand(RunMode::Cleaning, argc, argv); }
+int RunProfileCommandCaptured(int argc, char** argv, ProfileRunCapture& capture)
+{
+    return RunCommand(RunMode::Profiling, argc, argv, &capture);
+}

@@ -804,6 +804,7 @@ RunReport Run::Execute()
 
     if (!Cleaning()) {
         report_.entriesWritten = list_.EntriesWritten();
+        report_.routinesLeftOut = list_.EntriesLeftOut();
         list_.Close();
     }
     if (goOn) {

@@ -35,6 +35,7 @@ struct RunReport {
     int errors = 0;           // errors and warnings
     int instrumentedRoutines = 0;
     int entriesWritten = 0;   // procedure entries
+    int routinesLeftOut = 0;  // named in the deactivation list: no statements, no number
     int filesProcessed = 0;
     int filesChanged = 0;
     // Files left as they were because inserted text in them was changed by hand: the run fails.

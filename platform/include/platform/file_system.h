@@ -59,6 +59,8 @@ bool SetWriteProtected(const std::string& path, bool protect);
 // case (ASCII and Latin-1 letters; the first of several matches in name order). Returns the path
 // as it exists on disk, or "" when there is none.
 std::string FindPathCaseInsensitive(const std::string& baseDir, const std::string& name);
+// The name as FindPathCaseInsensitive compares it: ASCII and Latin-1 letters in lower case.
+std::string FoldNameCase(const std::string& name);
 
 // Free bytes for an unprivileged user on the file system holding path (statvfs).
 bool FreeDiskSpace(const std::string& path, uint64_t& bytes);
