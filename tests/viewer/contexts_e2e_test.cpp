@@ -119,7 +119,10 @@ TEST_F(ContextsEndToEnd, TreeGivesExactCallsPerPathAndTheResultFilesSums)
         calls[path] = merged.Nodes[i].Calls;
     }
     EXPECT_EQ(calls, kCallsPerPath);
-    EXPECT_EQ(runs[0].Nodes[0].Children.size(), 3u);   // main thread and two workers
+    // The main thread's slot and the workers': one slot when the first worker ended before the
+    // second began (a freed slot is taken again and goes on with its tree), else two.
+    EXPECT_GE(runs[0].Nodes[0].Children.size(), 2u);
+    EXPECT_LE(runs[0].Nodes[0].Children.size(), 3u);
 
     // Per routine, the tree's sums are the .txt's calls, net sum and average gross.
     struct Sums {
