@@ -35,6 +35,7 @@ const char* const kUsage =
     "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
     "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME] [--minmax]\n"
     "           [--callgrind FILE] [--json FILE] [--fail-if-slower PCT] [--pdf FILE [--color]]\n"
+    "           [--folded FILE [--folded-calls]] [--speedscope FILE]\n"
     "\n"
     "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
     ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
@@ -248,6 +249,8 @@ int ParseArgs(int argc, char** argv, Options& o)
         return Usage("emulation and history comparison exclude each other");
     if (o.exports.failIfSlower >= 0 && o.compare.empty())
         return Usage("--fail-if-slower needs a history file to compare with (--compare)");
+    if (o.exports.foldedCalls && o.exports.folded.empty())
+        return Usage("--folded-calls goes with --folded");
     if (o.emulate && !o.saveHistory.empty())
         return Usage("a run shown under emulation cannot be saved as history");
     bool known = false;

@@ -95,6 +95,7 @@ platform::IniValues ProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionVa
         put("ONTOP", Flag(o.onTop));
         put("BACKUP", Flag(o.backup));
         put("CALLGRAPH", Flag(o.callGraph));
+        put("CALLCONTEXTS", Flag(o.callingContexts));
         put(kClassLibraryKey, std::to_string(o.Rtlib()));
         put("PACKAGES", Flag(o.packagesEnabled && o.packages));
         put("LANGUAGE", o.language);
@@ -118,7 +119,7 @@ bool SaveSettingsOnClose(const OptionValues& v, const ClosePreferences& c)
     static const char* const kOrder[] = {
         "VERSION", "AUTO", "ASSEMBLER", "KEEPTIME", "THREADS", "MAINTHREADONLY", "DEACTIVATE", "DEACTANDDEL",
         "INHERITED", "LIBPATH", "MULTIDLL", "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN",
-        "CALLGRAPH", "WRPROTECT", "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT",
+        "CALLGRAPH", "CALLCONTEXTS", "WRPROTECT", "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT",
         "VIEWTOP", "VIEWWIDTH", "VIEWHEIGHT",
     };
     const std::vector<std::pair<std::string, std::string>> others = {

@@ -26,6 +26,7 @@ struct OptionValues {
     bool localRoutines = true;
     bool unitSections = true;      // "Initialization and Finalization" (always on in post-mortem runs)
     bool callGraph = true;
+    bool callingContexts = false;  // every call path with its figures, for flame graphs
     bool minimax = false;
     bool deactivate = false;
     bool deactivateAndDelete = false;
@@ -60,6 +61,7 @@ enum class Option {
     LocalRoutines,
     UnitSections,
     CallGraph,
+    CallingContexts,
     Minimax,
     Deactivate,
     DeactivateAndDelete,

@@ -1,5 +1,6 @@
 #include "viewer/json_export.h"
 
+#include "viewer/context_exports.h"
 #include "viewer/json_writer.h"
 #include "viewer/result_tables.h"
 
@@ -247,6 +248,8 @@ std::string ReportJson(const ViewerModel& m, const std::string& table, const Gri
         ++next;
     }
     j.EndArray();
+    j.Key("calling_contexts");
+    ContextTreeJson(j, m.ResultFileName, m.CurrentRun, m.Format().ClockMHz);
     j.EndObject();
     return j.Text();
 }

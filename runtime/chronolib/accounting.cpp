@@ -1,5 +1,6 @@
 // Routine entry and exit: the measuring path of every instrumented call. Kept in one unit with
 // the exports so that the compiler inlines everything into ProfStop, ProfEnter and ProfExit.
+#include "chronolib/context_tree.h"
 #include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
@@ -167,6 +168,8 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.recursionMark = slot.exitedNet;
     if (CountsStatistics(s))
         rec.calls += 1;
+    if (CHRONO_UNLIKELY(g_contexts))
+        ContextEnter(s, d, n, nesting > 1, CountsStatistics(s));
     e.own = 0;
     e.snapshot = slot.slotTime - slot.added;
     e.routine = uint16_t(n);
@@ -271,6 +274,8 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             rec.calls = 0;
         else if (CountsStatistics(s))
             rec.calls -= 1;
+        if (CHRONO_UNLIKELY(g_contexts) && CountsStatistics(s))
+            OpenContext(s, d).calls -= 1;   // its entry counted it there
         slot.slotTime = acc;
     } else {
         const int64_t child = acc - (e.snapshot + slot.added) - net;
@@ -281,6 +286,11 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             rec.net += net;
             rec.child += child;
             rec.gross += gross;
+            if (CHRONO_UNLIKELY(g_contexts)) {
+                ContextNode& node = OpenContext(s, d);
+                node.net += net;
+                node.gross += gross;
+            }
             if (CHRONO_UNLIKELY(g_minimax)) {
                 if (net > rec.maxNet) rec.maxNet = net;
                 if (net < rec.minNet) rec.minNet = net;
@@ -429,6 +439,8 @@ void ResetSingleRuntime(uint32_t routine)
     r.calls = 0;
     r.net = 0;
     r.child = 0;
+    if (g_contexts)
+        ClearContextRoutine(routine);
     // Nested invocations still open start their recursion correction again from now.
     for (uint32_t s = 0; s < kSlotCount; ++s) {
         for (int k = g_slots[s].depth; k >= 1; --k) {

@@ -1,5 +1,7 @@
 // Initialisation in two steps, the procedure list and the deactivation list, activation of
 // routines, and the end of measurement.
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,6 +41,7 @@ void ReadOptions()
     o.mainThreadOnly = platform::IniReadInt(ini, kSection, "MAINTHREADONLY", 0);
     o.minimax = platform::IniReadInt(ini, kSection, "MINIMAX", 0);
     o.deactivate = platform::IniReadInt(ini, kSection, "DEACTIVATE", 0);
+    o.callingContexts = platform::IniReadInt(ini, kSection, "CALLCONTEXTS", 0);
     if (o.callGraph > 0) {
         o.inherited = 0;
         o.deactivate = 0;
@@ -252,6 +256,12 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
         AllocateCallerLists();
     else
         FreeCallerLists();
+    if (g_options.callingContexts && !g_postMortem) {
+        if (!StartContexts(ContextBudget()))
+            ShowRuntimeMessage("Not enough memory for calling contexts: they are not recorded");
+    } else {
+        StopContexts();
+    }
     ResetStatistics(kRoutineCount - 1);
     FreeNames(kRoutineCount - 1);
     return !g_postMortem;
@@ -265,6 +275,11 @@ CHRONOLIB_API void ProfGlobalInit2(void)
         OutFile txt, tx2;
         txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
         tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);
+        // A calling-context file of an earlier execution would not match these runs.
+        if (g_contexts)
+            OutFile().Open(BaseName() + ".cct", OutFile::Mode::Create);
+        else
+            std::remove((BaseName() + ".cct").c_str());
         g_runNumber = 0;
     }
     ReadProcedureList();
@@ -285,6 +300,7 @@ CHRONOLIB_API void ProfUnInitTimer(void)
         FreeCallerLists();
         g_callGraph = false;
     }
+    StopContexts();
 }
 
 CHRONOLIB_API int32_t ProfIsInitialised(void)

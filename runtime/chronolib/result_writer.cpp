@@ -2,6 +2,8 @@
 // executable, resets the statistics and makes the backup copies.
 #include "chronolib/result_writer.h"
 
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
 #include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
@@ -296,6 +298,8 @@ int32_t WriteRun(bool final)
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
+    if (g_contexts && !AppendContextRun(base + ".cct", g_runNumber))
+        return -1;
     return int32_t(g_runNumber);
 }
 

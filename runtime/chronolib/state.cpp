@@ -1,5 +1,6 @@
 #include "chronolib/state.h"
 
+#include "chronolib/context_tree.h"
 #include "chronolib/shell_sort.h"
 #include "platform/clock.h"
 
@@ -109,6 +110,8 @@ void ClearCounters()
         r.maxGross = -1;
         r.number = i;
     }
+    if (g_contexts)
+        ClearContextFigures();
     const uint32_t rows = NestingRowsInUse();
     std::memset(g_nesting, 0, sizeof g_nesting[0] * rows);
     g_nestingRows = g_highestSlot + 1;
@@ -150,6 +153,8 @@ void ResetStatistics(uint32_t count)
         slot.depth = 0;
         slot.exitedNet = 0;
     }
+    if (g_contexts)
+        ClearContextTree();   // no invocation is open any more
     for (uint32_t& id : g_threadIds)
         id = 0;
     g_threadIds[0] = CurrentThread();

@@ -105,6 +105,7 @@ struct Options {
     int mainThreadOnly = 0;
     int minimax = 0;
     int deactivate = 0;
+    int callingContexts = 0;
 };
 
 // --- tables -------------------------------------------------------------------------------

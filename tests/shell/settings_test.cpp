@@ -140,7 +140,7 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
               "[PROFILER]\r\nTEST=TEST\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=0\r\nINHERITED=1\r\n"
               "LIBPATH=0\r\nMULTIDLL=0\r\nAUTOSTART=2\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n"
               "MINIMAX=0\r\nDEACTIVATE=0\r\nDEACTANDDEL=0\r\nONTOP=0\r\nBACKUP=0\r\n"
-              "CALLGRAPH=0\r\nRTLIB=1\r\nPACKAGES=0\r\nLANGUAGE=DEUTSCH\r\n"
+              "CALLGRAPH=0\r\nCALLCONTEXTS=0\r\nRTLIB=1\r\nPACKAGES=0\r\nLANGUAGE=DEUTSCH\r\n"
               "EXCLUDE=/home/ann/lib/*\r\nPROFDATE=4711\r\n");
 
     // Main thread only without threads is written as 0; a placed window keeps its position.
@@ -184,7 +184,7 @@ TEST_F(SettingsTest, CloseWritesPreferencesInOrderAndKeepsOtherValues)
     const std::vector<std::string> expected = {
         "PATH", "VIEWTOP", "VERSION", "AUTO", "ASSEMBLER", "KEEPTIME", "THREADS",
         "MAINTHREADONLY", "DEACTIVATE", "DEACTANDDEL", "INHERITED", "LIBPATH", "MULTIDLL",
-        "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN", "CALLGRAPH", "WRPROTECT",
+        "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN", "CALLGRAPH", "CALLCONTEXTS", "WRPROTECT",
         "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT", "VIEWWIDTH",
         "VIEWHEIGHT"};
     EXPECT_EQ(names, expected);

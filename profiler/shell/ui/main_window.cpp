@@ -175,7 +175,7 @@ QWidget* MainWindow::BuildProfilingTab()
     grid->addWidget(lab, 0, 0, 1, 2);
     const O left[] = {O::Threads, O::MainThreadOnly, O::LocalRoutines, O::UnitSections, O::Assembler,
                       O::PermitOptimization, O::Minimax, O::Backup};
-    const O right[] = {O::CallGraph, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
+    const O right[] = {O::CallGraph, O::CallingContexts, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
                        O::SeveralPrograms, O::Packages, O::WriteProtected};
     int row = 1;
     for (O o : left)
@@ -245,6 +245,8 @@ QWidget* MainWindow::BuildProfilingTab()
     SetHint(boxes_.find(O::CallGraph)->second, "GenerateBut",
             {"Generating call graph data increases overhead !", "(Not available in connection with the two options:",
              " Count inherited for caller and Deactivate", " methods consuming less than ... )"});
+    SetHint(boxes_.find(O::CallingContexts)->second, "ContextBut",
+            {"Records every call path with its calls and times", "for flame graphs (increases overhead)"});
     SetHint(boxes_.find(O::UnitSections)->second, "IniBut", {"Process Unit Initialization and Finalization"});
     SetHint(boxes_.find(O::LocalRoutines)->second, "LocalBut", {"Measure local procedures too"});
     SetHint(boxes_.find(O::Assembler)->second, "AssemblerBut",
