@@ -7,8 +7,8 @@
 #include "instrumenter/instrumentation_run.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <string>
@@ -77,7 +77,7 @@ int RunRecoverCommand(int argc, char** argv)
         return 1;
     }
 
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     instrumenter::RunInput run;
     run.mode = instrumenter::RunMode::Cleaning;

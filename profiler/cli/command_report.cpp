@@ -14,8 +14,8 @@
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "viewer/call_graph.h"
 #include "viewer/details_sort.h"
 #include "viewer/emulation.h"
@@ -355,8 +355,8 @@ int RunReportCommand(int argc, char** argv)
     if (parsed >= 0)
         return parsed;
 
-    const std::string language = o.language.empty() ? shell::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
-    shell::SetLanguage(language);
+    const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
+    common::SetLanguage(language);
 
     viewer::ViewerModel m;
     m.SetFileNames(o.result);
@@ -374,7 +374,7 @@ int RunReportCommand(int argc, char** argv)
             m.CompareHistory = true;
         }
     }
-    const double localIndex = o.emulate ? std::atof(shell::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
+    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
 
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;

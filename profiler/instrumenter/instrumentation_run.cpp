@@ -9,8 +9,8 @@
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -176,7 +176,7 @@ private:
     const RunCallbacks& cb_;
     // The project's profile.ini as the run was started: a run never reads the settings layer's
     // current project, which the window may change on its own thread.
-    const shell::ProfileIniFile ini_;
+    const common::ProfileIniFile ini_;
     RunLog log_;
     TIncFiler files_;
     std::unique_ptr<SourceInstrumenter> processor_;
@@ -549,12 +549,12 @@ void Run::Finish()
     if (Cleaning()) {
         DeleteResultFiles();
     } else {
-        shell::WriteProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
+        common::WriteProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
                                        in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
         if (Profiling())
-            shell::WriteOptionToProfileIni(ini_, s, shell::Option::NoOnlineWindow);
+            common::WriteOptionToProfileIni(ini_, s, common::Option::NoOnlineWindow);
 
         if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
             const std::string l1 = T("MsgBox9", "If your application contains threads, you should");

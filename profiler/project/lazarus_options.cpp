@@ -6,7 +6,7 @@
 #include "project/lazarus_project.h"
 #include "project/path_list.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -78,7 +78,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
 {
     const LazarusProject lazarus = ReadLazarusProject(o.optionFilePath);
     o.config = in.config.value_or(BuildConfig::Debug);
-    o.globalExclude = shell::ReadRegString("GLOBALEX", "");
+    o.globalExclude = common::ReadRegString("GLOBALEX", "");
     ApplyDefaultSwitches(o);
 
     LazarusCompilerOptions options;
@@ -197,7 +197,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.profileIniPath = o.exeDir + "/profile.ini";
     o.resultFilePath = o.exeDir + "/" + base + ".txt";
     o.swoFilePath = o.exeDir + "/" + base + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
+    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
     o.warnings.noProfileSymbol = platform::FindNoCase(" " + o.projectSymbols + " ", " PROFILE ") == std::string::npos;
     for (const std::string& name : unknown) {
         o.logLines.push_back("*** Lazarus macro not known: " + name);

@@ -1,23 +1,23 @@
 #include "viewer/viewer_texts.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 
 namespace viewer {
 
 std::string SectionText(const char* section, const std::string& key, const std::string& english)
 {
-    const std::string previous = shell::GetLanguageSection();
-    shell::SetLanguageSection(section);
-    std::string text = shell::LangText(key, english);
-    shell::SetLanguageSection(previous);
+    const std::string previous = common::GetLanguageSection();
+    common::SetLanguageSection(section);
+    std::string text = common::LangText(key, english);
+    common::SetLanguageSection(previous);
     return text;
 }
 
 std::string WindowCaption(const char* section, const std::string& englishCaption, const std::string& englishTitle)
 {
-    if (!shell::UseLanguageFile() || shell::GetLanguage() == "ENGLISH")
+    if (!common::UseLanguageFile() || common::GetLanguage() == "ENGLISH")
         return englishCaption;
-    return shell::FormCaption(SectionText(section, "Form", englishTitle));
+    return common::FormCaption(SectionText(section, "Form", englishTitle));
 }
 
 std::string ViewText(const std::string& key, const std::string& english)

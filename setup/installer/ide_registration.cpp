@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
 #include "installer/file_copy.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace setup {
 
@@ -248,6 +248,6 @@ void RemoveRegistryValue(SetupRun& run, const std::string& key, const std::strin
         run.store.DeleteValue(key, valueName);
 }
 
-void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(shell::kTempografKey); }
+void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(common::kTempografKey); }
 
 } // namespace setup

@@ -4,7 +4,7 @@
 
 #include "instrumenter/instrumentation_run.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
 
@@ -215,16 +215,16 @@ TEST_F(RunTest, WritesItsOwnProjectsProfileIni)
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
     dir_.Write("proj/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
     dir_.Write("other/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
-    shell::SetProfileIniPath(dir_.File("other/profile.ini"));
+    common::SetProfileIniPath(dir_.File("other/profile.ini"));
     settings_.minimax = true;
     const RunReport r = Go(RunMode::Profiling);
     ASSERT_FALSE(r.endedEarly) << testing::PrintToString(r.log);
     EXPECT_EQ(dir_.Read("other/profile.ini"), "[PROFILER]\r\nTEST=TEST\r\n");
-    const shell::ProfileIniFile ini{dir_.File("proj/profile.ini")};
+    const common::ProfileIniFile ini{dir_.File("proj/profile.ini")};
     EXPECT_EQ(ini.Read("MINIMAX", ""), "1");
     EXPECT_EQ(ini.Read("PROFDATE", ""), std::to_string(0x4A3C));
-    EXPECT_EQ(shell::ProfileIniPath(), dir_.File("other/profile.ini"));
-    shell::SetProfileIniPath("");
+    EXPECT_EQ(common::ProfileIniPath(), dir_.File("other/profile.ini"));
+    common::SetProfileIniPath("");
 }
 
 TEST_F(RunTest, EarlyEnds)

@@ -1,6 +1,6 @@
 #include "viewer/ui/viewer_window.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "support/test_support.h"
 
 using tempograf_test::TempDir;
@@ -45,8 +45,8 @@ TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
     // Whatever the window writes stays in the scratch directory.
     ::setenv("TEMPOGRAF_REGISTRY", t.File("registry.reg").c_str(), 1);
     ::setenv("XDG_DATA_HOME", t.File("share").c_str(), 1);
-    shell::SetLanguageDirectory(tempograf_test::BinDir());
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguageDirectory(tempograf_test::BinDir());
+    common::SetLanguage("ENGLISH");
     setup_ui::SetupWindow w(StateWithDelphi7(t));
     w.show();
 
@@ -72,11 +72,11 @@ TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
     EXPECT_EQ(status->text().toStdString(), " You did not select a Delphi version !");
     EXPECT_FALSE(tempograf_test::Exists(t.File("inst")));
 
-    shell::SetLanguage("DEUTSCH");
+    common::SetLanguage("DEUTSCH");
     w.ApplyTexts();
     EXPECT_EQ(start->text().toStdString(), "Start");
     EXPECT_EQ(w.findChild<QPushButton*>("UnInstBut")->text().toStdString(), "Deinstallieren");
     EXPECT_EQ(w.Pages()->tabText(0).toStdString(), "      Tempograf installieren      ");
     EXPECT_FALSE(w.findChild<QPushButton*>("UnInstBut")->isEnabled()); // no CREATE.LOG beside setup
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguage("ENGLISH");
 }

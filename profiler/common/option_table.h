@@ -4,14 +4,14 @@
 // one set of values they pass around (a run reads it, the stores load and save it).
 #pragma once
 
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace common {
 
 enum class ClassLibrary { Vcl = 0, Clx = 1, Fmx = 2 };
 
@@ -174,4 +174,4 @@ struct ClosePreferences {
 // in one rewrite of the registry store. False when the store could not be written.
 bool SaveSettingsOnClose(const OptionValues& values, const ClosePreferences& preferences);
 
-} // namespace shell
+} // namespace common
