@@ -263,9 +263,12 @@ viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
     viewer::GridModel g(3, m.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
-    for (int i = 1; i <= m.NeverCalledShown(); ++i)
-        for (int c = 1; c <= 3; ++c)
-            g.SetCell(c - 1, i, m.Rec(m.MethodCount + i).Cells[size_t(c)]);
+    for (int i = 1; i <= m.NeverCalledShown(); ++i) {
+        const viewer::MethodRecord& r = m.Rec(m.MethodCount + i);
+        g.SetCell(0, i, r.Unit);
+        g.SetCell(1, i, r.Class);
+        g.SetCell(2, i, r.Method);
+    }
     return g;
 }
 
@@ -275,7 +278,7 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
     if (!history)
         return g;
     for (int r = 1; r < g.RowCount(); ++r)
-        for (int c : {7, 11}) {
+        for (int c : {viewer::kColAvgRT, viewer::kColAvgRTChild}) {
             if (c >= g.ColCount() || g.Cell(c, r).empty())
                 continue;
             const uint8_t mark = g.Mark(c, r);
@@ -286,7 +289,7 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
 
 std::string Name(const viewer::MethodRecord& r)
 {
-    return r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3];
+    return r.Unit + "." + r.Class + "." + r.Method;
 }
 
 int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
@@ -326,7 +329,7 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
     list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
     viewer::GridModel middle = m.Grids[viewer::kPageDetails];
     middle.SetRowCount(2);
-    for (int c = 0; c < 15; ++c) {
+    for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
         middle.SetMark(c, 1, 0);
     }

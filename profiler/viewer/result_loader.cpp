@@ -130,7 +130,7 @@ void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
     details.ClearAll();
     const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
-        m.Rec(i).Values.fill(0);
+        ClearFigures(m.Rec(i));
     ClearSmallTables(m);
 }
 
@@ -229,7 +229,20 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
     return 0;
 }
 
-// The caller or callee list of a result line: count, then count groups of three fields.
+// The whole-number fields 6..14 of a result line, after unit, class, method and the percentage.
+enum WholeField {
+    kCalls,
+    kOwnMin,
+    kOwnAvg,
+    kOwnMax,
+    kOwnSum,
+    kChildMin,
+    kChildAvg,
+    kChildMax,
+    kChildSum,
+    kWholeFields,
+};
+
 // A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
 // of a result file, so they are read in one pass instead of splitting first).
 // The value of eight digit bytes (0..9 each), the first byte the most significant digit.
@@ -287,6 +300,7 @@ bool NextInt(std::string_view& rest, int64_t& value)
     return true;
 }
 
+// The caller or callee list of a result line: count, then count groups of three fields.
 int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
 {
     int64_t n = 0;
@@ -337,41 +351,32 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
     MethodRecord& r = m.Rec(i);
     ResetRecord(r);
     r.StartPoint = startPoint;
-    const ValueFormat f = m.Format();
+    r.Measured = true;
     std::string_view unit, cls, method;
     NextField(rest, unit);
     NextField(rest, cls);
     NextField(rest, method);
-    r.Cells[1] = std::string(unit);
-    r.Cells[2] = std::string(cls);
-    r.Cells[3] = std::string(method);
-    for (int v = 5; v <= 15; ++v) {
-        if (v == 5 || v == 15) {
-            if (!NextField(rest, field) || !ParseDouble(field, r.Values[size_t(v)]))
-                return kLoadFileAccess;
-            r.Cells[size_t(v - 1)] = LocalisePointText(std::string(field), f);
-            continue;
-        }
-        int64_t value = 0;
-        if (!NextInt(rest, value))
+    r.Unit = unit;
+    r.Class = cls;
+    r.Method = method;
+    if (!NextField(rest, field) || !ParseDouble(field, r.Percent))
+        return kLoadFileAccess;
+    int64_t whole[kWholeFields];
+    for (int k = 0; k < kWholeFields; ++k) {
+        if (!NextInt(rest, whole[k]))
             return kLoadFileAccess;
-        if (value < 0)
+        if (whole[k] < 0)
             return kLoadMalformed; // the runtime writes calls and times as absolute values
-        r.Values[size_t(v)] = double(value);
-        if (v == 6) {
-            r.Calls = value;
-            r.Cells[5] = FormatCount(double(value), f);
-            continue;
-        }
-        r.Cells[size_t(v - 1)] = FormatTime(double(value), f);
-        if (v == 10) {
-            r.RTSum = value;
-            if (__builtin_add_overflow(m.TotalRuntime, value, &m.TotalRuntime))
-                return kLoadSumOverflow;
-        } else if (v == 14) {
-            r.RTSumChild = value;
-        }
+        if (k == kOwnSum && __builtin_add_overflow(m.TotalRuntime, whole[k], &m.TotalRuntime))
+            return kLoadSumOverflow;
     }
+    if (!NextField(rest, field) || !ParseDouble(field, r.PercentChild))
+        return kLoadFileAccess;
+    r.Calls = whole[kCalls];
+    r.RTSum = whole[kOwnSum];
+    r.RTSumChild = whole[kChildSum];
+    r.Own = {double(whole[kOwnMin]), double(whole[kOwnAvg]), double(whole[kOwnMax]), double(whole[kOwnSum])};
+    r.Child = {double(whole[kChildMin]), double(whole[kChildAvg]), double(whole[kChildMax]), double(whole[kChildSum])};
     // Call-graph fields.
     if (!NextField(rest, field))
         return kLoadOldVersion;
@@ -391,15 +396,14 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         return code;
     if (!rest.empty())
         return kLoadFileAccess; // the runtime ends the line with the last group's ";"
-    r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
-    if (!undefinedShown && r.Cells[1] == "method" && r.Cells[2] == "name" && r.Cells[3].compare(0, 9, "undefined") == 0) {
+    r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
+    if (!undefinedShown && r.Unit == "method" && r.Class == "name" && r.Method.compare(0, 9, "undefined") == 0) {
         undefinedShown = true;
         m.Messages.push_back(UndefinedMessage());
     }
-    if (!m.CyclesMode && r.Values[6] != 0) {
-        r.Values[8] = r.Values[10] / r.Values[6];
-        r.Cells[7] = FormatTime(r.Values[8], f);
-    }
+    // More precise than the file's rounded average; the average incl. child keeps the file's.
+    if (!m.CyclesMode && r.Calls != 0)
+        r.Own.Avg = r.Own.Sum / double(r.Calls);
     return 0;
 }
 
@@ -467,13 +471,13 @@ void ReadNeverCalled(ViewerModel& m)
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
         if (NextField(rest, unit) && NextField(rest, cls)) {
-            r.Cells[1] = std::string(unit);
-            r.Cells[2] = std::string(cls);
-            r.Cells[3] = std::string(rest);
+            r.Unit = unit;
+            r.Class = cls;
+            r.Method = rest;
         } else {
-            r.Cells[1] = std::string(line);
+            r.Unit = line;
         }
-        r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
+        r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
         ++m.NeverCalledCount;
     }
     if (m.NeverCalledCount > 0) {

@@ -29,9 +29,9 @@ GridModel MakeGrid(int cols, int rows, char headerSet, int boldColumn)
 MethodRecord Placeholder(const std::string& cls, const std::string& method)
 {
     MethodRecord r;
-    r.Cells[1] = "-procedure";
-    r.Cells[2] = cls;
-    r.Cells[3] = method;
+    r.Unit = "-procedure";
+    r.Class = cls;
+    r.Method = method;
     return r;
 }
 
@@ -136,7 +136,7 @@ int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::s
 {
     for (int i = 1; i <= m.MethodCount; ++i) {
         const MethodRecord& r = m.Rec(i);
-        if (r.Cells[kColUnit] == unit && r.Cells[kColClass] == cls && r.Cells[kColMethod] == method)
+        if (r.Unit == unit && r.Class == cls && r.Method == method)
             return i;
     }
     return 0;
