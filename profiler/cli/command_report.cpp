@@ -169,7 +169,7 @@ int ParseArgs(int argc, char** argv, Options& o)
                 return Usage("--table needs a name");
             o.table = v;
         } else if (a == "--sort") {
-            if (!value(v) || viewer::SortCodeOfName(v) == 0)
+            if (!value(v) || viewer::SortCodeOfName(v) == viewer::kSortNone)
                 return Usage("unknown --sort column");
             o.sort = v;
         } else if (a == "--reverse") {
@@ -409,7 +409,7 @@ int RunReportCommand(int argc, char** argv)
         Message(m.DetailsLabel);
 
     if (!o.sort.empty() || o.reverse) {
-        const int code = o.sort.empty() ? 2 : viewer::SortCodeOfName(o.sort);
+        const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
         if (code >= viewer::kSortChange && !m.HistoryLoaded) {
             std::fprintf(stderr, "profiler report: --sort %s needs a history comparison (--compare)\n", o.sort.c_str());
             return 1;

@@ -16,23 +16,23 @@ inline constexpr int kByChangeChild = -2;
 inline constexpr int kByPosition = -3;
 
 struct NumericSort {
-    int code;
+    DetailsSort code;
     int primary;   // a figure column, kByChange or kByChangeChild
     int secondary; // a figure column or kByPosition
 };
 
 const NumericSort kNumeric[] = {
-    {5, kColPercent, kByPosition},
-    {6, kColCalls, kColRTSum},
-    {7, kColMinRT, kColRTSum},
-    {8, kColAvgRT, kColRTSum},
-    {9, kColMaxRT, kColRTSum},
-    {10, kColRTSum, kByPosition},
-    {11, kColMinRTChild, kColRTSumChild},
-    {12, kColAvgRTChild, kColRTSumChild},
-    {13, kColMaxRTChild, kColRTSumChild},
-    {14, kColRTSumChild, kByPosition},
-    {15, kColPercentChild, kByPosition},
+    {kSortPercent, kColPercent, kByPosition},
+    {kSortCalls, kColCalls, kColRTSum},
+    {kSortMinRT, kColMinRT, kColRTSum},
+    {kSortAvgRT, kColAvgRT, kColRTSum},
+    {kSortMaxRT, kColMaxRT, kColRTSum},
+    {kSortRTSum, kColRTSum, kByPosition},
+    {kSortMinRTChild, kColMinRTChild, kColRTSumChild},
+    {kSortAvgRTChild, kColAvgRTChild, kColRTSumChild},
+    {kSortMaxRTChild, kColMaxRTChild, kColRTSumChild},
+    {kSortRTSumChild, kColRTSumChild, kByPosition},
+    {kSortPercentChild, kColPercentChild, kByPosition},
     {kSortChange, kByChange, kColRTSum},
     {kSortChangeChild, kByChangeChild, kColRTSumChild},
 };
@@ -50,6 +50,24 @@ double KeyOf(const MethodRecord& r, int which)
 void Refill(ViewerModel& m, bool largestFirst)
 {
     const int n = m.MethodCount;
+    std::vector<int32_t>& shown = m.DetailsRows;
+    if (int(shown.size()) == n + 1) {
+        // Every record's row is there: the rows move to their new places, their texts are not
+        // made again.
+        std::vector<int32_t> rowOf(size_t(n) + 1);
+        for (int row = 1; row <= n; ++row)
+            rowOf[size_t(shown[size_t(row)])] = row;
+        std::vector<int32_t> source(size_t(n) + 1, 0);
+        for (int p = 1; p <= n; ++p) {
+            const int pos = largestFirst ? n - p + 1 : p;
+            const int row = m.Reversed ? n - p + 1 : p;
+            const int32_t r = m.DisplayOrder[size_t(pos)];
+            source[size_t(row)] = rowOf[size_t(r)];
+            shown[size_t(row)] = r;
+        }
+        m.Grids[kPageDetails].PermuteRows(source);
+        return;
+    }
     const ValueFormat f = m.Format();
     for (int p = 1; p <= n; ++p) {
         const int pos = largestFirst ? n - p + 1 : p;
@@ -91,13 +109,13 @@ std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
 
 } // namespace
 
-void SortDetails(ViewerModel& m, int code)
+void SortDetails(ViewerModel& m, DetailsSort code)
 {
     const int n = m.MethodCount;
-    if (code >= 2 && code <= 4) {
+    if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
         m.ResetDisplayOrder();
-        if (code != 2 && n >= 2) {
-            const bool byClass = code == 3;
+        if (code != kSortUnit && n >= 2) {
+            const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
             ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
@@ -137,27 +155,27 @@ void SortDetails(ViewerModel& m, int code)
 
 void HeaderClick(ViewerModel& m, int column)
 {
-    if (column < 1 || column > 14)
+    if (column < kColUnit || column > kColPercentChild)
         return;
-    const int code = column + 1;
+    const DetailsSort code = SortOfColumn(column);
     if (code == m.SortCode)
         m.Reversed = !m.Reversed;
     SortDetails(m, code);
 }
 
-int SortCodeOfName(const std::string& name)
+DetailsSort SortCodeOfName(const std::string& name)
 {
     static const char* const kNames[] = {"unit", "class", "method", "percent", "calls", "min-rt", "av-rt",
                                          "max-rt", "rt-sum", "min-rt-child", "av-rt-child", "max-rt-child",
                                          "rt-sum-child", "percent-child"};
-    for (int i = 0; i < 14; ++i)
-        if (name == kNames[i])
-            return i + 2;
+    for (int c = kColUnit; c <= kColPercentChild; ++c)
+        if (name == kNames[c - kColUnit])
+            return SortOfColumn(c);
     if (name == "change")
         return kSortChange;
     if (name == "change-child")
         return kSortChangeChild;
-    return 0;
+    return kSortNone;
 }
 
 } // namespace viewer

@@ -92,7 +92,7 @@ std::string UndefinedMessage()
     return text;
 }
 
-void Fail(ViewerModel& m, int code)
+void Fail(ViewerModel& m, LoadCode code)
 {
     m.Status = LoadFailureStatus(code);
     if (code != kLoad64Bit) {
@@ -128,14 +128,15 @@ void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
     for (int c : {kColMethod, kColAvgRT, kColAvgRTChild})
         details.ClearMarksOfColumn(c);
     details.ClearAll();
+    m.DetailsRows.clear();
     const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
         ClearFigures(m.Rec(i));
     ClearSmallTables(m);
 }
 
-// B: finds the run's header line; returns 0 or a failure code.
-int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
+// B: finds the run's header line; returns kLoadOk or a failure code.
+LoadCode ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
 {
     int64_t want = run;
     int64_t seen = -99;
@@ -224,9 +225,9 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
             return kLoadOldVersion;
         m.CallGraphPresent = callgraph == "CALLGRON";
         m.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
-        return 0;
+        return kLoadOk;
     }
-    return 0;
+    return kLoadOk;
 }
 
 // The whole-number fields 6..14 of a result line, after unit, class, method and the percentage.
@@ -301,7 +302,7 @@ bool NextInt(std::string_view& rest, int64_t& value)
 }
 
 // The caller or callee list of a result line: count, then count groups of three fields.
-int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
+LoadCode ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
 {
     int64_t n = 0;
     if (!NextInt(rest, n))
@@ -315,13 +316,17 @@ int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntr
             return kLoadFileAccess;
         entries[size_t(e)] = {int32_t(ref), calls, time};
     }
-    return 0;
+    return kLoadOk;
 }
 
-// One method line into record i; 0, 1 for "skip this line", 2 for "the run is complete", or a
-// failure code.
-int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown)
+// What a method line was: a method of the run asked for (read into its record), a line of another
+// run the headers name (skipped), or of a run beyond the last one known (the run is complete).
+enum class LineKind { Method, OtherRun, RunComplete };
+
+// One method line into record i: kLoadOk with `kind` set, or a failure code.
+LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown, LineKind& kind)
 {
+    kind = LineKind::Method;
     int separators = 0;
     for (size_t at = 0; separators < 14 && at < line.size(); ++at)
         separators += line[at] == ';';
@@ -341,10 +346,10 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         if (m.FirstRun == 0 && number > 0)
             m.FirstRun = m.CurrentRun;
         if (number != run) {
-            if (number <= m.LastRun)
-                return 1;
-            m.LastRun = int32_t(number);
-            return 2;
+            kind = number <= m.LastRun ? LineKind::OtherRun : LineKind::RunComplete;
+            if (kind == LineKind::RunComplete)
+                m.LastRun = int32_t(number);
+            return kLoadOk;
         }
         m.RunField = std::string(field);
     }
@@ -390,9 +395,9 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
     if (proc < 0)
         return kLoadNegativeProcedure;
     r.ProcNumber = int32_t(proc);
-    if (int code = ReadEntries(rest, r.CallerCount, r.Callers))
+    if (const LoadCode code = ReadEntries(rest, r.CallerCount, r.Callers))
         return code;
-    if (int code = ReadEntries(rest, r.CalleeCount, r.Callees))
+    if (const LoadCode code = ReadEntries(rest, r.CalleeCount, r.Callees))
         return code;
     if (!rest.empty())
         return kLoadFileAccess; // the runtime ends the line with the last group's ";"
@@ -404,11 +409,11 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
     // More precise than the file's rounded average; the average incl. child keeps the file's.
     if (!m.CyclesMode && r.Calls != 0)
         r.Own.Avg = r.Own.Sum / double(r.Calls);
-    return 0;
+    return kLoadOk;
 }
 
 // C: the run's method lines.
-int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
+LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
 {
     m.MethodCount = 0;
     // A result line has at least 25 characters: enough room for every line of the file.
@@ -433,10 +438,11 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
         if (i > kMaxMethods)
             return kLoadFileAccess;
         m.EnsureRecords(i);
-        const int code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown);
-        if (code == 1)
+        LineKind kind = LineKind::Method;
+        const LoadCode code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown, kind);
+        if (code == kLoadOk && kind == LineKind::OtherRun)
             continue;
-        if (code == 2)
+        if (code == kLoadOk && kind == LineKind::RunComplete)
             break;
         if (code == kLoadSumOverflow) {
             problem("the runtimes add up beyond the largest number of cycles");
@@ -449,7 +455,7 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
         ++i;
         ++m.MethodCount;
     }
-    return 0;
+    return kLoadOk;
 }
 
 // D: the never-called methods follow the measured ones.
@@ -489,7 +495,7 @@ void ReadNeverCalled(ViewerModel& m)
 
 } // namespace
 
-int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
+LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
 {
     m.CyclesMode = cyclesMode;
     m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
@@ -519,7 +525,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
                               "This page shows runtime and calls of all methods, without and with ( * ) child times");
     m.DetailsLabelWarning = false;
 
-    if (int code = ReadRunHeader(m, tx2, run, goingBack)) {
+    if (const LoadCode code = ReadRunHeader(m, tx2, run, goingBack)) {
         Fail(m, code);
         return code;
     }
@@ -539,7 +545,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
     }
-    if (int code = ReadMethodLines(m, txt, run)) {
+    if (const LoadCode code = ReadMethodLines(m, txt, run)) {
         if (code == kLoadFileAccess)
             ShowFileAccessError(m);
         Fail(m, code);

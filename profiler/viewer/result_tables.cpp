@@ -238,10 +238,12 @@ void BuildDetailsTable(ViewerModel& m)
     GridModel& g = m.Grids[kPageDetails];
     g.SetRowCount(m.MethodCount + 1);
     const ValueFormat f = m.Format();
+    m.DetailsRows.resize(size_t(m.MethodCount) + 1);
     for (int i = 1; i <= m.MethodCount; ++i) {
         m.Rec(i).Position = i;
         g.SetCell(kColRun, i, m.RunField);
         FillDetailsRow(m, i, i, f);
+        m.DetailsRows[size_t(i)] = i;
     }
     if (g.RowCount() < kMinListRows)
         g.SetRowCount(kMinListRows);

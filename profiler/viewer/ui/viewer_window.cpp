@@ -565,8 +565,8 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
 void ViewerWindow::ShowBrowser()
 {
     history_->hide();
-    if (m_.SortCode != 2) {
-        SortDetails(m_, 2);
+    if (m_.SortCode != kSortUnit) {
+        SortDetails(m_, kSortUnit);
         grids_[kPageDetails]->Model().Reset();
         grids_[kPageDetails]->ClearSelectedRow();
     }
