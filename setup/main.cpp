@@ -10,7 +10,7 @@
 #include "installer/setup_page_state.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "ui/setup_window.h"
 
 namespace {
@@ -73,8 +73,8 @@ int Usage(const std::string& error)
 
 void UseLanguage(const std::string& name)
 {
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
-    shell::SetLanguage(name);
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguage(name);
 }
 
 int RunInstall(int argc, char** argv)
@@ -135,7 +135,7 @@ int RunInstall(int argc, char** argv)
     state.toolsMenu = tools;
     state.startMenu = desktop;
     state.classic = classic;
-    state.german = shell::IsGerman();
+    state.german = common::IsGerman();
     if (lazarus && !lazarusConfig.empty() && state.lazarusConfigs.empty())
         std::fprintf(stderr, "setup: no Lazarus configuration (environmentoptions.xml) in %s\n", lazarusConfig.c_str());
     state.lazarus = lazarus && state.lazarus;

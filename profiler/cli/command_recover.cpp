@@ -8,8 +8,8 @@
 #include "instrumenter/project_lock.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <string>
@@ -78,8 +78,8 @@ int RunRecoverCommand(int argc, char** argv)
         return 1;
     }
 
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
-    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     instrumenter::RunInput run;
     run.mode = instrumenter::RunMode::Cleaning;
@@ -87,7 +87,7 @@ int RunRecoverCommand(int argc, char** argv)
     run.settings.libraryPath = true; // wherever any run may have written
     // The backups of a run that is still working are its own, not left-overs.
     instrumenter::RunLog texts;
-    texts.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
+    texts.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
     instrumenter::ProjectLock lock;
     if (const std::string refusal = lock.Take(run.project.projectDir, texts); !refusal.empty()) {
         std::fprintf(stderr, "profiler recover: %s\n", refusal.c_str());

@@ -10,9 +10,9 @@
 #include "platform/message_sink.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
-#include "shell/language.h"
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +30,11 @@ using instrumenter::RunSettings;
 unsigned RunKind(RunMode mode)
 {
     switch (mode) {
-    case RunMode::Profiling: return shell::kProfileRun;
-    case RunMode::PostMortem: return shell::kPostMortemRun;
-    case RunMode::Cleaning: return shell::kCleanRun;
+    case RunMode::Profiling: return common::kProfileRun;
+    case RunMode::PostMortem: return common::kPostMortemRun;
+    case RunMode::Cleaning: return common::kCleanRun;
     }
-    return shell::kProfileRun;
+    return common::kProfileRun;
 }
 
 const char* CommandName(RunMode mode)
@@ -75,7 +75,7 @@ std::string Usage(RunMode mode)
          "Options (each flag also as --no-FLAG; a flag left unset takes the stored preference from the\n"
          "registry store, then the project's profile.ini, as the main window would):\n";
     const unsigned kind = RunKind(mode);
-    for (const shell::OptionSpec& f : shell::OptionTable()) {
+    for (const common::OptionSpec& f : common::OptionTable()) {
         if (!(f.runs & kind))
             continue;
         char line[160];
@@ -150,9 +150,9 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
     int ideNumber = 0;
     std::string ideParameter;
     std::string extraSymbols;
-    std::vector<std::optional<bool>> given(shell::kOptionCount);
+    std::vector<std::optional<bool>> given(common::kOptionCount);
     std::optional<int> activation;
-    std::optional<shell::ClassLibrary> library;
+    std::optional<common::ClassLibrary> library;
 
     auto usageError = [&](const std::string& text) {
         std::fprintf(stderr, "profiler %s: %s\n%s", cmd, text.c_str(), Usage(mode).c_str());
@@ -191,11 +191,11 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
                 return inlineValue.c_str();
             return value();
         };
-        if (name == "activation" && (kind & shell::kProfileRun)) {
+        if (name == "activation" && (kind & common::kProfileRun)) {
             const char* v = optionValue();
             if (!v)
                 return usageError("--activation needs a value");
-            for (const shell::ActivationSpec& choice : shell::ActivationTable()) {
+            for (const common::ActivationSpec& choice : common::ActivationTable()) {
                 if (std::strcmp(v, choice.word) == 0)
                     activation = choice.value;
             }
@@ -207,8 +207,8 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
             const char* v = optionValue();
             if (!v)
                 return usageError("--class-library needs a value");
-            shell::ClassLibrary chosen;
-            if (!shell::ParseClassLibrary(v, chosen))
+            common::ClassLibrary chosen;
+            if (!common::ParseClassLibrary(v, chosen))
                 return usageError("--class-library must be vcl, clx or fmx");
             library = chosen;
             continue;
@@ -234,7 +234,7 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
             on = false;
             flag = flag.substr(3);
         }
-        const shell::OptionSpec* spec = shell::FindOptionByFlag(flag);
+        const common::OptionSpec* spec = common::FindOptionByFlag(flag);
         if (!spec || !(spec->runs & kind) || hasInline)
             return usageError("unknown option '" + a + "'");
         given[std::size_t(spec->id)] = on;
@@ -247,43 +247,43 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
     }
 
     const std::string programDir = platform::ExecutableDirectory();
-    shell::SetLanguageDirectory(programDir);
-    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     project::ProjectOptions options = project::ReadProjectOptions(in);
     if (mode != RunMode::Cleaning)
         project::CreateLazarusOutputDirectories(options);
     if (mode == RunMode::Profiling && options.warnings.noExeDir) {
         // As the Instrument button: the output directory comes with the first compilation.
-        const std::string text = shell::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
-                                 shell::LangText("NoExeDir2", "Will be created by compilation !");
+        const std::string text = common::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
+                                 common::LangText("NoExeDir2", "Will be created by compilation !");
         platform::ShowMessage(text.c_str());
         return 1;
     }
     if (!extraSymbols.empty())
         options.definedSymbols += extraSymbols;
-    shell::SetProfileIniPath(options.profileIniPath);
-    const bool iniExists = shell::ProfileIniExists();
+    common::SetProfileIniPath(options.profileIniPath);
+    const bool iniExists = common::ProfileIniExists();
 
     // The main window's state: registry preferences at start-up, then profile.ini when the
     // project is read, then what the command line says.
     RunSettings s;
-    shell::LoadOptionsFromRegistry(s);
-    int rtlib = shell::ReadRegInt(shell::kClassLibraryKey, 0);
+    common::LoadOptionsFromRegistry(s);
+    int rtlib = common::ReadRegInt(common::kClassLibraryKey, 0);
     if (iniExists) {
-        shell::RestoreOptionsFromProfileIni(s);
-        rtlib = shell::ReadProfileIniInt(shell::kClassLibraryKey, rtlib);
+        common::RestoreOptionsFromProfileIni(s);
+        rtlib = common::ReadProfileIniInt(common::kClassLibraryKey, rtlib);
     }
-    s.library = shell::ClassLibraryFromIndex(rtlib, project::SecondClassLibrary(options.ideNumber));
+    s.library = common::ClassLibraryFromIndex(rtlib, project::SecondClassLibrary(options.ideNumber));
     s.packagesEnabled = project::PackagesAvailable(options.ideNumber);
 
     bool explicitCallGraph = false;
-    for (const shell::OptionSpec& f : shell::OptionTable()) {
+    for (const common::OptionSpec& f : common::OptionTable()) {
         const std::optional<bool>& g = given[std::size_t(f.id)];
         if (!g)
             continue;
         s.*f.member = f.flagInverted ? !*g : *g;
-        if (f.id == shell::Option::CallGraph)
+        if (f.id == common::Option::CallGraph)
             explicitCallGraph = true;
     }
     if (activation)
@@ -299,14 +299,14 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
         s.deactivateAndDelete = false;
     if (!s.packagesEnabled && s.packages)
         s.packagesEnabled = true; // asked for on the command line: packages are processed
-    s.language = shell::GetLanguage();
+    s.language = common::GetLanguage();
 
     instrumenter::RunInput input;
     input.mode = mode;
     input.project = options;
     input.settings = s;
     input.programDir = programDir;
-    int pause = shell::ReadCfgInt("PAUSE", 0);
+    int pause = common::ReadCfgInt("PAUSE", 0);
     if (pause > 2)
         pause /= 2;
     input.pauseMs = pause;
@@ -331,7 +331,7 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
         std::fflush(stdout);
         platform::ShowMessage(text.c_str());
     };
-    cb.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
+    cb.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
     const instrumenter::RunReport report = instrumenter::RunInstrumentation(input, cb);
     console.ClearProgress();
     if (capture)

@@ -10,8 +10,8 @@
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "viewer/viewer_model.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/screenshots.h"
@@ -91,8 +91,8 @@ int RunViewCommand(int argc, char** argv)
     if (cycles && !units.empty())
         return Usage("--cycles and --units exclude each other");
 
-    const std::string lang = language.empty() ? shell::ReadCfgString("LANGUAGE", "ENGLISH") : language;
-    shell::SetLanguage(lang);
+    const std::string lang = language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : language;
+    common::SetLanguage(lang);
     int qtArgc = 1;
     auto app = viewer::ui::MakeViewerApplication(qtArgc, argv, !screenshots.empty());
 

@@ -11,8 +11,8 @@
 #include "platform/file_system.h"
 #include "project/path_list.h"
 #include "project/project_options.h"
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -178,7 +178,7 @@ private:
     const RunCallbacks& cb_;
     // The project's profile.ini as the run was started: a run never reads the settings layer's
     // current project, which the window may change on its own thread.
-    const shell::ProfileIniFile ini_;
+    const common::ProfileIniFile ini_;
     // Held from the start to the end of the run.
     ProjectLock lock_;
     RunLog log_;
@@ -554,12 +554,12 @@ void Run::Finish()
         DeleteResultFiles();
     } else {
         // One rewrite of the whole file: a run killed meanwhile leaves the old text.
-        platform::IniValues values = shell::ProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem,
+        platform::IniValues values = common::ProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem,
                                                                in_.project.excludeText, true, in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
         std::pair<std::string, std::string> onlineWindow;
-        if (Profiling() && shell::OptionIniValue(s, shell::Option::NoOnlineWindow, onlineWindow))
+        if (Profiling() && common::OptionIniValue(s, common::Option::NoOnlineWindow, onlineWindow))
             values.push_back(onlineWindow);
         ini_.Write(values);
 

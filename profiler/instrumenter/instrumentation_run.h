@@ -8,7 +8,7 @@
 #include "instrumenter/instrument_options.h"
 #include "instrumenter/procedure_list.h"
 #include "project/project_options.h"
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@
 namespace instrumenter {
 
 // The main-window options a run reads: the one option table's values.
-using RunSettings = shell::OptionValues;
+using RunSettings = common::OptionValues;
 
 // Where a run reports. Unset members are skipped.
 struct RunCallbacks {

@@ -6,7 +6,7 @@
 #include "project/lazarus_project.h"
 #include "project/path_list.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -94,7 +94,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     const LazarusProject lazarus = lpi ? ReadLazarusProject(o.optionFilePath) : LazarusProject{};
     o.config = in.config.value_or(BuildConfig::Debug);
     o.userConfig = in.userConfig;
-    o.globalExclude = shell::ReadRegString("GLOBALEX", "");
+    o.globalExclude = common::ReadRegString("GLOBALEX", "");
     ApplyDefaultSwitches(o);
 
     LazarusCompilerOptions options;
@@ -221,7 +221,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.profileIniPath = o.exeDir + "/profile.ini";
     o.resultFilePath = o.exeDir + "/" + base + ".txt";
     o.swoFilePath = o.exeDir + "/" + base + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
+    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
     // The fpc line that `profiler options --fpc` prints defines PROFILE; nothing to ask for.
     o.warnings.noProfileSymbol = false;
     for (const std::string& name : unknown) {

@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
 #include "installer/file_copy.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace setup {
 
@@ -282,6 +282,6 @@ bool RemoveRegistryValue(SetupRun& run, const std::string& key, const std::strin
     return true;
 }
 
-void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(shell::kTempografKey); }
+void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(common::kTempografKey); }
 
 } // namespace setup

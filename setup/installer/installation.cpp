@@ -17,8 +17,8 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
-#include "shell/editor_link.h"
-#include "shell/settings.h"
+#include "common/editor_link.h"
+#include "common/settings.h"
 
 namespace setup {
 
@@ -131,9 +131,9 @@ void RegisterLazarus(SetupRun& run, const InstallOptions& o)
     }
     const std::string cfi = run.installDir + "/profiler.cfi";
     if (registered && !o.lazarusProgram.empty())
-        platform::IniWriteString(cfi, shell::kProfilerSection, shell::kLazarusKey, o.lazarusProgram);
+        platform::IniWriteString(cfi, common::kProfilerSection, common::kLazarusKey, o.lazarusProgram);
     if (!o.editorCommand.empty())
-        platform::IniWriteString(cfi, shell::kProfilerSection, shell::kEditorKey, o.editorCommand);
+        platform::IniWriteString(cfi, common::kProfilerSection, common::kEditorKey, o.editorCommand);
 }
 
 void AddDesktopEntry(SetupRun& run, bool german)
@@ -265,8 +265,8 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
         run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
         return result;
     }
-    platform::IniWriteString(cfi, shell::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
-    platform::IniWriteString(cfi, shell::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
+    platform::IniWriteString(cfi, common::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
+    platform::IniWriteString(cfi, common::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
     if (o.examples) {
         const std::string p = o.exampleDir + "/PROFILE-ME";
         std::string made = p;

@@ -26,7 +26,7 @@
 #include "installer/running_programs.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 
 namespace setup_ui {
 
@@ -388,11 +388,11 @@ int RunSetupProgram(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const std::string setupDir = platform::ExecutableDirectory() + "/";
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
     std::string language = OptionValue(argc, argv, "--language");
     if (language.empty())
         language = platform::GetEnv("LANG").rfind("de", 0) == 0 ? "DEUTSCH" : "ENGLISH";
-    shell::SetLanguage(language);
+    common::SetLanguage(language);
     platform::RegistryStore store;
     setup::SetupPageState state;
     state.Init(store, setupDir, OptionValue(argc, argv, "--lazarus-config"));
@@ -402,7 +402,7 @@ int RunSetupProgram(int argc, char** argv)
         app.setFont(font);
         bool ok = true;
         for (const char* lang : {"ENGLISH", "DEUTSCH"}) {
-            shell::SetLanguage(lang);
+            common::SetLanguage(lang);
             state.Init(store, setupDir, OptionValue(argc, argv, "--lazarus-config"));
             state.german = std::strcmp(lang, "DEUTSCH") == 0;
             SetupWindow w(state);

@@ -4,9 +4,9 @@
 
 #include "instrumenter/instrumentation_run.h"
 #include "instrumenter/project_lock.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,12 +50,12 @@ protected:
         RunCallbacks cb;
         cb.notice = [this](const std::string& text) { notices_.push_back(text); };
         if (german_) {
-            shell::SetLanguageDirectory(std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/shell/lang");
-            shell::SetLanguage("DEUTSCH");
-            cb.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
+            common::SetLanguageDirectory(std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/common/lang");
+            common::SetLanguage("DEUTSCH");
+            cb.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
         }
         const RunReport r = RunInstrumentation(input, cb);
-        shell::SetLanguage("ENGLISH");
+        common::SetLanguage("ENGLISH");
         return r;
     }
 
@@ -232,16 +232,16 @@ TEST_F(RunTest, WritesItsOwnProjectsProfileIni)
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
     dir_.Write("proj/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
     dir_.Write("other/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
-    shell::SetProfileIniPath(dir_.File("other/profile.ini"));
+    common::SetProfileIniPath(dir_.File("other/profile.ini"));
     settings_.minimax = true;
     const RunReport r = Go(RunMode::Profiling);
     ASSERT_FALSE(r.endedEarly) << testing::PrintToString(r.log);
     EXPECT_EQ(dir_.Read("other/profile.ini"), "[PROFILER]\r\nTEST=TEST\r\n");
-    const shell::ProfileIniFile ini{dir_.File("proj/profile.ini")};
+    const common::ProfileIniFile ini{dir_.File("proj/profile.ini")};
     EXPECT_EQ(ini.Read("MINIMAX", ""), "1");
     EXPECT_EQ(ini.Read("PROFDATE", ""), std::to_string(0x4A3C));
-    EXPECT_EQ(shell::ProfileIniPath(), dir_.File("other/profile.ini"));
-    shell::SetProfileIniPath("");
+    EXPECT_EQ(common::ProfileIniPath(), dir_.File("other/profile.ini"));
+    common::SetProfileIniPath("");
 }
 
 // One run at a time on a project: while another holds the project (by any spelling of its

@@ -1,7 +1,7 @@
 // The start-up command line: which project a start names (with the IDE's switches, or as a path
 // alone as Lazarus's Tools entry passes it), the program file an executable, a result file or a
 // program's name stands for, and the absolute path a second start hands to the running window.
-#include "state/command_line.h"
+#include "shell/state/command_line.h"
 
 #include "support/test_support.h"
 

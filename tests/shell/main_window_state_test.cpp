@@ -1,8 +1,8 @@
 // The main window's rules without a window: warnings, notices, captions, tabs and what clicks
 // write to profile.ini, as tables of cases over a small project on disk.
-#include "state/main_window_state.h"
+#include "shell/state/main_window_state.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 using namespace shell;
+using namespace common;
 
 namespace {
 

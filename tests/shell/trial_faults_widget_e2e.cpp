@@ -5,15 +5,15 @@
 // the window is activated again, the stored build configuration, closing the log during a run and
 // a remote run that must end its process.
 #include "project/ide_install.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/notice_window.h"
 #include "shell/ui/program.h"
 #include "shell/ui/screenshots.h"
-#include "state/command_line.h"
+#include "shell/state/command_line.h"
 #include "support/test_support.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/viewer_model.h"
@@ -74,10 +74,10 @@ protected:
     void SetUp() override
     {
         App();
-        shell::SetRegistryPath(dir_.File("registry.reg"));
-        shell::SetCfgPath(dir_.File("profiler.cfi"));
-        shell::SetLanguageDirectory(BinDir());
-        shell::SetLanguage("ENGLISH");
+        common::SetRegistryPath(dir_.File("registry.reg"));
+        common::SetCfgPath(dir_.File("profiler.cfi"));
+        common::SetLanguageDirectory(BinDir());
+        common::SetLanguage("ENGLISH");
         ui::SetMessageBoxHandler([this](const QString& text, int buttons) {
             messages_ << text;
             return buttons == 1 ? ui::kOk : ui::kYes;
@@ -88,9 +88,9 @@ protected:
     void TearDown() override
     {
         ui::SetMessageBoxHandler(nullptr);
-        shell::SetLanguage("ENGLISH");
-        shell::SetRegistryPath("");
-        shell::SetCfgPath("");
+        common::SetLanguage("ENGLISH");
+        common::SetRegistryPath("");
+        common::SetCfgPath("");
     }
 
     template <class W>

@@ -1,4 +1,4 @@
-#include "state/command_line.h"
+#include "shell/state/command_line.h"
 
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"

@@ -1,14 +1,15 @@
-#include "state/main_window_state.h"
+#include "shell/state/main_window_state.h"
 
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/directory_change.h"
 #include "project/ide_table.h"
 #include "project/lazarus_project.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 namespace shell {
+using namespace common; // the options, settings and texts this window state is built on
 
 void MainWindowState::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile)
 {

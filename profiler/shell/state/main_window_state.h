@@ -6,7 +6,7 @@
 #include "instrumenter/instrumentation_run.h"
 #include "project/ide_install.h"
 #include "project/project_options.h"
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ public:
     void StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile);
 
     // Events.
-    OptionNotice OptionClicked(Option option, bool on);
+    OptionNotice OptionClicked(common::Option option, bool on);
     void ActivationClicked(int value);
     void ClassLibraryClicked(int index);
     void IdeChanged(std::size_t index);
@@ -60,12 +60,12 @@ public:
     void SilenceIdeStartNotice();
     // The last run logged warnings (a remote run then ends the profiler with exit code 1).
     bool LastRunHadHeaderWarning() const { return lastRunWarnings_; }
-    bool SaveOnClose(const ClosePreferences& preferences) const;
+    bool SaveOnClose(const common::ClosePreferences& preferences) const;
 
     // Queries.
-    const OptionValues& Options() const { return options_; }
-    bool Checked(Option option) const { return Get(options_, option); }
-    bool Enabled(Option option) const;
+    const common::OptionValues& Options() const { return options_; }
+    bool Checked(common::Option option) const { return common::Get(options_, option); }
+    bool Enabled(common::Option option) const;
     const std::vector<project::IdeListEntry>& Ides() const { return ides_; }
     // A Lazarus project or a Free Pascal program: the IDE box, the class library, the build modes
     // and the notices show what is true for it instead of Delphi's.
@@ -112,7 +112,7 @@ private:
 
     std::vector<project::IdeListEntry> ides_;
     std::size_t ideIndex_ = 0;
-    OptionValues options_;
+    common::OptionValues options_;
     project::ProjectOptions project_;
     std::string programFile_;
     std::string resultFile_;

@@ -2,8 +2,8 @@
 #include "shell/ui/main_window.h"
 
 #include "project/directory_change.h"
-#include "project/ui/activation_window.h"
-#include "shell/language.h"
+#include "shell/ui/activation_window.h"
+#include "common/language.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/run_worker.h"
@@ -107,9 +107,9 @@ MainWindow::~MainWindow()
         speedIndex_->wait(); // at most the tool's time limit
 }
 
-QCheckBox* MainWindow::OptionBox(QWidget* parent, shell::Option option, const char* twin, const char* caption)
+QCheckBox* MainWindow::OptionBox(QWidget* parent, common::Option option, const char* twin, const char* caption)
 {
-    const shell::OptionSpec& spec = shell::Spec(option);
+    const common::OptionSpec& spec = common::Spec(option);
     auto* box = new QCheckBox(parent);
     box->setObjectName(QString::fromLatin1(twin ? twin : spec.control));
     // Twins copy the first box's text; the Clean tab's library box has a text of its own.
@@ -164,7 +164,7 @@ QLineEdit* MainWindow::Field(QWidget* parent, const char* labelName, const char*
 
 QWidget* MainWindow::BuildProfilingTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     auto* lab = new QLabel(page);
@@ -191,7 +191,7 @@ QWidget* MainWindow::BuildProfilingTab()
     SetText(activation, "LabAom", "Activation of measurement");
     auto* al = new QVBoxLayout(activation);
     auto* group = new QButtonGroup(this);
-    for (const shell::ActivationSpec& a : shell::ActivationTable()) {
+    for (const common::ActivationSpec& a : common::ActivationTable()) {
         auto* r = new QRadioButton(activation);
         r->setObjectName(QString::fromLatin1(a.control));
         activation_[a.value] = r;
@@ -273,7 +273,7 @@ QWidget* MainWindow::BuildProfilingTab()
 
 QWidget* MainWindow::BuildPostMortemTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     auto* lab = new QLabel(page);
@@ -297,7 +297,7 @@ QWidget* MainWindow::BuildPostMortemTab()
 
 QWidget* MainWindow::BuildCleanTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     auto* lab = new QLabel(page);
@@ -489,7 +489,7 @@ QWidget* MainWindow::BuildCommonArea()
     excluded_->installEventFilter(this);
 
     auto* keep = new QHBoxLayout;
-    QCheckBox* keepBox = OptionBox(area, shell::Option::KeepFileTimes);
+    QCheckBox* keepBox = OptionBox(area, common::Option::KeepFileTimes);
     SetHint(keepBox, "KeepTimeBut",
             {"Change the time stamp by 2 seconds only", "Adds 2 seconds when instrumenring and",
              "subtracts 2 seconds when cleaning"});
@@ -568,9 +568,9 @@ QString MainWindow::StatusText() const { return status_->text(); }
 void MainWindow::Refresh()
 {
     refreshing_ = true;
-    const shell::OptionValues& o = state_.Options();
+    const common::OptionValues& o = state_.Options();
     for (auto& [option, box] : boxes_) {
-        box->setChecked(shell::Get(o, option));
+        box->setChecked(common::Get(o, option));
         box->setEnabled(state_.Enabled(option) && !RunActive());
     }
     for (auto& [value, radio] : activation_) {
@@ -614,8 +614,8 @@ void MainWindow::Refresh()
     vclBut_->setText(Q(state_.FirstLibraryName()));
     secondBut_->setText(Q(state_.SecondLibraryName()));
     secondBut_->setEnabled(state_.SecondLibraryEnabled());
-    vclBut_->setChecked(o.library == shell::ClassLibrary::Vcl);
-    secondBut_->setChecked(o.library != shell::ClassLibrary::Vcl);
+    vclBut_->setChecked(o.library == common::ClassLibrary::Vcl);
+    secondBut_->setChecked(o.library != common::ClassLibrary::Vcl);
     if (auto* r = configGroup_->findChild<QRadioButton*>(
             state_.Project().config == project::BuildConfig::Release ? "ConfigRelease"
             : state_.Project().config == project::BuildConfig::User  ? "ConfigUser"
@@ -667,7 +667,7 @@ void MainWindow::Refresh()
     viewBut_->setEnabled(state_.ViewEnabled() && idle);
     selectBut_->setEnabled(idle);
     menuBar()->setEnabled(idle);
-    languages_->actions().value(shell::IsGerman() ? 0 : 1)->setChecked(true);
+    languages_->actions().value(common::IsGerman() ? 0 : 1)->setChecked(true);
     RefreshFreePascalTexts();
     refreshing_ = false;
 }
@@ -738,7 +738,7 @@ void MainWindow::BuildConfigClicked(project::BuildConfig config)
         ShowMessageBox(this, Q(project::kDirectoryChangeMessage).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
 }
 
-void MainWindow::OptionToggled(shell::Option option, bool on)
+void MainWindow::OptionToggled(common::Option option, bool on)
 {
     const shell::OptionNotice notice = state_.OptionClicked(option, on);
     Refresh();

@@ -4,9 +4,9 @@
 // class binds widgets to it and starts the runs on a worker thread.
 #pragma once
 
-#include "shell/notice_texts.h"
-#include "state/main_window_state.h"
-#include "state/view_tab_state.h"
+#include "common/notice_texts.h"
+#include "shell/state/main_window_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -36,7 +36,7 @@ class LogWindow;
 class NoticeWindow;
 class RunWorker;
 class ViewTab;
-using NoticeKind = shell::NoticeKind;
+using NoticeKind = common::NoticeKind;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -102,7 +102,7 @@ private:
     QWidget* BuildViewTab();
     QWidget* BuildInfoTab();
     QWidget* BuildCommonArea();
-    QCheckBox* OptionBox(QWidget* parent, shell::Option option, const char* twin = nullptr, const char* caption = nullptr);
+    QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr, const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
     // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.
     QPushButton* RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
@@ -110,7 +110,7 @@ private:
     bool BackupConfirmed(); // the backup question (and "Do you really want to continue ?")
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);
-    void OptionToggled(shell::Option option, bool on);
+    void OptionToggled(common::Option option, bool on);
     void BuildConfigClicked(project::BuildConfig config);
     void ShowNotice(NoticeKind kind, bool modal);
     void RunDone();
@@ -128,7 +128,7 @@ private:
     shell::MainWindowState state_;
     bool refreshing_ = false;
     QTabWidget* tabs_ = nullptr;
-    std::multimap<shell::Option, QCheckBox*> boxes_;
+    std::multimap<common::Option, QCheckBox*> boxes_;
     std::map<int, QRadioButton*> activation_;
     QComboBox* ides_ = nullptr;
     QGroupBox* platformGroup_ = nullptr;

@@ -4,11 +4,11 @@
 
 #include "instrumenter/procedure_list.h"
 #include "platform/file_system.h"
-#include "project/ui/activation_window.h"
-#include "project/ui/exclusion_window.h"
-#include "shell/language.h"
-#include "shell/local_speed_index.h"
-#include "shell/settings.h"
+#include "shell/ui/activation_window.h"
+#include "shell/ui/exclusion_window.h"
+#include "common/language.h"
+#include "shell/state/local_speed_index.h"
+#include "common/settings.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/notice_window.h"
@@ -267,7 +267,7 @@ void MainWindow::SpeedIndexMeasured(bool ok)
 
 void MainWindow::OpenUserGuide()
 {
-    const std::string guide = programDir_ + (shell::IsGerman() ? "/GuideTGDE.pdf" : "/GuideTG.pdf");
+    const std::string guide = programDir_ + (common::IsGerman() ? "/GuideTGDE.pdf" : "/GuideTG.pdf");
     // Say what went wrong, with the file, rather than nothing at all.
     if (!platform::FileExists(guide))
         ShowMessageBox(this, Tr("MsgGuide1", "The user guide is missing:") + QLatin1Char('\n') + Q(guide), 1, 1);
@@ -279,8 +279,8 @@ void MainWindow::OpenUserGuide()
 
 void MainWindow::SetLanguage(const std::string& name)
 {
-    shell::WriteCfgString("LANGUAGE", name);
-    shell::SetLanguage(name);
+    common::WriteCfgString("LANGUAGE", name);
+    common::SetLanguage(name);
     Relabel();
     log_->Relabel();
     for (auto& [kind, w] : notices_)
@@ -301,16 +301,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    shell::ClosePreferences prefs;
-    prefs.cacheWarning = shell::ReadRegInt("CACHEWARNING", 0) != 0 ||
+    common::ClosePreferences prefs;
+    prefs.cacheWarning = common::ReadRegInt("CACHEWARNING", 0) != 0 ||
                          (notices_.count(NoticeKind::Cache) && notices_[NoticeKind::Cache]->DoNotShowAgain());
-    prefs.viewLeft = shell::ReadRegInt("VIEWLEFT", 0);
-    prefs.viewTop = shell::ReadRegInt("VIEWTOP", 0);
-    prefs.viewWidth = shell::ReadRegInt("VIEWWIDTH", 814);
-    prefs.viewHeight = shell::ReadRegInt("VIEWHEIGHT", 523);
+    prefs.viewLeft = common::ReadRegInt("VIEWLEFT", 0);
+    prefs.viewTop = common::ReadRegInt("VIEWTOP", 0);
+    prefs.viewWidth = common::ReadRegInt("VIEWWIDTH", 814);
+    prefs.viewHeight = common::ReadRegInt("VIEWHEIGHT", 523);
     ViewerPlacement(this, prefs.viewLeft, prefs.viewTop, prefs.viewWidth, prefs.viewHeight);
     prefs.viewTime = viewTab_->State().TimeUnits();
-    prefs.hints = shell::ReadRegInt("HINTS", 1) != 0;
+    prefs.hints = common::ReadRegInt("HINTS", 1) != 0;
     state_.SaveOnClose(prefs);
     QMainWindow::closeEvent(event);
 }

@@ -3,12 +3,12 @@
 #include "platform/environment.h"
 #include "platform/named_mutex.h"
 #include "project/ide_install.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
-#include "state/command_line.h"
+#include "shell/state/command_line.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -140,8 +140,8 @@ int RunWindowProgram(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tempograf"));
 
     const std::string programDir = platform::ExecutableDirectory();
-    shell::SetLanguageDirectory(programDir);
-    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
 
     const shell::CommandLine line = shell::ParseCommandLine(args);
     const shell::StartupProject project = shell::TakeStartupProject(line, QDir::currentPath().toStdString());

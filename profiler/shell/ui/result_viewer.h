@@ -3,7 +3,7 @@
 // chosen result file with the tab's units, threshold, emulation and history comparison.
 #pragma once
 
-#include "state/view_tab_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 #include "shell/ui/screenshots.h"
 
 #include "project/ide_install.h"
-#include "project/ui/activation_window.h"
-#include "project/ui/exclusion_window.h"
+#include "shell/ui/activation_window.h"
+#include "shell/ui/exclusion_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notice_window.h"

@@ -18,7 +18,7 @@
 #include "installer/create_log.h"
 #include "platform/named_mutex.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "support/test_support.h"
 
 using tempograf_test::TempDir;
@@ -45,8 +45,8 @@ void Scratch(const TempDir& t)
     ::setenv("XDG_RUNTIME_DIR", t.Path().c_str(), 1);
     ::setenv("HOME", t.File("home").c_str(), 1);
     ::setenv("PATH", t.File("lazbin").c_str(), 1);
-    shell::SetLanguageDirectory(tempograf_test::BinDir());
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguageDirectory(tempograf_test::BinDir());
+    common::SetLanguage("ENGLISH");
     t.Write("setup/profiler", "the profiler");
     t.Write("setup/setup", "the setup program");
 }
@@ -93,13 +93,13 @@ TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
     EXPECT_EQ(status->text().toStdString(), " You did not select a Delphi version !");
     EXPECT_FALSE(tempograf_test::Exists(t.File("inst")));
 
-    shell::SetLanguage("DEUTSCH");
+    common::SetLanguage("DEUTSCH");
     w.ApplyTexts();
     EXPECT_EQ(start->text().toStdString(), "Start");
     EXPECT_EQ(w.findChild<QPushButton*>("UnInstBut")->text().toStdString(), "Deinstallieren");
     EXPECT_EQ(w.Pages()->tabText(0).toStdString(), "      Tempograf installieren      ");
     EXPECT_FALSE(w.findChild<QPushButton*>("UnInstBut")->isEnabled()); // no CREATE.LOG beside setup
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguage("ENGLISH");
 }
 
 TEST(SetupWindow, WithoutAnyIdeInstallsTheProgramAndSaysSoInTheCommentsLine)
@@ -125,10 +125,10 @@ TEST(SetupWindow, WithoutAnyIdeInstallsTheProgramAndSaysSoInTheCommentsLine)
     EXPECT_TRUE(tempograf_test::Exists(t.File("share/applications/tempograf-profiler.desktop")));
     EXPECT_FALSE(tempograf_test::Exists(t.File("home/.lazarus")));
 
-    shell::SetLanguage("DEUTSCH");
+    common::SetLanguage("DEUTSCH");
     w.ApplyTexts();
     EXPECT_EQ(w.findChild<QCheckBox*>("StartBox")->text().toStdString(), "Tempograf ins Anwendungsmenü eintragen");
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguage("ENGLISH");
 }
 
 TEST(SetupWindow, LazarusNeverStartedIsOfferedAndItsConfigurationMade)

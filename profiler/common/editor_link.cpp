@@ -1,13 +1,13 @@
 // The editor link: request parsing, editor choice and start.
-#include "shell/editor_link.h"
+#include "common/editor_link.h"
 
 #include <filesystem>
 
 #include "platform/environment.h"
 #include "platform/program_start.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
-namespace shell {
+namespace common {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -149,4 +149,4 @@ std::string OpenSource(std::string_view requestText, bool wait)
     return {};
 }
 
-} // namespace shell
+} // namespace common

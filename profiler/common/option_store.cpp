@@ -1,15 +1,15 @@
 // The options in the settings stores: registry at start-up and on close, profile.ini when a
 // project is read, on a click and at the end of a run. Keys and defaults come from the table.
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include "platform/registry_store.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace shell {
+namespace common {
 namespace {
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
@@ -150,4 +150,4 @@ bool SaveSettingsOnClose(const OptionValues& v, const ClosePreferences& c)
     return platform::RegistryStore(RegistryPath()).WriteValues(kTempografKey, values);
 }
 
-} // namespace shell
+} // namespace common

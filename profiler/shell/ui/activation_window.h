@@ -3,7 +3,7 @@
 // shell::ActivationEditor. While it is shown its opener stays hidden.
 #pragma once
 
-#include "state/activation_editor.h"
+#include "shell/state/activation_editor.h"
 
 #include <QWidget>
 

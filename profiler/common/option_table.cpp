@@ -1,9 +1,9 @@
 // The option table and the dependency rules between the options.
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include "platform/ascii_text.h"
 
-namespace shell {
+namespace common {
 namespace {
 
 constexpr int I(Option o) { return int(o); }
@@ -200,4 +200,4 @@ void SyncCallGraph(OptionValues& values)
     }
 }
 
-} // namespace shell
+} // namespace common

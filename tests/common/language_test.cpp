@@ -1,4 +1,4 @@
-#include "shell/language.h"
+#include "common/language.h"
 
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace shell;
+using namespace common;
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST_F(LanguageTest, ASnapshotKeepsItsTexts)
 // The shipped files: the German file and the translation template hold the same keys.
 TEST(LanguageFiles, GermanAndTemplateHaveTheSameSectionsAndKeys)
 {
-    const std::string dir = std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/shell/lang/";
+    const std::string dir = std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/common/lang/";
     std::string de, en;
     ASSERT_TRUE(platform::ReadWholeFile(dir + "DEUTSCH.LAN", de));
     ASSERT_TRUE(platform::ReadWholeFile(dir + "TranslateMe.LAN", en));

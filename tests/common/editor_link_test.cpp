@@ -1,6 +1,6 @@
 // The editor link: request parsing, the command setting's words, the editor choice and a real
 // start of a recording "editor".
-#include "shell/editor_link.h"
+#include "common/editor_link.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "support/test_support.h"
 
-using namespace shell;
+using namespace common;
 using tempograf_test::TempDir;
 
 TEST(EditorLink, ParsesRequests)

@@ -1,16 +1,16 @@
 // The shared notice texts in English and in the shipped German file, as the shell's notice
 // windows and the viewer's message boxes show them; the caller's language section stays.
-#include "shell/notice_texts.h"
+#include "common/notice_texts.h"
 
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace common;
 
 namespace {
 
 class NoticeTexts : public testing::Test {
 protected:
-    void SetUp() override { SetLanguageDirectory(std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/shell/lang"); }
+    void SetUp() override { SetLanguageDirectory(std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/common/lang"); }
     void TearDown() override
     {
         SetLanguage("ENGLISH");

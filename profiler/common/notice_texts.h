@@ -3,12 +3,12 @@
 // notices both read them from here.
 #pragma once
 
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace common {
 
 enum class NoticeKind { Backup, IdeStart, MultipleProjects, Library, Packages, Cache, TimeStamp, FirstSteps };
 
@@ -30,4 +30,4 @@ std::string NoticeCaption(NoticeKind kind);
 std::vector<std::string> NoticeLines(NoticeKind kind);
 std::string NoticeDontShowText(NoticeKind kind);
 
-} // namespace shell
+} // namespace common

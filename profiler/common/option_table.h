@@ -4,7 +4,7 @@
 // one set of values they pass around (a run reads it, the stores load and save it).
 #pragma once
 
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace shell {
+namespace common {
 
 enum class ClassLibrary { Vcl = 0, Clx = 1, Fmx = 2 };
 
@@ -182,4 +182,4 @@ struct ClosePreferences {
 // in one rewrite of the registry store. False when the store could not be written.
 bool SaveSettingsOnClose(const OptionValues& values, const ClosePreferences& preferences);
 
-} // namespace shell
+} // namespace common

@@ -1,5 +1,5 @@
 // The settings access layer over the platform's INI files and registry store.
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -8,7 +8,7 @@
 
 #include <climits>
 
-namespace shell {
+namespace common {
 namespace {
 
 // Function-local statics: nothing runs before main.
@@ -160,4 +160,4 @@ int ReadProjInt(const std::string& section, const std::string& name, int default
     return platform::IniReadInt(ProjectOptionFilePath(), section, name, defaultValue);
 }
 
-} // namespace shell
+} // namespace common

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace common {
 
 // One language file as read: immutable, so any thread may look texts up in it.
 class LanguageTexts {
@@ -63,4 +63,4 @@ std::string FormCaption(const std::string& title, CaptionStyle style = CaptionSt
 // Drops the cached language file (after it changed on disk; tests).
 void ReloadLanguageFile();
 
-} // namespace shell
+} // namespace common

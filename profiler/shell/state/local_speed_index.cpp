@@ -1,8 +1,8 @@
-#include "shell/local_speed_index.h"
+#include "shell/state/local_speed_index.h"
 
 #include "platform/clock.h"
 #include "platform/program_start.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace shell {
 
@@ -14,7 +14,7 @@ constexpr int kStepMs = 50;
 bool WaitForIndex(bool nonZero, int timeoutMs)
 {
     const uint64_t start = platform::MonotonicMs();
-    while ((ReadRegInt("LOCALINDEX", 0) != 0) != nonZero) {
+    while ((common::ReadRegInt("LOCALINDEX", 0) != 0) != nonZero) {
         if (platform::MonotonicMs() - start > uint64_t(timeoutMs))
             return false;
         platform::SleepMs(kStepMs);
@@ -27,7 +27,7 @@ bool WaitForIndex(bool nonZero, int timeoutMs)
 bool MeasureLocalSpeedIndex(const std::string& programDir, int timeoutMs)
 {
     // The store may be unwritable: do not wait for ever for the "0" to show.
-    if (!WriteRegString("LOCALINDEX", "0") || !WaitForIndex(false, timeoutMs))
+    if (!common::WriteRegString("LOCALINDEX", "0") || !WaitForIndex(false, timeoutMs))
         return false;
     std::string error;
     if (!platform::StartDetached({programDir + "/taktmess", "AUTO"}, error))

@@ -2,7 +2,7 @@
 // on the right (editable in place), over shell::ExclusionEditor.
 #pragma once
 
-#include "state/exclusion_editor.h"
+#include "shell/state/exclusion_editor.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace shell;
+using namespace common;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "project/ui/activation_window.h"
+#include "shell/ui/activation_window.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
 
@@ -113,10 +113,10 @@ void ActivationWindow::Open(const std::string& path)
 {
     // Geometry as the user left it; the current one until then.
     const QRect g = geometry();
-    setGeometry(shell::ReadRegInt("ACTLEFT", g.left()), shell::ReadRegInt("ACTTOP", g.top()),
-                shell::ReadRegInt("ACTWIDTH", g.width()), shell::ReadRegInt("ACTHEIGHT", g.height()));
+    setGeometry(common::ReadRegInt("ACTLEFT", g.left()), common::ReadRegInt("ACTTOP", g.top()),
+                common::ReadRegInt("ACTWIDTH", g.width()), common::ReadRegInt("ACTHEIGHT", g.height()));
     const int current = splitter_->sizes().value(0);
-    const int panel = shell::ReadRegInt("ACTPANWIDTH", current > 50 ? current : width() / 3);
+    const int panel = common::ReadRegInt("ACTPANWIDTH", current > 50 ? current : width() / 3);
     splitter_->setSizes({panel, std::max(100, width() - panel)});
     Relabel();
     show();
@@ -245,11 +245,11 @@ void ActivationWindow::closeEvent(QCloseEvent* event)
         return;
     }
     const QRect g = geometry();
-    shell::WriteRegString("ACTLEFT", std::to_string(g.left()));
-    shell::WriteRegString("ACTTOP", std::to_string(g.top()));
-    shell::WriteRegString("ACTWIDTH", std::to_string(g.width()));
-    shell::WriteRegString("ACTHEIGHT", std::to_string(g.height()));
-    shell::WriteRegString("ACTPANWIDTH", std::to_string(splitter_->sizes().value(0)));
+    common::WriteRegString("ACTLEFT", std::to_string(g.left()));
+    common::WriteRegString("ACTTOP", std::to_string(g.top()));
+    common::WriteRegString("ACTWIDTH", std::to_string(g.width()));
+    common::WriteRegString("ACTHEIGHT", std::to_string(g.height()));
+    common::WriteRegString("ACTPANWIDTH", std::to_string(splitter_->sizes().value(0)));
     QWidget::closeEvent(event);
 }
 

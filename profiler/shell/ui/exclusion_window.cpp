@@ -1,4 +1,4 @@
-#include "project/ui/exclusion_window.h"
+#include "shell/ui/exclusion_window.h"
 
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"

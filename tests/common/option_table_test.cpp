@@ -1,7 +1,7 @@
 // The option table: its dependency rules as a table of clicks, the stores it reads and writes,
 // and the consistency of the table itself (every flag, control and key named once).
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include "support/test_support.h"
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-using namespace shell;
+using namespace common;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Language state and text lookup (see language.h).
-#include "shell/language.h"
+#include "common/language.h"
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 
-namespace shell {
+namespace common {
 namespace {
 
 bool SameNoCase(const std::string& a, const char* b)
@@ -157,4 +157,4 @@ std::string FormCaption(const std::string& title, CaptionStyle style)
     return title;
 }
 
-} // namespace shell
+} // namespace common

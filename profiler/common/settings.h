@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace shell {
+namespace common {
 
 inline constexpr const char* kProfilerSection = "PROFILER";
 inline constexpr const char* kTempografKey = "HKEY_CURRENT_USER\\Software\\Tempograf";
@@ -69,4 +69,4 @@ int ReadProjInt(const std::string& section, const std::string& name, int default
 
 // The option values themselves, their keys and their reading and writing: option_table.h.
 
-} // namespace shell
+} // namespace common

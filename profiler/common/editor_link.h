@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shell {
+namespace common {
 
 inline constexpr const char* kEditorKey = "EDITOR";   // profiler.cfi: the user's command
 inline constexpr const char* kLazarusKey = "LAZARUS"; // profiler.cfi: the registered Lazarus
@@ -50,4 +50,4 @@ std::vector<std::string> EditorArguments(const EditorChoice& choice, const Sourc
 // a failure too.
 std::string OpenSource(std::string_view requestText, bool wait);
 
-} // namespace shell
+} // namespace common

@@ -1,6 +1,6 @@
-#include "shell/notice_texts.h"
+#include "common/notice_texts.h"
 
-namespace shell {
+namespace common {
 namespace {
 
 const std::vector<NoticeText>& Notices()
@@ -113,4 +113,4 @@ std::string NoticeDontShowText(NoticeKind kind)
     return LangText(n.dontShowKey, n.dontShowEnglish);
 }
 
-} // namespace shell
+} // namespace common
