@@ -51,14 +51,17 @@ function(tempograf_e2e_test name)
   endif()
 endfunction()
 
-# tempograf_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not main.cpp),
-# so that a folder's owner adds files without touching a list. Include paths are rooted one
-# folder up ("viewer/result_model.h").
+# tempograf_library(NAME DIR [ROOT dir] [DEPS ...]): a static library of every .cpp in DIR (not
+# main.cpp), so that a folder's owner adds files without touching a list. Include paths are rooted
+# one folder up ("viewer/result_model.h"), or at ROOT for a deeper folder ("shell/state/...").
 function(tempograf_library name dir)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "ROOT" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   get_filename_component(parent ${dir} DIRECTORY)
+  if(L_ROOT)
+    set(parent ${L_ROOT})
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_compile_options(${name} PRIVATE ${TEMPOGRAF_WARNINGS})

@@ -10,7 +10,7 @@
 #include "installer/setup_page_state.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "ui/setup_window.h"
 
 namespace {
@@ -24,16 +24,19 @@ const char* const kUsage =
     "install options:\n"
     "  --dir DIR             installation directory (default ~/.local/Tempograf)\n"
     "  --ide N,...           Delphi IDE numbers to register with (5..23 as in the Tools entry's\n"
-    "                        /DN; default: every IDE found in the registry store), or none\n"
+    "                        /DN; default: every IDE found in the registry store), or none;\n"
+    "                        with no IDE the program is installed without IDE entries\n"
     "  --language NAME       ENGLISH or DEUTSCH: the profiler's language and setup's texts\n"
     "  --examples-dir DIR    where PROFILE-ME goes (default ~/Tempograf); --no-examples\n"
     "  --no-tools            no Tools-menu entries in the Delphi IDEs\n"
     "  --no-desktop          no desktop menu entry\n"
     "  --classic             classic colours for the profiler\n"
-    "  --lazarus-config DIR  the Lazarus configuration to register with (default ~/.lazarus);\n"
-    "                        --no-lazarus for none\n"
+    "  --lazarus-config DIR  the Lazarus configuration to register with (default ~/.lazarus; made\n"
+    "                        as Lazarus's first start makes it when Lazarus is installed but has\n"
+    "                        not run yet); --no-lazarus for none\n"
     "  --editor COMMAND      the editor link's command, e.g. \"code -g {file}:{line}\"\n"
-    "  --yes                 answer yes when installing into setup's own directory\n"
+    "  --yes                 answer yes when installing into setup's own directory, and go on\n"
+    "                        while a profiler or Lazarus runs (else setup stops before it copies)\n"
     "uninstall options:\n"
     "  --dir DIR             the installation directory (default: the program's own directory)\n"
     "\n"
@@ -70,8 +73,8 @@ int Usage(const std::string& error)
 
 void UseLanguage(const std::string& name)
 {
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
-    shell::SetLanguage(name);
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguage(name);
 }
 
 int RunInstall(int argc, char** argv)
@@ -132,16 +135,24 @@ int RunInstall(int argc, char** argv)
     state.toolsMenu = tools;
     state.startMenu = desktop;
     state.classic = classic;
-    state.german = shell::IsGerman();
+    state.german = common::IsGerman();
     if (lazarus && !lazarusConfig.empty() && state.lazarusConfigs.empty())
         std::fprintf(stderr, "setup: no Lazarus configuration (environmentoptions.xml) in %s\n", lazarusConfig.c_str());
     state.lazarus = lazarus && state.lazarus;
     setup::InstallOptions o = state.ToInstallOptions();
     o.editorCommand = editor;
-    const setup::InstallResult r = setup::Install(store, o, Say, [&](const std::string& q) {
-        Say(q);
-        return yes;
-    });
+    o.delphiOffered = false; // the options name the IDEs: "--ide none" installs without any
+    const setup::InstallResult r = setup::Install(
+        store, o, Say,
+        [&](const std::string& q) {
+            Say(q);
+            return yes;
+        },
+        [&](const setup::FormText& note) {
+            for (const std::string& line : note.lines)
+                std::fprintf(stderr, "setup: %s\n", line.c_str());
+            return yes;
+        });
     for (setup::Notice n : r.notices)
         std::fprintf(stderr, "setup: %s\n", setup::NoticeForm(n).lines.front().c_str());
     if (!r.finished) {

@@ -3,7 +3,7 @@
 #include "taktmess/speed_index.h"
 
 #include "platform/ascii_text.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +65,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Speed index: %lld\n", static_cast<long long>(m.index));
-    if (autoMode && !shell::WriteRegString("LOCALINDEX", std::to_string(m.index))) {
+    if (autoMode && !common::WriteRegString("LOCALINDEX", std::to_string(m.index))) {
         std::fprintf(stderr, "taktmess: LOCALINDEX could not be written to the registry store %s\n",
-                     shell::RegistryPath().c_str());
+                     common::RegistryPath().c_str());
         return 1;
     }
     return 0;

@@ -37,11 +37,12 @@ std::string ExeDir()
     return path.substr(0, path.rfind('/') + 1);
 }
 
-void StartRuntime(bool threads)
+void StartRuntime(bool threads, bool contexts = false)
 {
     const std::string dir = ExeDir();
     std::ofstream(dir + "profile.ini", std::ios::binary | std::ios::trunc)
-        << "[PROFILER]\r\nTHREADS=" << (threads ? 1 : 0) << "\r\nCALLGRAPH=1\r\n";
+        << "[PROFILER]\r\nTHREADS=" << (threads ? 1 : 0) << "\r\nCALLGRAPH=1\r\nCALLCONTEXTS=" << (contexts ? 1 : 0)
+        << "\r\n";
     std::ofstream(dir + "proflst.asc", std::ios::binary | std::ios::trunc)
         << "2,Bench-Measured;bench.cpp;1\r\n3,Bench-Outer;bench.cpp;2\r\n";
     ProfGlobalInit1();
@@ -81,8 +82,22 @@ void MeasuredCall(benchmark::State& state)
 }
 
 BENCHMARK(FourCounterReads);
+// The same call with calling contexts recorded besides the pairs.
+void MeasuredCallWithContexts(benchmark::State& state)
+{
+    StartRuntime(state.range(0) != 0, true);
+    for (auto _ : state) {
+        ProfStop();
+        ProfEnter(nullptr, 2);
+        ProfExit(2);
+    }
+    StopRuntime();
+}
+
 BENCHMARK(MeasuredCall)->Arg(0)->ArgName("threads");
 BENCHMARK(MeasuredCall)->Arg(1)->ArgName("threads");
+BENCHMARK(MeasuredCallWithContexts)->Arg(0)->ArgName("threads");
+BENCHMARK(MeasuredCallWithContexts)->Arg(1)->ArgName("threads");
 
 void Summary()
 {
@@ -98,15 +113,17 @@ void Summary()
         benchmark::DoNotOptimize(RdtscAfterFence());
         benchmark::DoNotOptimize(Rdtsc());
     });
-    double call[2];
+    double call[2], contexts[2];
     for (int threads = 0; threads < 2; ++threads) {
-        StartRuntime(threads != 0);
-        call[threads] = BestCycles([] {
-            ProfStop();
-            ProfEnter(nullptr, 2);
-            ProfExit(2);
-        });
-        StopRuntime();
+        for (bool withContexts : {false, true}) {
+            StartRuntime(threads != 0, withContexts);
+            (withContexts ? contexts : call)[threads] = BestCycles([] {
+                ProfStop();
+                ProfEnter(nullptr, 2);
+                ProfExit(2);
+            });
+            StopRuntime();
+        }
     }
     std::printf("four counter reads:            %7.1f cycles\n", reads);
     std::printf("four reads ordered as measured:%7.1f cycles = %.2f x four reads\n", orderedReads,
@@ -115,6 +132,9 @@ void Summary()
                 call[0], call[0] / reads);
     std::printf("measured call, multi-thread:   %7.1f cycles = %.2f x four reads (goal <= 2.50)\n",
                 call[1], call[1] / reads);
+    for (int threads = 0; threads < 2; ++threads)
+        std::printf("with calling contexts, %s:%7.1f cycles = %.2f x the call without (goal <= 1.30)\n",
+                    threads ? "multi-thread " : "single-thread", contexts[threads], contexts[threads] / call[threads]);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/control_socket.h"
 
+#include "platform/clock.h"
 #include "platform/user_runtime_dir.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -34,6 +37,26 @@ bool FillAddress(const std::string& path, sockaddr_un& address, std::string& err
 std::string SystemError(const std::string& what, const std::string& path)
 {
     return what + " " + path + ": " + std::strerror(errno);
+}
+
+int RemainingMs(uint64_t deadlineMs)
+{
+    const uint64_t now = MonotonicMs();
+    return now >= deadlineMs ? 0 : int(std::min<uint64_t>(deadlineMs - now, INT32_MAX));
+}
+
+// Waits until fd is ready for events; false when the deadline passes first.
+bool WaitFor(int fd, short events, uint64_t deadlineMs)
+{
+    for (;;) {
+        const int left = RemainingMs(deadlineMs);
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, left);
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace
@@ -78,8 +101,14 @@ std::vector<ControlEndpoint> ListControlEndpoints(const std::string& dir)
 
 int ListenOnControlSocket(const std::string& path, std::string& error)
 {
+    // Bound and listening under a name that no client looks for, then renamed into place: a
+    // socket file under the real name always accepts, so a client never takes it for the stale
+    // socket of an ended program (and removes it) while this one starts.
+    const size_t slash = path.rfind('/');
+    const std::string early =
+        path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." + std::to_string(::getpid()) + ".new";
     sockaddr_un address;
-    if (!FillAddress(path, address, error))
+    if (!FillAddress(path, address, error) || !FillAddress(early, address, error))
         return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -87,23 +116,26 @@ int ListenOnControlSocket(const std::string& path, std::string& error)
         return -1;
     }
     // A file of that name belongs to an ended process whose id this one got again.
-    ::unlink(path.c_str());
+    ::unlink(early.c_str());
     // The socket is created without rights for others from the start, not narrowed afterwards.
     const mode_t old = ::umask(0177);
     const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(old);
-    if (bound != 0 || ::listen(fd, 4) != 0) {
+    if (bound != 0 || ::listen(fd, 4) != 0 || ::rename(early.c_str(), path.c_str()) != 0) {
         error = SystemError("cannot listen on", path);
+        if (bound == 0)
+            ::unlink(early.c_str());
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-int ConnectToControlSocket(const std::string& path, std::string& error, bool* stale)
+int ConnectToControlSocket(const std::string& path, int timeoutMs, std::string& error, ConnectOutcome* outcome)
 {
-    if (stale)
-        *stale = false;
+    ConnectOutcome ignored;
+    ConnectOutcome& result = outcome ? *outcome : ignored;
+    result = ConnectOutcome::Failed;
     sockaddr_un address;
     if (!FillAddress(path, address, error))
         return -1;
@@ -112,10 +144,29 @@ int ConnectToControlSocket(const std::string& path, std::string& error, bool* st
         error = SystemError("cannot create socket for", path);
         return -1;
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (stale && errno == ECONNREFUSED)
-            *stale = true;
-        error = SystemError("cannot connect to", path);
+    // A Unix socket's connect waits while the server's queue is full (a stopped program fills
+    // it), for as long as the send timeout allows.
+    const uint64_t deadline = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
+    int connected;
+    for (;;) {
+        const int left = RemainingMs(deadline);
+        timeval tv{left / 1000, (left % 1000) * 1000};
+        if (left == 0)
+            tv.tv_usec = 1; // zero would mean no limit
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        if (connected == 0 || errno != EINTR || left == 0)
+            break;
+    }
+    if (connected != 0) {
+        if (errno == ECONNREFUSED)
+            result = ConnectOutcome::Refused;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            result = ConnectOutcome::TimedOut;
+            error = path + " accepts no connection (the program is stopped or busy)";
+        } else {
+            error = SystemError("cannot connect to", path);
+        }
         ::close(fd);
         return -1;
     }
@@ -124,6 +175,7 @@ int ConnectToControlSocket(const std::string& path, std::string& error, bool* st
         ::close(fd);
         return -1;
     }
+    result = ConnectOutcome::Connected;
     return fd;
 }
 
@@ -136,62 +188,61 @@ bool PeerIsThisUser(int fd)
     return peer.uid == ::getuid();
 }
 
-void SetControlSocketTimeout(int fd, int milliseconds)
-{
-    timeval tv{};
-    tv.tv_sec = milliseconds / 1000;
-    tv.tv_usec = (milliseconds % 1000) * 1000;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
-// Not WriteAllBytes: send with MSG_NOSIGNAL, so that a client that went away cannot raise
-// SIGPIPE in the measured program.
-bool SendText(int fd, const std::string& text)
+bool SendText(int fd, const std::string& text, uint64_t deadlineMs)
 {
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        const long n = SendAvailable(fd, text.data() + done, text.size() - done);
+        if (n < 0)
             return false;
         done += size_t(n);
+        if (done < text.size() && !WaitFor(fd, POLLOUT, deadlineMs))
+            return false;
     }
     return true;
 }
 
-bool ReceiveLine(int fd, std::string& line, size_t maxLength)
+bool ReceiveAll(int fd, std::string& all, size_t maxLength, uint64_t deadlineMs)
 {
-    line.clear();
+    all.clear();
     for (;;) {
-        char c;
-        const ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return !line.empty();
-        if (c == '\n')
+        if (ReceiveAvailable(fd, all, maxLength) != ReadState::Open || all.size() >= maxLength)
             return true;
-        if (line.size() >= maxLength)
+        if (!WaitFor(fd, POLLIN, deadlineMs))
             return false;
-        line += c;
     }
 }
 
-std::string ReceiveAll(int fd, size_t maxLength)
+// send, not WriteAllBytes: MSG_NOSIGNAL, so that a client that went away cannot raise SIGPIPE in
+// the measured program.
+long SendAvailable(int fd, const char* data, size_t size)
 {
-    std::string all;
-    char buffer[4096];
-    while (all.size() < maxLength) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR)
+    for (;;) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return long(n);
+        if (errno == EINTR)
             continue;
-        if (n <= 0)
-            break;
-        all.append(buffer, size_t(n));
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
-    return all;
+}
+
+ReadState ReceiveAvailable(int fd, std::string& buffer, size_t limit)
+{
+    char chunk[4096];
+    while (buffer.size() < limit) {
+        const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, limit - buffer.size()), MSG_DONTWAIT);
+        if (n > 0) {
+            buffer.append(chunk, size_t(n));
+            continue;
+        }
+        if (n == 0)
+            return ReadState::Ended;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::Open : ReadState::Failed;
+    }
+    return ReadState::Open;
 }
 
 } // namespace platform

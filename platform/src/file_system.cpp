@@ -1,5 +1,6 @@
 // POSIX file operations with plain bool results.
 #include "platform/file_system.h"
+#include "platform/safe_rewrite.h"
 
 #include "write_all.h"
 
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -20,8 +23,16 @@ namespace {
 
 bool WriteAll(int fd, std::string_view bytes) { return WriteAllBytes(fd, bytes) == 0; }
 
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
 // ASCII and Latin-1 (U+00C0..U+00DE) letters folded to lower case, byte string in UTF-8.
-std::string FoldCase(const std::string& s)
+std::string FoldNameCase(const std::string& s)
 {
     std::string out = s;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -38,14 +49,6 @@ std::string FoldCase(const std::string& s)
     return out;
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-} // namespace
-
 ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
@@ -55,7 +58,9 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return ReadStatus::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -70,7 +75,9 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             ::close(fd);
+            errno = error;
             return ReadStatus::Failed;
         }
         if (n == 0)
@@ -101,7 +108,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes)
     return ::close(fd) == 0 && ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+namespace {
+
+// Writes bytes with the given mode (and modification time) to a temporary file in path's
+// directory and renames it over path; the temporary goes again on any failure.
+bool WriteThroughTemporary(const std::string& path, std::string_view bytes, mode_t mode, const struct timespec* mtime)
 {
     std::string tmpl = path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -109,22 +120,53 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st;
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+    if (ok && mtime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+        ok = ::futimens(fd, times) == 0;
+    }
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(name.data(), path.c_str()) == 0;
     if (!ok)
         ::unlink(name.data());
     return ok;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    return ReplaceWholeFile(path, bytes) == 0;
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0 || !ReadWholeFile(from, bytes))
+        return false;
+    return WriteThroughTemporary(to, bytes, st.st_mode & 07777, &st.st_mtim);
+}
+
+int FollowLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (n < 0)
+            return errno;
+        if (size_t(n) >= sizeof buffer)
+            return ENAMETOOLONG;
+        const std::string link(buffer, size_t(n));
+        const std::string dir = DirectoryOf(target);
+        target = link.front() == '/' || dir.empty() ? link : dir + "/" + link;
+    }
+    return ELOOP;
 }
 
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists)
@@ -227,11 +269,11 @@ std::string FindPathCaseInsensitive(const std::string& baseDir, const std::strin
         DIR* dir = ::opendir(current.c_str());
         if (!dir)
             return {};
-        const std::string want = FoldCase(part);
+        const std::string want = FoldNameCase(part);
         std::vector<std::string> matches;
         while (const dirent* e = ::readdir(dir)) {
             const std::string entry = e->d_name;
-            if (entry != "." && entry != ".." && FoldCase(entry) == want)
+            if (entry != "." && entry != ".." && FoldNameCase(entry) == want)
                 matches.push_back(entry);
         }
         ::closedir(dir);

@@ -3,6 +3,7 @@
 
 #include "platform/encoding.h"
 #include "platform/file_system.h"
+#include "platform/safe_rewrite.h"
 
 #include <climits>
 
@@ -289,15 +290,26 @@ int IniReadInt(const std::string& path, std::string_view section, std::string_vi
 bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value)
 {
+    return IniWriteStrings(path, section, {{std::string(key), std::string(value)}});
+}
+
+bool IniWriteStrings(const std::string& path, std::string_view section, const IniValues& values)
+{
     std::string bytes;
+    bool existed = true;
     if (!ReadWholeFile(path, bytes)) {
         if (FileExists(path))
             return false; // there but unreadable: never overwrite it blindly
         bytes.clear();
+        existed = false;
     }
     IniDocument doc = IniDocument::Parse(bytes);
-    doc.WriteString(section, key, value);
-    return WriteWholeFile(path, doc.Serialize());
+    for (const auto& [key, value] : values)
+        doc.WriteString(section, key, value);
+    const std::string text = doc.Serialize();
+    if (existed && text == bytes)
+        return true;
+    return ReplaceWholeFile(path, text) == 0;
 }
 
 std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path,

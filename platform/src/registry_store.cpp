@@ -304,9 +304,12 @@ std::string BrokenCopyName(const std::string& path)
 
 // Runs `change` on the store under the lock and writes the result back.
 template <typename Change>
-bool Modify(const std::string& path, Change change)
+bool Modify(const std::string& storePath, Change change)
 {
-    if (path.empty() || !MakeDirectories(DirectoryOf(path)))
+    // A store that the user keeps as a link (to a dotfiles repository, say) stays a link: its
+    // target is what is locked and replaced.
+    std::string path;
+    if (storePath.empty() || FollowLinks(storePath, path) != 0 || !MakeDirectories(DirectoryOf(path)))
         return false;
     const std::string lockPath = path + ".lock";
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

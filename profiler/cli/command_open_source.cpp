@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "shell/editor_link.h"
+#include "common/editor_link.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int RunOpenSourceCommand(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::string error = shell::OpenSource(request, wait);
+    const std::string error = common::OpenSource(request, wait);
     if (!error.empty()) {
         std::fprintf(stderr, "profiler open-source: %s\n", error.c_str());
         return 1;

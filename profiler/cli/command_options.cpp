@@ -150,26 +150,29 @@ int RunOptionsCommand(int argc, char** argv)
     }
 
     Field("Project:", o.projectFilePath);
-    const bool lazarus = o.optionFileKind == project::OptionFileKind::Lpi;
-    if (lazarus) {
+    const bool lazarus = project::IsFreePascalProject(o);
+    if (o.optionFileKind == project::OptionFileKind::Lpi) {
         // The .lpi decides whatever IDE number was chosen: name the Lazarus its macros refer to.
         const std::string dir = project::FindLazarusDirectory();
         Field("IDE:", "Lazarus" + (dir.empty() ? std::string(" - not installed") : " in " + dir));
+    } else if (lazarus) {
+        Field("IDE:", "Free Pascal");
     } else {
         Field("IDE:", std::string(ide ? ide->listText : "?") + " (" + std::to_string(o.ideNumber) + ")" +
                           (o.ideRootDir.empty() ? " - not installed" : " in " + o.ideRootDir));
     }
-    Field("Option file:", o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
+    Field("Option file:", lazarus && o.optionFilePath.empty() ? std::string("none (fpc's defaults)")
+                                                             : o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
     if (lazarus && o.hasOptionFile) {
         std::string modes;
         for (const std::string& m : o.buildModes)
             modes += (modes.empty() ? "" : ", ") + m;
         Field("Build mode:", o.buildMode + " (of " + modes + ")");
-    } else if (o.ideNumber >= 10)
+    } else if (!lazarus && o.ideNumber >= 10)
         Field("Build configuration:", o.config == project::BuildConfig::User
                                           ? std::string("User: ") + o.userConfig
                                           : std::string(ConfigName(o.config)));
-    if (o.ideNumber >= 13) {
+    if (!lazarus && o.ideNumber >= 13) {
         Field("Windows:", o.platform == project::TargetPlatform::Win64 ? "64" : "32");
         Field("Class library:", o.secondClassLibrary ? project::SecondClassLibrary(o.ideNumber) : "VCL");
     }

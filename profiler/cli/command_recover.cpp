@@ -5,10 +5,11 @@
 
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/instrumentation_run.h"
+#include "instrumenter/project_lock.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <string>
@@ -23,7 +24,7 @@ const char* const kUsage =
     "back (in place: links, owner and permissions stay); a backup whose source holds the same\n"
     "text is deleted. One line per backup tells what was done.\n\n"
     "Exit code: 0 every backup was settled (or there was none), 1 a backup could not be put\n"
-    "back or the project does not exist, 2 usage error.\n";
+    "back, the project does not exist or a run is working on it, 2 usage error.\n";
 
 } // namespace
 
@@ -77,12 +78,21 @@ int RunRecoverCommand(int argc, char** argv)
         return 1;
     }
 
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     instrumenter::RunInput run;
     run.mode = instrumenter::RunMode::Cleaning;
     run.project = project::ReadProjectOptions(in);
     run.settings.libraryPath = true; // wherever any run may have written
+    // The backups of a run that is still working are its own, not left-overs.
+    instrumenter::RunLog texts;
+    texts.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
+    instrumenter::ProjectLock lock;
+    if (const std::string refusal = lock.Take(run.project.projectDir, texts); !refusal.empty()) {
+        std::fprintf(stderr, "profiler recover: %s\n", refusal.c_str());
+        return 1;
+    }
     const std::vector<std::string> directories = instrumenter::RunDirectories(run);
     const std::vector<std::string> backups = instrumenter::FindLeftBackups(directories);
     int failed = 0;

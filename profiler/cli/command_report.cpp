@@ -14,8 +14,8 @@
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "viewer/call_graph.h"
 #include "viewer/details_sort.h"
 #include "viewer/emulation.h"
@@ -35,6 +35,7 @@ const char* const kUsage =
     "           [--compare HISTORY.hst] [--save-history FILE.hst] [--emulate INDEX --mhz MHZ]\n"
     "           [--callgraph UNIT.CLASS.METHOD] [--csv FILE] [--language NAME] [--minmax]\n"
     "           [--callgrind FILE] [--json FILE] [--fail-if-slower PCT] [--pdf FILE [--color]]\n"
+    "           [--folded FILE [--folded-calls]] [--speedscope FILE]\n"
     "\n"
     "Loads one run of the result files that a profiled program wrote (RESULT.txt with its .tx2,\n"
     ".tx3 and .nev beside it) as the viewer does and prints a table with its headers and the\n"
@@ -169,7 +170,7 @@ int ParseArgs(int argc, char** argv, Options& o)
                 return Usage("--table needs a name");
             o.table = v;
         } else if (a == "--sort") {
-            if (!value(v) || viewer::SortCodeOfName(v) == 0)
+            if (!value(v) || viewer::SortCodeOfName(v) == viewer::kSortNone)
                 return Usage("unknown --sort column");
             o.sort = v;
         } else if (a == "--reverse") {
@@ -248,6 +249,8 @@ int ParseArgs(int argc, char** argv, Options& o)
         return Usage("emulation and history comparison exclude each other");
     if (o.exports.failIfSlower >= 0 && o.compare.empty())
         return Usage("--fail-if-slower needs a history file to compare with (--compare)");
+    if (o.exports.foldedCalls && o.exports.folded.empty())
+        return Usage("--folded-calls goes with --folded");
     if (o.emulate && !o.saveHistory.empty())
         return Usage("a run shown under emulation cannot be saved as history");
     bool known = false;
@@ -263,9 +266,12 @@ viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
     viewer::GridModel g(3, m.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
-    for (int i = 1; i <= m.NeverCalledShown(); ++i)
-        for (int c = 1; c <= 3; ++c)
-            g.SetCell(c - 1, i, m.Rec(m.MethodCount + i).Cells[size_t(c)]);
+    for (int i = 1; i <= m.NeverCalledShown(); ++i) {
+        const viewer::MethodRecord& r = m.Rec(m.MethodCount + i);
+        g.SetCell(0, i, r.Unit);
+        g.SetCell(1, i, r.Class);
+        g.SetCell(2, i, r.Method);
+    }
     return g;
 }
 
@@ -275,7 +281,7 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
     if (!history)
         return g;
     for (int r = 1; r < g.RowCount(); ++r)
-        for (int c : {7, 11}) {
+        for (int c : {viewer::kColAvgRT, viewer::kColAvgRTChild}) {
             if (c >= g.ColCount() || g.Cell(c, r).empty())
                 continue;
             const uint8_t mark = g.Mark(c, r);
@@ -286,7 +292,7 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
 
 std::string Name(const viewer::MethodRecord& r)
 {
-    return r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3];
+    return r.Unit + "." + r.Class + "." + r.Method;
 }
 
 int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
@@ -326,7 +332,7 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
     list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
     viewer::GridModel middle = m.Grids[viewer::kPageDetails];
     middle.SetRowCount(2);
-    for (int c = 0; c < 15; ++c) {
+    for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
         middle.SetMark(c, 1, 0);
     }
@@ -355,8 +361,8 @@ int RunReportCommand(int argc, char** argv)
     if (parsed >= 0)
         return parsed;
 
-    const std::string language = o.language.empty() ? shell::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
-    shell::SetLanguage(language);
+    const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
+    common::SetLanguage(language);
 
     viewer::ViewerModel m;
     m.SetFileNames(o.result);
@@ -374,7 +380,7 @@ int RunReportCommand(int argc, char** argv)
             m.CompareHistory = true;
         }
     }
-    const double localIndex = o.emulate ? std::atof(shell::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
+    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
 
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;
@@ -406,7 +412,7 @@ int RunReportCommand(int argc, char** argv)
         Message(m.DetailsLabel);
 
     if (!o.sort.empty() || o.reverse) {
-        const int code = o.sort.empty() ? 2 : viewer::SortCodeOfName(o.sort);
+        const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
         if (code >= viewer::kSortChange && !m.HistoryLoaded) {
             std::fprintf(stderr, "profiler report: --sort %s needs a history comparison (--compare)\n", o.sort.c_str());
             return 1;
@@ -426,11 +432,8 @@ int RunReportCommand(int argc, char** argv)
 
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
-        if (platform::FileExists(name)) {
-            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+        if (RefuseExistingFile(name))
             return 1;
-        }
         if (viewer::SaveHistory(m, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
@@ -438,11 +441,8 @@ int RunReportCommand(int argc, char** argv)
     }
     if (!o.csv.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.csv, ".csv");
-        if (platform::FileExists(name)) {
-            std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                         viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+        if (RefuseExistingFile(name))
             return 1;
-        }
         if (viewer::WriteCsv(grid, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
@@ -456,7 +456,14 @@ int RunReportCommand(int argc, char** argv)
             std::fprintf(stderr, "profiler report: the never-called list has no printed report\n");
             return 1;
         }
-        if (WriteReportPdfFile(m, table->page, o.pdf, o.pdfColour) != 0)
+        if (RefuseExistingFile(o.pdf))
+            return 1;
+        const std::string pdf = ReportPdfBytes(m, table->page, o.pdfColour);
+        if (pdf.empty()) {
+            std::fprintf(stderr, "profiler report: cannot draw the report for %s\n", o.pdf.c_str());
+            return 1;
+        }
+        if (WriteNewFile(o.pdf, pdf) != 0)
             return 1;
     }
 

@@ -11,9 +11,9 @@
 #include "project/ide_table.h"
 #include "project/project_options.h"
 #include "project/runtime_target.h"
-#include "shell/language.h"
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +31,11 @@ using instrumenter::RunSettings;
 unsigned RunKind(RunMode mode)
 {
     switch (mode) {
-    case RunMode::Profiling: return shell::kProfileRun;
-    case RunMode::PostMortem: return shell::kPostMortemRun;
-    case RunMode::Cleaning: return shell::kCleanRun;
+    case RunMode::Profiling: return common::kProfileRun;
+    case RunMode::PostMortem: return common::kPostMortemRun;
+    case RunMode::Cleaning: return common::kCleanRun;
     }
-    return shell::kProfileRun;
+    return common::kProfileRun;
 }
 
 const char* CommandName(RunMode mode)
@@ -77,7 +77,7 @@ std::string Usage(RunMode mode)
          "Options (each flag also as --no-FLAG; a flag left unset takes the stored preference from the\n"
          "registry store, then the project's profile.ini, as the main window would):\n";
     const unsigned kind = RunKind(mode);
-    for (const shell::OptionSpec& f : shell::OptionTable()) {
+    for (const common::OptionSpec& f : common::OptionTable()) {
         if (!(f.runs & kind))
             continue;
         char line[160];
@@ -102,9 +102,10 @@ std::string Usage(RunMode mode)
          "  --platform P               32 or 64 (IDE 13 and above)\n"
          "  --help                     this text\n\n"
          "The log is written to stdout line by line; on a terminal a progress line follows it.\n"
-         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early, the\n"
-         "project does not exist or a file was left alone because inserted text in it was changed\n"
-         "by hand, 2 usage error.\n";
+         "One run at a time works on a project: while another one does, this one is refused.\n"
+         "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early or was\n"
+         "refused, the project does not exist or a file was left alone because inserted text in it\n"
+         "was changed by hand, 2 usage error.\n";
     return u;
 }
 
@@ -112,6 +113,7 @@ std::string Usage(RunMode mode)
 struct Console {
     bool terminal = isatty(STDOUT_FILENO) != 0;
     bool progressShown = false;
+    std::vector<std::string>* captured = nullptr; // the log kept instead of written
 
     void ClearProgress()
     {
@@ -122,6 +124,10 @@ struct Console {
     }
     void Log(const std::string& line)
     {
+        if (captured) {
+            captured->push_back(line);
+            return;
+        }
         ClearProgress();
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
@@ -143,7 +149,7 @@ struct Console {
     }
 };
 
-int RunCommand(RunMode mode, int argc, char** argv)
+int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture = nullptr)
 {
     const char* cmd = CommandName(mode);
     const unsigned kind = RunKind(mode);
@@ -151,9 +157,9 @@ int RunCommand(RunMode mode, int argc, char** argv)
     int ideNumber = 0;
     std::string ideParameter;
     std::string extraSymbols;
-    std::vector<std::optional<bool>> given(shell::kOptionCount);
+    std::vector<std::optional<bool>> given(common::kOptionCount);
     std::optional<int> activation;
-    std::optional<shell::ClassLibrary> library;
+    std::optional<common::ClassLibrary> library;
     std::optional<project::RuntimeTarget> target;
 
     auto usageError = [&](const std::string& text) {
@@ -193,11 +199,11 @@ int RunCommand(RunMode mode, int argc, char** argv)
                 return inlineValue.c_str();
             return value();
         };
-        if (name == "activation" && (kind & shell::kProfileRun)) {
+        if (name == "activation" && (kind & common::kProfileRun)) {
             const char* v = optionValue();
             if (!v)
                 return usageError("--activation needs a value");
-            for (const shell::ActivationSpec& choice : shell::ActivationTable()) {
+            for (const common::ActivationSpec& choice : common::ActivationTable()) {
                 if (std::strcmp(v, choice.word) == 0)
                     activation = choice.value;
             }
@@ -209,8 +215,8 @@ int RunCommand(RunMode mode, int argc, char** argv)
             const char* v = optionValue();
             if (!v)
                 return usageError("--class-library needs a value");
-            shell::ClassLibrary chosen;
-            if (!shell::ParseClassLibrary(v, chosen))
+            common::ClassLibrary chosen;
+            if (!common::ParseClassLibrary(v, chosen))
                 return usageError("--class-library must be vcl, clx or fmx");
             library = chosen;
             continue;
@@ -244,7 +250,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
             on = false;
             flag = flag.substr(3);
         }
-        const shell::OptionSpec* spec = shell::FindOptionByFlag(flag);
+        const common::OptionSpec* spec = common::FindOptionByFlag(flag);
         if (!spec || !(spec->runs & kind) || hasInline)
             return usageError("unknown option '" + a + "'");
         given[std::size_t(spec->id)] = on;
@@ -257,16 +263,16 @@ int RunCommand(RunMode mode, int argc, char** argv)
     }
 
     const std::string programDir = platform::ExecutableDirectory();
-    shell::SetLanguageDirectory(programDir);
-    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
     project::ProjectOptions options = project::ReadProjectOptions(in);
     if (mode != RunMode::Cleaning)
         project::CreateLazarusOutputDirectories(options);
     if (mode == RunMode::Profiling && options.warnings.noExeDir) {
         // As the Instrument button: the output directory comes with the first compilation.
-        const std::string text = shell::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
-                                 shell::LangText("NoExeDir2", "Will be created by compilation !");
+        const std::string text = common::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
+                                 common::LangText("NoExeDir2", "Will be created by compilation !");
         platform::ShowMessage(text.c_str());
         return 1;
     }
@@ -283,28 +289,28 @@ int RunCommand(RunMode mode, int argc, char** argv)
     }
     if (!extraSymbols.empty())
         options.definedSymbols += extraSymbols;
-    shell::SetProfileIniPath(options.profileIniPath);
-    const bool iniExists = shell::ProfileIniExists();
+    common::SetProfileIniPath(options.profileIniPath);
+    const bool iniExists = common::ProfileIniExists();
 
     // The main window's state: registry preferences at start-up, then profile.ini when the
     // project is read, then what the command line says.
     RunSettings s;
-    shell::LoadOptionsFromRegistry(s);
-    int rtlib = shell::ReadRegInt(shell::kClassLibraryKey, 0);
+    common::LoadOptionsFromRegistry(s);
+    int rtlib = common::ReadRegInt(common::kClassLibraryKey, 0);
     if (iniExists) {
-        shell::RestoreOptionsFromProfileIni(s);
-        rtlib = shell::ReadProfileIniInt(shell::kClassLibraryKey, rtlib);
+        common::RestoreOptionsFromProfileIni(s);
+        rtlib = common::ReadProfileIniInt(common::kClassLibraryKey, rtlib);
     }
-    s.library = shell::ClassLibraryFromIndex(rtlib, project::SecondClassLibrary(options.ideNumber));
+    s.library = common::ClassLibraryFromIndex(rtlib, project::SecondClassLibrary(options.ideNumber));
     s.packagesEnabled = project::PackagesAvailable(options.ideNumber);
 
     bool explicitCallGraph = false;
-    for (const shell::OptionSpec& f : shell::OptionTable()) {
+    for (const common::OptionSpec& f : common::OptionTable()) {
         const std::optional<bool>& g = given[std::size_t(f.id)];
         if (!g)
             continue;
         s.*f.member = f.flagInverted ? !*g : *g;
-        if (f.id == shell::Option::CallGraph)
+        if (f.id == common::Option::CallGraph)
             explicitCallGraph = true;
     }
     if (activation)
@@ -320,10 +326,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
         s.deactivateAndDelete = false;
     if (!s.packagesEnabled && s.packages)
         s.packagesEnabled = true; // asked for on the command line: packages are processed
-    s.language = shell::GetLanguage();
-
-    if (mode != RunMode::Cleaning)
-        project::MarkProfileIni(options);
+    s.language = common::GetLanguage();
 
     instrumenter::RunInput input;
     input.mode = mode;
@@ -331,13 +334,19 @@ int RunCommand(RunMode mode, int argc, char** argv)
     input.settings = s;
     input.programDir = programDir;
     input.target = runtimeTarget;
-    int pause = shell::ReadCfgInt("PAUSE", 0);
+    int pause = common::ReadCfgInt("PAUSE", 0);
     if (pause > 2)
         pause /= 2;
     input.pauseMs = pause;
     input.stamp = instrumenter::ProgramRunStamp();
 
     Console console;
+    if (capture) {
+        console.terminal = false;
+        console.captured = &capture->log;
+        capture->swoFilePath = options.swoFilePath;
+        capture->resultFilePath = options.resultFilePath;
+    }
     for (const std::string& line : options.logLines)
         console.Log(line);
     std::string lastStatus;
@@ -350,9 +359,11 @@ int RunCommand(RunMode mode, int argc, char** argv)
         std::fflush(stdout);
         platform::ShowMessage(text.c_str());
     };
-    cb.text = [](const std::string& key, const std::string& english) { return shell::LangText(key, english); };
+    cb.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
     const instrumenter::RunReport report = instrumenter::RunInstrumentation(input, cb);
     console.ClearProgress();
+    if (capture)
+        capture->report = report;
     if (report.endedEarly) {
         if (!lastStatus.empty())
             std::fprintf(stderr, "profiler %s: %s\n", cmd, lastStatus.c_str());
@@ -371,3 +382,7 @@ int RunCommand(RunMode mode, int argc, char** argv)
 int RunProfileCommand(int argc, char** argv) { return RunCommand(RunMode::Profiling, argc, argv); }
 int RunPostMortemCommand(int argc, char** argv) { return RunCommand(RunMode::PostMortem, argc, argv); }
 int RunCleanCommand(int argc, char** argv) { return RunCommand(RunMode::Cleaning, argc, argv); }
+int RunProfileCommandCaptured(int argc, char** argv, ProfileRunCapture& capture)
+{
+    return RunCommand(RunMode::Profiling, argc, argv, &capture);
+}

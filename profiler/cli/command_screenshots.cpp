@@ -6,8 +6,8 @@
 #include "platform/environment.h"
 #include "platform/named_mutex.h"
 #include "platform/user_runtime_dir.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/program.h"
 #include "shell/ui/screenshots.h"
@@ -87,10 +87,10 @@ int RunScreenshotsCommand(int argc, char** argv)
         std::fprintf(stderr, "profiler screenshots: font not found in %s/fonts\n", programDir.c_str());
     QTemporaryDir scratch;
     const std::string work = scratch.path().toStdString();
-    shell::SetRegistryPath(work + "/registry.reg");
-    shell::SetCfgPath(work + "/profiler.cfi");
-    shell::SetLanguageDirectory(programDir);
-    shell::SetLanguage(language);
+    common::SetRegistryPath(work + "/registry.reg");
+    common::SetCfgPath(work + "/profiler.cfi");
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(language);
     ui::SetMessageBoxHandler([](const QString&, int buttons) { return buttons == 1 ? ui::kOk : ui::kYes; });
     platform::NamedMutex turn;
     if (project.empty())

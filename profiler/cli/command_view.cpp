@@ -10,8 +10,8 @@
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "viewer/viewer_model.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/screenshots.h"
@@ -91,8 +91,8 @@ int RunViewCommand(int argc, char** argv)
     if (cycles && !units.empty())
         return Usage("--cycles and --units exclude each other");
 
-    const std::string lang = language.empty() ? shell::ReadCfgString("LANGUAGE", "ENGLISH") : language;
-    shell::SetLanguage(lang);
+    const std::string lang = language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : language;
+    common::SetLanguage(lang);
     int qtArgc = 1;
     auto app = viewer::ui::MakeViewerApplication(qtArgc, argv, !screenshots.empty());
 
@@ -133,16 +133,12 @@ int RunViewCommand(int argc, char** argv)
     return app->exec();
 }
 
-int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string& fileName, bool fullColour)
+std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour)
 {
     static char name[] = "profiler";
     static char* args[] = {name, nullptr};
     int argc = 1;
     auto app = viewer::ui::MakeViewerApplication(argc, args, true);
-    const QString error = viewer::ui::WriteReportPdf(QString::fromStdString(fileName), m, page, fullColour);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "profiler report: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+    const QByteArray pdf = viewer::ui::ReportPdf(m, page, fullColour);
+    return std::string(pdf.constData(), size_t(pdf.size()));
 }

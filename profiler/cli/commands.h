@@ -2,7 +2,10 @@
 // process exit code: 0 success, 1 failure (or a run that ended early), 2 usage error.
 #pragma once
 
+#include "instrumenter/instrumentation_run.h"
+
 #include <string>
+#include <vector>
 
 struct CliCommand {
     const char* name;     // first argument that selects it
@@ -19,11 +22,20 @@ int RunViewCommand(int argc, char** argv); // command_view.cpp
 namespace viewer {
 struct ViewerModel;
 }
-// The printed report of a loaded page as a PDF file (drawn offscreen); 0 success, 1 failure.
-int WriteReportPdfFile(const viewer::ViewerModel& m, int page, const std::string& fileName, bool fullColour); // command_view.cpp
+// The printed report of a loaded page as PDF (drawn offscreen); empty when it could not be drawn.
+std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour); // command_view.cpp
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp
+// "profiler profile" with its log kept instead of written to stdout, and what the run reported.
+struct ProfileRunCapture {
+    std::vector<std::string> log;
+    instrumenter::RunReport report;
+    std::string swoFilePath;    // the deactivation list beside the program
+    std::string resultFilePath; // the program's .txt result file
+};
+int RunProfileCommandCaptured(int argc, char** argv, ProfileRunCapture& capture); // command_run.cpp
+int RunTuneCommand(int argc, char** argv); // command_tune.cpp
 int RunScreenshotsCommand(int argc, char** argv); // command_screenshots.cpp
 int RunRemoteCommand(int argc, char** argv); // command_remote.cpp
 int RunOpenSourceCommand(int argc, char** argv); // command_open_source.cpp

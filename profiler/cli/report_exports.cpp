@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/safe_rewrite.h"
 #include "viewer/callgrind_export.h"
+#include "viewer/context_exports.h"
 #include "viewer/json_export.h"
 #include "viewer/regression_check.h"
 #include "viewer/routine_locations.h"
@@ -17,17 +18,30 @@ const char* const kExportUsage =
     "                     and callgrind_annotate (events Cycles and ns)\n"
     "  --json FILE        write the table as JSON (typed values, run header, total runtime;\n"
     "                     with --compare each method's change)\n"
+    "  --folded FILE      write the run's calling contexts as folded stacks for flame graph\n"
+    "                     tools (own time in ns per path; needs --calling-contexts)\n"
+    "  --folded-calls     with --folded: calls per path instead of time\n"
+    "  --speedscope FILE  write every run's calling contexts in speedscope's file format\n"
     "  --fail-if-slower PCT  with --compare: exit code 3 when the total or a method's own\n"
     "                     runtime grew by more than PCT % of the history run's total runtime\n";
 
 bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem)
 {
     const std::string a = argv[i];
-    std::string* file = a == "--callgrind" ? &e.callgrind : a == "--json" ? &e.json : nullptr;
+    if (a == "--folded-calls") {
+        e.foldedCalls = true;
+        return true;
+    }
+    std::string* file = a == "--callgrind"    ? &e.callgrind
+                        : a == "--json"       ? &e.json
+                        : a == "--folded"     ? &e.folded
+                        : a == "--speedscope" ? &e.speedscope
+                                              : nullptr;
     if (!file && a != "--fail-if-slower")
         return false;
     if (i + 1 >= argc) {
-        problem = file ? "--callgrind and --json need a file name" : "--fail-if-slower needs a percentage";
+        problem = file ? "--callgrind, --json, --folded and --speedscope need a file name"
+                       : "--fail-if-slower needs a percentage";
         return true;
     }
     const char* value = argv[++i];
@@ -42,19 +56,70 @@ bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const ch
     return true;
 }
 
-namespace {
+bool RefuseExistingFile(const std::string& name)
+{
+    if (!platform::FileExists(name))
+        return false;
+    std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
+                 viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+    return true;
+}
 
 int WriteNewFile(const std::string& name, const std::string& text)
 {
-    if (platform::FileExists(name)) {
-        std::fprintf(stderr, "profiler report: %s: %s\n", name.c_str(),
-                     viewer::ViewText("HistExist", "File exists already, overwrite?").c_str());
+    if (RefuseExistingFile(name))
         return 1;
-    }
     // Created new, never through a symbolic link (a dangling one included).
     if (const int err = platform::CreateNewFile(name, text); err != 0) {
         std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(err));
         return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// The calling contexts of the loaded result, or a message and false.
+bool ReadContexts(const viewer::ViewerModel& m, std::vector<viewer::ContextRun>& runs)
+{
+    const std::string path = viewer::ContextFileOf(m.ResultFileName);
+    std::string problem;
+    if (!platform::FileExists(path)) {
+        std::fprintf(stderr, "profiler report: %s: no calling contexts were recorded (instrument with --calling-contexts)\n",
+                     path.c_str());
+        return false;
+    }
+    if (!viewer::ReadContextFile(path, runs, problem)) {
+        std::fprintf(stderr, "profiler report: %s: %s\n", path.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+int WriteContextExports(const viewer::ViewerModel& m, const ReportExports& e)
+{
+    std::vector<viewer::ContextRun> runs;
+    if (!ReadContexts(m, runs))
+        return 1;
+    viewer::RoutineNames names;
+    names.Read(m.ResultFileName);
+    if (!e.folded.empty()) {
+        const viewer::ContextRun* run = viewer::FindContextRun(runs, m.CurrentRun);
+        if (!run) {
+            std::fprintf(stderr, "profiler report: %s: run %d has no calling contexts\n",
+                         viewer::ContextFileOf(m.ResultFileName).c_str(), m.CurrentRun);
+            return 1;
+        }
+        if (int rc = WriteNewFile(e.folded, viewer::FoldedStacks(*run, names, m.Format().ClockMHz, e.foldedCalls)))
+            return rc;
+    }
+    if (!e.speedscope.empty()) {
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
+        const std::string& txt = m.ResultFileName;
+        const auto rates = viewer::ReadRunClockRates(txt.substr(0, txt.size() - 4) + ".tx2");
+        if (int rc = WriteNewFile(e.speedscope, viewer::SpeedscopeFile(runs, names, locations, rates,
+                                                                       m.Format().ClockMHz, m.ResultFileName)))
+            return rc;
     }
     return 0;
 }
@@ -79,6 +144,8 @@ int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, con
         if (int rc = WriteNewFile(e.json, viewer::ReportJson(m, table, grid, Checked(m, e) ? &check : nullptr)))
             return rc;
     }
+    if (!e.folded.empty() || !e.speedscope.empty())
+        return WriteContextExports(m, e);
     return 0;
 }
 

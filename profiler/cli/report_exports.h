@@ -12,6 +12,9 @@ inline constexpr int kExitRegression = 3;
 struct ReportExports {
     std::string callgrind;
     std::string json;
+    std::string folded;      // calling contexts as folded stacks
+    bool foldedCalls = false;
+    std::string speedscope;
     double failIfSlower = -1; // percent; negative: no check
 };
 
@@ -21,6 +24,13 @@ extern const char* const kExportUsage;
 // Takes the export option at argv[i] (and its value, advancing i). False when argv[i] is not one
 // of them; `problem` is set when it is but its value is missing or wrong.
 bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem);
+
+// Every file "profiler report" writes is a new file. True, after the message on stderr, when
+// something is at name already (a file, a link to one, a FIFO): it is left as it is.
+bool RefuseExistingFile(const std::string& name);
+// Creates name with bytes, never over anything and never through a symbolic link. 0, or 1 after a
+// message on stderr.
+int WriteNewFile(const std::string& name, const std::string& bytes);
 
 // Writes the requested files (never over an existing one). 0, or 1 after a message on stderr.
 int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,

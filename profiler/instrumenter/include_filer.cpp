@@ -30,19 +30,6 @@ std::string Join(const std::string& dir, const std::string& name)
     return dir + "/" + name;
 }
 
-// The file that a candidate path names (exactly, else without regard to case), or "".
-std::string Existing(const std::string& baseDir, const std::string& name)
-{
-    // A relative path without base would depend on the profiler's own working directory.
-    if (name.empty() || (baseDir.empty() && name.front() != '/'))
-        return {};
-    std::string found = platform::FindPathCaseInsensitive(baseDir, name);
-    if (found.empty() || !platform::FileExists(found))
-        return {};
-    // "inc/../x.inc" is recorded as "x.inc": the path goes into logs and procedure entries.
-    return std::filesystem::path(found).lexically_normal().string();
-}
-
 bool HasExtension(const std::string& name)
 {
     const std::size_t slash = name.rfind('/');
@@ -78,6 +65,8 @@ void TIncFiler::RestoreHeldBackups()
         if (protect)
             platform::SetWriteProtected(it->path, false);
         const int err = platform::RestoreFromBackup(it->path, it->backup);
+        NoteWritten(it->backup);
+        NoteWritten(it->path);
         if (protect)
             platform::SetWriteProtected(it->path, true);
         if (err != 0)
@@ -94,91 +83,35 @@ bool TIncFiler::DeleteBackups(const std::vector<HeldBackup>& backups)
             log_.Error("Can not delete " + b.backup + " (" + std::strerror(errno) + ")");
             return false;
         }
+        NoteWritten(b.backup);
     }
     return true;
 }
 
-struct TIncFiler::DirectoryNames {
-    bool readable = false;
-    bool nonAscii = false; // case-insensitive matching of such names is left to the platform
-    std::unordered_map<std::string, std::string> exact;  // file names
-    std::unordered_map<std::string, std::string> folded; // ASCII-folded name -> first such name
-};
-
-namespace {
-
-bool HasNonAscii(const std::string& s)
-{
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-std::string FoldAscii(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
-} // namespace
-
 std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::string& name) const
 {
-    std::string dir = baseDir;
-    std::string file = name;
-    if (dir.empty()) {
-        if (file.empty() || file.front() != '/')
-            return Existing(baseDir, name);
-        dir = platform::DirectoryOf(file);
-        file = platform::FileNameOf(file);
-    }
-    if (dir.empty() || file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos ||
-        HasNonAscii(file))
-        return Existing(baseDir, name);
-    auto it = directoryNames_.find(dir);
-    if (it == directoryNames_.end()) {
-        auto names = std::make_shared<DirectoryNames>();
-        if (DIR* d = ::opendir(dir.c_str())) {
-            names->readable = true;
-            while (const dirent* e = ::readdir(d)) {
-                const std::string entry = e->d_name;
-                if (entry == "." || entry == "..")
-                    continue;
-                // Anything but a directory counts, as for a name looked up directly: a device or
-                // FIFO named by a directive is found, then refused as not a regular file.
-                bool isFile = e->d_type != DT_DIR;
-                if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                    struct stat st {};
-                    isFile = ::stat(Join(dir, entry).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-                }
-                if (HasNonAscii(entry))
-                    names->nonAscii = true;
-                if (!isFile)
-                    continue;
-                names->exact.emplace(entry, entry);
-                auto [f, added] = names->folded.emplace(FoldAscii(entry), entry);
-                if (!added && entry < f->second)
-                    f->second = entry;
-            }
-            ::closedir(d);
-        }
-        it = directoryNames_.emplace(dir, std::move(names)).first;
-    }
-    const DirectoryNames& names = *it->second;
-    if (!names.readable)
-        return Existing(baseDir, name);
-    std::string entry;
-    if (auto e = names.exact.find(file); e != names.exact.end()) {
-        entry = e->second;
-    } else if (names.nonAscii) {
-        return Existing(baseDir, name);
-    } else if (auto f = names.folded.find(FoldAscii(file)); f != names.folded.end()) {
-        entry = f->second;
-    } else {
+    // A relative path without base would depend on the profiler's own working directory.
+    if (name.empty() || (baseDir.empty() && name.front() != '/'))
         return {};
-    }
-    return std::filesystem::path(Join(dir, entry)).lexically_normal().string();
+    const std::string found = directories_.FindFile(baseDir, name);
+    // "inc/../x.inc" is recorded as "x.inc": the path goes into logs and procedure entries.
+    return found.empty() ? found : std::filesystem::path(found).lexically_normal().string();
+}
+
+void TIncFiler::NoteWritten(const std::string& path)
+{
+    if (path.empty() || !directories_.Noted(path))
+        return;
+    // A kept outcome can only have changed for a searched name of this spelling: never one that
+    // a source names in practice (backups end in "_SAV"), but then no outcome is trusted.
+    if (searchedNames_.count(platform::FoldNameCase(platform::FileNameOf(path))))
+        foundIncludes_.clear();
+}
+
+void TIncFiler::NoteWritten(const SourceRewrite& rewrite)
+{
+    NoteWritten(rewrite.backupName);
+    NoteWritten(rewrite.fileName);
 }
 
 void TIncFiler::ForgetFoundIncludesOnNewSettings() const
@@ -227,6 +160,7 @@ std::string TIncFiler::SearchInDirectories(const std::string& writtenName, bool&
     auto resolved = [&](const std::string& path) { return project::ResolvePathList(path, projectDir); };
 
     auto search = [&](const std::string& n, bool* nextToSource) -> std::string {
+        searchedNames_.insert(platform::FoldNameCase(platform::FileNameOf(n)));
         std::string found;
         // 1. the name as written, when it is a full path (a relative name would depend on the
         //    profiler's own working directory)
@@ -317,6 +251,7 @@ bool TIncFiler::CloseSource(RewriteOutcome outcome)
     if (includeFailed_)
         outcome = RewriteOutcome::Failed;
     bool ok = FinishRewrite(level.rewrite, outcome, true) && !includeFailed_;
+    NoteWritten(level.rewrite);
     if (ok && outcome == RewriteOutcome::Done) {
         if (level.timeNoted)
             platform::SetFileTime(level.fullPath, TimeAfterRewrite(level.notedTime, settings.timeKeeping,
@@ -421,6 +356,7 @@ bool TIncFiler::Close()
     pushedBack_.reset();
     FileLevel& level = levels_.back();
     const bool ok = FinishRewrite(level.rewrite, RewriteOutcome::Done, true);
+    NoteWritten(level.rewrite);
     if (level.rewrite.backupKept)
         heldBackups_.push_back({level.fullPath, level.rewrite.backupName});
     if (ok) {

@@ -10,10 +10,12 @@
 
 #include "instrumenter/run_log.h"
 #include "instrumenter/source_rewrite.h"
+#include "platform/directory_cache.h"
 
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,10 +123,21 @@ public:
 private:
     void RestoreAfterClose(FileLevel& level);
     // The candidate test with the names of each directory read once per filer: a run looks for
-    // the same include names in the same search directories thousands of times.
-    struct DirectoryNames;
+    // the same include names (most of them, for other platforms, existing nowhere) in the same
+    // search directories thousands of times. A filer serves one run, and its listings are read
+    // when the first include is searched, so they hold what the run wrote before (the interface
+    // unit, proflst.asc, the runtime libraries); what it writes at its end (profile.ini) comes
+    // after the last search. In between, the run changes directories only through this filer's
+    // rewrites: a source is overwritten in place (its name stays), and the backup that appears
+    // and goes beside it is noted (NoteWritten), as is a source put back from its backup. The
+    // backup's temporary name lives only within one call that searches nothing.
     std::string ExistingCached(const std::string& baseDir, const std::string& name) const;
-    mutable std::unordered_map<std::string, std::shared_ptr<const DirectoryNames>> directoryNames_;
+    void NoteWritten(const std::string& path);
+    void NoteWritten(const SourceRewrite& rewrite);
+    mutable platform::DirectoryCache directories_;
+    // The last path components searched, folded: a noted change of such a name drops the
+    // outcomes kept below.
+    mutable std::unordered_set<std::string> searchedNames_;
     // The outcome of each search, by name and the directories it depends on: a run opens the
     // same include names from many files. Emptied when the search path or project directory
     // differ from those of the last OpenSource (or search without open file).

@@ -3,14 +3,16 @@
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
 #include "instrumenter/include_filer.h"
+#include "instrumenter/project_lock.h"
 #include "instrumenter/scanner.h"
 #include "instrumenter/source_instrumenter.h"
 #include "instrumenter/text_stream.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
-#include "shell/option_table.h"
-#include "shell/settings.h"
+#include "project/project_options.h"
+#include "common/option_table.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -176,7 +178,9 @@ private:
     const RunCallbacks& cb_;
     // The project's profile.ini as the run was started: a run never reads the settings layer's
     // current project, which the window may change on its own thread.
-    const shell::ProfileIniFile ini_;
+    const common::ProfileIniFile ini_;
+    // Held from the start to the end of the run.
+    ProjectLock lock_;
     RunLog log_;
     TIncFiler files_;
     std::unique_ptr<SourceInstrumenter> processor_;
@@ -554,12 +558,15 @@ void Run::Finish()
     if (Cleaning()) {
         DeleteResultFiles();
     } else {
-        shell::WriteProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem, in_.project.excludeText, true,
-                                       in_.stamp.value);
+        // One rewrite of the whole file: a run killed meanwhile leaves the old text.
+        platform::IniValues values = common::ProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem,
+                                                               in_.project.excludeText, true, in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
-        if (Profiling())
-            shell::WriteOptionToProfileIni(ini_, s, shell::Option::NoOnlineWindow);
+        std::pair<std::string, std::string> onlineWindow;
+        if (Profiling() && common::OptionIniValue(s, common::Option::NoOnlineWindow, onlineWindow))
+            values.push_back(onlineWindow);
+        ini_.Write(values);
 
         if (processor_->GetScanner().ThreadsSeen() && !s.threads) {
             const std::string l1 = T("MsgBox9", "If your application contains threads, you should");
@@ -582,8 +589,11 @@ void Run::Finish()
             log_.Add(T("Logform23", "Online operation window NOT possible for Console applications !!!"));
         }
     }
-    const std::string summary = " " + std::to_string(processor_->Findings().instrumentedRoutines) + "  " +
-                                T("StatusBar9", "methods instrumented !");
+    // A cleaning run instruments nothing: it counts the files it gave back.
+    const std::string summary = Cleaning() ? " " + std::to_string(report_.filesChanged) + "  " +
+                                                 T("StatusBar14", "files cleaned")
+                                           : " " + std::to_string(processor_->Findings().instrumentedRoutines) +
+                                                 "  " + T("StatusBar9", "methods instrumented !");
     const std::string errors = " " + T("LogForm21", "No of errors/warnings:") + " " + std::to_string(log_.errorCount);
     Status(log_.errorCount > 0 ? summary + errors : summary);
     log_.Add("");
@@ -632,6 +642,17 @@ RunReport Run::Execute()
             Emit(line);
     };
     log_.text = cb_.text;
+
+    // Nothing is looked at or changed before the project is this run's alone.
+    if (const std::string refusal = lock_.Take(p.projectDir, log_); !refusal.empty()) {
+        log_.Error(refusal);
+        Notice(refusal);
+        report_.endedEarly = true;
+        report_.errors = log_.errorCount;
+        return report_;
+    }
+    if (!Cleaning())
+        project::MarkProfileIni(p);
 
     InstrumentOptions o;
     o.mode = in_.mode;
@@ -788,6 +809,7 @@ RunReport Run::Execute()
 
     if (!Cleaning()) {
         report_.entriesWritten = list_.EntriesWritten();
+        report_.routinesLeftOut = list_.EntriesLeftOut();
         list_.Close();
     }
     if (goOn) {

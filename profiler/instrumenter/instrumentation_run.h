@@ -9,7 +9,7 @@
 #include "instrumenter/procedure_list.h"
 #include "project/project_options.h"
 #include "project/runtime_target.h"
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@
 namespace instrumenter {
 
 // The main-window options a run reads: the one option table's values.
-using RunSettings = shell::OptionValues;
+using RunSettings = common::OptionValues;
 
 // Where a run reports. Unset members are skipped.
 struct RunCallbacks {
@@ -36,6 +36,7 @@ struct RunReport {
     int errors = 0;           // errors and warnings
     int instrumentedRoutines = 0;
     int entriesWritten = 0;   // procedure entries
+    int routinesLeftOut = 0;  // named in the deactivation list: no statements, no number
     int filesProcessed = 0;
     int filesChanged = 0;
     // Files left as they were because inserted text in them was changed by hand: the run fails.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "instrumenter/run_log.h"
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include <cstdint>
 #include <set>
@@ -24,7 +24,7 @@ inline constexpr int kMaxRoutineNumber = 63999;
 inline constexpr int kMaxTableRecords = 64001;
 
 enum class ListMode { Profiling, PostMortem };
-using ClassLibrary = shell::ClassLibrary; // the option table's class-library choice
+using ClassLibrary = common::ClassLibrary; // the option table's class-library choice
 
 // --- run stamp ---
 // Made once per profiler start: milliseconds since local midnight / 4000 * 2 (even, < 43200).

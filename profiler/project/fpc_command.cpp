@@ -50,7 +50,7 @@ std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::s
         args.push_back("@" + crossDir + "/fpc.cfg");
     }
     args.push_back("-dPROFILE");
-    const bool lazarus = o.optionFileKind == OptionFileKind::Lpi;
+    const bool lazarus = IsFreePascalProject(o);
     const std::string mode = lazarus ? o.syntaxMode : std::string("Delphi");
     if (!mode.empty())
         args.push_back("-M" + mode);

@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
 #include "project/ide_table.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace project {
 
@@ -55,7 +55,7 @@ std::string ReadRootDirectory(const platform::RegistryStore& store, const std::s
 
 std::string FindIdeRoot(const std::string& version, int group)
 {
-    platform::RegistryStore store(shell::RegistryPath());
+    platform::RegistryStore store(common::RegistryPath());
     const std::string root = ReadRootDirectory(store, FullIdeKey(version, group, false));
     if (root.empty() || !HasNavigationPackage(root))
         return {};
@@ -64,7 +64,7 @@ std::string FindIdeRoot(const std::string& version, int group)
 
 std::string ReadIdeLibraryPath(const std::string& version, int group)
 {
-    platform::RegistryStore store(shell::RegistryPath());
+    platform::RegistryStore store(common::RegistryPath());
     const std::string key = FullIdeKey(version, group, true) + "\\Library";
     std::string path;
     if (store.ReadValue(key, "Search Path", path) && !path.empty())
@@ -118,7 +118,7 @@ int SelectStartupIde(const std::vector<IdeListEntry>& list, const std::string& c
 {
     if (list.empty())
         return kDefaultIdeNumber;
-    return list[SelectIdeIndex(list, shell::ReadRegInt("VERSION", 3), cmdIdeText)].number;
+    return list[SelectIdeIndex(list, common::ReadRegInt("VERSION", 3), cmdIdeText)].number;
 }
 
 } // namespace project

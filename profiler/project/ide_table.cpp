@@ -62,6 +62,7 @@ const char* OptionFileExtension(OptionFileKind kind)
     case OptionFileKind::Bdsproj: return ".bdsproj";
     case OptionFileKind::Dproj: return ".dproj";
     case OptionFileKind::Lpi: return ".lpi";
+    case OptionFileKind::None: return "";
     }
     return ".dof";
 }

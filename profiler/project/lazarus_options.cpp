@@ -6,7 +6,7 @@
 #include "project/lazarus_project.h"
 #include "project/path_list.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -74,11 +74,27 @@ std::string JoinLists(std::initializer_list<const std::string*> lists)
 
 } // namespace
 
+namespace {
+
+// The configuration a build mode is chosen by: Debug and Release by their names, any other mode
+// as a user configuration of its name.
+void TakeBuildMode(ProjectOptions& o, const std::string& name)
+{
+    o.buildMode = name;
+    const std::string upper = platform::AsciiUpperCase(name);
+    o.config = upper == "DEBUG" ? BuildConfig::Debug : upper == "RELEASE" ? BuildConfig::Release : BuildConfig::User;
+    o.userConfig = o.config == BuildConfig::User ? name : std::string();
+}
+
+} // namespace
+
 void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
 {
-    const LazarusProject lazarus = ReadLazarusProject(o.optionFilePath);
+    const bool lpi = o.optionFileKind == OptionFileKind::Lpi;
+    const LazarusProject lazarus = lpi ? ReadLazarusProject(o.optionFilePath) : LazarusProject{};
     o.config = in.config.value_or(BuildConfig::Debug);
-    o.globalExclude = shell::ReadRegString("GLOBALEX", "");
+    o.userConfig = in.userConfig;
+    o.globalExclude = common::ReadRegString("GLOBALEX", "");
     ApplyDefaultSwitches(o);
 
     LazarusCompilerOptions options;
@@ -92,15 +108,22 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
         }
         const LazarusBuildMode* mode = wanted.empty() ? lazarus.Mode(lazarus.activeMode) : lazarus.Mode(wanted);
         if (!mode) {
-            o.warnings.unknownUserConfig = true;
+            // Only a mode the user named can be unknown; Debug and Release fall back silently.
+            o.warnings.unknownUserConfig = in.config == BuildConfig::User;
             mode = lazarus.Mode(lazarus.activeMode);
         }
-        o.buildMode = mode->name;
+        if (!o.warnings.unknownUserConfig)
+            TakeBuildMode(o, mode->name);
+        else
+            o.buildMode = mode->name;
         for (const LazarusBuildMode& m : lazarus.modes)
             o.buildModes.push_back(m.name);
         options = mode->options;
-    } else {
+    } else if (lpi) {
         o.warnings.noOptionFile = true;
+    } else {
+        // A program without project file: fpc's defaults, no Lazarus switches.
+        options.cStyleOperators = options.allowLabel = options.ansiStrings = options.cppInline = false;
     }
 
     LazarusMacros macros;
@@ -137,7 +160,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.includePath = path(options.includeFiles);
     o.libraryPath = path(options.libraries);
     const std::string sourcePath = path(options.srcPath);
-    o.syntaxMode = options.syntaxMode.empty() ? std::string("ObjFPC") : options.syntaxMode;
+    o.syntaxMode = !lpi || !options.syntaxMode.empty() ? options.syntaxMode : std::string("ObjFPC");
     // Packages' units are found, not instrumented: they stay out of the search path.
     std::vector<std::string> packagePath;
     for (const std::string& dir : PathListEntries(packageDirs)) {
@@ -165,6 +188,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
         const std::string upper = platform::AsciiUpperCase(package);
         if (upper == "LCL" || upper == "LCLBASE") {
             symbols = "LCL LCLgtk2";
+            o.usesLcl = true;
             o.compilerOptions.push_back("-dLCL");
             o.compilerOptions.push_back("-dLCLgtk2");
             break;
@@ -198,8 +222,9 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.profileIniPath = o.exeDir + "/profile.ini";
     o.resultFilePath = o.exeDir + "/" + base + ".txt";
     o.swoFilePath = o.exeDir + "/" + base + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
-    o.warnings.noProfileSymbol = platform::FindNoCase(" " + o.projectSymbols + " ", " PROFILE ") == std::string::npos;
+    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
+    // The fpc line that `profiler options --fpc` prints defines PROFILE; nothing to ask for.
+    o.warnings.noProfileSymbol = false;
     for (const std::string& name : unknown) {
         o.logLines.push_back("*** Lazarus macro not known: " + name);
         o.logLines.emplace_back(" ");

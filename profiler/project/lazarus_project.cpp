@@ -250,6 +250,32 @@ std::string FindLazarusDirectory()
     return {};
 }
 
+std::string LazarusVersion(const std::string& lazarusDir)
+{
+    // ide/version.inc holds the version as a Pascal string, e.g. '2.2.6+dfsg2-2' (a distribution
+    // appends its own suffix after '+').
+    std::string text;
+    if (lazarusDir.empty() || !platform::ReadWholeFile(lazarusDir + "/ide/version.inc", text))
+        return {};
+    const std::size_t open = text.find('\'');
+    const std::size_t close = open == std::string::npos ? open : text.find('\'', open + 1);
+    if (close == std::string::npos)
+        return {};
+    std::string version = text.substr(open + 1, close - open - 1);
+    const std::size_t suffix = version.find_first_of("+ ");
+    if (suffix != std::string::npos)
+        version.resize(suffix);
+    return version;
+}
+
+std::string FreePascalIdeText(const ProjectOptions& options)
+{
+    if (options.optionFileKind != OptionFileKind::Lpi)
+        return "Free Pascal";
+    const std::string version = LazarusVersion(FindLazarusDirectory());
+    return version.empty() ? std::string("Lazarus") : "Lazarus " + version;
+}
+
 std::vector<std::string> SplitCompilerOptions(const std::string& text)
 {
     std::vector<std::string> args;

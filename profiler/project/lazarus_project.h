@@ -4,6 +4,8 @@
 // is only ever read.
 #pragma once
 
+#include "project/project_options.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +77,12 @@ std::string HostTargetOS();
 // The Lazarus directory: LazarusDirectory of ~/.lazarus/environmentoptions.xml, else the
 // distribution's /usr/lib/lazarus/default, else "".
 std::string FindLazarusDirectory();
+
+// The Lazarus version installed in lazarusDir ("2.2.6"), from its ide/version.inc; "" when unknown.
+std::string LazarusVersion(const std::string& lazarusDir);
+// What the IDE box shows for a Free Pascal project: "Lazarus 2.2.6" (the Lazarus found; "Lazarus"
+// when none is) for a Lazarus project, "Free Pascal" for a program without project file.
+std::string FreePascalIdeText(const ProjectOptions& options);
 
 // Splits CustomOptions into compiler arguments: blanks and line breaks separate, double or single
 // quotes group.

@@ -4,7 +4,7 @@
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace project {
 namespace {
@@ -224,7 +224,7 @@ std::function<std::string(const std::string&)> IdeVariableReader(const std::stri
     const std::string key = "HKEY_CURRENT_USER\\" + ideEnvKey;
     return [key](const std::string& name) {
         std::string value;
-        platform::RegistryStore(shell::RegistryPath()).ReadValue(key, name, value);
+        platform::RegistryStore(common::RegistryPath()).ReadValue(key, name, value);
         return value;
     };
 }

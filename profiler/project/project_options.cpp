@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/ide_table.h"
 
@@ -54,12 +55,32 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
         out.projectName = file.filename().string();
     out.optionFilePath =
         FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
-    // A Lazarus project file beside the program is its option file, whatever the IDE.
+    // A Lazarus project file beside the program is its option file, whatever the IDE; a program
+    // that is not a .dpr and has no option file at all is built with fpc's own defaults.
     const std::string lpi = platform::FindPathCaseInsensitive(out.projectDir, out.projectName + ".lpi");
     if (!lpi.empty()) {
         out.optionFileKind = OptionFileKind::Lpi;
         out.optionFilePath = lpi;
+    } else if (platform::AsciiUpperCase(file.extension().string()) != ".DPR" &&
+               !platform::FileExists(out.optionFilePath)) {
+        out.optionFileKind = OptionFileKind::None;
+        out.optionFilePath.clear();
     }
+}
+
+std::string FindProgramFile(const std::string& dir, const std::string& name)
+{
+    for (const char* ext : {".dpr", ".lpr", ".pas", ".pp"}) {
+        const std::string found = platform::FindPathCaseInsensitive(dir, name + ext);
+        if (!found.empty() && platform::FileExists(found))
+            return found;
+    }
+    return {};
+}
+
+bool IsFreePascalProject(const ProjectOptions& options)
+{
+    return options.optionFileKind == OptionFileKind::Lpi || options.optionFileKind == OptionFileKind::None;
 }
 
 void ApplyDefaultSwitches(ProjectOptions& o)
@@ -104,6 +125,7 @@ const char* MissingOptionFileText(OptionFileKind kind)
     case OptionFileKind::Bdsproj: return "Project has no bdsproj-file, compile !";
     case OptionFileKind::Dproj: return "Project has no dproj-file, compile !";
     case OptionFileKind::Lpi: return "Project has no lpi-file, compile !";
+    case OptionFileKind::None: break; // fpc needs none
     }
     return "Project has no DOF-file, compile !";
 }

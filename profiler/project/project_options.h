@@ -15,7 +15,8 @@ namespace project {
 
 enum class BuildConfig { Debug = 0, Release = 1, User = 2 };
 enum class TargetPlatform { Win32, Win64 };
-enum class OptionFileKind { Dof, Bdsproj, Dproj, Lpi };
+// None: a Free Pascal program (.lpr, .pas, .pp) without a project or option file beside it.
+enum class OptionFileKind { Dof, Bdsproj, Dproj, Lpi, None };
 
 // The IDE number used when none is given and none is installed ("Delphi 3.0").
 constexpr int kDefaultIdeNumber = 1;
@@ -91,6 +92,7 @@ struct ProjectOptions {
     RuntimeTarget runtimeTarget = RuntimeTarget::Host;
                                               // (LCL), then the option file's own as written
     std::string buildMode;                    // the Lazarus build mode read
+    bool usesLcl = false;                     // the Lazarus project requires the LCL
     std::vector<std::string> buildModes;      // every build mode of the .lpi
 
     // Exclusions: the project's EXCLUDE text from profile.ini and the user-wide GLOBALEX.
@@ -115,6 +117,14 @@ void ApplyDefaultSwitches(ProjectOptions& o);
 // Splits a program file path into ProjectDir (absolute, against the current directory) and
 // ProjectName, and derives the option file path for the IDE number. Fills only the identity fields.
 void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumber);
+
+// The program file of the project NAME in dir: NAME.dpr, .lpr, .pas or .pp, in this order, each
+// matched exactly first, then without regard to case; "" when there is none.
+std::string FindProgramFile(const std::string& dir, const std::string& name);
+
+// Whether the project is built with Free Pascal's own options: a Lazarus project (.lpi beside) or
+// a program without project file. Delphi projects (.dpr) are read with the IDE's option file.
+bool IsFreePascalProject(const ProjectOptions& options);
 
 // A project read as if it had no option file: project directory = search path = output directory,
 // the IDE's default switches, platform and version symbols only. No registry or file access besides

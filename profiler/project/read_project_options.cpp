@@ -13,7 +13,7 @@
 #include "project/path_list.h"
 #include "project/project_options.h"
 #include "project/switch_table.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace project {
 
@@ -47,7 +47,8 @@ public:
         case OptionFileKind::Dof: return ini_.ReadString("Directories", dofName, "");
         case OptionFileKind::Bdsproj: return ReadBdsValue(lines_, "Directories", bdsName);
         case OptionFileKind::Dproj: break;
-        case OptionFileKind::Lpi: return {}; // read by ReadLazarusProjectOptions
+        case OptionFileKind::Lpi:
+        case OptionFileKind::None: return {}; // read by ReadLazarusProjectOptions
         }
         return dproj_.ReadOption(kDprojSection, dprojName, configKind, userConfig);
     }
@@ -110,12 +111,12 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
     o.config = in.ideNumber >= 10 ? in.config.value_or(BuildConfig::Debug) : BuildConfig::Debug;
     o.userConfig = in.userConfig;
     o.platform = in.ideNumber >= 13 ? in.platform.value_or(TargetPlatform::Win32) : TargetPlatform::Win32;
-    o.globalExclude = shell::ReadRegString("GLOBALEX", "");
+    o.globalExclude = common::ReadRegString("GLOBALEX", "");
     if (o.projectDir.empty()) {
         o.warnings.noProjectSelected = true;
         return o;
     }
-    if (o.optionFileKind == OptionFileKind::Lpi) {
+    if (IsFreePascalProject(o)) {
         ReadLazarusProjectOptions(o, in);
         return o;
     }
@@ -179,7 +180,8 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
             }
         }
         break;
-    case OptionFileKind::Lpi: break; // read by ReadLazarusProjectOptions
+    case OptionFileKind::Lpi:
+    case OptionFileKind::None: break; // read by ReadLazarusProjectOptions
     }
 
     auto expand = [&o](const std::string& path) {
@@ -247,7 +249,7 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
     o.profileIniPath = o.exeDir + "/profile.ini";
     o.resultFilePath = o.exeDir + "/" + o.projectName + ".txt";
     o.swoFilePath = o.exeDir + "/" + o.projectName + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, shell::kProfilerSection, "EXCLUDE", "");
+    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
     o.warnings.noProfileSymbol = !o.hasOptionFile || FindNoCase(o.definedSymbols, "PROFILE") == std::string::npos;
     return o;
 }
@@ -263,15 +265,15 @@ ProjectOptions SelectProjectOptionFile(const ProjectOptionsInput& in)
 
 void ApplyToSettings(const ProjectOptions& options)
 {
-    shell::SetProfileIniPath(options.profileIniPath);
-    shell::SetProjectOptionFilePath(options.optionFileKind == OptionFileKind::Dof ? options.optionFilePath : "");
+    common::SetProfileIniPath(options.profileIniPath);
+    common::SetProjectOptionFilePath(options.optionFileKind == OptionFileKind::Dof ? options.optionFilePath : "");
 }
 
 bool MarkProfileIni(const ProjectOptions& options)
 {
     if (options.profileIniPath.empty())
         return false;
-    return platform::IniWriteString(options.profileIniPath, shell::kProfilerSection, "TEST", "TEST");
+    return platform::IniWriteString(options.profileIniPath, common::kProfilerSection, "TEST", "TEST");
 }
 
 } // namespace project

@@ -1,5 +1,6 @@
 #include "viewer/call_graph.h"
 
+#include "viewer/record_text.h"
 #include "viewer/value_format.h"
 #include "viewer/viewer_texts.h"
 
@@ -86,8 +87,9 @@ void CallGraphNavigator::PrepareGraph(int record)
         b.Style = kBoxOtherCallee;
     const MethodRecord& r = m_.Rec(record);
     view_.MiddleRow[0] = m_.RunField;
-    for (int c = 1; c <= 14; ++c)
-        view_.MiddleRow[size_t(c)] = r.Cells[size_t(c)];
+    const ValueFormat f = m_.Format();
+    for (int c = kColUnit; c < kFullColumns; ++c)
+        view_.MiddleRow[size_t(c)] = RecordCellText(r, GridCol(c), f);
     view_.Recursive = r.Recursive != 0;
     view_.TimeLabel = m_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
 }
@@ -112,9 +114,9 @@ void CallGraphNavigator::SetCallers(int record)
                 const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
                 const MethodRecord& d = m_.Rec(ref);
                 box.Visible = true;
-                box.Unit = d.Cells[1];
-                box.Class = d.Cells[2];
-                box.Method = d.Cells[3];
+                box.Unit = d.Unit;
+                box.Class = d.Class;
+                box.Method = d.Method;
                 box.Recursive = d.Recursive != 0;
                 box.RecordIndex = ref;
                 box.CallsText = std::to_string(e.Calls);

@@ -124,7 +124,7 @@ std::vector<int> Components(const std::vector<Function>& f)
 
 std::string FunctionName(const MethodRecord& r)
 {
-    return r.Cells[1] + "." + (r.Cells[2] == "---" ? std::string() : r.Cells[2] + ".") + r.Cells[3];
+    return r.Unit + "." + (r.Class == "---" ? std::string() : r.Class + ".") + r.Method;
 }
 
 int64_t Whole(double x) { return int64_t(std::llround(x)); }
@@ -210,15 +210,15 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
             fn.name += " (" + std::to_string(r.ProcNumber) + ")";
         fnNames[size_t(i)] = fn.name;
         const auto at = locations.find(r.ProcNumber);
-        const std::string& file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Cells[1];
+        const std::string& file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Unit;
         const auto [id, added] = fileIds.try_emplace(file, int(fileNames.size()));
         if (added)
             fileNames.push_back(file);
         fn.file = id->second;
         fn.line = at != locations.end() ? at->second.Line : 0;
-        fn.calls = Whole(r.Values[6]);
-        fn.self = Whole(r.Values[10]);
-        fn.incl = Whole(r.Values[14]);
+        fn.calls = Whole(double(r.Calls));
+        fn.self = Whole(r.Own.Sum);
+        fn.incl = Whole(r.Child.Sum);
     }
 
     // Every call between two loaded methods that either list names (the lists keep 15 entries and

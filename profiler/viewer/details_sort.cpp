@@ -1,5 +1,6 @@
 #include "viewer/details_sort.h"
 
+#include "viewer/record_text.h"
 #include "viewer/result_tables.h"
 #include "viewer/shell_sort.h"
 
@@ -9,39 +10,69 @@ namespace viewer {
 
 namespace {
 
+// Stand-ins for a key column: the change against history, and the row of the unsorted table.
+inline constexpr int kByChange = -1;
+inline constexpr int kByChangeChild = -2;
+inline constexpr int kByPosition = -3;
+
 struct NumericSort {
-    int code;
-    int primary;   // Values index, or -1 AvgChange, -2 AvgChangeChild
-    int secondary; // Values index, or 0 for Position
+    DetailsSort code;
+    int primary;   // a figure column, kByChange or kByChangeChild
+    int secondary; // a figure column or kByPosition
 };
 
 const NumericSort kNumeric[] = {
-    {5, 5, 0},    {6, 6, 10},   {7, 7, 10},   {8, 8, 10},   {9, 9, 10},
-    {10, 10, 0},  {11, 11, 14}, {12, 12, 14}, {13, 13, 14}, {14, 14, 0},
-    {15, 15, 0},  {kSortChange, -1, 10}, {kSortChangeChild, -2, 14},
+    {kSortPercent, kColPercent, kByPosition},
+    {kSortCalls, kColCalls, kColRTSum},
+    {kSortMinRT, kColMinRT, kColRTSum},
+    {kSortAvgRT, kColAvgRT, kColRTSum},
+    {kSortMaxRT, kColMaxRT, kColRTSum},
+    {kSortRTSum, kColRTSum, kByPosition},
+    {kSortMinRTChild, kColMinRTChild, kColRTSumChild},
+    {kSortAvgRTChild, kColAvgRTChild, kColRTSumChild},
+    {kSortMaxRTChild, kColMaxRTChild, kColRTSumChild},
+    {kSortRTSumChild, kColRTSumChild, kByPosition},
+    {kSortPercentChild, kColPercentChild, kByPosition},
+    {kSortChange, kByChange, kColRTSum},
+    {kSortChangeChild, kByChangeChild, kColRTSumChild},
 };
 
-double Primary(const MethodRecord& r, int which)
+double KeyOf(const MethodRecord& r, int which)
 {
-    if (which == -1)
-        return r.AvgChange;
-    if (which == -2)
-        return r.AvgChangeChild;
-    return r.Values[size_t(which)];
-}
-
-double Secondary(const MethodRecord& r, int which)
-{
-    return which == 0 ? r.Position : r.Values[size_t(which)];
+    switch (which) {
+    case kByChange: return r.AvgChange;
+    case kByChangeChild: return r.AvgChangeChild;
+    case kByPosition: return r.Position;
+    default: return RecordValue(r, GridCol(which));
+    }
 }
 
 void Refill(ViewerModel& m, bool largestFirst)
 {
     const int n = m.MethodCount;
+    std::vector<int32_t>& shown = m.DetailsRows;
+    if (int(shown.size()) == n + 1) {
+        // Every record's row is there: the rows move to their new places, their texts are not
+        // made again.
+        std::vector<int32_t> rowOf(size_t(n) + 1);
+        for (int row = 1; row <= n; ++row)
+            rowOf[size_t(shown[size_t(row)])] = row;
+        std::vector<int32_t> source(size_t(n) + 1, 0);
+        for (int p = 1; p <= n; ++p) {
+            const int pos = largestFirst ? n - p + 1 : p;
+            const int row = m.Reversed ? n - p + 1 : p;
+            const int32_t r = m.DisplayOrder[size_t(pos)];
+            source[size_t(row)] = rowOf[size_t(r)];
+            shown[size_t(row)] = r;
+        }
+        m.Grids[kPageDetails].PermuteRows(source);
+        return;
+    }
+    const ValueFormat f = m.Format();
     for (int p = 1; p <= n; ++p) {
         const int pos = largestFirst ? n - p + 1 : p;
         const int row = m.Reversed ? n - p + 1 : p;
-        FillDetailsRow(m, row, m.DisplayOrder[size_t(pos)]);
+        FillDetailsRow(m, row, m.DisplayOrder[size_t(pos)], f);
     }
 }
 
@@ -53,15 +84,16 @@ struct SortKey {
     double position;
 };
 
-// Rank of each record's upper-case text in column `col` (equal texts, equal ranks), so that
+// Rank of each record's upper-case class or method name (equal texts, equal ranks), so that
 // comparing ranks orders exactly as comparing the upper-case texts.
-std::vector<int32_t> TextRanks(const ViewerModel& m, int col)
+std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
 {
     const int n = m.MethodCount;
     std::vector<std::string> upper(size_t(n) + 1);
     std::vector<int32_t> byText(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        upper[size_t(i)] = UpperCase(m.Rec(i).Cells[size_t(col)]);
+        const MethodRecord& r = m.Rec(i);
+        upper[size_t(i)] = UpperCase(col == kColClass ? r.Class : r.Method);
         byText[size_t(i - 1)] = i;
     }
     std::sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) { return upper[size_t(a)] < upper[size_t(b)]; });
@@ -77,15 +109,15 @@ std::vector<int32_t> TextRanks(const ViewerModel& m, int col)
 
 } // namespace
 
-void SortDetails(ViewerModel& m, int code)
+void SortDetails(ViewerModel& m, DetailsSort code)
 {
     const int n = m.MethodCount;
-    if (code >= 2 && code <= 4) {
+    if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
         m.ResetDisplayOrder();
-        if (code != 2 && n >= 2) {
-            const bool byClass = code == 3;
-            const std::vector<int32_t> first = TextRanks(m, byClass ? 2 : 3);
-            const std::vector<int32_t> second = TextRanks(m, byClass ? 3 : 2);
+        if (code != kSortUnit && n >= 2) {
+            const bool byClass = code == kSortClass;
+            const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
+            const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
             ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
@@ -106,7 +138,7 @@ void SortDetails(ViewerModel& m, int code)
     std::vector<SortKey> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& r = m.Rec(i);
-        keys[size_t(i)] = {Primary(r, sort->primary), Secondary(r, sort->secondary), r.Position};
+        keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
     ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
@@ -123,27 +155,27 @@ void SortDetails(ViewerModel& m, int code)
 
 void HeaderClick(ViewerModel& m, int column)
 {
-    if (column < 1 || column > 14)
+    if (column < kColUnit || column > kColPercentChild)
         return;
-    const int code = column + 1;
+    const DetailsSort code = SortOfColumn(column);
     if (code == m.SortCode)
         m.Reversed = !m.Reversed;
     SortDetails(m, code);
 }
 
-int SortCodeOfName(const std::string& name)
+DetailsSort SortCodeOfName(const std::string& name)
 {
     static const char* const kNames[] = {"unit", "class", "method", "percent", "calls", "min-rt", "av-rt",
                                          "max-rt", "rt-sum", "min-rt-child", "av-rt-child", "max-rt-child",
                                          "rt-sum-child", "percent-child"};
-    for (int i = 0; i < 14; ++i)
-        if (name == kNames[i])
-            return i + 2;
+    for (int c = kColUnit; c <= kColPercentChild; ++c)
+        if (name == kNames[c - kColUnit])
+            return SortOfColumn(c);
     if (name == "change")
         return kSortChange;
     if (name == "change-child")
         return kSortChangeChild;
-    return 0;
+    return kSortNone;
 }
 
 } // namespace viewer

@@ -1,5 +1,5 @@
-// Re-sorting the Details table: by a column header (codes 2..15) or by the change against the
-// history run (17, 18). The sort code says which sort produced the current row order.
+// Re-sorting the Details table: by a column header or by the change against the history run
+// (DetailsSort). The model's SortCode says which sort produced the current row order.
 #pragma once
 
 #include "viewer/viewer_model.h"
@@ -8,16 +8,13 @@
 
 namespace viewer {
 
-inline constexpr int kSortChange = 17;
-inline constexpr int kSortChangeChild = 18;
-
 // Sorts with `code` and refills the Details rows (Reversed fills them from the bottom up).
-void SortDetails(ViewerModel& m, int code);
+void SortDetails(ViewerModel& m, DetailsSort code);
 // A click on the header of Details column 1..14: the same column again toggles Reversed first.
 void HeaderClick(ViewerModel& m, int column);
 
-// The code of a column name as the command line writes it ("unit", "calls", "av-rt-child",
-// "change", ...); 0 when unknown.
-int SortCodeOfName(const std::string& name);
+// The sort of a column name as the command line writes it ("unit", "calls", "av-rt-child",
+// "change", ...); kSortNone when unknown.
+DetailsSort SortCodeOfName(const std::string& name);
 
 } // namespace viewer

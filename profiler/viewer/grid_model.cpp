@@ -45,6 +45,23 @@ void GridModel::SetCell(int col, int row, const std::string& text)
         cells_[Index(col, row)] = text;
 }
 
+void GridModel::PermuteRows(const std::vector<int32_t>& sourceRows)
+{
+    const size_t cols = size_t(colCount_);
+    std::vector<std::string> cells(sourceRows.size() * cols);
+    std::vector<uint8_t> marks(sourceRows.size() * cols);
+    for (size_t r = 1; r < sourceRows.size(); ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            cells[r * cols + c] = std::move(cells_[Index(int(c), sourceRows[r])]);
+            marks[r * cols + c] = marks_[Index(int(c), sourceRows[r])];
+        }
+    for (size_t r = 1; r < sourceRows.size(); ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            cells_[Index(int(c), int(r))] = std::move(cells[r * cols + c]);
+            marks_[Index(int(c), int(r))] = marks[r * cols + c];
+        }
+}
+
 uint8_t GridModel::Mark(int col, int row) const
 {
     return Inside(col, row) ? marks_[Index(col, row)] : uint8_t(kMarkNone);

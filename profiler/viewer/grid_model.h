@@ -64,6 +64,9 @@ public:
     void ClearColumnsOfRows(int firstCol, int lastCol, int firstRow, int lastRow);
     void ClearMarksOfColumn(int col);
     void ClearAll();                        // every data row's texts and marks (not the header)
+    // Row r (1..sourceRows.size() - 1) takes the texts and marks that row sourceRows[r] had; the
+    // source rows are a permutation of those rows.
+    void PermuteRows(const std::vector<int32_t>& sourceRows);
 
     GridColumn& Column(int col) { return columns_[size_t(col)]; }
     const GridColumn& Column(int col) const { return columns_[size_t(col)]; }

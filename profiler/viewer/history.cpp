@@ -51,7 +51,7 @@ int SaveHistory(const ViewerModel& m, const std::string& path, bool replace)
     std::string text;
     for (int i = 1; i <= m.MethodCount; ++i) {
         const MethodRecord& r = m.Rec(i);
-        text += r.Cells[1] + "," + r.Cells[2] + "," + r.Cells[3] + "," + std::to_string(r.Calls) + "," +
+        text += r.Unit + "," + r.Class + "," + r.Method + "," + std::to_string(r.Calls) + "," +
                 std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
     if (replace)
@@ -84,7 +84,7 @@ int ReadHistory(ViewerModel& m)
     index.reserve(size_t(m.MethodCount) * 2);
     for (int i = m.MethodCount; i >= 1; --i) {
         const MethodRecord& r = m.Rec(i);
-        index[Key(r.Cells[1], r.Cells[2], r.Cells[3])] = i;
+        index[Key(r.Unit, r.Class, r.Method)] = i;
     }
     while (!in.AtEnd()) {
         const std::string line = in.ReadLine();
@@ -133,7 +133,7 @@ void CompareWithHistory(ViewerModel& m)
             const double d = expected - double(r.RTSum);
             if (std::fabs(d) > limit)
                 r.ChangeMark = d >= 0 ? 0 : 1;
-            r.AvgChange = std::fabs(r.Values[8] - std::nearbyint(double(r.HistRTSum) / double(r.HistCalls)));
+            r.AvgChange = std::fabs(r.Own.Avg - std::nearbyint(double(r.HistRTSum) / double(r.HistCalls)));
         }
         if (r.HistRTSumChild != r.RTSumChild) {
             const double expected = double(r.HistRTSumChild) / double(r.HistCalls) * double(r.Calls);
@@ -141,7 +141,7 @@ void CompareWithHistory(ViewerModel& m)
             if (std::fabs(d) > limit)
                 r.ChangeMarkChild = d >= 0 ? 0 : 1;
             r.AvgChangeChild =
-                std::fabs(r.Values[12] - std::nearbyint(double(r.HistRTSumChild) / double(r.HistCalls)));
+                std::fabs(r.Child.Avg - std::nearbyint(double(r.HistRTSumChild) / double(r.HistCalls)));
         }
     }
 }

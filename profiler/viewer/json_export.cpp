@@ -1,5 +1,6 @@
 #include "viewer/json_export.h"
 
+#include "viewer/context_exports.h"
 #include "viewer/json_writer.h"
 #include "viewer/result_tables.h"
 
@@ -57,16 +58,16 @@ public:
         j_.Key("method").String(method);
     }
 
-    // Own or incl. child figures of a record: Values 7..10 and 5, or 11..14 and 15.
-    void Times(const MethodRecord& r, const char* which, int first, int percent)
+    // Own or incl. child figures of a record.
+    void Times(const MethodRecord& r, const char* which, const Runtimes& t, double percent)
     {
         j_.Key(which).BeginObject();
-        j_.Key("percent").Number(r.Values[size_t(percent)]);
-        Cycles("sum", r.Values[size_t(first + 3)]);
-        FractionalCycles("avg", r.Values[6] != 0 ? r.Values[size_t(first + 3)] / r.Values[6] : 0.0);
+        j_.Key("percent").Number(percent);
+        Cycles("sum", t.Sum);
+        FractionalCycles("avg", r.Calls != 0 ? t.Sum / double(r.Calls) : 0.0);
         if (m_.MinMaxAvailable) {
-            Cycles("min", r.Values[size_t(first)]);
-            Cycles("max", r.Values[size_t(first + 2)]);
+            Cycles("min", t.Min);
+            Cycles("max", t.Max);
         } else {
             NoCycles("min");
             NoCycles("max");
@@ -101,11 +102,11 @@ public:
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
-        Names(r.Cells[1], r.Cells[2], r.Cells[3]);
+        Names(r.Unit, r.Class, r.Method);
         j_.Key("procedure").Int(r.ProcNumber);
         j_.Key("calls").Int(r.Calls);
-        Times(r, "own", 7, 5);
-        Times(r, "incl", 11, 15);
+        Times(r, "own", r.Own, r.Percent);
+        Times(r, "incl", r.Child, r.PercentChild);
         j_.Key("recursive").Bool(r.Recursive);
         j_.Key("start_point").Bool(r.StartPoint);
         if (m_.HistoryLoaded)
@@ -117,7 +118,7 @@ public:
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
-        Names(leader.Cells[1], leader.Cells[2], leader.Cells[3]);
+        Names(leader.Unit, leader.Class, leader.Method);
         Cycles("sum", sum);
         j_.Key("percent").Number(m_.TotalRuntime != 0 ? sum * 100.0 / double(m_.TotalRuntime) : 0.0);
         j_.EndObject();
@@ -180,7 +181,7 @@ public:
         for (const SlowerMethod& s : c.Slower) {
             const MethodRecord& r = m_.Rec(s.Record);
             j_.BeginObject();
-            Names(r.Cells[1], r.Cells[2], r.Cells[3]);
+            Names(r.Unit, r.Class, r.Method);
             Cycles("growth", double(s.Growth));
             j_.Key("growth_percent_of_history_total")
                 .Number(c.HistoryTotal > 0 ? double(s.Growth) * 100.0 / double(c.HistoryTotal) : 0.0);
@@ -207,14 +208,14 @@ std::string ReportJson(const ViewerModel& m, const std::string& table, const Gri
     std::unordered_map<std::string, std::vector<int>> records;
     for (int i = 1; i <= m.MethodCount; ++i) {
         const MethodRecord& r = m.Rec(i);
-        records[NameKey(r.Cells[1], r.Cells[2], r.Cells[3])].push_back(i);
+        records[NameKey(r.Unit, r.Class, r.Method)].push_back(i);
     }
     std::unordered_map<std::string, size_t> used;
     const bool groups = table == "classes" || table == "units";
     std::unordered_map<std::string, double> groupSums;
     if (groups)
         for (int i = 1; i <= m.MethodCount; ++i)
-            groupSums[GroupKey(m.Rec(i), table == "units")] += std::nearbyint(m.Rec(i).Values[10]);
+            groupSums[GroupKey(m.Rec(i), table == "units")] += std::nearbyint(m.Rec(i).Own.Sum);
     const bool namesOnly = table == "never";
 
     JsonWriter j;
@@ -247,6 +248,8 @@ std::string ReportJson(const ViewerModel& m, const std::string& table, const Gri
         ++next;
     }
     j.EndArray();
+    j.Key("calling_contexts");
+    ContextTreeJson(j, m.ResultFileName, m.CurrentRun, m.Format().ClockMHz);
     j.EndObject();
     return j.Text();
 }

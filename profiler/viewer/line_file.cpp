@@ -32,7 +32,10 @@ bool LineFile::Open(const std::string& path)
     std::string bytes;
     pos_ = 0;
     text_.clear();
-    if (!platform::ReadWholeFile(path, bytes)) {
+    problem_.clear();
+    const platform::ReadStatus read = platform::ReadRegularFile(path, bytes);
+    if (read != platform::ReadStatus::Ok) {
+        problem_ = platform::ReadFailureText(read);
         status_ = 1;
         size_ = 0;
         return false;

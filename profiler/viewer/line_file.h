@@ -13,6 +13,8 @@ public:
     // False (and Status() != 0) when the file cannot be read.
     bool Open(const std::string& path);
     int Status() const { return status_; }
+    // Why the last Open failed, for a message that names the file ("the file does not exist").
+    const std::string& Problem() const { return problem_; }
     uint64_t Size() const { return size_; }
     // False at the end of the file.
     bool ReadLine(std::string_view& line);
@@ -26,6 +28,7 @@ private:
     size_t pos_ = 0;
     uint64_t size_ = 0;
     int status_ = 1;
+    std::string problem_;
     bool lineEnded_ = true;
 };
 

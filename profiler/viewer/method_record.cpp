@@ -7,9 +7,11 @@ namespace viewer {
 void ResetRecord(MethodRecord& r)
 {
     r.SortKey.clear();
-    for (std::string& c : r.Cells)
-        c.clear();
-    r.Values.fill(0);
+    r.Unit.clear();
+    r.Class.clear();
+    r.Method.clear();
+    r.Measured = false;
+    ClearFigures(r);
     r.Position = r.AvgChange = r.AvgChangeChild = 0;
     r.GroupSum = 0;
     r.CalleeCount = r.CallerCount = 0;
@@ -18,6 +20,12 @@ void ResetRecord(MethodRecord& r)
     r.ChangeMark = r.ChangeMarkChild = 2;
     r.InHistory = r.StartPoint = r.Recursive = 0;
     r.ProcNumber = 0;
+}
+
+void ClearFigures(MethodRecord& r)
+{
+    r.Percent = r.PercentChild = 0;
+    r.Own = r.Child = Runtimes();
 }
 
 std::string UpperCase(const std::string& text)

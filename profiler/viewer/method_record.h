@@ -20,10 +20,25 @@ struct CallGraphEntry {
     int64_t Time = 0; // cycles
 };
 
+// Runtimes of one method in CPU cycles, its own or including the methods it called. Emulation
+// scales them; the own average is sum / calls unless times are shown in cycles.
+struct Runtimes {
+    double Min = 0;
+    double Avg = 0;
+    double Max = 0;
+    double Sum = 0;
+};
+
 struct MethodRecord {
     std::string SortKey;
-    std::array<std::string, 15> Cells;   // 1..14 used: the grid texts of columns 1..14
-    std::array<double, 16> Values{};     // 5..15 used: result-line fields 5..15
+    std::string Unit;
+    std::string Class;          // "---" when the method has no class
+    std::string Method;
+    bool Measured = false;      // holds a result line's figures (not a never-called method, no placeholder)
+    double Percent = 0;         // own runtime sum as a share of the total, two decimals as written
+    double PercentChild = 0;    // runtime sum incl. child methods as a share of the total
+    Runtimes Own;
+    Runtimes Child;
     double Position = 0;
     double AvgChange = 0;
     double AvgChangeChild = 0;
@@ -33,7 +48,7 @@ struct MethodRecord {
     std::array<CallGraphEntry, kCallGraphEntries> Callers{};
     std::array<CallGraphEntry, kCallGraphEntries> Callees{};
     int64_t Calls = 0;
-    int64_t RTSum = 0;
+    int64_t RTSum = 0;          // own runtime sum as the result file wrote it (emulation leaves it)
     int64_t RTSumChild = 0;
     int64_t HistCalls = 0;
     int64_t HistRTSum = 0;
@@ -46,8 +61,10 @@ struct MethodRecord {
     int32_t ProcNumber = 0;
 };
 
-// Back to a fresh record, keeping the texts' storage for the next load.
+// Back to a fresh record, keeping the names' storage for the next load.
 void ResetRecord(MethodRecord& r);
+// Zero percentages and runtimes (a new load starts from them).
+void ClearFigures(MethodRecord& r);
 
 // Upper-case unit padded to 40, class padded to a total of 80, then the method.
 std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method);

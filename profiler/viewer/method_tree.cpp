@@ -34,9 +34,9 @@ std::vector<std::string> TreeUnits(const ViewerModel& m, TreeSource source)
     bool first = true;
     for (int i = FirstRecord(source, m); i <= LastRecord(source, m); ++i) {
         const MethodRecord& r = m.Rec(RecordAt(source, m, i));
-        std::string upper = UpperCase(r.Cells[kColUnit]);
+        std::string upper = UpperCase(r.Unit);
         if (first || upper != last) {
-            units.push_back(r.Cells[kColUnit]);
+            units.push_back(r.Unit);
             last = std::move(upper);
             first = false;
         }
@@ -50,28 +50,28 @@ std::vector<TreeNode> TreeChildren(const ViewerModel& m, TreeSource source, cons
     const std::string wanted = UpperCase(unit);
     const int last = LastRecord(source, m);
     int i = FirstRecord(source, m);
-    while (i <= last && UpperCase(m.Rec(i).Cells[kColUnit]) != wanted)
+    while (i <= last && UpperCase(m.Rec(i).Unit) != wanted)
         ++i;
     std::string lastClass;
     bool haveClass = false;
     TreeNode* current = nullptr;
-    for (; i <= last && UpperCase(m.Rec(i).Cells[kColUnit]) == wanted; ++i) {
+    for (; i <= last && UpperCase(m.Rec(i).Unit) == wanted; ++i) {
         const MethodRecord& r = m.Rec(i);
-        const std::string cls = UpperCase(r.Cells[kColClass]);
+        const std::string cls = UpperCase(r.Class);
         if (!haveClass || cls != lastClass) {
             lastClass = cls;
             haveClass = true;
             if (cls != "---") {
-                nodes.push_back(TreeNode{r.Cells[kColClass], {}, true});
+                nodes.push_back(TreeNode{r.Class, {}, true});
                 current = &nodes.back();
             } else {
                 current = nullptr;
             }
         }
         if (current)
-            current->Methods.push_back(r.Cells[kColMethod]);
+            current->Methods.push_back(r.Method);
         else
-            nodes.push_back(TreeNode{r.Cells[kColMethod], {}, false});
+            nodes.push_back(TreeNode{r.Method, {}, false});
         if (current)
             current = &nodes.back(); // push_back above may have moved it
     }

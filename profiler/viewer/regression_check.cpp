@@ -76,7 +76,7 @@ std::string RegressionText(const ViewerModel& m, const RegressionCheck& c)
             PercentOf(c.CurrentTotal - c.HistoryTotal, c.HistoryTotal, f) + (c.TotalSlower ? "  SLOWER" : "") + "\n";
     for (const SlowerMethod& s : c.Slower) {
         const MethodRecord& r = m.Rec(s.Record);
-        text += "  slower: " + r.Cells[1] + "." + r.Cells[2] + "." + r.Cells[3] + " " + Signed(s.Growth, f) +
+        text += "  slower: " + r.Unit + "." + r.Class + "." + r.Method + " " + Signed(s.Growth, f) +
                 PercentOf(s.Growth, c.HistoryTotal, f) + (s.New ? "  (not in the history file)" : "") + "\n";
     }
     text += c.Failed() ? "Regression: " + std::to_string(c.Slower.size() + (c.TotalSlower ? 1 : 0)) +

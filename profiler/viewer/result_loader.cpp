@@ -92,13 +92,19 @@ std::string UndefinedMessage()
     return text;
 }
 
-void Fail(ViewerModel& m, int code)
+void Fail(ViewerModel& m, LoadCode code)
 {
     m.Status = LoadFailureStatus(code);
     if (code != kLoad64Bit) {
         m.FirstRun = 1;
         m.LastRun = 1;
     }
+}
+
+// "Error at file access" alone leaves the user guessing: the file and the reason go beside it.
+void FileProblem(ViewerModel& m, const std::string& path, const std::string& why)
+{
+    m.Messages.push_back(path + ": " + why);
 }
 
 void ShowFileAccessError(ViewerModel& m)
@@ -128,14 +134,15 @@ void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
     for (int c : {kColMethod, kColAvgRT, kColAvgRTChild})
         details.ClearMarksOfColumn(c);
     details.ClearAll();
+    m.DetailsRows.clear();
     const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
-        m.Rec(i).Values.fill(0);
+        ClearFigures(m.Rec(i));
     ClearSmallTables(m);
 }
 
-// B: finds the run's header line; returns 0 or a failure code.
-int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
+// B: finds the run's header line; returns kLoadOk or a failure code.
+LoadCode ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
 {
     int64_t want = run;
     int64_t seen = -99;
@@ -224,12 +231,25 @@ int ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
             return kLoadOldVersion;
         m.CallGraphPresent = callgraph == "CALLGRON";
         m.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
-        return 0;
+        return kLoadOk;
     }
-    return 0;
+    return kLoadOk;
 }
 
-// The caller or callee list of a result line: count, then count groups of three fields.
+// The whole-number fields 6..14 of a result line, after unit, class, method and the percentage.
+enum WholeField {
+    kCalls,
+    kOwnMin,
+    kOwnAvg,
+    kOwnMax,
+    kOwnSum,
+    kChildMin,
+    kChildAvg,
+    kChildMax,
+    kChildSum,
+    kWholeFields,
+};
+
 // A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
 // of a result file, so they are read in one pass instead of splitting first).
 // The value of eight digit bytes (0..9 each), the first byte the most significant digit.
@@ -287,7 +307,8 @@ bool NextInt(std::string_view& rest, int64_t& value)
     return true;
 }
 
-int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
+// The caller or callee list of a result line: count, then count groups of three fields.
+LoadCode ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntry, kCallGraphEntries>& entries)
 {
     int64_t n = 0;
     if (!NextInt(rest, n))
@@ -301,13 +322,17 @@ int ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGraphEntr
             return kLoadFileAccess;
         entries[size_t(e)] = {int32_t(ref), calls, time};
     }
-    return 0;
+    return kLoadOk;
 }
 
-// One method line into record i; 0, 1 for "skip this line", 2 for "the run is complete", or a
-// failure code.
-int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown)
+// What a method line was: a method of the run asked for (read into its record), a line of another
+// run the headers name (skipped), or of a run beyond the last one known (the run is complete).
+enum class LineKind { Method, OtherRun, RunComplete };
+
+// One method line into record i: kLoadOk with `kind` set, or a failure code.
+LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown, LineKind& kind)
 {
+    kind = LineKind::Method;
     int separators = 0;
     for (size_t at = 0; separators < 14 && at < line.size(); ++at)
         separators += line[at] == ';';
@@ -327,51 +352,42 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
         if (m.FirstRun == 0 && number > 0)
             m.FirstRun = m.CurrentRun;
         if (number != run) {
-            if (number <= m.LastRun)
-                return 1;
-            m.LastRun = int32_t(number);
-            return 2;
+            kind = number <= m.LastRun ? LineKind::OtherRun : LineKind::RunComplete;
+            if (kind == LineKind::RunComplete)
+                m.LastRun = int32_t(number);
+            return kLoadOk;
         }
         m.RunField = std::string(field);
     }
     MethodRecord& r = m.Rec(i);
     ResetRecord(r);
     r.StartPoint = startPoint;
-    const ValueFormat f = m.Format();
+    r.Measured = true;
     std::string_view unit, cls, method;
     NextField(rest, unit);
     NextField(rest, cls);
     NextField(rest, method);
-    r.Cells[1] = std::string(unit);
-    r.Cells[2] = std::string(cls);
-    r.Cells[3] = std::string(method);
-    for (int v = 5; v <= 15; ++v) {
-        if (v == 5 || v == 15) {
-            if (!NextField(rest, field) || !ParseDouble(field, r.Values[size_t(v)]))
-                return kLoadFileAccess;
-            r.Cells[size_t(v - 1)] = LocalisePointText(std::string(field), f);
-            continue;
-        }
-        int64_t value = 0;
-        if (!NextInt(rest, value))
+    r.Unit = unit;
+    r.Class = cls;
+    r.Method = method;
+    if (!NextField(rest, field) || !ParseDouble(field, r.Percent))
+        return kLoadFileAccess;
+    int64_t whole[kWholeFields];
+    for (int k = 0; k < kWholeFields; ++k) {
+        if (!NextInt(rest, whole[k]))
             return kLoadFileAccess;
-        if (value < 0)
+        if (whole[k] < 0)
             return kLoadMalformed; // the runtime writes calls and times as absolute values
-        r.Values[size_t(v)] = double(value);
-        if (v == 6) {
-            r.Calls = value;
-            r.Cells[5] = FormatCount(double(value), f);
-            continue;
-        }
-        r.Cells[size_t(v - 1)] = FormatTime(double(value), f);
-        if (v == 10) {
-            r.RTSum = value;
-            if (__builtin_add_overflow(m.TotalRuntime, value, &m.TotalRuntime))
-                return kLoadSumOverflow;
-        } else if (v == 14) {
-            r.RTSumChild = value;
-        }
+        if (k == kOwnSum && __builtin_add_overflow(m.TotalRuntime, whole[k], &m.TotalRuntime))
+            return kLoadSumOverflow;
     }
+    if (!NextField(rest, field) || !ParseDouble(field, r.PercentChild))
+        return kLoadFileAccess;
+    r.Calls = whole[kCalls];
+    r.RTSum = whole[kOwnSum];
+    r.RTSumChild = whole[kChildSum];
+    r.Own = {double(whole[kOwnMin]), double(whole[kOwnAvg]), double(whole[kOwnMax]), double(whole[kOwnSum])};
+    r.Child = {double(whole[kChildMin]), double(whole[kChildAvg]), double(whole[kChildMax]), double(whole[kChildSum])};
     // Call-graph fields.
     if (!NextField(rest, field))
         return kLoadOldVersion;
@@ -385,26 +401,25 @@ int ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bo
     if (proc < 0)
         return kLoadNegativeProcedure;
     r.ProcNumber = int32_t(proc);
-    if (int code = ReadEntries(rest, r.CallerCount, r.Callers))
+    if (const LoadCode code = ReadEntries(rest, r.CallerCount, r.Callers))
         return code;
-    if (int code = ReadEntries(rest, r.CalleeCount, r.Callees))
+    if (const LoadCode code = ReadEntries(rest, r.CalleeCount, r.Callees))
         return code;
     if (!rest.empty())
         return kLoadFileAccess; // the runtime ends the line with the last group's ";"
-    r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
-    if (!undefinedShown && r.Cells[1] == "method" && r.Cells[2] == "name" && r.Cells[3].compare(0, 9, "undefined") == 0) {
+    r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
+    if (!undefinedShown && r.Unit == "method" && r.Class == "name" && r.Method.compare(0, 9, "undefined") == 0) {
         undefinedShown = true;
         m.Messages.push_back(UndefinedMessage());
     }
-    if (!m.CyclesMode && r.Values[6] != 0) {
-        r.Values[8] = r.Values[10] / r.Values[6];
-        r.Cells[7] = FormatTime(r.Values[8], f);
-    }
-    return 0;
+    // More precise than the file's rounded average; the average incl. child keeps the file's.
+    if (!m.CyclesMode && r.Calls != 0)
+        r.Own.Avg = r.Own.Sum / double(r.Calls);
+    return kLoadOk;
 }
 
 // C: the run's method lines.
-int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
+LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
 {
     m.MethodCount = 0;
     // A result line has at least 25 characters: enough room for every line of the file.
@@ -426,13 +441,16 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
             problem("the line is cut off (was the testee stopped while it wrote its results?)");
             return kLoadFileAccess;
         }
-        if (i > kMaxMethods)
+        if (i > kMaxMethods) {
+            problem("more than " + std::to_string(kMaxMethods) + " methods, the most that the viewer loads");
             return kLoadFileAccess;
+        }
         m.EnsureRecords(i);
-        const int code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown);
-        if (code == 1)
+        LineKind kind = LineKind::Method;
+        const LoadCode code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown, kind);
+        if (code == kLoadOk && kind == LineKind::OtherRun)
             continue;
-        if (code == 2)
+        if (code == kLoadOk && kind == LineKind::RunComplete)
             break;
         if (code == kLoadSumOverflow) {
             problem("the runtimes add up beyond the largest number of cycles");
@@ -445,7 +463,7 @@ int ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
         ++i;
         ++m.MethodCount;
     }
-    return 0;
+    return kLoadOk;
 }
 
 // D: the never-called methods follow the measured ones.
@@ -467,13 +485,13 @@ void ReadNeverCalled(ViewerModel& m)
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
         if (NextField(rest, unit) && NextField(rest, cls)) {
-            r.Cells[1] = std::string(unit);
-            r.Cells[2] = std::string(cls);
-            r.Cells[3] = std::string(rest);
+            r.Unit = unit;
+            r.Class = cls;
+            r.Method = rest;
         } else {
-            r.Cells[1] = std::string(line);
+            r.Unit = line;
         }
-        r.SortKey = MakeSortKey(r.Cells[1], r.Cells[2], r.Cells[3]);
+        r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
         ++m.NeverCalledCount;
     }
     if (m.NeverCalledCount > 0) {
@@ -485,7 +503,7 @@ void ReadNeverCalled(ViewerModel& m)
 
 } // namespace
 
-int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
+LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
 {
     m.CyclesMode = cyclesMode;
     m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
@@ -499,6 +517,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
 
     LineFile tx2;
     if (!tx2.Open(stem + "2")) {
+        FileProblem(m, stem + "2", tx2.Problem());
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
     }
@@ -515,7 +534,7 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
                               "This page shows runtime and calls of all methods, without and with ( * ) child times");
     m.DetailsLabelWarning = false;
 
-    if (int code = ReadRunHeader(m, tx2, run, goingBack)) {
+    if (const LoadCode code = ReadRunHeader(m, tx2, run, goingBack)) {
         Fail(m, code);
         return code;
     }
@@ -532,10 +551,11 @@ int32_t LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, b
 
     LineFile txt;
     if (!txt.Open(name)) {
+        FileProblem(m, name, txt.Problem());
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
     }
-    if (int code = ReadMethodLines(m, txt, run)) {
+    if (const LoadCode code = ReadMethodLines(m, txt, run)) {
         if (code == kLoadFileAccess)
             ShowFileAccessError(m);
         Fail(m, code);

@@ -1,6 +1,7 @@
 #include "viewer/result_tables.h"
 
 #include "viewer/keyed_sort.h"
+#include "viewer/record_text.h"
 #include "viewer/value_format.h"
 
 #include <algorithm>
@@ -51,6 +52,13 @@ std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<st
     return top;
 }
 
+void SetNameCells(GridModel& g, int row, const MethodRecord& r)
+{
+    g.SetCell(kColUnit, row, r.Unit);
+    g.SetCell(kColClass, row, r.Class);
+    g.SetCell(kColMethod, row, r.Method);
+}
+
 void FillGroupTable(ViewerModel& m, Page page, Chart chart, const std::vector<int32_t>& leaders)
 {
     GridModel& g = m.Grids[page];
@@ -59,8 +67,7 @@ void FillGroupTable(ViewerModel& m, Page page, Chart chart, const std::vector<in
         const MethodRecord& r = m.Rec(leaders[size_t(row - 1)]);
         const double percent = m.TotalRuntime == 0 ? 0.0 : double(r.GroupSum) * 100.0 / double(m.TotalRuntime);
         g.SetCell(kColRank, row, std::to_string(row));
-        for (int c = kColUnit; c <= kColMethod; ++c)
-            g.SetCell(c, row, r.Cells[size_t(c)]);
+        SetNameCells(g, row, r);
         g.SetCell(kColSmallValue, row, FormatTime(double(r.GroupSum), f));
         g.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f, 5));
         m.Charts[chart][size_t(row)] = int(Round(percent));
@@ -123,12 +130,12 @@ void ClearSmallTables(ViewerModel& m)
 
 std::string UnitGroupKey(const MethodRecord& r)
 {
-    return UpperCase(r.Cells[1]);
+    return UpperCase(r.Unit);
 }
 
 std::string ClassGroupKey(const MethodRecord& r)
 {
-    return r.Cells[2] == "---" ? std::string("---") : UpperCase(r.Cells[1] + r.Cells[2]);
+    return r.Class == "---" ? std::string("---") : UpperCase(r.Unit + r.Class);
 }
 
 void BuildUnitAndClassTables(ViewerModel& m)
@@ -143,7 +150,7 @@ void BuildUnitAndClassTables(ViewerModel& m)
     std::vector<std::pair<std::string_view, double>> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
         texts[size_t(i)] = UnitGroupKey(m.Rec(i));
-        keys[size_t(i)] = {texts[size_t(i)], m.Rec(i).Values[10]};
+        keys[size_t(i)] = {texts[size_t(i)], m.Rec(i).Own.Sum};
     }
     std::vector<int32_t> order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageUnits, kChartUnits, GroupLeaders(m, keys, order, n, rows, false));
@@ -178,12 +185,12 @@ void BuildTopTables(ViewerModel& m)
         Page full;
         Page small;
         Chart chart;
-        int smallCell;   // Cells index shown in the small grid's value column
-        int percentValue;
+        GridCol smallValue;   // the full row's column shown in the small grid's value column
+        GridCol percent;
     };
-    const TopTable tables[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, kColRTSum, 5},
-                                {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, 5},
-                                {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, 15}};
+    const TopTable tables[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, kColRTSum, kColPercent},
+                                {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, kColPercent},
+                                {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, kColPercentChild}};
     const int n = m.MethodCount;
     const int rows = RowsOf(m);
     const ValueFormat f = m.Format();
@@ -191,9 +198,9 @@ void BuildTopTables(ViewerModel& m)
     std::vector<std::pair<double, double>> calls(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& d = m.Rec(i);
-        own[size_t(i)] = d.Values[10];
-        child[size_t(i)] = d.Values[14];
-        calls[size_t(i)] = {d.Values[6], d.Values[10]};
+        own[size_t(i)] = d.Own.Sum;
+        child[size_t(i)] = d.Child.Sum;
+        calls[size_t(i)] = {double(d.Calls), d.Own.Sum};
     }
     for (int t = 0; t < 3; ++t) {
         const std::vector<int32_t> top =
@@ -204,14 +211,12 @@ void BuildTopTables(ViewerModel& m)
             const int r = top[size_t(row - 1)];
             const MethodRecord& d = m.Rec(r);
             full.SetCell(kColRank, row, std::to_string(row));
-            for (int c = kColUnit; c < kFullColumns; ++c)
-                full.SetCell(c, row, d.Cells[size_t(c)]);
+            SetRecordCells(full, row, d, f);
             SetChangeMarks(m, full, row, r);
             small.SetCell(kColRank, row, std::to_string(row));
-            for (int c = kColUnit; c <= kColMethod; ++c)
-                small.SetCell(c, row, d.Cells[size_t(c)]);
-            small.SetCell(kColSmallValue, row, d.Cells[size_t(tables[t].smallCell)]);
-            const double percent = d.Values[size_t(tables[t].percentValue)];
+            SetNameCells(small, row, d);
+            small.SetCell(kColSmallValue, row, RecordCellText(d, tables[t].smallValue, f));
+            const double percent = RecordValue(d, tables[t].percent);
             small.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f));
             m.Charts[tables[t].chart][size_t(row)] = int(Round(percent));
         }
@@ -219,13 +224,12 @@ void BuildTopTables(ViewerModel& m)
     m.ResetDisplayOrder();
 }
 
-void FillDetailsRow(ViewerModel& m, int row, int r)
+void FillDetailsRow(ViewerModel& m, int row, int r, const ValueFormat& f)
 {
     GridModel& g = m.Grids[kPageDetails];
     const MethodRecord& d = m.Rec(r);
-    for (int c = kColUnit; c < kFullColumns; ++c)
-        g.SetCell(c, row, d.Cells[size_t(c)]);
-    g.SetMark(kColMethod, row, d.Values[5] >= 1.00 ? kMarkPurple : kMarkNone);
+    SetRecordCells(g, row, d, f);
+    g.SetMark(kColMethod, row, d.Percent >= 1.00 ? kMarkPurple : kMarkNone);
     SetChangeMarks(m, g, row, r);
 }
 
@@ -233,10 +237,13 @@ void BuildDetailsTable(ViewerModel& m)
 {
     GridModel& g = m.Grids[kPageDetails];
     g.SetRowCount(m.MethodCount + 1);
+    const ValueFormat f = m.Format();
+    m.DetailsRows.resize(size_t(m.MethodCount) + 1);
     for (int i = 1; i <= m.MethodCount; ++i) {
         m.Rec(i).Position = i;
         g.SetCell(kColRun, i, m.RunField);
-        FillDetailsRow(m, i, i);
+        FillDetailsRow(m, i, i, f);
+        m.DetailsRows[size_t(i)] = i;
     }
     if (g.RowCount() < kMinListRows)
         g.SetRowCount(kMinListRows);
@@ -261,7 +268,7 @@ void BuildStartPoints(ViewerModel& m)
     std::vector<Keyed<double>> starts;
     for (int i = 1; i <= n; ++i)
         if (m.Rec(i).StartPoint)
-            starts.push_back({m.Rec(i).Values[14], i});
+            starts.push_back({m.Rec(i).Child.Sum, i});
     std::sort(starts.begin(), starts.end(),
               [](const Keyed<double>& a, const Keyed<double>& b) { return a.key > b.key; });
     bool distinct = true;
@@ -274,7 +281,7 @@ void BuildStartPoints(ViewerModel& m)
     } else {
         std::vector<double> keys(size_t(n) + 1);
         for (int i = 1; i <= n; ++i)
-            keys[size_t(i)] = m.Rec(i).Values[14];
+            keys[size_t(i)] = m.Rec(i).Child.Sum;
         const std::vector<int32_t> order = ShellSortedOrder(keys, n);
         for (int p = n; p >= 1; --p)
             if (m.Rec(order[size_t(p)]).StartPoint)

@@ -19,7 +19,7 @@ void BuildStartPoints(ViewerModel& m);
 
 // Writes record r into Details row `row`: columns 1..14, the purple mark of column 3 and the
 // faster/slower marks (column 0 is left alone).
-void FillDetailsRow(ViewerModel& m, int row, int r);
+void FillDetailsRow(ViewerModel& m, int row, int r, const ValueFormat& f);
 // The faster/slower marks of columns 7 and 11 for record r in `grid`'s row.
 void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r);
 // The two min/max check boxes: columns 6 and 8 (own runtime) and 10 and 12 (incl. child) of the

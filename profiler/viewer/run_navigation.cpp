@@ -8,24 +8,24 @@ namespace viewer {
 
 namespace {
 
-int32_t LoadAndReapply(ViewerModel& m, int32_t run, bool goingBack, RunButtons& buttons)
+LoadCode LoadAndReapply(ViewerModel& m, int32_t run, bool goingBack, RunButtons& buttons)
 {
-    const int previousSort = m.SortCode;
-    const int32_t result = LoadRun(m, run, m.CyclesMode, false, goingBack);
+    const DetailsSort previousSort = m.SortCode;
+    const LoadCode result = LoadRun(m, run, m.CyclesMode, false, goingBack);
     if (result < 0)
         return result;
     m.CurrentRun = run;
     buttons.Previous = m.FirstRun < m.CurrentRun;
     buttons.Next = m.CurrentRun < m.LastRun;
-    m.SortCode = 2;
-    if (previousSort >= 2 && previousSort <= 15)
+    m.SortCode = kSortUnit;
+    if (IsColumnSort(previousSort))
         SortDetails(m, previousSort);
     return result;
 }
 
 } // namespace
 
-int32_t StartViewing(ViewerModel& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
+LoadCode StartViewing(ViewerModel& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
                      double excludeBelowUs, RunButtons& buttons)
 {
     m.EmulatedIndex = otherIndex;
@@ -37,27 +37,27 @@ int32_t StartViewing(ViewerModel& m, bool cyclesMode, double otherIndex, double 
     m.ExcludeBelowUs = excludeBelowUs;
     m.CyclesMode = cyclesMode;
     m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
-    m.SortCode = 2;
+    m.SortCode = kSortUnit;
     m.Reversed = false;
     buttons.Previous = false;
     int32_t run = m.CurrentRun;
-    const int32_t result = LoadRun(m, run, cyclesMode, true, false);
+    const LoadCode result = LoadRun(m, run, cyclesMode, true, false);
     m.CurrentRun = run;
     buttons.Next = m.CurrentRun < m.LastRun;
     return result;
 }
 
-int32_t DoPrevious(ViewerModel& m, RunButtons& buttons)
+LoadCode DoPrevious(ViewerModel& m, RunButtons& buttons)
 {
     return LoadAndReapply(m, m.CurrentRun - 1, true, buttons);
 }
 
-int32_t DoNext(ViewerModel& m, RunButtons& buttons)
+LoadCode DoNext(ViewerModel& m, RunButtons& buttons)
 {
     return LoadAndReapply(m, m.CurrentRun + 1, false, buttons);
 }
 
-int32_t RunNr(ViewerModel& m, int32_t typed, RunButtons& buttons)
+LoadCode RunNr(ViewerModel& m, int32_t typed, RunButtons& buttons)
 {
     if (typed < m.FirstRun) {
         typed = m.FirstRun;

@@ -16,7 +16,7 @@ void RuntimeFilter(ViewerModel& m)
     std::vector<int32_t> removedOther;
     bool any = false;
     for (int i = 1; i <= m.MethodCount; ++i)
-        if (m.Rec(i).Values[8] < threshold) {
+        if (m.Rec(i).Own.Avg < threshold) {
             const int32_t p = m.Rec(i).ProcNumber;
             if (p >= 0 && p < 65536)
                 removed[size_t(p)] = true;
@@ -45,7 +45,7 @@ void RuntimeFilter(ViewerModel& m)
     // Keeps the order of the remaining records, as moving each tail down one place would.
     int kept = 0;
     for (int i = 1; i <= m.MethodCount; ++i) {
-        if (m.Rec(i).Values[8] < threshold)
+        if (m.Rec(i).Own.Avg < threshold)
             continue;
         ++kept;
         if (kept != i)

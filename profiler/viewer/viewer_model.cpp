@@ -10,7 +10,7 @@ namespace viewer {
 
 namespace {
 
-GridModel MakeGrid(int cols, int rows, char headerSet, int boldColumn)
+GridModel MakeGrid(int cols, int rows, GridHeaders headerSet, int boldColumn)
 {
     GridModel g(cols, rows);
     for (int c = 0; c < cols; ++c) {
@@ -29,9 +29,9 @@ GridModel MakeGrid(int cols, int rows, char headerSet, int boldColumn)
 MethodRecord Placeholder(const std::string& cls, const std::string& method)
 {
     MethodRecord r;
-    r.Cells[1] = "-procedure";
-    r.Cells[2] = cls;
-    r.Cells[3] = method;
+    r.Unit = "-procedure";
+    r.Class = cls;
+    r.Method = method;
     return r;
 }
 
@@ -55,16 +55,16 @@ ViewerModel::ViewerModel()
       FilteredRecord(Placeholder("filtered", "out")),
       DisplayOrder(1, 0),
       ProcIndex(size_t(kTableSize) + 1, -1),
-      Grids{MakeGrid(kFullColumns, kInitialListRows, 'A', -1),
-            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColRTSum),
-            MakeGrid(kSmallColumns, kTopRows + 1, 'C', kColSmallValue),
-            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColCalls),
-            MakeGrid(kSmallColumns, kTopRows + 1, 'D', kColSmallValue),
-            MakeGrid(kFullColumns, kTopRows + 1, 'B', kColRTSumChild),
-            MakeGrid(kSmallColumns, kTopRows + 1, 'E', kColSmallValue),
-            MakeGrid(kSmallColumns, kTopRows + 1, 'F', kColSmallValue),
-            MakeGrid(kSmallColumns, kTopRows + 1, 'G', kColSmallValue),
-            MakeGrid(kFullColumns, kInitialListRows, 'A', kColRTSumChild)}
+      Grids{MakeGrid(kFullColumns, kInitialListRows, GridHeaders::List, -1),
+            MakeGrid(kFullColumns, kTopRows + 1, GridHeaders::TopTwelve, kColRTSum),
+            MakeGrid(kSmallColumns, kTopRows + 1, GridHeaders::RuntimeBars, kColSmallValue),
+            MakeGrid(kFullColumns, kTopRows + 1, GridHeaders::TopTwelve, kColCalls),
+            MakeGrid(kSmallColumns, kTopRows + 1, GridHeaders::CallsBars, kColSmallValue),
+            MakeGrid(kFullColumns, kTopRows + 1, GridHeaders::TopTwelve, kColRTSumChild),
+            MakeGrid(kSmallColumns, kTopRows + 1, GridHeaders::ChildBars, kColSmallValue),
+            MakeGrid(kSmallColumns, kTopRows + 1, GridHeaders::Classes, kColSmallValue),
+            MakeGrid(kSmallColumns, kTopRows + 1, GridHeaders::Units, kColSmallValue),
+            MakeGrid(kFullColumns, kInitialListRows, GridHeaders::List, kColRTSumChild)}
 {
     Grids[kPageMaxChildG].Column(kColSmallValue).ColourGroup = 2;
     Grids[kPageMaxChildG].Column(kColSmallPercent).ColourGroup = 2;
@@ -136,7 +136,7 @@ int FindMethodRecord(const ViewerModel& m, const std::string& unit, const std::s
 {
     for (int i = 1; i <= m.MethodCount; ++i) {
         const MethodRecord& r = m.Rec(i);
-        if (r.Cells[kColUnit] == unit && r.Cells[kColClass] == cls && r.Cells[kColMethod] == method)
+        if (r.Unit == unit && r.Class == cls && r.Method == method)
             return i;
     }
     return 0;

@@ -30,6 +30,30 @@ enum Page : int {
 
 enum Chart : int { kChartRT = 0, kChartCalls = 1, kChartChild = 2, kChartClasses = 3, kChartUnits = 4, kChartCount = 5 };
 
+// The Details table's sorts: by a column's header (the column's number + 1) or by the change
+// against the history run. A load leaves the key order, kSortUnit; kSortNone names no sort.
+enum DetailsSort : int32_t {
+    kSortNone = 0,
+    kSortUnit = 2,
+    kSortClass = 3,
+    kSortMethod = 4,
+    kSortPercent = 5,
+    kSortCalls = 6,
+    kSortMinRT = 7,
+    kSortAvgRT = 8,
+    kSortMaxRT = 9,
+    kSortRTSum = 10,
+    kSortMinRTChild = 11,
+    kSortAvgRTChild = 12,
+    kSortMaxRTChild = 13,
+    kSortRTSumChild = 14,
+    kSortPercentChild = 15,
+    kSortChange = 17,
+    kSortChangeChild = 18,
+};
+constexpr DetailsSort SortOfColumn(int column) { return DetailsSort(column + 1); }
+constexpr bool IsColumnSort(int code) { return code >= kSortUnit && code <= kSortPercentChild; }
+
 inline constexpr int kTopRows = 12;
 inline constexpr int kMinListRows = 35;   // Details and StartPoints keep at least this many rows
 inline constexpr int kInitialListRows = 110;
@@ -49,6 +73,7 @@ struct ViewerModel {
     MethodRecord UnknownRecord;              // index 64002
     MethodRecord FilteredRecord;             // index 64003
     std::vector<int32_t> DisplayOrder;     // [1..]; record indices
+    std::vector<int32_t> DetailsRows;      // [row] the record a Details row shows; empty when not known
     std::vector<int32_t> ProcIndex;        // procedure number -> record index, -1 none
     void ResetDisplayOrder();
 
@@ -102,7 +127,7 @@ struct ViewerModel {
     std::vector<std::string> Messages; // message boxes a load raised, in order
 
     // Sorting of the Details table.
-    int32_t SortCode = 2;
+    DetailsSort SortCode = kSortUnit;
     bool Reversed = false;
 
     ValueFormat Format() const;

@@ -19,7 +19,9 @@ std::string CallText(const std::string& key, const std::string& english);
 // A message text (section "MainForm").
 std::string MsgText(const std::string& key, const std::string& english);
 
-// Header sets of the result grids, 'A'..'G' (15 columns for A and B, else 6).
-std::vector<std::string> HeaderSet(char set);
+// The header sets of the result grids: 15 columns for the lists (run first) and the top-twelve
+// tables (rank first), 6 for the bar-chart, class and unit pages.
+enum class GridHeaders { List, TopTwelve, RuntimeBars, CallsBars, ChildBars, Classes, Units };
+std::vector<std::string> HeaderSet(GridHeaders set);
 
 } // namespace viewer

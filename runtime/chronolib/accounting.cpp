@@ -1,5 +1,7 @@
 // Routine entry and exit: the measuring path of every instrumented call. Kept in one unit with
 // the exports so that the compiler inlines everything into ProfStop, ProfEnter and ProfExit.
+#include "chronolib/context_tree.h"
+#include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
 #include "chronolib/state.h"
@@ -107,16 +109,23 @@ CHRONO_ALWAYS_INLINE int64_t Stop()
 template <bool multi>
 CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 {
+    const MeasuringMark<!multi> mark;
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount)) {
         LeaveLocked<multi>();   // not a routine number the instrumenter hands out
         return;
     }
     RoutineRecord& rec = g_records[n];
-    if (CHRONO_UNLIKELY(rec.activation))
-        g_activation.store(g_activation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // Online control's request is seen before anything is changed.
+    uint32_t activation = g_activation.load(std::memory_order_relaxed);
+    if (!multi && CHRONO_UNLIKELY(activation & kControlRequest))
+        activation = AwaitControl();
+    if (CHRONO_UNLIKELY(rec.activation)) {
+        activation += 1;
+        g_activation.store(activation, std::memory_order_relaxed);
+    }
     rec.called = 1;
-    if (CHRONO_UNLIKELY(g_activation.load(std::memory_order_relaxed) == 0)) {
+    if (CHRONO_UNLIKELY(activation == 0)) {
         LeaveLocked<multi>();
         return;
     }
@@ -159,6 +168,8 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.recursionMark = slot.exitedNet;
     if (CountsStatistics(s))
         rec.calls += 1;
+    if (CHRONO_UNLIKELY(g_contexts))
+        ContextEnter(s, d, n, nesting > 1, CountsStatistics(s));
     e.own = 0;
     e.snapshot = slot.slotTime - slot.added;
     e.routine = uint16_t(n);
@@ -173,17 +184,27 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 }
 
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
-// forced: the result writer's unwinding while online control holds measurement paused (the
-// activation word 0): the open invocations are closed all the same, and the word stays 0.
+// forced: online control closes the open invocations of g_unwindingSlot while it holds the
+// measuring threads (and the lock in multi-thread mode): no lock, no activation test or change.
 template <bool multi, bool fast = false, bool forced = false>
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
-    if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
-        return;
+    constexpr bool locks = multi && !forced;
+    const MeasuringMark<!multi && !forced> mark;
+    if (!forced) {
+        // One test for both "inactive" and online control's request.
+        const uint32_t activation = g_activation.load(std::memory_order_relaxed);
+        if (CHRONO_UNLIKELY(activation - 1u >= kControlRequest - 1u)) {
+            if (activation == 0 || multi)
+                return;
+            if (AwaitControl() == 0)
+                return;
+        }
+    }
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount))
         return;
-    if (multi)
+    if (locks)
         g_lock.Lock();
     RoutineRecord& rec = g_records[n];
     if (CHRONO_UNLIKELY(rec.activation) && !forced)
@@ -191,7 +212,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     uint32_t s;
     if (fast)
         s = 0;
-    else if (g_unwinding)
+    else if (forced || g_unwinding)
         s = g_unwindingSlot;
     else
         s = multi ? SlotOfThreadForExit() : 0;
@@ -202,14 +223,14 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         if (!multi)
             return;
         g_threadIds[s] = 0;
-        if (int32_t(g_activation.load(std::memory_order_relaxed)) <= 0)
+        if (!forced && int32_t(g_activation.load(std::memory_order_relaxed)) <= 0)
             ResetAllDepths();
-        g_lock.Unlock();
+        LeaveLocked<locks>();
         return;
     }
     StackEntry& e = stack[d];
     if (CHRONO_UNLIKELY(e.routine != n)) {
-        LeaveLocked<multi>();
+        LeaveLocked<locks>();
         return;
     }
     g_stopStamp = t - g_korrStopExit;
@@ -244,7 +265,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         }
         if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
-        g_lock.Unlock();
+        LeaveLocked<locks>();
         return;
     }
     if (CHRONO_UNLIKELY(deactivated || inherited)) {
@@ -253,6 +274,8 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             rec.calls = 0;
         else if (CountsStatistics(s))
             rec.calls -= 1;
+        if (CHRONO_UNLIKELY(g_contexts) && CountsStatistics(s))
+            OpenContext(s, d).calls -= 1;   // its entry counted it there
         slot.slotTime = acc;
     } else {
         const int64_t child = acc - (e.snapshot + slot.added) - net;
@@ -263,6 +286,11 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
             rec.net += net;
             rec.child += child;
             rec.gross += gross;
+            if (CHRONO_UNLIKELY(g_contexts)) {
+                ContextNode& node = OpenContext(s, d);
+                node.net += net;
+                node.gross += gross;
+            }
             if (CHRONO_UNLIKELY(g_minimax)) {
                 if (net > rec.maxNet) rec.maxNet = net;
                 if (net < rec.minNet) rec.minNet = net;
@@ -299,7 +327,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
         g_lastSlot = s;
-        g_lock.Unlock();
+        LeaveLocked<locks>();
     }
     p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
 }
@@ -360,15 +388,17 @@ uint32_t RegisterThread(uint32_t threadId)
 
 void ExitRoutine(uint32_t routine)
 {
-    if (CHRONO_UNLIKELY(g_controlUnwinding)) {
-        const int64_t t = ReadCounterAfterRoutine();
-        if (g_multiThread)
-            ExitIn<true, false, true>(t, routine);
-        else
-            ExitIn<false, false, true>(t, routine);
-        return;
-    }
     Exit(routine);
+}
+
+void ExitRoutineHalted(uint32_t slot, uint32_t routine)
+{
+    g_unwindingSlot = slot;
+    const int64_t t = ReadCounterAfterRoutine();
+    if (g_multiThread)
+        ExitIn<true, false, true>(t, routine);
+    else
+        ExitIn<false, false, true>(t, routine);
 }
 
 void AbandonStack(uint32_t s)
@@ -383,6 +413,46 @@ void ResetAllDepths()
 {
     for (uint32_t s = 0; s < kSlotCount; ++s)
         AbandonStack(s);
+}
+
+void ActivateHeld()
+{
+    if (ActivationCount() == 0)
+        ResetAllDepths();
+    g_activation.store(g_activation.load(std::memory_order_relaxed) | kManualActivation,
+                       std::memory_order_relaxed);
+}
+
+void DeactivateHeld()
+{
+    const uint32_t word = g_activation.load(std::memory_order_relaxed) & ~kManualActivation;
+    g_activation.store(word, std::memory_order_relaxed);   // keeps online control's request
+    if ((word & ~kControlRequest) == 0)
+        ResetAllDepths();
+}
+
+void ResetSingleRuntime(uint32_t routine)
+{
+    if (routine >= kRoutineCount)
+        return;
+    RoutineRecord& r = g_records[routine];
+    r.calls = 0;
+    r.net = 0;
+    r.child = 0;
+    if (g_contexts)
+        ClearContextRoutine(routine);
+    // Nested invocations still open start their recursion correction again from now.
+    for (uint32_t s = 0; s < kSlotCount; ++s) {
+        for (int k = g_slots[s].depth; k >= 1; --k) {
+            StackEntry& e = g_stacks[s][k];
+            if (e.routineCopy == routine)
+                e.recursionMark = g_slots[s].exitedNet;
+        }
+    }
+    r.minNet = kMinInitial;
+    r.minGross = kMinInitial;
+    r.maxNet = -1;
+    r.maxGross = -1;
 }
 
 } // namespace chrono
@@ -406,7 +476,7 @@ CHRONOLIB_API __attribute__((hot)) void ProfExit(uint32_t routine)
 
 CHRONOLIB_API void StopCounting(void)
 {
-    if (g_activation.load(std::memory_order_relaxed) == 0)
+    if (ActivationCount() == 0)
         return;
     Stop();
     g_stopStamp -= g_korrStopCounting;
@@ -415,38 +485,36 @@ CHRONOLIB_API void StopCounting(void)
 
 CHRONOLIB_API void ContinueCounting(void)
 {
-    if (g_activation.load(std::memory_order_relaxed) == 0)
+    if (ActivationCount() == 0)
         return;
     Exit(kStopRoutine);
 }
 
+// The program's own calls that change the activation or the statistics exclude online control
+// (control_halt.h).
 CHRONOLIB_API void ProfActivate(void)
 {
+    const ApiGuard api;
     if (g_multiThread)
         g_lock.Lock();
-    if (g_activation.load(std::memory_order_relaxed) == 0)
-        ResetAllDepths();
-    g_activation.store(g_activation.load(std::memory_order_relaxed) | kManualActivation,
-                       std::memory_order_relaxed);
+    ActivateHeld();
     if (g_multiThread)
         g_lock.Unlock();
 }
 
 CHRONOLIB_API void ProfDeActivate(void)
 {
+    const ApiGuard api;
     if (g_multiThread)
         g_lock.Lock();
-    const uint32_t count = g_activation.load(std::memory_order_relaxed) & (kManualActivation - 1);
-    g_activation.store(count, std::memory_order_relaxed);
-    if (count == 0)
-        ResetAllDepths();
+    DeactivateHeld();
     if (g_multiThread)
         g_lock.Unlock();
 }
 
 CHRONOLIB_API bool ProfIstAktiv(void)
 {
-    return g_activation.load(std::memory_order_relaxed) != 0;
+    return ActivationCount() != 0;
 }
 
 CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
@@ -456,27 +524,12 @@ CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
 
 CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
 {
-    if (routine >= kRoutineCount)
-        return;
-    RoutineRecord& r = g_records[routine];
-    r.calls = 0;
-    r.net = 0;
-    r.child = 0;
-    // Nested invocations still open start their recursion correction again from now.
-    for (uint32_t s = 0; s < kSlotCount; ++s) {
-        for (int k = g_slots[s].depth; k >= 1; --k) {
-            StackEntry& e = g_stacks[s][k];
-            if (e.routineCopy == routine)
-                e.recursionMark = g_slots[s].exitedNet;
-        }
-    }
-    r.minNet = kMinInitial;
-    r.minGross = kMinInitial;
-    r.maxNet = -1;
-    r.maxGross = -1;
+    const ApiGuard api;
+    ResetSingleRuntime(routine);
 }
 
 CHRONOLIB_API void ProfResultatLoeschen(void)
 {
+    const ApiGuard api;
     ClearCounters();
 }

@@ -73,6 +73,10 @@ struct ProfControlState {
     const char* resultBase; // the result files' path without extension
 };
 // 1 when done, 0 when the runtime does not measure (not initialised, post-mortem mode), -1 for
-// an unknown command.
+// an unknown command or a write that failed. A write that appended run N returns
+// kProfControlNothingWritten + N; kProfControlNothingWritten alone when no routine had been
+// called since the last run (nothing appended; the run number is used up as by
+// ProfAppendResults).
+constexpr int32_t kProfControlNothingWritten = 1;
 CHRONOLIB_API int32_t ProfControl(int32_t command);
 CHRONOLIB_API void ProfGetControlState(ProfControlState* state);

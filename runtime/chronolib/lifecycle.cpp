@@ -1,5 +1,7 @@
 // Initialisation in two steps, the procedure list and the deactivation list, activation of
 // routines, and the end of measurement.
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,6 +41,7 @@ void ReadOptions()
     o.mainThreadOnly = platform::IniReadInt(ini, kSection, "MAINTHREADONLY", 0);
     o.minimax = platform::IniReadInt(ini, kSection, "MINIMAX", 0);
     o.deactivate = platform::IniReadInt(ini, kSection, "DEACTIVATE", 0);
+    o.callingContexts = platform::IniReadInt(ini, kSection, "CALLCONTEXTS", 0);
     if (o.callGraph > 0) {
         o.inherited = 0;
         o.deactivate = 0;
@@ -140,19 +144,20 @@ void ReadProcedureList()
         const std::string pmr = BaseName() + ".pmr";
         OutFile report;
         if (!report.Open(pmr, OutFile::Mode::Create))
-            FatalMessage(" ERROR at file access " + pmr);
+            FatalMessage(" ERROR at file access " + pmr + ": " + report.Problem());
     }
     g_highestRoutine = 0;
     const std::string listPath = ExecutableDirectory() + "proflst.asc";
     std::string bytes;
-    if (!platform::ReadWholeFile(listPath, bytes)) {
-        ShowRuntimeMessage("ERROR at file access [" + listPath + "]\rNo measurement results will be stored!");
+    if (const platform::ReadStatus read = platform::ReadRegularFile(listPath, bytes); read != platform::ReadStatus::Ok) {
+        ShowRuntimeMessage("ERROR at file access [" + listPath + "]: " + platform::ReadFailureText(read) +
+                           "\rNo measurement results will be stored!");
         return;
     }
     const std::string tx3Path = BaseName() + ".tx3";
     OutFile tx3;
     if (!tx3.Open(tx3Path, OutFile::Mode::Create))
-        FatalMessage("ERROR at file access [" + tx3Path + "]");
+        FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
     int marked = 0;
     ForEachLine(bytes, [&](std::string_view line) {
         bool activation = false;
@@ -188,7 +193,7 @@ void ReadProcedureList()
             g_highestRoutine = n;
     });
     if (!tx3.Close())
-        FatalMessage("ERROR at file access [" + tx3Path + "]");
+        FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
     if (g_inherited)
         BuildMethodIds();
 }
@@ -204,8 +209,8 @@ void ReadDeactivationList()
         return;
     }
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
-        FatalMessage("ERROR at file access [" + path + "]");
+    if (const platform::ReadStatus read = platform::ReadRegularFile(path, bytes); read != platform::ReadStatus::Ok)
+        FatalMessage("ERROR at file access [" + path + "]: " + platform::ReadFailureText(read));
     std::unordered_map<std::string_view, uint32_t> byName;
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
         if (g_names[n] && g_names[n][0])
@@ -251,6 +256,12 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
         AllocateCallerLists();
     else
         FreeCallerLists();
+    if (g_options.callingContexts && !g_postMortem) {
+        if (!StartContexts(ContextBudget()))
+            ShowRuntimeMessage("Not enough memory for calling contexts: they are not recorded");
+    } else {
+        StopContexts();
+    }
     ResetStatistics(kRoutineCount - 1);
     FreeNames(kRoutineCount - 1);
     return !g_postMortem;
@@ -264,6 +275,11 @@ CHRONOLIB_API void ProfGlobalInit2(void)
         OutFile txt, tx2;
         txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
         tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);
+        // A calling-context file of an earlier execution would not match these runs.
+        if (g_contexts)
+            OutFile().Open(BaseName() + ".cct", OutFile::Mode::Create);
+        else
+            std::remove((BaseName() + ".cct").c_str());
         g_runNumber = 0;
     }
     ReadProcedureList();
@@ -284,6 +300,7 @@ CHRONOLIB_API void ProfUnInitTimer(void)
         FreeCallerLists();
         g_callGraph = false;
     }
+    StopContexts();
 }
 
 CHRONOLIB_API int32_t ProfIsInitialised(void)

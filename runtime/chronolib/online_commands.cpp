@@ -1,59 +1,63 @@
 // Online control: start, stop, write and clear on behalf of a thread that does not measure
-// (Steuerlib's serving thread, or the online window). The program's threads are never locked
-// out for it, neither in single-thread mode (no lock there) nor in multi-thread mode (their exit
-// tests activation before the lock): a command that changes what the measuring threads work on
-// first switches measurement off, waits until no other thread can still be inside an entry or
-// exit, does its work, and switches measurement back on. The entry and exit paths pay nothing.
+// (Steuerlib's serving thread, or the online window). Each command takes the API lock, which the
+// program's own ProfAppendResults, ProfResultatLoeschen, ProfActivate, ... take too, and holds
+// the measuring threads outside entry and exit while it changes what they work on
+// (control_halt.h): in multi-thread mode through the runtime lock, in single-thread mode through
+// the request in the activation word. Measurement stays on throughout, so a write loses no call:
+// a call made while it works is delayed until it is done and counted in the next run.
+#include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/paths.h"
+#include "chronolib/result_writer.h"
 #include "chronolib/state.h"
-#include "chronolib/thread_watch.h"
 
 #include <string>
 
 namespace chrono {
 namespace {
 
-uint32_t Pause()
+int32_t Write()
 {
-    const uint32_t saved = g_activation.exchange(0);
-    WaitUntilOtherThreadsAreOutside();
-    return saved;
-}
-
-void Write()
-{
-    const uint32_t saved = Pause();
-    // The writer gives slot 0 to the thread that writes; it stays with the thread it measured.
-    const uint32_t slotZero = g_threadIds[0];
-    g_controlUnwinding = saved != 0;
-    ProfAppendResults(false);
-    g_controlUnwinding = false;
-    if (g_multiThread)
-        g_lock.Lock();
-    g_threadIds[0] = slotZero;
-    if (g_multiThread)
-        g_lock.Unlock();
-    g_activation.store(saved);
+    // Waited for before the measuring threads are held, so that a viewer reading the files
+    // does not hold up the program.
+    platform::NamedMutex interlock;
+    WaitForInterlock(interlock);
+    int32_t run;
+    {
+        const MeasuringHalt halt;
+        // The writer gives slot 0 to the thread that writes; it stays with the thread it
+        // measured.
+        const uint32_t slotZero = g_threadIds[0];
+        for (uint32_t t = 0; t <= g_highestSlot && t < uint32_t(kSlotCount); ++t) {
+            for (int k = g_slots[t].depth; k >= 1; --k)
+                ExitRoutineHalted(t, g_stacks[t][k].routine);
+        }
+        run = AppendRunAndReset(false);
+        g_threadIds[0] = slotZero;
+    }
+    interlock.Release();
+    if (run < 0)
+        return -1;
+    return run == 0 ? kProfControlNothingWritten : kProfControlNothingWritten + run;
 }
 
 void Clear()
 {
-    const uint32_t saved = Pause();
-    if (g_multiThread)
-        g_lock.Lock();
+    const MeasuringHalt halt;
     ResetAllDepths();
-    ProfResultatLoeschen();
-    if (g_multiThread)
-        g_lock.Unlock();
-    g_activation.store(saved);
+    ClearCounters();
 }
 
 void Stop()
 {
-    g_activation.fetch_and(~kManualActivation);
-    WaitUntilOtherThreadsAreOutside();
-    ProfDeActivate();
+    const MeasuringHalt halt;
+    DeactivateHeld();
+}
+
+void Start()
+{
+    const MeasuringHalt halt;
+    ActivateHeld();
 }
 
 } // namespace
@@ -63,18 +67,18 @@ using namespace chrono;
 
 CHRONOLIB_API int32_t ProfControl(int32_t command)
 {
+    const ApiGuard api;
     if (g_initCount <= 0 || g_postMortem)
         return 0;
     switch (command) {
     case kProfControlStart:
-        ProfActivate();
+        Start();
         return 1;
     case kProfControlStop:
         Stop();
         return 1;
     case kProfControlWrite:
-        Write();
-        return 1;
+        return Write();
     case kProfControlClear:
         Clear();
         return 1;
@@ -87,9 +91,10 @@ CHRONOLIB_API void ProfGetControlState(ProfControlState* state)
 {
     // Kept for the caller until the next call (one serving thread asks).
     static std::string base;
+    const ApiGuard api;
     if (g_multiThread)
         g_lock.Lock();
-    state->active = g_activation.load() != 0;
+    state->active = ActivationCount() != 0;
     state->multiThread = g_multiThread;
     int32_t threads = 0;
     if (g_multiThread) {

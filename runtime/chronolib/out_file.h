@@ -3,7 +3,9 @@
 // there), so that a cut or empty result file is reported, never left silently.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,14 +23,17 @@ public:
     {
         Close();
         failed_ = false;
+        error_ = 0;
         file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "ab");
+        if (!file_)
+            Failed();
         return file_ != nullptr;
     }
     bool IsOpen() const { return file_ != nullptr; }
     void Write(std::string_view text)
     {
         if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-            failed_ = true;
+            Failed();
     }
     void WriteLine(std::string_view text)
     {
@@ -40,17 +45,26 @@ public:
     {
         if (file_) {
             if (std::ferror(file_))
-                failed_ = true;
+                Failed();
             if (std::fclose(file_) != 0)
-                failed_ = true;
+                Failed();
             file_ = nullptr;
         }
         return !failed_;
     }
+    // Why the first failure since Open happened, for the message that names the file.
+    std::string Problem() const { return error_ ? std::strerror(error_) : "the write failed"; }
 
 private:
+    void Failed()
+    {
+        if (!failed_)
+            error_ = errno;
+        failed_ = true;
+    }
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // Splits file bytes into lines: LF ends a line, a CR before it is dropped; a last line without

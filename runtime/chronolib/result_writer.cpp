@@ -1,5 +1,10 @@
 // ProfAppendResults: closes open invocations, appends one run to the result files beside the
 // executable, resets the statistics and makes the backup copies.
+#include "chronolib/result_writer.h"
+
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
+#include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
@@ -13,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/named_mutex.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -162,7 +168,7 @@ bool WriteNeverCalled(const std::string& path)
 {
     OutFile nev;
     if (!nev.Open(path, OutFile::Mode::Create)) {
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + nev.Problem());
         return false;
     }
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
@@ -172,7 +178,7 @@ bool WriteNeverCalled(const std::string& path)
         }
     }
     if (!nev.Close()) {
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + nev.Problem());
         return false;
     }
     return true;
@@ -213,15 +219,16 @@ void DeactivateShortRoutines(uint32_t count)
         r.deactivated = 1;
     }
     if (!swo.Close())
-        ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
+        ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + swo.Problem());
 }
 
-void WriteRun(bool final)
+// The run's number when its lines were appended, 0 when no routine was called, -1 on an error.
+int32_t WriteRun(bool final)
 {
     g_runNumber += 1;
     const std::string base = BaseName();
     if (final && !WriteNeverCalled(base + ".nev"))
-        return;
+        return -1;
     NameUnnamedRoutines();
     std::vector<CalleeTable> callees;
     if (g_callGraph)
@@ -248,7 +255,7 @@ void WriteRun(bool final)
     for (uint32_t i = 0; i <= highest; ++i)
         g_records[i].number %= 65536;
     if (withCalls == 0)
-        return;
+        return 0;
 
     if (g_options.deactivate)
         DeactivateShortRoutines(withCalls);
@@ -256,8 +263,8 @@ void WriteRun(bool final)
     const std::string tx2Path = base + ".tx2";
     OutFile tx2;
     if (!tx2.Open(tx2Path, OutFile::Mode::Append)) {
-        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
-        return;
+        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
+        return -1;
     }
     std::string header;
     if (g_threadsDetected)
@@ -271,24 +278,29 @@ void WriteRun(bool final)
               ";" + g_comment;
     tx2.WriteLine(header);
     if (!tx2.Close()) {
-        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]");
-        return;
+        ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
+        return -1;
     }
     g_runsWritten += 1;
 
     const std::string txtPath = base + ".txt";
     OutFile txt;
     if (!txt.Open(txtPath, OutFile::Mode::Append)) {
-        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]");
-        return;
+        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
+        return -1;
     }
     for (uint32_t i = 0; i < withCalls; ++i) {
         const RoutineRecord& r = g_records[i];
         if (r.calls != 0 && g_names[r.number] && g_names[r.number][0])
             txt.WriteLine(ResultLine(r, total, callees));
     }
-    if (!txt.Close())
-        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]");
+    if (!txt.Close()) {
+        ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
+        return -1;
+    }
+    if (g_contexts && !AppendContextRun(base + ".cct", g_runNumber))
+        return -1;
+    return int32_t(g_runNumber);
 }
 
 void MakeBackupCopies()
@@ -301,24 +313,52 @@ void MakeBackupCopies()
         const std::string to = prefix + ext;
         if (!platform::CopyWholeFile(base + "." + ext, to)) {
             // The caller cannot catch an error across the library boundary: say so instead.
-            ShowRuntimeMessage("ERROR writing to result file [" + to + "]");
+            ShowRuntimeMessage("ERROR writing to result file [" + to + "]: " + std::strerror(errno));
             return;
         }
     }
 }
 
 } // namespace
+
+void WaitForInterlock(platform::NamedMutex& interlock)
+{
+    const uint32_t started = platform::TickCountMs();
+    // An unusable lock directory holds no lock to wait for: say so and write without it.
+    if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
+        ShowRuntimeMessage("ERROR at file access [" + dir + "] (lock directory not usable)");
+        return;
+    }
+    while (!interlock.TryAcquire("StopTempograf")) {
+        const int64_t waited = int64_t(platform::TickCountMs()) - int64_t(started);
+        if (std::llabs(waited) >= 5000)
+            break;
+    }
+}
+
+int32_t AppendRunAndReset(bool final)
+{
+    g_stopStamp = 0;
+    const int32_t run = g_postMortem ? -1 : WriteRun(final);
+    ResetStatistics(g_highestRoutine);
+    if (g_options.backup && final && !g_postMortem)
+        MakeBackupCopies();
+    return run;
+}
+
 } // namespace chrono
 
 using namespace chrono;
 
 CHRONOLIB_API void ProfSetComment(const char* text)
 {
+    const ApiGuard api;   // an online write reads it
     g_comment = text ? text : "";
 }
 
 CHRONOLIB_API void ProfAppendResults(bool final)
 {
+    const ApiGuard api;
     g_unwinding = true;
     for (uint32_t t = 0; t <= g_highestSlot && t < uint32_t(kSlotCount); ++t) {
         g_unwindingSlot = t;
@@ -328,26 +368,10 @@ CHRONOLIB_API void ProfAppendResults(bool final)
     g_unwinding = false;
 
     platform::NamedMutex interlock;
-    const uint32_t started = platform::TickCountMs();
-    // An unusable lock directory holds no lock to wait for: say so and write without it.
-    if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
-        ShowRuntimeMessage("ERROR at file access [" + dir + "] (lock directory not usable)");
-    } else {
-        while (!interlock.TryAcquire("StopTempograf")) {
-            const int64_t waited = int64_t(platform::TickCountMs()) - int64_t(started);
-            if (std::llabs(waited) >= 5000)
-                break;
-        }
-    }
-
+    WaitForInterlock(interlock);
     if (g_multiThread)
         g_lock.Lock();
-    g_stopStamp = 0;
-    if (!g_postMortem)
-        WriteRun(final);
-    ResetStatistics(g_highestRoutine);
-    if (g_options.backup && final && !g_postMortem)
-        MakeBackupCopies();
+    AppendRunAndReset(final);
     if (g_multiThread)
         g_lock.Unlock();
     interlock.Release();

@@ -1,5 +1,6 @@
 #include "chronolib/state.h"
 
+#include "chronolib/context_tree.h"
 #include "chronolib/shell_sort.h"
 #include "platform/clock.h"
 
@@ -29,6 +30,7 @@ bool g_inherited;
 bool g_postMortem;
 uint16_t g_profDate;
 std::atomic<uint32_t> g_activation;
+std::atomic<uint32_t> g_insideMeasuring;
 
 int64_t g_stopStamp;
 int64_t g_korrStopEnter;
@@ -49,7 +51,6 @@ uint32_t g_unwindingSlot;
 int32_t g_initCount;
 uint32_t g_runNumber;
 uint32_t g_runsWritten;
-bool g_controlUnwinding;
 bool g_reportWritten;
 
 RuntimeLock g_lock;
@@ -90,6 +91,8 @@ void ClearCounters()
         r.maxGross = -1;
         r.number = i;
     }
+    if (g_contexts)
+        ClearContextFigures();
     const uint32_t rows = NestingRowsInUse();
     std::memset(g_nesting, 0, sizeof g_nesting[0] * rows);
     g_nestingRows = g_highestSlot + 1;
@@ -131,6 +134,8 @@ void ResetStatistics(uint32_t count)
         slot.depth = 0;
         slot.exitedNet = 0;
     }
+    if (g_contexts)
+        ClearContextTree();   // no invocation is open any more
     for (uint32_t& id : g_threadIds)
         id = 0;
     g_threadIds[0] = CurrentThread();

@@ -29,6 +29,9 @@ constexpr int kSlotCount = 32;
 constexpr int kStackEntries = 16002;
 constexpr int kMaxDepth = 15999;
 constexpr uint32_t kManualActivation = 1u << 30;
+// Set in the activation word while online control holds a single-thread program's measuring
+// thread (see control_halt.h); never set in multi-thread mode, where the runtime lock does it.
+constexpr uint32_t kControlRequest = 1u << 31;
 constexpr int64_t kMinInitial = 2000000000000000000LL;
 constexpr int kMaxActivationRoutines = 16;
 
@@ -105,6 +108,7 @@ struct Options {
     int mainThreadOnly = 0;
     int minimax = 0;
     int deactivate = 0;
+    int callingContexts = 0;
 };
 
 // --- tables -------------------------------------------------------------------------------
@@ -131,6 +135,8 @@ extern bool g_inherited;
 extern bool g_postMortem;
 extern uint16_t g_profDate;
 extern std::atomic<uint32_t> g_activation;
+// 1 while the single-thread mode's measuring thread is inside an entry or exit (control_halt.h).
+extern std::atomic<uint32_t> g_insideMeasuring;
 
 // --- time base ------------------------------------------------------------------------------
 extern int64_t g_stopStamp;
@@ -154,8 +160,6 @@ extern uint32_t g_unwindingSlot;
 extern int32_t g_initCount;
 extern uint32_t g_runNumber;
 extern uint32_t g_runsWritten;     // runs whose header reached the .tx2 file
-// The result writer closes open invocations even though online control has paused measurement.
-extern bool g_controlUnwinding;
 extern bool g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------
@@ -220,6 +224,33 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 }
 #endif
 
+// The activation word without online control's request bit: measurement is active while not 0.
+CHRONO_ALWAYS_INLINE uint32_t ActivationCount()
+{
+    return g_activation.load(std::memory_order_relaxed) & ~kControlRequest;
+}
+
+// Marks the single-thread mode's entry and exit for online control (control_halt.h): plain
+// stores, ordered against the other threads by the command's process-wide barrier.
+template <bool marks>
+class MeasuringMark {
+public:
+    CHRONO_ALWAYS_INLINE MeasuringMark()
+    {
+        if (marks) {
+            g_insideMeasuring.store(1, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
+    }
+    CHRONO_ALWAYS_INLINE ~MeasuringMark()
+    {
+        if (marks)
+            g_insideMeasuring.store(0, std::memory_order_release);
+    }
+    MeasuringMark(const MeasuringMark&) = delete;
+    MeasuringMark& operator=(const MeasuringMark&) = delete;
+};
+
 extern RuntimeLock g_lock;
 
 // --- shared operations ---------------------------------------------------------------------------
@@ -234,11 +265,20 @@ void ResetAllDepths();
 // Abandons the open entries of one slot: their recursion correction is applied as far as it
 // has grown, then the depth becomes 0.
 void AbandonStack(uint32_t slot);
+// ProfActivate and ProfDeActivate for a caller that holds the API lock and keeps the measuring
+// threads out (the runtime lock in multi-thread mode).
+void ActivateHeld();
+void DeactivateHeld();
+// ProfResetSingleRuntime without the API lock.
+void ResetSingleRuntime(uint32_t routine);
 // Registers the calling thread in a slot (lock held in multi-thread mode); ends the process
 // with the thread message when all 32 slots are taken.
 uint32_t RegisterThread(uint32_t threadId);
 // The exit operation for the unwinding of the result writer.
 void ExitRoutine(uint32_t routine);
+// The exit operation for closing the open invocations of a slot while online control holds the
+// measuring threads: takes no lock and leaves the activation word alone.
+void ExitRoutineHalted(uint32_t slot, uint32_t routine);
 // Frees the caller lists and gives every routine a one-element list again (callGraph on).
 void FreeCallerLists();
 void AllocateCallerLists();

@@ -56,21 +56,15 @@ int Execute(int command, ControlFunction control, bool& byWindow)
 
 } // namespace
 
-void AnswerRequest(ControlConnection& connection, ControlFunction control, StateFunction state,
-                   long pid, const std::string& program)
+std::string AnswerRequest(const std::string& request, ControlFunction control, StateFunction state, long pid,
+                          const std::string& program)
 {
-    std::string line;
-    if (!connection.ReceiveLine(line, 64)) {
-        connection.Send("ERROR no command\n");
-        return;
-    }
+    std::string line = request;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     const int command = platform::ControlCommandCode(line);
-    if (command == 0) {
-        connection.Send("ERROR unknown command: " + line + "\n");
-        return;
-    }
+    if (command == 0)
+        return "ERROR unknown command: " + line + "\n";
     if (command == platform::kControlStatus) {
         ProfControlState current{};
         state(&current);
@@ -79,26 +73,24 @@ void AnswerRequest(ControlConnection& connection, ControlFunction control, State
             std::lock_guard<std::mutex> lock(g_handoff.mutex);
             windowOpen = g_handoff.windowOpen;
         }
-        connection.Send("OK\n" + StatusText(current, pid, program, windowOpen));
-        return;
+        return "OK\n" + StatusText(current, pid, program, windowOpen);
     }
     bool byWindow = false;
     const int result = Execute(command, control, byWindow);
-    if (result == 1) {
+    if (result >= 1) {
         std::string done = kDone[command];
-        if (command == kProfControlWrite) {
-            ProfControlState current{};
-            state(&current);
-            done += " (" + std::to_string(current.runsWritten) + " runs written so far)";
-        }
-        connection.Send("OK " + done + (byWindow ? ", by the online window\n" : "\n"));
+        // A write names the run it appended itself: a later one may have followed already.
+        if (command == kProfControlWrite && result == kProfControlNothingWritten)
+            done = "nothing to write (no call measured since the last run)";
+        else if (command == kProfControlWrite)
+            done += " (run " + std::to_string(result - kProfControlNothingWritten) + ")";
+        return "OK " + done + (byWindow ? ", by the online window\n" : "\n");
     }
     else if (result == 0)
-        connection.Send("ERROR the program does not measure (post-mortem mode, or the runtime has ended)\n");
+        return "ERROR the program does not measure (post-mortem mode, or the runtime has ended)\n";
     else
-        connection.Send("ERROR command not carried out\n");
+        return "ERROR command not carried out\n";
 }
-
 
 void SetWindowOpen(bool open)
 {

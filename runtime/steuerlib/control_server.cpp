@@ -1,15 +1,14 @@
 #include "steuerlib/control_server.h"
 
 #include "steuerlib/control_requests.h"
+#include "steuerlib/request_loop.h"
 
 #include "platform/control_socket.h"
 #include "platform/user_runtime_dir.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,50 +32,14 @@ struct Server {
 };
 Server g_server;
 
-// A connected control socket as the request's connection.
-class SocketConnection : public ControlConnection {
-public:
-    explicit SocketConnection(int fd) : fd_(fd) {}
-    bool ReceiveLine(std::string& line, size_t maxLength) override
-    {
-        return platform::ReceiveLine(fd_, line, maxLength);
-    }
-    bool Send(const std::string& text) override { return platform::SendText(fd_, text); }
-
-private:
-    int fd_;
-};
-
-void Answer(int fd)
+std::string Answer(const std::string& request)
 {
-    platform::SetControlSocketTimeout(fd, 2000);
-    if (!platform::PeerIsThisUser(fd)) {
-        platform::SendText(fd, "ERROR permission denied\n");
-        return;
-    }
-    SocketConnection connection(fd);
-    AnswerRequest(connection, g_server.control, g_server.state, long(::getpid()), g_server.program);
+    return AnswerRequest(request, g_server.control, g_server.state, long(::getpid()), g_server.program);
 }
 
 void* Serve(void*)
 {
-    pollfd fds[2] = {{g_server.listenFd, POLLIN, 0}, {g_server.wakeRead, POLLIN, 0}};
-    for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[1].revents)
-            break;
-        if (fds[0].revents & POLLIN) {
-            const int fd = ::accept4(g_server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                Answer(fd);
-                ::close(fd);
-            }
-        }
-    }
+    ServeRequests(g_server.listenFd, g_server.wakeRead, Answer);
     return nullptr;
 }
 

@@ -1,6 +1,10 @@
 #include "installer/create_log.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
+
+#include "platform/file_system.h"
 
 namespace setup {
 
@@ -49,6 +53,51 @@ LogRecord ParseLogRecord(std::string_view line)
     r.kind = RecordKind::File;
     r.path = std::string(line);
     return r;
+}
+
+LazarusRecord ParseLazarusRecord(std::string_view recordPath)
+{
+    LazarusRecord r;
+    size_t i = 0;
+    for (; i < recordPath.size(); ++i) {
+        const char c = recordPath[i];
+        if (c == '+')
+            r.createdElement = true;
+        else if (c == '*')
+            r.createdFile = true;
+        else if (c == '#')
+            r.createdDirectory = true;
+        else
+            break;
+    }
+    r.file = std::string(recordPath.substr(i));
+    return r;
+}
+
+std::string FormatLazarusRecord(const LazarusRecord& r)
+{
+    return std::string(">") + (r.createdDirectory ? "#" : "") + (r.createdFile ? "*" : "") +
+           (r.createdElement ? "+" : "") + r.file;
+}
+
+bool ReadLogLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t lf = bytes.find('\n', pos);
+        if (lf == std::string::npos)
+            lf = bytes.size();
+        size_t end = lf;
+        while (end > pos && bytes[end - 1] == '\r')
+            --end;
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = lf + 1;
+    }
+    return true;
 }
 
 namespace {
@@ -101,26 +150,85 @@ CreateLogWriter::~CreateLogWriter() { Close(); }
 bool CreateLogWriter::Create(const std::string& path)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
-    recording_ = file_ != nullptr;
-    return file_ != nullptr;
+    written_.clear();
+    path_ = path;
+    std::string old;
+    if (platform::ReadWholeFile(path, old)) {
+        // Kept until Commit: the records wait in memory, so that nothing of a new log is on disk
+        // before the old one is replaced.
+        open_ = true;
+        committed_ = false;
+    } else {
+        file_ = std::fopen(path.c_str(), "wb");
+        open_ = file_ != nullptr;
+        committed_ = open_;
+    }
+    recording_ = open_;
+    return open_;
+}
+
+bool CreateLogWriter::Commit()
+{
+    if (!open_ || committed_)
+        return open_;
+    std::string bytes;
+    for (const std::string& record : written_)
+        bytes += record + "\r\n";
+    if (!platform::ReplaceFileAtomically(path_, bytes))
+        return false;
+    file_ = std::fopen(path_.c_str(), "ab");
+    committed_ = file_ != nullptr;
+    return committed_;
+}
+
+void CreateLogWriter::Abandon()
+{
+    std::vector<std::string> old;
+    std::string bytes;
+    if (!ReadLogLines(path_, old) || !platform::ReadWholeFile(path_, bytes))
+        return;
+    std::string missing;
+    for (const std::string& record : written_) {
+        if (std::find(old.begin(), old.end(), record) == old.end())
+            missing += record + "\r\n";
+    }
+    if (missing.empty())
+        return;
+    if (!bytes.empty() && bytes.back() != '\n')
+        missing = "\r\n" + missing;
+    if (std::FILE* f = std::fopen(path_.c_str(), "ab")) {
+        std::fputs(missing.c_str(), f);
+        std::fclose(f);
+    }
 }
 
 void CreateLogWriter::Close()
 {
+    if (open_ && !committed_)
+        Abandon();
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    open_ = false;
     recording_ = false;
+    committed_ = false;
 }
 
 void CreateLogWriter::Add(const std::string& record, bool force)
 {
-    if (!file_ || !(recording_ || force))
+    if (!open_ || !(recording_ || force) || Has(record))
         return;
-    std::fputs(record.c_str(), file_);
-    std::fputs("\r\n", file_);
-    std::fflush(file_);
+    written_.push_back(record);
+    if (file_) {
+        std::fputs(record.c_str(), file_);
+        std::fputs("\r\n", file_);
+        std::fflush(file_);
+    }
+}
+
+bool CreateLogWriter::Has(const std::string& record) const
+{
+    return std::find(written_.begin(), written_.end(), record) != written_.end();
 }
 
 } // namespace setup

@@ -25,9 +25,8 @@ bool CopyMatchingFiles(SetupRun& run, const std::string& fromDir, const std::str
     for (const std::string& name : names) {
         const std::string from = fromDir + "/" + name;
         const std::string to = toDir + "/" + name;
-        platform::FileTime time;
-        if (!platform::CopyWholeFile(from, to) || !platform::GetFileTime(from, time) ||
-            !platform::SetFileTime(to, time))
+        // Through a temporary name: an interrupted install leaves no partial program.
+        if (!platform::CopyFileAtomically(from, to))
             return false;
         run.createLog.Add(to);
         if (copied)

@@ -1,6 +1,7 @@
 // The setup's file copy: every regular file of a directory whose name matches a pattern ("*" and
 // "?" as in a shell, a plain name matches itself) is copied into a target directory with its
-// contents, permission bits and modification time, and recorded in CREATE.LOG.
+// contents, permission bits and modification time, and recorded in CREATE.LOG. Each file is
+// written under a temporary name and renamed, so its name never shows a part of it.
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/registry_store.h"
 #include "installer/file_copy.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace setup {
 
@@ -51,9 +51,18 @@ bool WriteCount(SetupRun& run, const std::string& key, int count, bool isDword)
 
 const char* const kSlotValues[] = {"Params", "Path", "WorkingDir", "Title"};
 
+// The IDE's list of packages (or assemblies) the link package is registered in.
+std::string PackageListKey(const SetupIde& ide)
+{
+    return UserIdeKey(ide) + (ide.assemblies ? "\\Known IDE Assemblies" : "\\Known IDE Packages");
+}
+
+// The named layout's key of the Tools-menu entry, all of it setup's.
+std::string NamedToolKey(const SetupIde& ide) { return UserIdeKey(ide) + "\\Transfer\\" + kTitle; }
+
 bool PackageRegistration(SetupRun& run, const SetupIde& ide, const std::string& bin)
 {
-    const std::string key = UserIdeKey(ide) + (ide.assemblies ? "\\Known IDE Assemblies" : "\\Known IDE Packages");
+    const std::string key = PackageListKey(ide);
     const std::string failure = SetupText("NoNav1", "   Cannot install Tempograf navigation interface for Delphi") +
                                 ide.suffix + SetupText("NoNav2", " !!!");
     if (!run.store.KeyExists(key) && !ide.assemblies) {
@@ -95,7 +104,7 @@ bool AddToolsEntry(SetupRun& run, const SetupIde& ide)
     const std::string path = ProfilerPath(run);
     const std::string workingDir = run.installDir + "/";
     if (!order.empty()) {
-        bool ok = run.store.WriteValues(transfer + "\\Tempograf", {{"Params", ToolsParams(ide.number, false)},
+        bool ok = run.store.WriteValues(NamedToolKey(ide), {{"Params", ToolsParams(ide.number, false)},
                                                                     {"Path", path},
                                                                     {"WorkingDir", workingDir},
                                                                     {"Title", kTitle}});
@@ -205,7 +214,7 @@ void RemoveToolsEntry(SetupRun& run, int ideNumber)
                 order.pop_back();
             run.store.WriteValue(transfer, "Order", order);
         }
-        run.store.DeleteKey(transfer + "\\Tempograf");
+        run.store.DeleteKey(NamedToolKey(*ide));
         return;
     }
     bool isDword = false;
@@ -242,12 +251,37 @@ void RemoveToolsEntry(SetupRun& run, int ideNumber)
         WriteCount(run, transfer, count, isDword);
 }
 
-void RemoveRegistryValue(SetupRun& run, const std::string& key, const std::string& valueName)
+bool IsSetupRegistryValue(const std::string& key, const std::string& valueName)
 {
-    if (run.store.KeyExists(key))
-        run.store.DeleteValue(key, valueName);
+    const std::string upperKey = platform::AsciiUpperCase(key);
+    const std::string upperName = platform::AsciiUpperCase(valueName);
+    for (const SetupIde& ide : SetupIdeTable) {
+        if (upperKey == platform::AsciiUpperCase(PackageListKey(ide))) {
+            const size_t cut = upperName.find_last_of("/\\");
+            return cut != std::string::npos &&
+                   upperName.substr(cut + 1) == platform::AsciiUpperCase(LinkPackageFile(ide));
+        }
+        if (upperKey == platform::AsciiUpperCase(NamedToolKey(ide))) {
+            for (const char* name : kSlotValues) {
+                if (upperName == platform::AsciiUpperCase(name))
+                    return true;
+            }
+            return false;
+        }
+    }
+    return false;
 }
 
-void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(shell::kTempografKey); }
+bool RemoveRegistryValue(SetupRun& run, const std::string& key, const std::string& valueName)
+{
+    // An edited log must not make the removal take another program's value.
+    if (!IsSetupRegistryValue(key, valueName))
+        return false;
+    if (run.store.KeyExists(key))
+        run.store.DeleteValue(key, valueName);
+    return true;
+}
+
+void RemoveProfilerSettings(SetupRun& run) { run.store.DeleteKey(common::kTempografKey); }
 
 } // namespace setup

@@ -22,8 +22,16 @@ bool AddToolsEntry(SetupRun& run, const SetupIde& ide);
 // Removal records: the Tools-menu entry of IDE number N together with its link-package file
 // (found again under the IDE's root); a registry value; the profiler's settings key.
 void RemoveToolsEntry(SetupRun& run, int ideNumber);
-void RemoveRegistryValue(SetupRun& run, const std::string& key, const std::string& valueName);
+// Only a value that setup writes (IsSetupRegistryValue) is deleted: false, nothing deleted, for
+// any other value a "+" record names.
+bool RemoveRegistryValue(SetupRun& run, const std::string& key, const std::string& valueName);
 void RemoveProfilerSettings(SetupRun& run);
+
+// True for the values setup writes in an IDE's keys: its link package's entry in the list of IDE
+// packages or assemblies (value name: any directory + the row's link-package file) and the values
+// of its own Tools-menu key "Transfer\Tempograf". Keys and names compare without case, as the
+// registry does.
+bool IsSetupRegistryValue(const std::string& key, const std::string& valueName);
 
 // "$SAVEALL $EXENAME /D7" (numbered layout below Delphi 2006) or "$SAVEALL $PROJECT /D7".
 std::string ToolsParams(int ideNumber, bool numberedLayout);

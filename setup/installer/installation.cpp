@@ -1,5 +1,6 @@
 #include "installer/installation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -10,13 +11,14 @@
 #include "installer/install_files.h"
 #include "installer/install_paths.h"
 #include "installer/lazarus_tools.h"
+#include "installer/running_programs.h"
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
-#include "shell/editor_link.h"
-#include "shell/settings.h"
+#include "common/editor_link.h"
+#include "common/settings.h"
 
 namespace setup {
 
@@ -41,7 +43,7 @@ std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const 
 std::vector<std::string> FindLazarusConfigs(const std::string& given)
 {
     const std::string dir = given.empty() ? platform::HomeDirectory() + "/.lazarus" : NormalisePath(given);
-    if (platform::FileExists(dir + "/" + kLazarusOptionsFile))
+    if (platform::FileExists(dir + "/" + kLazarusOptionsFile) || !FindLazarusProgram().empty())
         return {dir};
     return {};
 }
@@ -78,38 +80,60 @@ bool CopyList(SetupRun& run, const std::string& from, const std::vector<std::str
     return true;
 }
 
+// Whether the log being written already holds a record of this Lazarus configuration file.
+bool HasLazarusRecord(const CreateLogWriter& log, const std::string& file)
+{
+    for (const std::string& line : log.Records()) {
+        const LogRecord r = ParseLogRecord(line);
+        if (r.kind == RecordKind::LazarusTool && ParseLazarusRecord(r.path).file == file)
+            return true;
+    }
+    return false;
+}
+
 void RegisterLazarus(SetupRun& run, const InstallOptions& o)
 {
     bool registered = false;
     for (const std::string& dir : o.lazarusConfigs) {
-        const std::string file = dir + "/" + kLazarusOptionsFile;
+        LazarusRecord record;
+        record.file = dir + "/" + kLazarusOptionsFile;
+        if (!platform::FileExists(record.file)) {
+            // Lazarus is installed but has not run yet: its first start would make this.
+            record.createdFile = CreateLazarusConfig(dir, o.lazarusSecondaryConfig, record.createdDirectory);
+            if (record.createdFile)
+                run.Log(SetupText("LazCreated", "Lazarus configuration created as at Lazarus's first start: ") + record.file);
+        }
         std::string xml;
-        if (!platform::ReadWholeFile(file, xml)) {
+        if (!platform::ReadWholeFile(record.file, xml)) {
             run.Log(SetupText("LazNone", "   No Lazarus configuration in ") + dir);
             continue;
         }
         const std::string profiler = run.installDir + "/profiler";
         if (HasLazarusTool(xml, profiler)) {
-            run.Log(SetupText("LazDone", "Tempograf is already a Lazarus external tool in ") + file);
+            // Still this installation's tool: recorded again, as the log before had it when it did.
+            if (!HasLazarusRecord(run.createLog, record.file))
+                run.createLog.Add(FormatLazarusRecord(record), true);
+            run.Log(SetupText("LazDone", "Tempograf is already a Lazarus external tool in ") + record.file);
             registered = true;
             continue;
         }
-        bool created = false;
         const LazarusTool tool{"Tempograf", profiler, kLazarusToolParams, run.installDir + "/"};
-        if (!AddLazarusTool(xml, tool, created) || !platform::ReplaceFileAtomically(file, xml)) {
-            run.Log(SetupText("LazFail", "   Cannot add Tempograf to the Lazarus tools in ") + file);
+        if (!AddLazarusTool(xml, tool, record.createdElement) || !platform::ReplaceFileAtomically(record.file, xml)) {
+            run.Log(SetupText("LazFail", "   Cannot add Tempograf to the Lazarus tools in ") + record.file);
             run.errorFlag = true;
+            if (record.createdFile)
+                run.createLog.Add(FormatLazarusRecord(record), true); // the removal takes the file out
             continue;
         }
-        run.createLog.Add(std::string(created ? ">+" : ">") + file, true);
-        run.Log(SetupText("LazAdded", "Tempograf added to the Lazarus external tools in ") + file);
+        run.createLog.Add(FormatLazarusRecord(record), true);
+        run.Log(SetupText("LazAdded", "Tempograf added to the Lazarus external tools in ") + record.file);
         registered = true;
     }
     const std::string cfi = run.installDir + "/profiler.cfi";
     if (registered && !o.lazarusProgram.empty())
-        platform::IniWriteString(cfi, shell::kProfilerSection, shell::kLazarusKey, o.lazarusProgram);
+        platform::IniWriteString(cfi, common::kProfilerSection, common::kLazarusKey, o.lazarusProgram);
     if (!o.editorCommand.empty())
-        platform::IniWriteString(cfi, shell::kProfilerSection, shell::kEditorKey, o.editorCommand);
+        platform::IniWriteString(cfi, common::kProfilerSection, common::kEditorKey, o.editorCommand);
 }
 
 void AddDesktopEntry(SetupRun& run, bool german)
@@ -126,6 +150,33 @@ void AddDesktopEntry(SetupRun& run, bool german)
     run.errorFlag = true;
 }
 
+// Whether a record of the log being replaced still names something of this installation's, so
+// that the new log keeps it for the removal.
+bool StillOwned(const SetupRun& run, const LogRecord& r)
+{
+    std::error_code ec;
+    switch (r.kind) {
+    case RecordKind::Empty:
+        return false;
+    case RecordKind::File:
+        return fs::exists(fs::symlink_status(r.path, ec));
+    case RecordKind::Directory:
+        return fs::is_directory(fs::symlink_status(r.path, ec));
+    case RecordKind::RegistryValue: // the IDE may register the link package's value later
+        return IsSetupRegistryValue(r.key, r.valueName);
+    case RecordKind::ToolsEntry:
+        return FindSetupIde(r.ideNumber) != nullptr;
+    case RecordKind::LazarusTool: {
+        std::string xml;
+        return platform::ReadWholeFile(ParseLazarusRecord(r.path).file, xml) &&
+               HasLazarusTool(xml, run.installDir + "/profiler");
+    }
+    case RecordKind::DesktopEntry:
+        return IsDesktopEntryOf(r.path, run.installDir);
+    }
+    return false;
+}
+
 bool SameDirectory(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -135,12 +186,18 @@ bool SameDirectory(const std::string& a, const std::string& b)
 } // namespace
 
 InstallResult Install(platform::RegistryStore& store, InstallOptions o,
-                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm)
+                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm,
+                      const StartNoteFunction& startNote)
 {
     InstallResult result;
     const std::string aborted = SetupText("Aborted", "Installation aborted");
-    if (o.ides.empty() && o.lazarusConfigs.empty()) {
+    // With no IDE at all the program is installed all the same; only its IDE steps are skipped.
+    if (o.delphiOffered && o.ides.empty() && o.lazarusConfigs.empty()) {
         result.status = SetupText("NoSelect", " You did not select a Delphi version !");
+        return result;
+    }
+    if (startNote && FindRunningPrograms().Any() && !startNote(StartNoteForm())) {
+        result.status = aborted;
         return result;
     }
     const std::string setupDir = NormalisePath(o.setupDir);
@@ -164,10 +221,19 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
     run.Log(SetupText("CreateDir", "Creating directory for Tempograf:"));
     run.Log("   " + o.installDir);
     const std::string createLogPath = o.installDir + "/" + kCreateLogName;
+    std::vector<std::string> earlier;
+    ReadLogLines(createLogPath, earlier);
     if (!createLog.Create(createLogPath)) {
         result.status = aborted;
         run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
         return result;
+    }
+    // Installing over an installation: what the one before set up and this one may not set up
+    // again (other IDEs or Lazarus configurations, examples elsewhere) is still undone by the
+    // removal. Written first, so that a run cut short keeps them too.
+    for (const std::string& line : earlier) {
+        if (StillOwned(run, ParseLogRecord(line)))
+            createLog.Add(line);
     }
     const std::string copyError = SetupText("ErrCopy", "Error when copying files, Installation aborted");
     if (!sameDir) {
@@ -193,8 +259,14 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
             return result;
         }
     }
-    platform::IniWriteString(cfi, shell::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
-    platform::IniWriteString(cfi, shell::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
+    // The program is in place: from here on the new log is the one that undoes it.
+    if (!createLog.Commit()) {
+        result.status = aborted;
+        run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
+        return result;
+    }
+    platform::IniWriteString(cfi, common::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
+    platform::IniWriteString(cfi, common::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
     if (o.examples) {
         const std::string p = o.exampleDir + "/PROFILE-ME";
         std::string made = p;
@@ -218,7 +290,8 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
         createLog.Add(d + "/*.*");
         createLog.Add(o.exampleDir + "/*.*");
     }
-    RegisterIdes(run, o.ides, o.toolsMenu);
+    if (!o.ides.empty())
+        RegisterIdes(run, o.ides, o.toolsMenu);
     RegisterLazarus(run, o);
     if (o.desktopEntry)
         AddDesktopEntry(run, o.german);
@@ -244,70 +317,82 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
 
 namespace {
 
-void RemoveDirectoryRecord(SetupRun& run, const std::string& dir)
+// A directory setup made goes once the files setup wrote into it are gone; what else it holds
+// (the user's own files, what profiling the example left there) keeps it.
+void RemoveDirectoryIfEmpty(SetupRun& run, const std::string& dir)
 {
     std::error_code ec;
     if (fs::is_symlink(dir, ec) || !fs::is_directory(dir, ec))
         return;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        if (it->is_symlink(e2) || it->is_regular_file(e2)) {
-            platform::SetWriteProtected(it->path().string(), false);
-            fs::remove(it->path(), e2);
-        }
-    }
-    fs::remove(dir, ec); // only when it became empty
-    (void)run;
+    if (!fs::remove(dir, ec))
+        run.Log(SetupText("KeptUser", "   Kept (holds files that setup did not write): ") + dir);
 }
 
-void UndoLazarusTool(SetupRun& run, const std::string& record)
+// Deepest first, so that a directory's subdirectories are gone before it is tried.
+void RemoveDirectories(SetupRun& run, std::vector<std::string> dirs)
 {
-    const bool created = record.rfind("+", 0) == 0;
-    const std::string file = created ? record.substr(1) : record;
-    if (platform::FileNameOf(file) != kLazarusOptionsFile)
+    auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+    std::stable_sort(dirs.begin(), dirs.end(), [&](const std::string& a, const std::string& b) {
+        return depth(a) > depth(b);
+    });
+    for (const std::string& dir : dirs)
+        RemoveDirectoryIfEmpty(run, dir);
+}
+
+void UndoLazarusTool(SetupRun& run, const std::string& recordPath, const std::string& secondaryConfig)
+{
+    const LazarusRecord record = ParseLazarusRecord(recordPath);
+    if (platform::FileNameOf(record.file) != kLazarusOptionsFile)
         return;
     std::string xml;
-    if (!platform::ReadWholeFile(file, xml))
+    if (!platform::ReadWholeFile(record.file, xml))
         return;
-    if (RemoveLazarusTool(xml, run.installDir + "/profiler", created) && platform::ReplaceFileAtomically(file, xml))
-        run.Log(SetupText("LazRemoved", "Tempograf removed from the Lazarus external tools in ") + file);
+    // A file setup made goes back to what it was made from, so that it can go as a whole.
+    if (RemoveLazarusTool(xml, run.installDir + "/profiler", record.createdElement || record.createdFile) &&
+        platform::ReplaceFileAtomically(record.file, xml))
+        run.Log(SetupText("LazRemoved", "Tempograf removed from the Lazarus external tools in ") + record.file);
+    // Lazarus has not run since (it rewrites the file): nothing of the user's is in it.
+    if (!record.createdFile || xml != FirstStartEnvironmentOptions(secondaryConfig))
+        return;
+    std::error_code ec;
+    fs::remove(record.file, ec);
+    if (record.createdDirectory)
+        RemoveDirectoryIfEmpty(run, platform::DirectoryOf(record.file));
 }
 
 } // namespace
 
 UninstallResult Uninstall(platform::RegistryStore& store, const std::string& installDirIn,
-                          const std::function<void(const std::string&)>& say)
+                          const std::function<void(const std::string&)>& say, const std::string& lazarusSecondaryConfig)
 {
     UninstallResult result;
     const std::string installDir = NormalisePath(installDirIn);
     const std::string logPath = installDir + "/" + kCreateLogName;
-    std::string bytes;
-    if (!platform::ReadWholeFile(logPath, bytes)) {
+    std::vector<std::string> lines;
+    if (!ReadLogLines(logPath, lines)) {
         result.message = SetupText("NoLog1", "File ") + logPath + SetupText("NoLog2", " not found, uninstall manually");
         return result;
     }
     CreateLogWriter none;
     SetupRun run{store, none, say, installDir, installDir + "/", false, {}};
     const std::string kept = SetupText("Kept", "   Kept (outside the installation directory): ");
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
-        if (lf == std::string::npos)
-            lf = bytes.size();
-        const LogRecord r = ParseLogRecord(std::string_view(bytes).substr(pos, lf - pos));
-        pos = lf + 1;
+    // Directories after every file record: only the files setup wrote leave them.
+    std::vector<std::string> directories;
+    for (const std::string& line : lines) {
+        const LogRecord r = ParseLogRecord(line);
         std::error_code ec;
         switch (r.kind) {
         case RecordKind::Empty:
             break;
         case RecordKind::RegistryValue:
-            RemoveRegistryValue(run, r.key, r.valueName);
+            if (!RemoveRegistryValue(run, r.key, r.valueName))
+                run.Log(SetupText("KeptForeign", "   Kept (not written by setup): ") + r.key + ";" + r.valueName);
             break;
         case RecordKind::ToolsEntry:
             RemoveToolsEntry(run, r.ideNumber);
             break;
         case RecordKind::LazarusTool:
-            UndoLazarusTool(run, r.path);
+            UndoLazarusTool(run, r.path, lazarusSecondaryConfig);
             break;
         case RecordKind::DesktopEntry:
             if (IsDesktopEntryOf(r.path, installDir))
@@ -317,7 +402,7 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
             break;
         case RecordKind::Directory:
             if (IsInsideDirectory(installDir, r.path))
-                RemoveDirectoryRecord(run, r.path);
+                directories.push_back(r.path);
             else
                 run.Log(kept + r.path);
             break;
@@ -329,12 +414,13 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
             break;
         }
     }
+    RemoveDirectories(run, directories);
     std::error_code ec;
     fs::remove(logPath, ec);
     RemoveProfilerSettings(run);
     // Linux lets a running program delete its own file: no second stage from a copy is needed.
     fs::remove(installDir + "/" + kSetupProgram, ec);
-    fs::remove(installDir, ec); // only when nothing else is left in it
+    RemoveDirectoryIfEmpty(run, installDir);
     result.done = true;
     result.message = SetupText("UnInstLab", "Tempograf successfully deinstalled");
     run.Log(result.message);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/lazarus_config.h"
+#include "installer/notice_texts.h"
 #include "installer/setup_ide_table.h"
 #include "installer/setup_run.h"
 
@@ -23,7 +25,8 @@ struct DetectedIde {
 std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const std::string& setupDir);
 
 // The Lazarus configuration directories to register with: the given one, else ~/.lazarus, when
-// it holds an environmentoptions.xml (Lazarus writes it at its first start).
+// it holds an environmentoptions.xml, or when Lazarus is installed (the installation then makes
+// the configuration as Lazarus's first start would).
 std::vector<std::string> FindLazarusConfigs(const std::string& given);
 // The Lazarus program in PATH (lazarus-ide, startlazarus, lazarus), "" when none.
 std::string FindLazarusProgram();
@@ -33,6 +36,7 @@ struct InstallOptions {
     std::string exampleDir;
     std::string setupDir;         // the running program's directory, trailing '/'
     std::vector<int> ides;        // checked IDE numbers
+    bool delphiOffered = false;   // some Delphi box was enabled: with nothing checked, no install
     bool examples = true;
     bool toolsMenu = true;
     bool desktopEntry = true;     // the Start-menu box
@@ -41,6 +45,7 @@ struct InstallOptions {
     std::vector<std::string> lazarusConfigs; // registered as an external tool there
     std::string lazarusProgram;   // written as the editor link's default when registered
     std::string editorCommand;    // written as the editor link's command when not empty
+    std::string lazarusSecondaryConfig = kLazarusSecondaryConfig; // a missing configuration's defaults
 };
 
 struct InstallResult {
@@ -52,9 +57,13 @@ struct InstallResult {
 
 // Asks the same-directory question; return true to go on.
 using ConfirmFunction = std::function<bool(const std::string& question)>;
+// Shows the start note (a profiler or Lazarus runs); return true to go on. None: go on.
+using StartNoteFunction = std::function<bool(const FormText& note)>;
 
+// While a profiler or Lazarus runs, the start note is shown before anything is written.
 InstallResult Install(platform::RegistryStore& store, InstallOptions options,
-                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm);
+                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm,
+                      const StartNoteFunction& startNote = {});
 
 struct UninstallResult {
     bool done = false;
@@ -64,8 +73,11 @@ struct UninstallResult {
 // Undoes every record of installDir/CREATE.LOG, deletes it, the profiler's settings key, the
 // setup program there and the directory when empty. Records naming files or directories outside
 // installDir are never acted on (logged as kept).
+// A Lazarus configuration setup made goes too when Lazarus has not run since (it still is what
+// lazarusSecondaryConfig's defaults made).
 UninstallResult Uninstall(platform::RegistryStore& store, const std::string& installDir,
-                          const std::function<void(const std::string&)>& say);
+                          const std::function<void(const std::string&)>& say,
+                          const std::string& lazarusSecondaryConfig = kLazarusSecondaryConfig);
 
 bool HasCreateLog(const std::string& dir);
 

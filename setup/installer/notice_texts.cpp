@@ -54,24 +54,19 @@ FormText NoticeForm(Notice notice)
                      "Also Delphi should be ended so that the navigation interface can be overwritten.",
                      "See also Setup log."});
     case Notice::NoStartMenu:
-        return Form("NoStartForm", "Setup: No start menu entry", "NoStartLine",
-                    {"Entry into start menu not possible !", "Why ?",
-                     "For an entry into the start menu this folder should be writable:",
+        return Form("NoStartForm", "Setup: No applications menu entry", "NoStartLine",
+                    {"Entry into the applications menu not possible !", "Why ?",
+                     "For an entry into the applications menu this folder should be writable:",
                      "$XDG_DATA_HOME/applications (~/.local/share/applications)"});
     }
     return {};
 }
 
-FormText NoDelphiForm()
+FormText StartNoteForm()
 {
-    return Form("NoDelphiForm", "Setup: Delphi not found", "NoDelphiLine",
-                {"Delphi not found on this machine !", "Why ?", "Setup did not find the registry entry:",
-                 "HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\x.0\\RootDir", "or for Delphi 2005, 2006 and 2007:",
-                 "HKEY_CURRENT_USER\\Software\\Borland\\BDS\\x.0\\RootDir", "or for Delphi 2009 and 2010:",
-                 "HKEY_CURRENT_USER\\Software\\Codegear\\BDS\\x.0\\RootDir", "or for Delphi XE, XE2 .. XE6:",
-                 "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\x.0\\RootDir",
-                 "It is necessary to find the installation path of Delphi.",
-                 "You should reinstall Delphi to setup the correct registry entries."});
+    return Form("StartNoteForm", "Tempograf Setup", "StartNoteLine",
+                {"Before using this program :", "Lazarus and any old version of", "Tempograf have to be ended !",
+                 "It is not necessary to uninstall old", "versions of Tempograf before !!!"});
 }
 
 FormText CompletionForm(bool errors)

@@ -14,7 +14,8 @@ struct FormText {
 };
 
 FormText NoticeForm(Notice notice);
-FormText NoDelphiForm();
+// Shown while a profiler or Lazarus runs, before setup writes anything.
+FormText StartNoteForm();
 FormText CompletionForm(bool errors);
 FormText FirstStepsForm();
 

@@ -10,18 +10,18 @@ void SetupPageState::Init(const platform::RegistryStore& store, const std::strin
     installPath = DefaultInstallDirectory();
     examplePath = DefaultExampleDirectory();
     ides.clear();
-    anyIde = false;
+    anyDelphi = false;
     for (const DetectedIde& d : DetectIdes(store, setupDir)) {
         ides.push_back({d.ide, d.enabled, d.visible, false});
-        anyIde = anyIde || d.enabled;
+        anyDelphi = anyDelphi || d.enabled;
     }
     lazarusConfigs = FindLazarusConfigs(lazarusConfig);
     lazarus = !lazarusConfigs.empty();
-    anyIde = anyIde || lazarus;
+    anyIde = anyDelphi || lazarus;
     uninstallPage = HasCreateLog(setupDir);
     uninstallEnabled = uninstallPage;
-    if (!anyIde)
-        status = SetupText("NoDelphi", " No Delphi installed on this machine !");
+    // A note, no error: the program is installed without an IDE too.
+    status = anyIde ? std::string() : SetupText("NoIde", " No Delphi or Lazarus found: the IDE steps are skipped");
 }
 
 std::string SetupPageState::Label3() const
@@ -50,6 +50,7 @@ InstallOptions SetupPageState::ToInstallOptions() const
     o.installDir = installPath;
     o.exampleDir = examplePath;
     o.setupDir = setupDir;
+    o.delphiOffered = anyDelphi;
     for (const IdeBox& b : ides) {
         if (b.enabled && b.checked)
             o.ides.push_back(b.ide->number);

@@ -34,7 +34,8 @@ public:
     std::string setupDir;
     bool uninstallPage = false;    // CREATE.LOG beside the program
     bool uninstallEnabled = false;
-    bool anyIde = false;           // some Delphi box enabled or a Lazarus configuration found
+    bool anyDelphi = false;        // some Delphi box enabled
+    bool anyIde = false;           // some Delphi box enabled or Lazarus found
     std::string status;            // EditGoingOn
 
     bool ExampleControlsEnabled() const { return examples; }

@@ -1,15 +1,15 @@
 // The setup's texts come from the language files' "Setup" section.
 #include "installer/setup_run.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 
 namespace setup {
 
 std::string SetupText(const char* key, const char* english)
 {
-    if (shell::GetLanguageSection() != "Setup")
-        shell::SetLanguageSection("Setup");
-    return shell::LangText(key, english);
+    if (common::GetLanguageSection() != "Setup")
+        common::SetLanguageSection("Setup");
+    return common::LangText(key, english);
 }
 
 } // namespace setup

@@ -23,9 +23,10 @@
 
 #include "installer/install_paths.h"
 #include "installer/notice_texts.h"
+#include "installer/running_programs.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 
 namespace setup_ui {
 
@@ -49,7 +50,7 @@ const char* const kIntroTexts[] = {
     "- Create two subdirectories with examples",
     "- Copy the navigation interface into the Delphi Bin directory",
     "- Install Tempograf in the Tools menu, installing the navigation interface",
-    "- Create an entry in the startmenu (programs)",
+    "- Create an entry in the applications menu",
 };
 
 struct Text {
@@ -65,7 +66,7 @@ const Text kTexts[] = {
     {"ExaLabel", "Directory for examples:"},
     {"ExampBox", "Install example files"},
     {"ToolsBox", "Enter Tempograf into Delphi tools menu"},
-    {"StartBox", "Enter Tempograf into Start menu"},
+    {"StartBox", "Enter Tempograf into the applications menu"},
     {"FarbeAlt", "Use classic colours"},
     {"DeutschBox", "German user interface for profiler"},
     {"LazarusBox", "Enter Tempograf into the Lazarus tools menu"},
@@ -82,7 +83,7 @@ const Text kTexts[] = {
 
 SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget(parent), state_(std::move(state))
 {
-    setWindowTitle("Tempograf Setup V34.x - Ansi Code");
+    setWindowTitle("Tempograf Setup V34.1");
     auto* top = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     top->addWidget(tabs_);
@@ -291,6 +292,28 @@ void SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
     dialog->show();
 }
 
+bool SetupWindow::AskStartNote()
+{
+    if (startNoteAnswered_)
+        return true;
+    const setup::FormText note = setup::StartNoteForm();
+    bool go = false;
+    if (startNote_) {
+        go = startNote_(note);
+    } else {
+        QString text;
+        for (const std::string& line : note.lines)
+            text += Q(line) + "\n";
+        QMessageBox box(QMessageBox::Information, Q(note.caption), text.trimmed(), QMessageBox::NoButton, this);
+        QPushButton* okay = box.addButton(Q(SetupText("Okay", "Okay")), QMessageBox::AcceptRole);
+        box.addButton(Q(SetupText("Cancel", "Cancel")), QMessageBox::RejectRole);
+        box.exec();
+        go = box.clickedButton() == okay;
+    }
+    startNoteAnswered_ = go;
+    return go;
+}
+
 void SetupWindow::StartInstall()
 {
     platform::RegistryStore store;
@@ -299,7 +322,8 @@ void SetupWindow::StartInstall()
         store, state_.ToInstallOptions(), [this](const std::string& s) { AppendLog(s); },
         [this](const std::string& q) {
             return QMessageBox::question(this, Q(SetupText("Warning", "Warning")), Q(q)) == QMessageBox::Yes;
-        });
+        },
+        [this](const setup::FormText&) { return AskStartNote(); });
     state_.status = r.status;
     editGoingOn_->setText(Q(r.status));
     for (setup::Notice n : r.notices)
@@ -364,11 +388,11 @@ int RunSetupProgram(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const std::string setupDir = platform::ExecutableDirectory() + "/";
-    shell::SetLanguageDirectory(platform::ExecutableDirectory());
+    common::SetLanguageDirectory(platform::ExecutableDirectory());
     std::string language = OptionValue(argc, argv, "--language");
     if (language.empty())
         language = platform::GetEnv("LANG").rfind("de", 0) == 0 ? "DEUTSCH" : "ENGLISH";
-    shell::SetLanguage(language);
+    common::SetLanguage(language);
     platform::RegistryStore store;
     setup::SetupPageState state;
     state.Init(store, setupDir, OptionValue(argc, argv, "--lazarus-config"));
@@ -378,7 +402,7 @@ int RunSetupProgram(int argc, char** argv)
         app.setFont(font);
         bool ok = true;
         for (const char* lang : {"ENGLISH", "DEUTSCH"}) {
-            shell::SetLanguage(lang);
+            common::SetLanguage(lang);
             state.Init(store, setupDir, OptionValue(argc, argv, "--lazarus-config"));
             state.german = std::strcmp(lang, "DEUTSCH") == 0;
             SetupWindow w(state);
@@ -393,13 +417,9 @@ int RunSetupProgram(int argc, char** argv)
     }
     SetupWindow w(state);
     w.show();
-    if (!state.anyIde) {
-        const setup::FormText f = setup::NoDelphiForm();
-        QString text;
-        for (const std::string& line : f.lines)
-            text += Q(line) + "\n";
-        QMessageBox::information(&w, Q(f.caption), text.trimmed());
-    }
+    // Without any IDE the status line says so; the installation goes on without the IDE steps.
+    if (setup::FindRunningPrograms().Any() && !w.AskStartNote())
+        return 0;
     return app.exec();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "installer/notice_texts.h"
 #include "installer/setup_page_state.h"
 
@@ -27,6 +29,10 @@ public:
     void ApplyTexts();
     void ShowUninstallPage(bool show);
     QTabWidget* Pages() const { return tabs_; }
+    // The start note while a profiler or Lazarus runs: true (Okay) goes on. Asked at most once;
+    // tests answer through a handler instead of the modal note.
+    bool AskStartNote();
+    void SetStartNoteHandler(std::function<bool(const setup::FormText&)> handler) { startNote_ = std::move(handler); }
 
 private:
     void BindState();
@@ -59,6 +65,8 @@ private:
     QPushButton* unInstBut_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QWidget* logWindow_ = nullptr;
+    std::function<bool(const setup::FormText&)> startNote_;
+    bool startNoteAnswered_ = false;
 };
 
 } // namespace setup_ui

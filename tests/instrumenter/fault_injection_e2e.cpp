@@ -80,7 +80,9 @@ protected:
         result = Run("strace -o '" + trace.string() + "' -e trace=write,ftruncate,rename,renameat2,link,unlink " +
                      "-e inject=write,ftruncate,rename,renameat2,link,unlink:" + fault + ":when=" + std::to_string(n) +
                      " '" + BinDir() + "/profiler' " + command + " '" + Project() + "'");
-        return ReadFile(trace).find("INJECTED") != std::string::npos;
+        // A failed call is marked INJECTED; a kill at a call's entry shows only as the kill.
+        const std::string log = ReadFile(trace);
+        return log.find("INJECTED") != std::string::npos || log.find("+++ killed by SIGKILL +++") != std::string::npos;
     }
     std::string Project() const { return (work_ / "app.lpr").string(); }
 
@@ -136,6 +138,7 @@ TEST_F(FaultInjection, EveryFailedOrKilledCallOfProfileAndCleanLeavesEverySource
     ASSERT_EQ(Current(), sources_);
 
     int faults = 0;
+    int kills = 0;
     for (const char* command : {"profile", "clean"}) {
         const bool cleaning = std::string(command) == "clean";
         const Texts& before = cleaning ? instrumented : sources_;
@@ -150,6 +153,7 @@ TEST_F(FaultInjection, EveryFailedOrKilledCallOfProfileAndCleanLeavesEverySource
                 if (!Injected(command, n, fault, run))
                     break;
                 ++faults;
+                kills += fault == "signal=KILL";
                 ExpectNothingLost(before, after, what);
                 ExpectRecovered(what);
                 if (HasFailure())
@@ -158,6 +162,7 @@ TEST_F(FaultInjection, EveryFailedOrKilledCallOfProfileAndCleanLeavesEverySource
         }
     }
     EXPECT_GT(faults, 20);
+    EXPECT_GT(kills, 10);
 }
 
 TEST_F(FaultInjection, ARunThatFindsBackupsChangesNothingUntilTheyAreRecovered)

@@ -54,7 +54,7 @@ cpu_run() {
 mkdir -p "$WORK"
 rm -rf "$TREE" "$WORK/projects"
 t0=$(now)
-cp -r "$SRC" "$TREE"
+cpu_run "$WORK/copy.cpu" cp -r "$SRC" "$TREE"
 t1=$(now)
 copy_seconds=$(add 0 "$t0" "$t1")
 
@@ -213,7 +213,7 @@ echo "files identical after clean: $identical of $total_files"
 echo "files with split lines only: $split"
 echo "files not back:              $notback"
 echo "backup files left (_SAV):    $leftovers"
-echo "copy seconds:                $copy_seconds"
+echo "copy seconds:                $copy_seconds (CPU $(cat "$WORK/copy.cpu"))"
 echo "profile seconds:             $profile_seconds (CPU $profile_cpu)"
 echo "clean seconds:               $clean_seconds (CPU $clean_cpu)"
 echo "over-limit attempts seconds: $retry_seconds (profile and clean, not in the figures above)"

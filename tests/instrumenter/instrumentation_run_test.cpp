@@ -3,10 +3,13 @@
 #include "instrument_fixture.h"
 
 #include "instrumenter/instrumentation_run.h"
+#include "instrumenter/project_lock.h"
+#include "common/language.h"
 #include "project/project_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using fixture::Lines;
 using namespace instrumenter;
@@ -18,6 +21,7 @@ protected:
     void SetUp() override
     {
         ::setenv("TEMPOGRAF_REGISTRY", dir_.File("registry.reg").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1); // the project locks
         for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc",
                               "SpurInterface.pas"})
             dir_.Write("bin/" + std::string(f), std::string("runtime file ") + f + "\n");
@@ -47,7 +51,14 @@ protected:
         input.stamp.value = 0x4A3C;
         RunCallbacks cb;
         cb.notice = [this](const std::string& text) { notices_.push_back(text); };
-        return RunInstrumentation(input, cb);
+        if (german_) {
+            common::SetLanguageDirectory(std::string(TEMPOGRAF_SOURCE_DIR) + "/profiler/common/lang");
+            common::SetLanguage("DEUTSCH");
+            cb.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };
+        }
+        const RunReport r = RunInstrumentation(input, cb);
+        common::SetLanguage("ENGLISH");
+        return r;
     }
 
     static bool Has(const RunReport& r, const std::string& line)
@@ -59,6 +70,7 @@ protected:
     RunSettings settings_;
     std::string libraryPath_;
     std::vector<std::string> notices_;
+    bool german_ = false;
 };
 
 TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
@@ -103,9 +115,14 @@ TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
     EXPECT_EQ(dir_.Read("proj/Project1.dpr"), Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
     for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "ChronintImpl.inc"})
         EXPECT_FALSE(platform::FileExists(dir_.File("proj/" + std::string(f)))) << f;
+    // It ends with the files it gave back (the program and the unit), not with a method count.
+    EXPECT_TRUE(Has(r, " 2  files cleaned")) << testing::PrintToString(r.log);
+    EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(),
+                             [](const std::string& l) { return l.find("methods instrumented") != std::string::npos; }));
     // Cleaning again finds no start markers.
     r = Go(RunMode::Cleaning);
     EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) { return l.rfind("   --- ", 0) == 0; }));
+    EXPECT_TRUE(Has(r, " 0  files cleaned"));
 }
 
 TEST_F(RunTest, WindowsTargetGetsItsDllsAndCleaningRemovesEveryRuntime)
@@ -241,16 +258,68 @@ TEST_F(RunTest, WritesItsOwnProjectsProfileIni)
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1;", "begin", "end."}));
     dir_.Write("proj/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
     dir_.Write("other/profile.ini", "[PROFILER]\r\nTEST=TEST\r\n");
-    shell::SetProfileIniPath(dir_.File("other/profile.ini"));
+    common::SetProfileIniPath(dir_.File("other/profile.ini"));
     settings_.minimax = true;
     const RunReport r = Go(RunMode::Profiling);
     ASSERT_FALSE(r.endedEarly) << testing::PrintToString(r.log);
     EXPECT_EQ(dir_.Read("other/profile.ini"), "[PROFILER]\r\nTEST=TEST\r\n");
-    const shell::ProfileIniFile ini{dir_.File("proj/profile.ini")};
+    const common::ProfileIniFile ini{dir_.File("proj/profile.ini")};
     EXPECT_EQ(ini.Read("MINIMAX", ""), "1");
     EXPECT_EQ(ini.Read("PROFDATE", ""), std::to_string(0x4A3C));
-    EXPECT_EQ(shell::ProfileIniPath(), dir_.File("other/profile.ini"));
-    shell::SetProfileIniPath("");
+    EXPECT_EQ(common::ProfileIniPath(), dir_.File("other/profile.ini"));
+    common::SetProfileIniPath("");
+}
+
+// One run at a time on a project: while another holds the project (by any spelling of its
+// directory), a run is refused before it looks at or changes anything.
+TEST_F(RunTest, ARunIsRefusedWhileAnotherHoldsTheProject)
+{
+    const std::string program = Lines({"program Project1;", "uses Unit1;", "begin", "end."});
+    dir_.Write("proj/Project1.dpr", program);
+    dir_.Write("proj/Unit1.pas_SAV", "left over"); // a second run must not even report it
+    std::filesystem::create_directory_symlink(dir_.File("proj"), dir_.File("alias"));
+    project::ProjectOptionsInput in;
+    in.projectPath = dir_.File("proj/Project1.dpr");
+    const std::string projectDir = project::DefaultProjectOptions(in).projectDir;
+    ProjectLock other;
+    ASSERT_EQ(other.Take(dir_.File("alias"), RunLog{}), "");
+    EXPECT_FALSE(ProjectLock().Take(dir_.File("proj") + "/", RunLog{}).empty());
+
+    const std::string busy = "Another run is working on this project, try again when it has ended: " + projectDir;
+    const std::string besetzt = "An diesem Projekt arbeitet gerade ein anderer Lauf, nach seinem Ende erneut versuchen: " +
+                                projectDir;
+    for (const RunMode mode : {RunMode::Profiling, RunMode::PostMortem, RunMode::Cleaning}) {
+        for (const bool german : {false, true}) {
+            german_ = german;
+            notices_.clear();
+            const RunReport r = Go(mode);
+            EXPECT_TRUE(r.endedEarly);
+            EXPECT_FALSE(r.started);
+            EXPECT_EQ(r.log, std::vector<std::string>{"*** " + (german ? besetzt : busy)});
+            EXPECT_EQ(notices_, std::vector<std::string>{german ? besetzt : busy});
+        }
+    }
+    german_ = false;
+    EXPECT_EQ(dir_.Read("proj/Project1.dpr"), program);
+    EXPECT_EQ(dir_.Read("proj/Unit1.pas"), Unit("Unit1", "Work"));
+    for (const char* made : {"proj/profile.ini", "proj/proflst.asc", "proj/Chronint.pas", "proj/libchronolib.so"})
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(made))) << made;
+
+    // Released, the project is free for the next run (which then meets the left-over backup).
+    other.Release();
+    const RunReport r = Go(RunMode::Profiling);
+    EXPECT_TRUE(Has(r, "*** Backup left by an earlier run: " + dir_.File("proj/Unit1.pas_SAV")))
+        << testing::PrintToString(r.log);
+    std::filesystem::remove(dir_.File("proj/Unit1.pas_SAV"));
+    EXPECT_FALSE(Go(RunMode::Profiling).endedEarly);
+
+    // A lock directory that is not usable refuses every run: nothing could keep a second one out.
+    dir_.Write("locks/tempograf", "not a directory");
+    ::setenv("XDG_RUNTIME_DIR", dir_.File("locks").c_str(), 1);
+    const RunReport refused = Go(RunMode::Cleaning);
+    EXPECT_TRUE(refused.endedEarly);
+    EXPECT_EQ(refused.log, std::vector<std::string>{"*** The lock directory is not usable (it must be a directory of "
+                                                    "your own): " + dir_.File("locks/tempograf")});
 }
 
 TEST_F(RunTest, EarlyEnds)

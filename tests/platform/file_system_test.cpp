@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -62,6 +69,73 @@ TEST_F(FileSystemTest, ReadWriteReplaceCopy)
     EXPECT_TRUE(DirectoryExists(dir_));
     EXPECT_FALSE(DirectoryExists(a));
     EXPECT_FALSE(FileExists(dir_ + "/missing"));
+}
+
+namespace {
+
+// The names in a directory, sorted (temporaries would show here).
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+TEST_F(FileSystemTest, AtomicCopyKeepsModeAndTimeAndReplacesWhole)
+{
+    const std::string from = dir_ + "/profiler", to = dir_ + "/to";
+    ASSERT_TRUE(WriteWholeFile(from, std::string(200000, 'n')));
+    ASSERT_EQ(chmod(from.c_str(), 0751), 0);
+    const FileTime time{1700000000, 987654321};
+    ASSERT_TRUE(SetFileTime(from, time));
+    ASSERT_TRUE(WriteWholeFile(to, "old"));
+    ASSERT_EQ(chmod(to.c_str(), 0400), 0); // a write-protected file is replaced as a whole too
+
+    ASSERT_TRUE(CopyFileAtomically(from, to));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(to, bytes));
+    EXPECT_EQ(bytes, std::string(200000, 'n'));
+    struct stat st;
+    ASSERT_EQ(stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    FileTime got;
+    ASSERT_TRUE(GetFileTime(to, got));
+    EXPECT_EQ(got, time);
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"profiler", "to"}));
+
+    // A source that cannot be read changes nothing.
+    EXPECT_FALSE(CopyFileAtomically(dir_ + "/missing", to));
+    ASSERT_TRUE(ReadWholeFile(to, bytes));
+    EXPECT_EQ(bytes.size(), 200000u);
+}
+
+// The copy's write fails half-way (file size limit, SIGXFSZ ignored, in a child process so the
+// limit stays there): the target keeps its old contents and no temporary is left behind.
+TEST_F(FileSystemTest, AtomicCopyFailingHalfWayLeavesTheOldFile)
+{
+    const std::string from = dir_ + "/profiler", to = dir_ + "/installed";
+    ASSERT_TRUE(WriteWholeFile(from, std::string(300000, 'n')));
+    ASSERT_TRUE(WriteWholeFile(to, "the profiler installed before"));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {100000, 100000};
+        const bool ok = setrlimit(RLIMIT_FSIZE, &limit) == 0 && CopyFileAtomically(from, to);
+        _exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(to, bytes));
+    EXPECT_EQ(bytes, "the profiler installed before");
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"installed", "profiler"}));
 }
 
 TEST_F(FileSystemTest, FileTimeKeepsNanoseconds)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -177,4 +178,35 @@ TEST_F(IniFileTest, LfFileStaysLf)
     ASSERT_TRUE(IniWriteString(path_, "PROFILER", "B", "2"));
     ASSERT_TRUE(IniWriteString(path_, "PROFILER", "a", "3"));
     EXPECT_EQ(Contents(), "[PROFILER]\nA=3\nB=2\n");
+}
+
+namespace {
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(IniFileTest, SeveralKeysAreOneWholeReplacementAndNoChangeWritesNothing)
+{
+    const std::string user = "; my notes\r\n[PROFILER]\r\nTEST=TEST\r\n\r\n[MINE]\r\nKEEP=1\r\n";
+    ASSERT_TRUE(WriteWholeFile(path_, user));
+    const ino_t before = InodeOf(path_);
+    ASSERT_TRUE(IniWriteStrings(path_, "PROFILER", {{"PMR", "0"}, {"test", "TEST"}, {"EXCLUDE", "/a;/b"}}));
+    EXPECT_EQ(Contents(), "; my notes\r\n[PROFILER]\r\nTEST=TEST\r\nPMR=0\r\nEXCLUDE=/a;/b\r\n\r\n[MINE]\r\nKEEP=1\r\n");
+    const ino_t replaced = InodeOf(path_);
+    EXPECT_NE(replaced, before) << "the new text is renamed over the file";
+
+    // The same values again: the file is not touched.
+    ASSERT_TRUE(IniWriteStrings(path_, "PROFILER", {{"PMR", "0"}, {"TEST", "TEST"}}));
+    EXPECT_EQ(InodeOf(path_), replaced);
+
+    // A FIFO under the name is neither opened nor replaced.
+    std::filesystem::remove(path_);
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    EXPECT_FALSE(IniWriteString(path_, "PROFILER", "TEST", "TEST"));
+    EXPECT_TRUE(std::filesystem::is_fifo(path_));
 }

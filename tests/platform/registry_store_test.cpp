@@ -103,6 +103,35 @@ TEST_F(RegistryStoreTest, StoreAndDirectoryArePrivate)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(RegistryStoreTest, AStoreKeptAsALinkStaysALink)
+{
+    // A relative link to a link to a file in another directory (a dotfiles repository), and a
+    // link whose target does not exist yet.
+    namespace fs = std::filesystem;
+    const std::string dotfiles = dir_ + "/dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(DirectoryOf(path_));
+    for (const bool targetExists : {true, false}) {
+        const std::string target = dotfiles + (targetExists ? "/registry.reg" : "/later.reg");
+        if (targetExists)
+            ASSERT_TRUE(RegistryStore(target).WriteValue(kKey, "KEPT", "1"));
+        const std::string hop = dotfiles + "/hop.reg";
+        fs::remove(hop);
+        fs::remove(path_);
+        fs::create_symlink(fs::path(target).filename(), hop);
+        fs::create_symlink("../../dotfiles/hop.reg", path_);
+
+        RegistryStore reg(path_);
+        ASSERT_TRUE(reg.WriteValue(kKey, "NEW", "2"));
+        EXPECT_TRUE(fs::is_symlink(path_)) << targetExists;
+        EXPECT_TRUE(fs::is_symlink(hop)) << targetExists;
+        EXPECT_FALSE(fs::is_symlink(target)) << targetExists;
+        std::string v;
+        EXPECT_TRUE(RegistryStore(target).ReadValue(kKey, "NEW", v)) << targetExists;
+        EXPECT_EQ(RegistryStore(target).ReadValue(kKey, "KEPT", v), targetExists);
+    }
+}
+
 TEST_F(RegistryStoreTest, ReadsHandWrittenRegeditFiles)
 {
     std::filesystem::create_directories(DirectoryOf(path_));

@@ -179,7 +179,7 @@ TEST_F(LazarusOptions, ModeChosenByNameAndItsOwnPaths)
     EXPECT_EQ(o.unitPath, dir_ + "/src;" + tmp_.path() + "/shared");
     EXPECT_EQ(o.syntaxMode, "ObjFPC") << "Lazarus's default mode";
     EXPECT_EQ(o.targetFilePath, dir_ + "/bin/app");
-    EXPECT_TRUE(o.warnings.noProfileSymbol);
+    EXPECT_FALSE(o.warnings.noProfileSymbol) << "the fpc line `profiler options --fpc` prints defines it";
     EXPECT_EQ(o.definedSymbols.rfind("FPC ", 0), 0u);
 
     o = Read(BuildConfig::Release);
@@ -201,6 +201,98 @@ TEST_F(LazarusOptions, ModeChosenByNameAndItsOwnPaths)
     EXPECT_FALSE(Read().warnings.noExeDir);
     // The session file is only read.
     EXPECT_EQ(tempograf_test::ReadFile(dir_ + "/app.lps"), Lps("Debug"));
+}
+
+TEST_F(LazarusOptions, ReadAgainWithTheModeItWasReadWith)
+{
+    // The window reads a project again with the configuration of the last reading: the mode read
+    // is named by it, so the same mode comes back and no warning appears.
+    struct Case {
+        const char* active;
+        BuildConfig config;
+        const char* user;
+    };
+    for (const Case& c : {Case{"Debug", BuildConfig::Debug, ""}, Case{"Release", BuildConfig::Release, ""},
+                          Case{"Default", BuildConfig::User, "Default"}}) {
+        WriteFile(dir_ + "/app.lps", Lps(c.active));
+        const ProjectOptions first = Read();
+        EXPECT_EQ(first.buildMode, c.active);
+        EXPECT_EQ(first.config, c.config) << c.active;
+        EXPECT_EQ(first.userConfig, c.user);
+        const ProjectOptions again = Read(first.config, first.userConfig);
+        EXPECT_EQ(again.buildMode, c.active);
+        EXPECT_FALSE(again.warnings.unknownUserConfig) << c.active;
+    }
+    // Debug or Release that the .lpi lacks: the active mode, silently ("Unknown user configuration !"
+    // belongs to a user configuration).
+    WriteFile(dir_ + "/app.lpi", "<CONFIG><ProjectOptions><BuildModes><Item Name=\"Default\" Default=\"True\"/>"
+                                 "</BuildModes></ProjectOptions></CONFIG>");
+    for (BuildConfig config : {BuildConfig::Debug, BuildConfig::Release}) {
+        const ProjectOptions o = Read(config);
+        EXPECT_EQ(o.buildMode, "Default");
+        EXPECT_FALSE(o.warnings.unknownUserConfig);
+    }
+    EXPECT_TRUE(Read(BuildConfig::User, "Nightly").warnings.unknownUserConfig);
+}
+
+TEST(FreePascalProgram, WithoutProjectFileBuiltWithFpcsDefaults)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    const std::string dir = tmp / "plain";
+    for (const char* name : {"tool.pas", "other.lpr", "Delphi.dpr"})
+        WriteFile(dir + "/" + name, "program p;\nbegin\nend.\n");
+    for (const char* name : {"tool.pas", "other.lpr"}) {
+        ProjectOptionsInput in;
+        in.projectPath = dir + "/" + name;
+        in.ideNumber = 1;
+        const ProjectOptions o = ReadProjectOptions(in);
+        EXPECT_EQ(o.optionFileKind, OptionFileKind::None) << name;
+        EXPECT_TRUE(IsFreePascalProject(o));
+        EXPECT_FALSE(o.warnings.noOptionFile) << "fpc needs no project file";
+        EXPECT_FALSE(o.warnings.noProfileSymbol);
+        EXPECT_EQ(o.definedSymbols.rfind("FPC ", 0), 0u) << o.definedSymbols;
+        EXPECT_EQ(o.definedSymbols.find("WIN32"), std::string::npos) << o.definedSymbols;
+        EXPECT_EQ(o.syntaxMode, "") << "the mode the user builds with";
+        EXPECT_EQ(o.exeDir, dir);
+        const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
+        EXPECT_EQ(FpcBuildArguments(o, "/opt/tg"),
+                  (std::vector<std::string>{"fpc", "-dPROFILE", "-Fu/opt/tg", "-o" + dir + "/" + stem, dir + "/" + name}));
+    }
+    // A program beside an option file of the IDE's kind is read with it.
+    WriteFile(dir + "/tool.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=MENDED\r\n");
+    ProjectOptionsInput withDof;
+    withDof.projectPath = dir + "/tool.pas";
+    withDof.ideNumber = 1;
+    const ProjectOptions dof = ReadProjectOptions(withDof);
+    EXPECT_EQ(dof.optionFileKind, OptionFileKind::Dof);
+    EXPECT_EQ(dof.definedSymbols.rfind("MENDED ", 0), 0u) << dof.definedSymbols;
+
+    // A Delphi program stays one: its IDE's option file and warnings.
+    ProjectOptionsInput in;
+    in.projectPath = dir + "/Delphi.dpr";
+    in.ideNumber = 1;
+    const ProjectOptions delphi = ReadProjectOptions(in);
+    EXPECT_EQ(delphi.optionFileKind, OptionFileKind::Dof);
+    EXPECT_TRUE(delphi.warnings.noOptionFile);
+    EXPECT_NE(delphi.definedSymbols.find("WIN32"), std::string::npos);
+
+    EXPECT_EQ(FindProgramFile(dir, "TOOL"), dir + "/tool.pas");
+    EXPECT_EQ(FindProgramFile(dir, "Delphi"), dir + "/Delphi.dpr");
+    EXPECT_EQ(FindProgramFile(dir, "none"), "");
+}
+
+TEST(LazarusProject, VersionOfTheLazarusFound)
+{
+    TempDir tmp;
+    const std::string dir = tmp / "lazarus";
+    EXPECT_EQ(LazarusVersion(dir), "") << "no version file";
+    WriteFile(dir + "/ide/version.inc", "'2.2.6+dfsg2-2'\n");
+    EXPECT_EQ(LazarusVersion(dir), "2.2.6") << "the distribution's suffix is no part of it";
+    WriteFile(dir + "/ide/version.inc", "'3.0'");
+    EXPECT_EQ(LazarusVersion(dir), "3.0");
+    WriteFile(dir + "/ide/version.inc", "garbage");
+    EXPECT_EQ(LazarusVersion(dir), "");
 }
 
 TEST_F(LazarusOptions, FpcCommandLine)

@@ -76,7 +76,7 @@ TEST_F(ProjectOptionsTest, DofGivesSymbolsSwitchesAndDirectories)
     EXPECT_TRUE(WarningTexts(o).empty());
     EXPECT_TRUE(o.logLines.empty());
     ApplyToSettings(o);
-    EXPECT_EQ(shell::ReadProjString("Directories", "OutputDir", ""), "bin");
+    EXPECT_EQ(common::ReadProjString("Directories", "OutputDir", ""), "bin");
 }
 
 TEST_F(ProjectOptionsTest, ProfileSymbolIsFoundAsTextInTheSymbols)
@@ -225,7 +225,7 @@ TEST_F(ProjectOptionsTest, DprojUserConfigurationTokenAndFileChoices)
     EXPECT_EQ(o.config, BuildConfig::Release);
     EXPECT_EQ(o.platform, TargetPlatform::Win32);
     ApplyToSettings(o);
-    EXPECT_EQ(shell::ProfileIniPath(), app + "/Win32/Release/profile.ini");
+    EXPECT_EQ(common::ProfileIniPath(), app + "/Win32/Release/profile.ini");
     // Below Delphi XE2 there is no platform choice.
     o = Read(app, 12, {}, "", TargetPlatform::Win64);
     EXPECT_EQ(o.platform, TargetPlatform::Win32);
@@ -375,7 +375,8 @@ TEST_F(ProjectOptionsTest, OptionFileIsFoundByNameExactlyFirstThenInAnyCase)
 TEST_F(ProjectOptionsTest, ProjectWithoutOptionFileDefaults)
 {
     TempDir dir;
-    WriteFile(dir / "sub/Prog.pas", "program Prog; begin end.");
+    // A Delphi program (a .pas or .lpr without option file is a Free Pascal program instead).
+    WriteFile(dir / "sub/Prog.dpr", "program Prog; begin end.");
     const struct {
         int ide;
         std::optional<TargetPlatform> platform;
@@ -390,7 +391,7 @@ TEST_F(ProjectOptionsTest, ProjectWithoutOptionFileDefaults)
     };
     for (const auto& c : cases) {
         ProjectOptionsInput in;
-        in.projectPath = dir / "sub/Prog.pas";
+        in.projectPath = dir / "sub/Prog.dpr";
         in.ideNumber = c.ide;
         in.platform = c.platform;
         for (const ProjectOptions& o : {DefaultProjectOptions(in), ReadProjectOptions(in)}) {

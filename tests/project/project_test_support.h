@@ -13,7 +13,7 @@
 
 #include "platform/registry_store.h"
 #include "project/ide_table.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include <sys/wait.h>
 
@@ -53,7 +53,7 @@ public:
     RegistrySandbox() : path_(dir_ / "registry.reg")
     {
         setenv("TEMPOGRAF_REGISTRY", path_.c_str(), 1);
-        shell::SetRegistryPath(path_);
+        common::SetRegistryPath(path_);
     }
     // The store stays selected after the sandbox ends: a missing file reads as empty, and no
     // later test can reach the user's real store by accident.

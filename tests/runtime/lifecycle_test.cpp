@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, LocationFileThatCannotBeCreatedIsFatal)
     WriteList({"2,U-A;/p;1"});
     ::mkdir((exe_ + ".tx3").c_str(), 0755);
     EXPECT_EXIT(Start(), testing::ExitedWithCode(70),
-                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.tx3\\]\n$");
+                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.tx3\\]: Is a directory\n$");
 }
 
 TEST_F(LifecycleTest, DeactivationListThatCannotBeReadIsFatal)
@@ -150,7 +150,7 @@ TEST_F(LifecycleTest, DeactivationListThatCannotBeReadIsFatal)
     WriteList({"2,U-A;/p;1"});
     ::mkdir((exe_ + ".swo").c_str(), 0755);
     EXPECT_EXIT(Start(), testing::ExitedWithCode(70),
-                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.swo\\]\n$");
+                "^Tempograf: ERROR at file access \\[" + exe_ + "\\.swo\\]: not a regular file\n$");
 }
 
 // --- calibration arithmetic ----------------------------------------------------------------------

@@ -2,7 +2,8 @@
 # Online control end to end: a console program instrumented by "profiler profile", built with
 # fpc -dPROFILE, started inactive and steered by "profiler control": start, write, stop, write.
 # The result files hold two runs with the exact calls of their intervals, in single-thread and
-# in multi-thread mode. Another user cannot reach the program's control socket.
+# in multi-thread mode. Another user cannot reach the program's control socket; --list names a
+# stopped program as not answering instead of waiting for it.
 # Usage: online_control_e2e.sh BIN_DIR SOURCE_DIR
 set -uo pipefail
 BIN="$1"
@@ -17,7 +18,7 @@ failures=0
 PID=""
 CREATED_USER=""
 cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  [ -n "$PID" ] && { kill "$PID"; kill -CONT "$PID"; } 2>/dev/null
   [ -n "$CREATED_USER" ] && userdel "$CREATED_USER" 2>/dev/null
   if [ "$failures" -eq 0 ]; then rm -rf "$WORK"; else echo "kept: $WORK"; fi
 }
@@ -72,11 +73,11 @@ for mode in 0 1; do
   ticks 3
   # 3 ticks of 1 + 100 calls, the answer with its total, and the wait for the next request.
   expect_has "$label status while measuring" "$(control "$PID" status)" "calls so far: 306"
-  expect_has "$label write" "$(control "$PID" write)" "results written (1 runs written so far)"
+  expect_has "$label write" "$(control "$PID" write)" "results written (run 1)"
   ticks 4
   expect_has "$label stop" "$(control Online stop)" "measurement stopped"
   ticks 5                                           # not measured
-  expect_has "$label second write" "$(control Online write)" "(2 runs written so far)"
+  expect_has "$label second write" "$(control Online write)" "results written (run 2)"
   status="$(control Online status)"
   expect_has "$label status at the end" "$status" "measurement: inactive"
   expect_has "$label status at the end" "$status" "runs written: 2"
@@ -108,6 +109,20 @@ for mode in 0 1; do
     else
       echo "not root: the other-user checks need useradd (skipped)"
     fi
+  fi
+  expect_eq "$label list" "$(control --list)" "$PID Online"
+  if [ "$mode" = 1 ]; then
+    # A stopped program keeps its socket but answers nothing: every --list ends and names it,
+    # also after its socket's queue has filled up with the earlier calls' connections.
+    kill -STOP "$PID"
+    for call in 1 2 3 4 5 6 7; do
+      listed="$(timeout 60 "$PROFILER" control --list 2> list.err)"
+      expect_eq "stopped program: --list $call exit code" "$?" "0"
+      expect_eq "stopped program: --list $call" "$listed" ""
+      expect_has "stopped program: --list $call" "$(cat list.err)" "Online (process $PID) does not answer"
+    done
+    kill -CONT "$PID"
+    expect_eq "list when it goes on" "$(control --list)" "$PID Online"
   fi
   ticks -1
   wait "$PID"

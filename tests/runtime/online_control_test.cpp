@@ -57,7 +57,8 @@ TEST_P(OnlineControlTest, StartWriteStopWriteClear)
     EXPECT_EQ(measuring.multiThread, GetParam());
     EXPECT_EQ(std::string(measuring.resultBase), exe_);
 
-    ASSERT_EQ(FromOtherThread(kProfControlWrite), 1); // Main still open: closed and counted
+    // Main still open: closed and counted. The answer names the run.
+    ASSERT_EQ(FromOtherThread(kProfControlWrite), kProfControlNothingWritten + 1);
     EXPECT_EQ(State().runsWritten, 1);
     EXPECT_EQ(State().active, 1);
     Leave(2); // its exit is unmatched now and changes nothing
@@ -66,7 +67,9 @@ TEST_P(OnlineControlTest, StartWriteStopWriteClear)
     ASSERT_EQ(FromOtherThread(kProfControlStop), 1);
     Enter(3);
     Leave(3); // stopped: not counted
-    ASSERT_EQ(FromOtherThread(kProfControlWrite), 1);
+    ASSERT_EQ(FromOtherThread(kProfControlWrite), kProfControlNothingWritten + 2);
+    // Nothing called since: the run number is used up, nothing is appended.
+    ASSERT_EQ(FromOtherThread(kProfControlWrite), kProfControlNothingWritten);
 
     ASSERT_EQ(FromOtherThread(kProfControlStart), 1);
     Enter(3);
@@ -79,12 +82,12 @@ TEST_P(OnlineControlTest, StartWriteStopWriteClear)
 
     // No thread marker: the writes from the other thread left slot 0 to the measuring thread.
     EXPECT_EQ(File(".tx2"), "1;0;MINMAXOFF;CALLGRON;\r\n2;0;MINMAXOFF;CALLGRON;\r\n"
-                            "3;0;MINMAXOFF;CALLGRON;\r\n");
+                            "4;0;MINMAXOFF;CALLGRON;\r\n");
     EXPECT_EQ(Line("Main", 1)[kCalls], "1");
     EXPECT_EQ(Line("Work", 1)[kCalls], "1");
     EXPECT_TRUE(Line("Main", 2).empty());
     EXPECT_EQ(Line("Work", 2)[kCalls], "1");
-    EXPECT_EQ(Line("Work", 3)[kCalls], "1");
+    EXPECT_EQ(Line("Work", 4)[kCalls], "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadModes, OnlineControlTest, ::testing::Values(0, 1));

@@ -59,7 +59,7 @@ if wait_for step1; then
   expect_has "status" "$status" "runs written: 2"
   expect_has "start through the window" "$(control start)" "measurement started, by the online window"
   if wait_for step2; then
-    expect_has "write through the window" "$(control write)" "results written (3 runs written so far), by the online window"
+    expect_has "write through the window" "$(control write)" "results written (run 3), by the online window"
     expect_has "stop through the window" "$(control stop)" "measurement stopped, by the online window"
     wait_for step3
   fi

@@ -1,7 +1,7 @@
 // End to end: Free Pascal testees with hand-written measuring statements, built with
 // fpc -Mdelphi -dPROFILE against the interface units of the build tree, run with Chronolib
 // beside them, and their result files checked.
-#include "support/test_support.h"
+#include "pascal_testee.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,8 @@ namespace {
 
 using tempograf_test::BinDir;
 using tempograf_test::ReadFile;
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using runtime_test::PascalTestee;
+using runtime_test::RunResult;
 
 // Result lines keyed by method name (field 4), split into fields.
 std::map<std::string, std::vector<std::string>> ResultLines(const std::string& bytes)
@@ -60,55 +56,6 @@ std::map<std::string, std::string> Callers(const std::vector<std::string>& f)
     return callers;
 }
 
-class PascalTestee : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/chronolib-e2e-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
-    }
-
-    // Copies a fixture and builds its program; the runtime libraries go beside it.
-    void Build(const std::string& fixture, const std::string& program, bool profile = true,
-               const std::string& mode = "delphi")
-    {
-        fs::copy(fs::path(RUNTIME_FIXTURE_DIR) / fixture, dir_,
-                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-        fs::create_directories(dir_ / "units");
-        for (const char* lib : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
-            fs::copy_file(fs::path(BinDir()) / lib, dir_ / lib, fs::copy_options::overwrite_existing);
-        const std::string cmd = "cd '" + dir_.string() + "' && fpc -M" + mode + " " +
-                                (profile ? "-dPROFILE " : "") + "-Fu'" + BinDir() + "' -Fi'" + BinDir() +
-                                "' -FU'" + (dir_ / "units").string() + "' " + program + " > build.log 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir_ / "build.log");
-        exe_ = dir_ / fs::path(program).stem();
-    }
-
-    RunResult Run(const std::string& env = "")
-    {
-        const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + exe_.string() +
-                                "' > run.out 2> run.err";
-        const int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadFile(dir_ / "run.out");
-        r.err = ReadFile(dir_ / "run.err");
-        return r;
-    }
-
-    std::string Result(const std::string& ext) const { return ReadFile(exe_.string() + ext); }
-
-    fs::path dir_;
-    fs::path exe_;
-};
 
 TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
 {

@@ -260,7 +260,7 @@ TEST_F(ResultFilesTest, UnwritableResultFileIsReportedAndTheTesteeGoesOn)
     testing::internal::CaptureStderr();
     ProfAppendResults(false);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Tempograf: ERROR writing to result file [" + exe_ + ".txt]\n");
+    EXPECT_EQ(err, "Tempograf: ERROR writing to result file [" + exe_ + ".txt]: Is a directory\n");
     EXPECT_EQ(File(".tx2"), "1;0;MINMAXOFF;CALLGRON;\r\n");
     // Statistics were reset: the next run starts from zero and is still counted.
     Enter(2);
@@ -281,7 +281,7 @@ TEST_F(ResultFilesTest, UnwritableHeaderFileStopsTheRunOnly)
     testing::internal::CaptureStderr();
     ProfAppendResults(false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Tempograf: ERROR writing to result header file [" + exe_ + ".tx2]\n");
+              "Tempograf: ERROR writing to result header file [" + exe_ + ".tx2]: Is a directory\n");
     EXPECT_EQ(File(".txt"), "");
 }
 
@@ -307,7 +307,7 @@ TEST_F(ResultFilesTest, AFullDiskIsReportedForEveryResultFileItCuts)
         Leave(2);
         testing::internal::CaptureStderr();
         ProfAppendResults(true);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tempograf: " + std::string(c.message) + " [" + path + "]\n")
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tempograf: " + std::string(c.message) + " [" + path + "]: No space left on device\n")
             << c.ext;
         ::unlink(path.c_str());
         ProfUnInitTimer();
@@ -319,7 +319,7 @@ TEST_F(ResultFilesTest, MissingProcedureListIsReportedAndCallsGetGeneratedNames)
     testing::internal::CaptureStderr();
     Start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Tempograf: ERROR at file access [" + dir_ + "/proflst.asc] No measurement results will be stored!\n");
+              "Tempograf: ERROR at file access [" + dir_ + "/proflst.asc]: the file does not exist No measurement results will be stored!\n");
     Enter(5);
     Leave(5);
     ProfAppendResults(true);

@@ -249,3 +249,28 @@ TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
     EXPECT_EQ(filer.FindIncludeFile("a.inc"), f.dir.File("lib1/a.inc"));
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
 }
+
+TEST(IncFiler, SearchSeesTheFilesTheRunWritesMeanwhile)
+{
+    // The directories are listed once per filer: the backups its own rewrites make and delete
+    // must show in the answers all the same.
+    Fixture f;
+    const std::string src = f.dir.File("p/U.pas");
+    WriteFile(src, "unit U;\r\n{$I a.inc}\r\nend.\r\n");
+    WriteFile(f.dir.File("p/a.inc"), "// a\r\n");
+
+    TIncFiler filer(f.runLog);
+    ASSERT_EQ(filer.OpenSource(src, "U"), 0);
+    EXPECT_EQ(filer.FindIncludeFile("A.INC_SAV"), "");
+    int opened = 0;
+    CopyFollowingIncludes(filer, opened);
+    ASSERT_EQ(opened, 1);
+    // a.inc is rewritten; its backup stays until the source is settled.
+    ASSERT_TRUE(Exists(f.dir.File("p/a.inc_SAV")));
+    EXPECT_EQ(filer.FindIncludeFile("A.INC_SAV"), f.dir.File("p/a.inc_SAV"));
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Done));
+    ASSERT_FALSE(Exists(f.dir.File("p/a.inc_SAV")));
+    ASSERT_EQ(filer.OpenSource(src, "U"), 0);
+    EXPECT_EQ(filer.FindIncludeFile("A.INC_SAV"), "");
+    ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
+}

@@ -69,3 +69,100 @@ TEST(CreateLog, InsideTheInstallDirectoryOnly)
     for (const Case& c : cases)
         EXPECT_EQ(IsInsideDirectory(inst, c.path), c.inside) << c.path;
 }
+
+// Lines come back without their line ends, whatever the editor wrote; a reinstall writes the
+// records it carries over first, and the installation's own records then are not written twice.
+TEST(CreateLog, ReadsLinesAndWritesEachRecordOnce)
+{
+    TempDir t;
+    t.Write("edited.log", "/i/profiler\r\n-7\n\r\n+K;V\r\r\n/i/last");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadLogLines(t.File("edited.log"), lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"/i/profiler", "-7", "", "+K;V", "/i/last"}));
+    EXPECT_FALSE(ReadLogLines(t.File("missing.log"), lines));
+
+    CreateLogWriter w;
+    ASSERT_TRUE(w.Create(t.File("CREATE.LOG")));
+    w.Add(">+/home/u/.lazarus/environmentoptions.xml");
+    w.Add("/i/profiler");
+    w.Add("/i/profiler");
+    w.Add("-7", true);
+    w.SetRecording(false);
+    w.Add("/i/setup");
+    w.Add("-7", true);
+    EXPECT_TRUE(w.Has("/i/profiler"));
+    EXPECT_FALSE(w.Has("/i/setup"));
+    w.Close();
+    EXPECT_EQ(t.Read("CREATE.LOG"), ">+/home/u/.lazarus/environmentoptions.xml\r\n/i/profiler\r\n-7\r\n");
+    // A new log, once committed, starts empty.
+    ASSERT_TRUE(w.Create(t.File("CREATE.LOG")));
+    w.Add("/i/profiler");
+    ASSERT_TRUE(w.Commit());
+    w.Close();
+    EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n");
+}
+
+// Over an old log the new one takes its place only when committed (after the installation's files
+// are copied); given up, the old log stays and learns the records it lacks.
+TEST(CreateLog, AnOldLogIsReplacedOnlyAtCommit)
+{
+    TempDir t;
+    const std::string log = t.File("CREATE.LOG");
+    t.Write("CREATE.LOG", "/i/profiler\r\n-7\r\n");
+    {
+        CreateLogWriter w;
+        ASSERT_TRUE(w.Create(log));
+        w.Add("/i/profiler");
+        w.Add("/i/new-file");
+        EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n-7\r\n");
+    }
+    EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n-7\r\n/i/new-file\r\n");
+
+    t.Write("CREATE.LOG", "/i/profiler\r\n-7"); // edited: no line end at the end
+    {
+        CreateLogWriter w;
+        ASSERT_TRUE(w.Create(log));
+        w.Add("/i/other");
+    }
+    EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n-7\r\n/i/other\r\n");
+
+    {
+        CreateLogWriter w;
+        ASSERT_TRUE(w.Create(log));
+        w.Add("/i/profiler");
+        ASSERT_TRUE(w.Commit());
+        EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n");
+        w.Add("-9");
+        EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n-9\r\n");
+    }
+    EXPECT_EQ(t.Read("CREATE.LOG"), "/i/profiler\r\n-9\r\n");
+
+    // Without an old log every record is on disk at once: an installation cut short is recorded.
+    CreateLogWriter fresh;
+    ASSERT_TRUE(fresh.Create(t.File("fresh.log")));
+    fresh.Add("/i/profiler");
+    EXPECT_EQ(t.Read("fresh.log"), "/i/profiler\r\n");
+}
+
+TEST(CreateLog, LazarusRecordsTellWhatSetupMadeBesidesTheTool)
+{
+    struct Case {
+        const char* line;
+        bool element, file, directory;
+    } cases[] = {
+        {">/h/.lazarus/environmentoptions.xml", false, false, false},
+        {">+/h/.lazarus/environmentoptions.xml", true, false, false},
+        {">*+/h/.lazarus/environmentoptions.xml", true, true, false},
+        {">#*+/h/.lazarus/environmentoptions.xml", true, true, true},
+    };
+    for (const Case& c : cases) {
+        const LogRecord r = ParseLogRecord(c.line);
+        ASSERT_EQ(r.kind, RecordKind::LazarusTool) << c.line;
+        const LazarusRecord l = ParseLazarusRecord(r.path);
+        EXPECT_EQ(l.file, "/h/.lazarus/environmentoptions.xml") << c.line;
+        EXPECT_EQ(l.createdElement, c.element) << c.line;
+        EXPECT_EQ(l.createdFile, c.file) << c.line;
+        EXPECT_EQ(l.createdDirectory, c.directory) << c.line;
+        EXPECT_EQ(FormatLazarusRecord(l), c.line);
+    }
+}

@@ -158,3 +158,42 @@ TEST(IdeRegistration, PassCopiesRegistersAndStopsAfterTheFirstFailure)
               "Interface for Tempograf viewer");
     EXPECT_FALSE(h.run.errorFlag);
 }
+
+// A "+" record takes out only a value setup writes, whatever an edited log names.
+TEST(IdeRegistration, ValueRecordsRemoveOnlySetupsOwnValues)
+{
+    const std::string d7Packages = kD7 + "\\Known IDE Packages";
+    const std::string d2005Assemblies = kD2005 + "\\Known IDE Assemblies";
+    const std::string xe2Named = kXE2 + "\\Transfer\\Tempograf";
+    struct Case {
+        std::string key, value;
+        bool setups;
+    } cases[] = {
+        {d7Packages, "/ides/d7/Bin/Navlink70.bpl", true},
+        {d7Packages, "$(DELPHI)/bin/Navlink70.bpl", true},
+        {d7Packages, "$(DELPHI)\\bin\\Navlink70.bpl", true},
+        {"hkey_current_user\\software\\borland\\delphi\\7.0\\known ide packages", "/x/NAVLINK70.BPL", true},
+        {d2005Assemblies, "/ides/d2005/Bin/Navlink90.dll", true},
+        {xe2Named, "Path", true},
+        {xe2Named, "title", true},
+        {d7Packages, "$(DELPHI)\\Bin\\dclstd70.bpl", false},    // the IDE's own package
+        {d7Packages, "/ides/d7/Bin/Navlink60.bpl", false},      // another row's link file
+        {d7Packages, "Navlink70.bpl", false},                   // setup always names a directory
+        {d7Packages, "/x/Navlink70.bpl.old", false},
+        {kD7 + "\\Known IDE Assemblies", "/x/Navlink70.bpl", false}, // not the row's list
+        {kD7 + "\\Transfer", "Title0", false},                  // a numbered slot of another tool
+        {kD7 + "\\Transfer", "Count", false},
+        {xe2Named, "Order", false},
+        {kXE2 + "\\Transfer\\GExperts", "Path", false},
+        {"HKEY_CURRENT_USER\\Software\\Other\\Known IDE Packages", "/opt/other/Navlink70.bpl", false},
+        {"HKEY_CURRENT_USER\\Software\\Tempograf", "LANGUAGE", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSetupRegistryValue(c.key, c.value), c.setups) << c.key << ";" << c.value;
+        Fixture f;
+        f.store.WriteValue(c.key, c.value, "data");
+        EXPECT_EQ(RemoveRegistryValue(f.run, c.key, c.value), c.setups) << c.key << ";" << c.value;
+        std::string v;
+        EXPECT_EQ(f.store.ReadValue(c.key, c.value, v), !c.setups) << c.key << ";" << c.value;
+    }
+}

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
+#include "platform/environment.h"
 #include "platform/registry_store.h"
 #include "support/test_support.h"
 
@@ -56,6 +58,8 @@ TEST(InstallPaths, PageStateFromRegistryAndSetupDirectory)
     store.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\9.0", "RootDir", t.File("xe2"));
     store.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\8.0", "RootDir", t.File("missing"));
     t.Write("setup/Navlink17.bpl", "");
+    const std::string path = platform::GetEnv("PATH");
+    ::setenv("PATH", t.File("no-bin").c_str(), 1); // no Lazarus installed
     SetupPageState s;
     s.Init(store, t.File("setup") + "/", t.File("no-lazarus"));
     auto box = [&](int n) {
@@ -74,6 +78,14 @@ TEST(InstallPaths, PageStateFromRegistryAndSetupDirectory)
     EXPECT_TRUE(box(15).enabled);
     EXPECT_FALSE(s.uninstallPage);
     EXPECT_FALSE(s.lazarus); // a directory without environmentoptions.xml is no configuration
+    // ... unless Lazarus is installed: the installation makes it as Lazarus's first start would.
+    t.Write("lazbin/lazarus-ide", "#!/bin/sh\n");
+    ::chmod(t.File("lazbin/lazarus-ide").c_str(), 0755);
+    ::setenv("PATH", t.File("lazbin").c_str(), 1);
+    s.Init(store, t.File("setup") + "/", t.File("no-lazarus"));
+    EXPECT_TRUE(s.lazarus);
+    EXPECT_EQ(s.lazarusConfigs, std::vector<std::string>{t.File("no-lazarus")});
+    ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(s.Label3(), "Please use Setup program stored in the directory");
     s.SetIdeChecked(7, true);
     s.SetIdeChecked(14, true); // disabled: stays unchecked

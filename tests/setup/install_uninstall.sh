@@ -13,27 +13,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { grep -qF -- "$2" "$1" || { echo "--- $1:"; cat "$1"; fail "$1 lacks: $2"; }; }
 
 export HOME="$P/home" XDG_DATA_HOME="$P/share" TEMPOGRAF_REGISTRY="$P/registry.reg"
+# A profiler of the user's running meanwhile would stop setup at its start note.
+export XDG_RUNTIME_DIR="$P/probe/run"
+mkdir -p -m 700 "$P/probe/run"
 mkdir -p "$HOME" "$P/share/applications" "$P/ides/d7/Bin" "$P/ides/xe2/bin" "$P/lazarus" "$P/outside/dir"
 echo keep > "$P/outside/file.txt"; echo keep > "$P/outside/dir/a.txt"
 template=/etc/lazarus/environmentoptions.xml
 [ -f "$template" ] || template="$(ls /etc/lazarus-*/environmentoptions.xml | head -1)"
 cp "$template" "$P/lazarus/environmentoptions.xml"
-# The store as the profiler writes it (so that a rewrite changes no byte).
-cat > "$TEMPOGRAF_REGISTRY" <<REG
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\7.0]
-"RootDir"="$P/ides/d7"
-
-[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Transfer]
-"Title0"="Grep"
-"Path0"="C:\\\\Tools\\\\grep.exe"
-"Title1"="Make"
-"Path1"="make"
-"Count"=dword:00000002
-
-[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Known IDE Packages]
-"\$(DELPHI)\\\\Bin\\\\dclstd70.bpl"="Borland Standard Components"
+# source-relative helpers: seed_registry, snapshot
+. "$SRC/tests/setup/prefix.sh"
+seed_registry <<REG
 
 [HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\9.0]
 "RootDir"="$P/ides/xe2"
@@ -47,10 +37,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\9.0\\Known IDE Packages]
 "\$(BDS)\\\\bin\\\\dcloffice2k160.bpl"="Microsoft Office Sample Automation Server Wrapper Components"
 REG
-chmod 600 "$TEMPOGRAF_REGISTRY"
-touch "$TEMPOGRAF_REGISTRY.lock" && chmod 600 "$TEMPOGRAF_REGISTRY.lock" # the store's own lock file
 mkdir -p "$P/probe"
-snapshot() { (cd "$P" && find . -path ./probe -prune -o -printf '%p %y %m\n' | sort && find . -path ./probe -prune -o -type f -print0 | sort -z | xargs -0 md5sum); }
 snapshot > "$P/../before-$$.txt"
 trap 'rm -rf "$P" "$P/../before-$$.txt"' EXIT
 

@@ -1,7 +1,7 @@
 // The activating-methods rules on real procedure lists: loading the tree and the marked methods,
 // expanding units, which nodes can be chosen, adding (never twice, never a 33rd), deleting,
 // saving the marks back, and the question before closing.
-#include "state/activation_editor.h"
+#include "shell/state/activation_editor.h"
 
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // The excluded-directories lists: filling, copying with and without subdirectories, deleting back,
 // in-place edits, and the question Save+Close asks.
-#include "state/exclusion_editor.h"
+#include "shell/state/exclusion_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The main window's rules without a window: warnings, notices, captions, tabs and what clicks
 // write to profile.ini, as tables of cases over a small project on disk.
-#include "state/main_window_state.h"
+#include "shell/state/main_window_state.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 using namespace shell;
+using namespace common;
 
 namespace {
 
@@ -230,4 +231,87 @@ TEST_F(MainWindowStateTest, PlatformAndBuildConfigurationReadTheProjectAgain)
     EXPECT_TRUE(s.BuildConfigChanged(project::BuildConfig::Release, ""));
     EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::Debug, ""));
     EXPECT_FALSE(s.BuildConfigChanged(project::BuildConfig::Release, ""));
+
+    // The configuration stored on close comes back at the next start, over the file's.
+    s.BuildConfigChanged(project::BuildConfig::Debug, "");
+    s.SaveOnClose({});
+    EXPECT_EQ(ReadRegInt("BCONFIG", -1), 0);
+    MainWindowState next;
+    Start(next, 13, dir_.File("App.dpr"));
+    EXPECT_EQ(next.Project().config, project::BuildConfig::Debug);
+    EXPECT_EQ(next.Project().exeDir, exe("Win32/Debug"));
+    // A window that offered no configuration (Delphi 3) leaves the stored one alone.
+    MainWindowState old;
+    Start(old, 1, dir_.File("App.dpr"));
+    old.SaveOnClose({});
+    EXPECT_EQ(ReadRegInt("BCONFIG", -1), 0);
+}
+
+TEST_F(MainWindowStateTest, LazarusProjectAndFreePascalProgramLookLikeThemselves)
+{
+    dir_.Write("laz/gui.lpr", "program gui;\nbegin\nend.\n");
+    dir_.Write("laz/gui.lpi",
+               "<CONFIG><ProjectOptions><BuildModes><Item Name=\"Default\" Default=\"True\"/>"
+               "<Item Name=\"Debug\"><CompilerOptions><Other><CustomOptions Value=\"-dDEBUGLOG\"/></Other>"
+               "</CompilerOptions></Item><Item Name=\"Release\"/></BuildModes>"
+               "<RequiredPackages><Item><PackageName Value=\"LCL\"/></Item></RequiredPackages></ProjectOptions>"
+               "<CompilerOptions><Target><Filename Value=\"gui\"/></Target></CompilerOptions></CONFIG>");
+    dir_.Write("laz/gui.lps", "<CONFIG><ProjectSession><BuildModes Active=\"Release\"/></ProjectSession></CONFIG>");
+    WriteRegString("RTLIB", "1"); // FMX from a Delphi XE2 session
+    MainWindowState s;
+    Start(s, 13, dir_.File("laz/gui.lpr"));
+    ASSERT_TRUE(s.FreePascal());
+    ASSERT_EQ(s.IdeBoxTexts().size(), 1u);
+    EXPECT_EQ(s.IdeBoxTexts()[0].rfind("Lazarus", 0), 0u) << s.IdeBoxTexts()[0];
+    EXPECT_FALSE(s.IdeBoxEnabled());
+    EXPECT_FALSE(s.PlatformShown()) << "no Windows platform for it";
+    EXPECT_EQ(s.FirstLibraryName(), "LCL");
+    EXPECT_EQ(s.SecondLibraryName(), "- - -");
+    EXPECT_FALSE(s.SecondLibraryEnabled());
+    EXPECT_EQ(s.Options().library, ClassLibrary::Vcl) << "LCL programs use the first interface unit";
+    EXPECT_TRUE(s.BuildConfigEnabled());
+    EXPECT_EQ(s.BuildModes(), (std::vector<std::string>{"Default", "Debug", "Release"}));
+    EXPECT_EQ(s.Project().buildMode, "Release") << "the active one";
+    const std::string symbols = " " + s.Project().definedSymbols + " ";
+    for (const char* sym : {" LCL ", " FPC ", " UNIX ", " LINUX ", " FPC_OBJFPC "})
+        EXPECT_NE(symbols.find(sym), std::string::npos) << sym << symbols;
+    EXPECT_EQ(symbols.find("WIN32"), std::string::npos) << symbols;
+    for (const char* w : {"NoDof1", "NoPro1", "NoPro3", "UnknownLab", "NoSelect"})
+        EXPECT_FALSE(On(s, w)) << w;
+
+    // Read again (the window activated): the same mode, still no warning.
+    s.Reread();
+    EXPECT_EQ(s.Project().buildMode, "Release");
+    EXPECT_FALSE(On(s, "UnknownLab"));
+    struct Case {
+        const char* chosen;
+        const char* read;
+        bool unknown;
+    };
+    for (const Case& c : {Case{"Debug", "Debug", false}, Case{"Default", "Default", false}, Case{"Nightly", "Release", true}}) {
+        s.BuildModeChosen(c.chosen);
+        EXPECT_EQ(s.Project().buildMode, c.read) << c.chosen;
+        EXPECT_EQ(On(s, "UnknownLab"), c.unknown) << c.chosen;
+        s.Reread();
+        EXPECT_EQ(s.Project().buildMode, c.read) << c.chosen;
+    }
+    s.BuildModeChosen("Debug");
+    EXPECT_NE(s.Project().definedSymbols.find("DEBUGLOG"), std::string::npos);
+
+    // A program without project file: Free Pascal, its run-time library, nothing to configure.
+    dir_.Write("plain/tool.pas", "program tool;\nbegin\nend.\n");
+    MainWindowState p;
+    Start(p, 1, dir_.File("plain/tool.pas"));
+    EXPECT_EQ(p.IdeBoxTexts(), std::vector<std::string>{"Free Pascal"});
+    EXPECT_EQ(p.FirstLibraryName(), "RTL");
+    EXPECT_FALSE(p.BuildConfigEnabled());
+    EXPECT_FALSE(p.AnyWarning());
+
+    // A Delphi project keeps the IDE list and Delphi's texts.
+    MainWindowState d;
+    Start(d, 8, program_);
+    EXPECT_FALSE(d.FreePascal());
+    EXPECT_EQ(d.IdeBoxTexts().size(), 3u);
+    EXPECT_EQ(d.FirstLibraryName(), "VCL");
+    EXPECT_TRUE(On(d, "NoDof1"));
 }

@@ -4,10 +4,10 @@
 // View, clean. The instrumented files equal what `profiler profile` writes, and cleaning gives
 // the sources back.
 #include "project/ide_install.h"
-#include "shell/language.h"
-#include "shell/settings.h"
-#include "project/ui/activation_window.h"
-#include "project/ui/exclusion_window.h"
+#include "common/language.h"
+#include "common/settings.h"
+#include "shell/ui/activation_window.h"
+#include "shell/ui/exclusion_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box.h"
@@ -15,6 +15,7 @@
 #include "shell/ui/program.h"
 #include "shell/ui/result_viewer.h"
 #include "shell/ui/screenshots.h"
+#include "support/picture_check.h"
 #include "support/test_support.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/viewer_window.h"
@@ -65,10 +66,10 @@ protected:
     void SetUp() override
     {
         App();
-        shell::SetRegistryPath(dir_.File("registry.reg"));
-        shell::SetCfgPath(dir_.File("profiler.cfi"));
-        shell::SetLanguageDirectory(BinDir());
-        shell::SetLanguage("ENGLISH");
+        common::SetRegistryPath(dir_.File("registry.reg"));
+        common::SetCfgPath(dir_.File("profiler.cfi"));
+        common::SetLanguageDirectory(BinDir());
+        common::SetLanguage("ENGLISH");
         ui::SetMessageBoxHandler([this](const QString& text, int buttons) {
             messages_ << text;
             return buttons == 1 ? ui::kOk : answer_;
@@ -78,8 +79,8 @@ protected:
     void TearDown() override
     {
         ui::SetMessageBoxHandler(nullptr);
-        shell::SetRegistryPath("");
-        shell::SetCfgPath("");
+        common::SetRegistryPath("");
+        common::SetCfgPath("");
     }
 
     template <class W>
@@ -155,11 +156,11 @@ TEST_F(MainWindowWidget, OptionRulesOnTheCheckBoxes)
     inh->click();
     EXPECT_FALSE(callGraph->isChecked());
     EXPECT_TRUE(deact->isChecked() && inh->isChecked());
-    EXPECT_EQ(shell::ReadProfileIniString("CALLGRAPH", ""), "0");
+    EXPECT_EQ(common::ReadProfileIniString("CALLGRAPH", ""), "0");
     callGraph->click();
     EXPECT_FALSE(deact->isChecked());
     EXPECT_FALSE(inh->isChecked());
-    EXPECT_EQ(shell::ReadProfileIniString("DEACTIVATE", ""), "0");
+    EXPECT_EQ(common::ReadProfileIniString("DEACTIVATE", ""), "0");
 
     // Twins follow each other; main thread only needs threads but keeps its check.
     EXPECT_FALSE(mainOnly->isEnabled());
@@ -182,7 +183,7 @@ TEST_F(MainWindowWidget, OptionRulesOnTheCheckBoxes)
     w.SetLanguage("DEUTSCH");
     EXPECT_EQ(threads->text(), QStringLiteral("Testobjekt enthält Threads"));
     EXPECT_EQ(Find<QPushButton>(w, "PreparePro")->text(), QStringLiteral("Instrumentieren"));
-    EXPECT_EQ(shell::ReadCfgString("LANGUAGE", ""), "DEUTSCH");
+    EXPECT_EQ(common::ReadCfgString("LANGUAGE", ""), "DEUTSCH");
     w.close();
 }
 
@@ -299,8 +300,8 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     ui::MainWindow::SetResultViewer(nullptr);
 
     // The viewer window itself, placed where the registry says, with the run's methods.
-    shell::WriteRegString("VIEWLEFT", "40");
-    shell::WriteRegString("VIEWWIDTH", "900");
+    common::WriteRegString("VIEWLEFT", "40");
+    common::WriteRegString("VIEWWIDTH", "900");
     view->click();
     viewer::ui::ViewerWindow* viewer = ui::OpenedViewer(&w);
     ASSERT_NE(viewer, nullptr);
@@ -326,10 +327,10 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/libchronolib.so")));
     EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/proflst.asc")));
     w.close();
-    EXPECT_EQ(shell::ReadRegInt("VIEWWIDTH", 0), 850);
-    EXPECT_EQ(shell::ReadRegInt("VIEWHEIGHT", 0), 500);
-    EXPECT_EQ(shell::ReadRegString("PROJECT", ""), "Sample");
-    EXPECT_EQ(shell::ReadRegInt("VERSION", 0), 3);
+    EXPECT_EQ(common::ReadRegInt("VIEWWIDTH", 0), 850);
+    EXPECT_EQ(common::ReadRegInt("VIEWHEIGHT", 0), 500);
+    EXPECT_EQ(common::ReadRegString("PROJECT", ""), "Sample");
+    EXPECT_EQ(common::ReadRegInt("VERSION", 0), 3);
 }
 
 TEST_F(MainWindowWidget, ActivatingMethodsAfterARunAndFromTheButton)
@@ -395,7 +396,7 @@ TEST_F(MainWindowWidget, ActivatingMethodsAfterARunAndFromTheButton)
     act.close();
     EXPECT_FALSE(act.isVisible());
     EXPECT_TRUE(w.isVisible()) << "hiding the window shows the main window again";
-    EXPECT_NE(shell::ReadRegInt("ACTWIDTH", 0), 0);
+    EXPECT_NE(common::ReadRegInt("ACTWIDTH", 0), 0);
 
     // The button opens it again on the saved list, in the current language.
     ASSERT_TRUE(events->isEnabled());
@@ -446,7 +447,7 @@ TEST_F(MainWindowWidget, ExcludedDirectoriesByClicks)
     Find<QPushButton>(excl, "SaveBut")->click();
     EXPECT_FALSE(excl.isVisible());
     EXPECT_EQ(field->text().toStdString(), dir_.File("app/lib") + "/*");
-    EXPECT_EQ(shell::ReadProfileIniString("EXCLUDE", ""), dir_.File("app/lib") + "/*");
+    EXPECT_EQ(common::ReadProfileIniString("EXCLUDE", ""), dir_.File("app/lib") + "/*");
 
     // Deleting it again asks for reprofiling only.
     messages_.clear();
@@ -480,7 +481,7 @@ TEST_F(MainWindowWidget, SpeedIndexAtStartUp)
         w.MeasureSpeedIndex();
         ASSERT_TRUE(measured.wait(20000)) << c.programDir;
         EXPECT_EQ(measured.at(0).at(0).toBool(), c.ok) << c.programDir;
-        EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", 0) != 0, c.ok);
+        EXPECT_EQ(common::ReadRegInt("LOCALINDEX", 0) != 0, c.ok);
         EXPECT_EQ(emulate->isChecked(), c.ok);
         EXPECT_EQ(messages_.contains(QStringLiteral("Problems with program Taktmess\nEmulation not possible")), !c.ok);
     }
@@ -494,7 +495,7 @@ TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
     EXPECT_EQ(shots.Failures(), 0);
     EXPECT_GE(shots.Written().size(), 17u);
     for (const QString& f : shots.Written())
-        EXPECT_GT(fs::file_size(f.toStdString()), 1000u) << f.toStdString();
+        EXPECT_EQ(tempograf_test::PictureProblem(f.toStdString()), "");
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // The "View results" tab's rules: the unit choice, the threshold, the emulation checks and the
 // history controls with what they store, and the request "Load and View" makes of them.
-#include "state/view_tab_state.h"
+#include "shell/state/view_tab_state.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace shell;
+using namespace common;
 
 namespace {
 

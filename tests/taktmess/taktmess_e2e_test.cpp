@@ -1,8 +1,8 @@
 // End to end: "taktmess AUTO" measures this computer and writes LOCALINDEX to the registry
 // store; "profiler report --emulate" then recomputes a run for a computer twice as fast (half
 // the index: half the times) and one twice as slow (twice the index: twice the times).
-#include "shell/local_speed_index.h"
-#include "shell/settings.h"
+#include "shell/state/local_speed_index.h"
+#include "common/settings.h"
 
 #include "support/test_support.h"
 #include "viewer/result_files.h"
@@ -41,7 +41,7 @@ protected:
     {
         ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
         ::setenv("TEMPOGRAF_REGISTRY", dir.File("registry.reg").c_str(), 1);
-        shell::SetRegistryPath(dir.File("registry.reg"));
+        common::SetRegistryPath(dir.File("registry.reg"));
     }
 
     // Runs "taktmess AUTO"; the index it printed, or 0.
@@ -74,19 +74,19 @@ TEST_F(Taktmess, WritesLocalIndexThatEmulationScalesBy)
 {
     const long long first = MeasureAuto();
     ASSERT_GT(first, 0);
-    EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", 0), first);
+    EXPECT_EQ(common::ReadRegInt("LOCALINDEX", 0), first);
 
     // A second run measures the same computer. Other processes share it while tests run, so
     // this only catches an index that means nothing; bench/taktmess measures the spread.
     const long long second = MeasureAuto();
-    EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", 0), second);
+    EXPECT_EQ(common::ReadRegInt("LOCALINDEX", 0), second);
     EXPECT_LT(second, first * 3 / 2);
     EXPECT_GT(second, first * 2 / 3);
     std::printf("speed index: %lld, then %lld\n", first, second);
 
     // An even index, so that half of it is whole: the emulation reads whatever LOCALINDEX holds.
     const long long local = 2 * second;
-    ASSERT_TRUE(shell::WriteRegString("LOCALINDEX", std::to_string(local)));
+    ASSERT_TRUE(common::WriteRegString("LOCALINDEX", std::to_string(local)));
     viewer_test::WriteResultSet(dir.File("r"), {"1;1000;MINMAXOFF;CALLGROFF;"},
                                 {viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Main", 1, 600000, 2, 400000), 1000000),
                                  viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Work", 10, 400000, 3), 1000000)});
@@ -108,14 +108,14 @@ TEST_F(Taktmess, WritesLocalIndexThatEmulationScalesBy)
 // without the tool the start-up reports the failure instead of keeping the stale index.
 TEST_F(Taktmess, StartUpMeasuresTheLocalIndex)
 {
-    ASSERT_TRUE(shell::WriteRegString("LOCALINDEX", "999999999"));
+    ASSERT_TRUE(common::WriteRegString("LOCALINDEX", "999999999"));
     ASSERT_TRUE(shell::MeasureLocalSpeedIndex(BinDir()));
-    const int index = shell::ReadRegInt("LOCALINDEX", 0);
+    const int index = common::ReadRegInt("LOCALINDEX", 0);
     EXPECT_GT(index, 0);
     EXPECT_NE(index, 999999999);
 
     EXPECT_FALSE(shell::MeasureLocalSpeedIndex(dir.File("no-such-dir"), 500));
-    EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", -1), 0);
+    EXPECT_EQ(common::ReadRegInt("LOCALINDEX", -1), 0);
 }
 
 TEST_F(Taktmess, RejectsUnknownArguments)
@@ -124,7 +124,7 @@ TEST_F(Taktmess, RejectsUnknownArguments)
     EXPECT_EQ(Shell(dir.Path(), BinDir() + "/taktmess --fast", out), 2);
     EXPECT_NE(out.find("usage: taktmess"), std::string::npos) << out;
     EXPECT_EQ(Shell(dir.Path(), BinDir() + "/taktmess --rounds 0", out), 2);
-    EXPECT_EQ(shell::ReadRegInt("LOCALINDEX", 0), 0); // nothing measured, nothing written
+    EXPECT_EQ(common::ReadRegInt("LOCALINDEX", 0), 0); // nothing measured, nothing written
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(GraphFixture, CriticalPathEndsAtAFilteredCallee)
     CriticalPath p = CriticalPathOf(model, 1, 0, 0);
     ASSERT_EQ(p.Boxes.size(), 2u);
     EXPECT_EQ(p.Boxes[1], kFilteredProcedure);
-    EXPECT_EQ(model.Rec(p.Boxes[1]).Cells[2], "filtered");
+    EXPECT_EQ(model.Rec(p.Boxes[1]).Class, "filtered");
 }
 
 } // namespace

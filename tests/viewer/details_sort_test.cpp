@@ -62,9 +62,9 @@ TEST_F(SortFixture, AlphabeticalSortsAndReversal)
 {
     Load({M("TB", "x", 1, 10, 2), M("TA", "y", 1, 10, 3), M("TC", "a", 1, 10, 4)});
     EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
-    SortDetails(model, 4);
+    SortDetails(model, kSortMethod);
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
-    SortDetails(model, 3);
+    SortDetails(model, kSortClass);
     EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
     HeaderClick(model, 2); // code 3 again: reversed
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
@@ -77,7 +77,7 @@ TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
     Method small = M("TA", "small", 1, 50, 3);
     Method mid = M("TA", "mid", 1, 50, 4);
     Load({small, big, mid});
-    SortDetails(model, 10);
+    SortDetails(model, kSortRTSum);
     EXPECT_EQ(Methods(), (V{"big", "small", "mid"}));
     EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
     EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 2), kMarkNone);

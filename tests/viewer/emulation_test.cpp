@@ -1,5 +1,6 @@
 #include "result_files.h"
 #include "viewer/emulation.h"
+#include "viewer/record_text.h"
 #include "viewer/run_navigation.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,11 @@ TEST(EmulationFactor, OnlyForTwoDifferentIndices)
 TEST_F(EmulationFixture, ClockAloneChangesTimeTextsOnly)
 {
     ASSERT_EQ(StartViewing(model, false, 0, 0, 500, 0, buttons), 0);
-    EXPECT_EQ(model.Rec(1).Cells[9], "2.000 ms");
+    EXPECT_EQ(RecordCellText(model.Rec(1), kColRTSum, model.Format()), "2.000 ms");
     EXPECT_EQ(model.TotalRuntime, 1000000);
     EXPECT_EQ(model.CpuInfoText, "  CPU: 1000 MHz (emulating 500 MHz) /");
     ASSERT_EQ(StartViewing(model, true, 0, 0, 500, 0, buttons), 0);
-    EXPECT_EQ(model.Rec(1).Cells[9], "1,000,000");
+    EXPECT_EQ(RecordCellText(model.Rec(1), kColRTSum, model.Format()), "1,000,000");
     EXPECT_EQ(model.TotalRuntime, 1000000);
 }
 
@@ -52,11 +53,11 @@ TEST_F(EmulationFixture, FactorScalesTimesButNotCallsOrPercentages)
     // Other index 300, local 100: three times slower.
     ASSERT_EQ(StartViewing(model, true, 300, 100, 1000, 0, buttons), 0);
     const MethodRecord& r = model.Rec(1);
-    EXPECT_EQ(r.Cells[9], "3,000,000");
-    EXPECT_EQ(r.Cells[13], "6,000,000");
-    EXPECT_EQ(r.Cells[7], "750,000");
-    EXPECT_EQ(r.Cells[5], "4");
-    EXPECT_EQ(r.Cells[4], "100.00");
+    EXPECT_EQ(RecordCellText(r, kColRTSum, model.Format()), "3,000,000");
+    EXPECT_EQ(RecordCellText(r, kColRTSumChild, model.Format()), "6,000,000");
+    EXPECT_EQ(RecordCellText(r, kColAvgRT, model.Format()), "750,000");
+    EXPECT_EQ(RecordCellText(r, kColCalls, model.Format()), "4");
+    EXPECT_EQ(RecordCellText(r, kColPercent, model.Format()), "100.00");
     EXPECT_EQ(r.RTSum, 1000000);
     EXPECT_EQ(model.TotalRuntime, 3000000);
 }
@@ -64,7 +65,7 @@ TEST_F(EmulationFixture, FactorScalesTimesButNotCallsOrPercentages)
 TEST_F(EmulationFixture, EqualIndicesBehaveLikeNoFactor)
 {
     ASSERT_EQ(StartViewing(model, true, 100, 100, 1000, 0, buttons), 0);
-    EXPECT_EQ(model.Rec(1).Cells[9], "1,000,000");
+    EXPECT_EQ(RecordCellText(model.Rec(1), kColRTSum, model.Format()), "1,000,000");
     EXPECT_EQ(model.TotalRuntime, 1000000);
 }
 

@@ -100,7 +100,7 @@ Profile ReadProfile(const std::string& text)
 
 std::string FnName(const MethodRecord& r)
 {
-    return r.Cells[1] + "." + (r.Cells[2] == "---" ? "" : r.Cells[2] + ".") + r.Cells[3];
+    return r.Unit + "." + (r.Class == "---" ? "" : r.Class + ".") + r.Method;
 }
 
 Method M(const std::string& method, int proc, int64_t calls, int64_t net, int64_t child = 0)
@@ -169,11 +169,11 @@ protected:
             SCOPED_TRACE(FnName(r));
             ASSERT_TRUE(p.fn.count(FnName(r)));
             const Sums& s = p.fn.at(FnName(r));
-            EXPECT_EQ(s.self, int64_t(r.Values[10]));
+            EXPECT_EQ(s.self, int64_t(r.Own.Sum));
             EXPECT_EQ(s.inCalls, r.Calls);
-            EXPECT_EQ(s.inCost, int64_t(r.Values[14]));
+            EXPECT_EQ(s.inCost, int64_t(r.Child.Sum));
             if (outgoing) {
-                EXPECT_EQ(s.self + s.out, int64_t(r.Values[14]));
+                EXPECT_EQ(s.self + s.out, int64_t(r.Child.Sum));
             }
         }
         EXPECT_EQ(p.summary, model.TotalRuntime);
@@ -396,8 +396,8 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
     for (int i = 1; i <= model.MethodCount; ++i) {
         const MethodRecord& r = model.Rec(i);
         SCOPED_TRACE(FnName(r));
-        EXPECT_EQ(self[FnName(r)], int64_t(r.Values[10]));
-        EXPECT_EQ(incl[FnName(r)], int64_t(r.Values[14]));
+        EXPECT_EQ(self[FnName(r)], int64_t(r.Own.Sum));
+        EXPECT_EQ(incl[FnName(r)], int64_t(r.Child.Sum));
         EXPECT_EQ(calls[FnName(r)], r.Calls);
     }
 }

@@ -42,7 +42,7 @@ protected:
     const MethodRecord& Find(const std::string& method)
     {
         for (int i = 1; i <= model.MethodCount; ++i)
-            if (model.Rec(i).Cells[3] == method)
+            if (model.Rec(i).Method == method)
                 return model.Rec(i);
         static MethodRecord none;
         ADD_FAILURE() << method;

@@ -1,6 +1,7 @@
 // "profiler report" on result sets that a careless or hostile environment leaves: output names
-// that are dangling symbolic links, a lock directory that is not the user's, a result file that
-// a killed testee cut inside a line. Each ends with exit code 1 and a message naming the file.
+// that are taken already (files, links, FIFOs, the result file) or dangling symbolic links, a
+// lock directory that is not the user's, a result file that a killed testee cut inside a line.
+// Each ends with exit code 1 and a message naming the file.
 #include "result_files.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,11 +36,11 @@ protected:
         Method m = MakeMethod("U", "TA", "Run", 1, 100, 2);
         txt_ = WriteResultSet(dir_.File("demo"), {"1;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(m, 100)});
     }
-    Shell Report(const std::string& args)
+    Shell Report(const std::string& args, const std::string& prefix = "")
     {
         const std::string out = dir_.File("out.txt");
-        const int status = std::system(("'" + BinDir() + "/profiler' report '" + txt_ + "' " + args + " > '" + out +
-                                        "' 2>&1")
+        const int status = std::system((prefix + "'" + BinDir() + "/profiler' report '" + txt_ + "' " + args + " > '" +
+                                        out + "' 2>&1")
                                            .c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
     }
@@ -46,10 +49,14 @@ protected:
     std::string txt_;
 };
 
+// Every file that "profiler report" writes, with the extension it gets.
+const std::pair<const char*, const char*> kOutputs[] = {
+    {"--csv", ".csv"}, {"--save-history", ".hst"}, {"--json", ".json"}, {"--callgrind", ".out"}, {"--pdf", ".pdf"}};
+
 TEST_F(ReportFiles, OutputFilesAreNeverWrittenThroughALink)
 {
     ASSERT_EQ(Report("").exitCode, 0);
-    for (const auto& [option, extension] : {std::pair{"--csv", ".csv"}, std::pair{"--save-history", ".hst"}}) {
+    for (const auto& [option, extension] : kOutputs) {
         const std::string link = dir_.File(std::string(option + 2) + "-link" + extension);
         const std::string target = dir_.File(std::string(option + 2) + "-target" + extension);
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
@@ -58,9 +65,41 @@ TEST_F(ReportFiles, OutputFilesAreNeverWrittenThroughALink)
         EXPECT_NE(r.out.find("cannot write " + link), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(target)) << option;
     }
-    const Shell r = Report("--csv '" + dir_.File("fresh.csv") + "'");
+    const Shell r = Report("--csv '" + dir_.File("fresh.csv") + "' --pdf '" + dir_.File("fresh.pdf") + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(fs::is_regular_file(dir_.File("fresh.csv")));
+    EXPECT_EQ(ReadFile(dir_.File("fresh.pdf")).substr(0, 5), "%PDF-");
+}
+
+TEST_F(ReportFiles, NothingThereAlreadyIsReplacedOrOpened)
+{
+    const std::string keep = "the user's own file\n";
+    WriteFile(dir_.File("own.txt"), keep);
+    ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0600), 0);
+    const std::string result = ReadFile(txt_);
+    for (const auto& [option, extension] : kOutputs) {
+        const std::string file = dir_.File(std::string(option + 2) + extension);
+        WriteFile(file, keep);
+        const std::string link = dir_.File(std::string(option + 2) + "-link" + extension);
+        ASSERT_EQ(::symlink(dir_.File("own.txt").c_str(), link.c_str()), 0);
+        const std::string fifo = dir_.File(std::string(option + 2) + "-fifo" + extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::vector<std::string> targets = {file, link, fifo};
+        // The result file itself, where the option takes the name as it is.
+        if (std::string(option) != "--csv" && std::string(option) != "--save-history")
+            targets.push_back(txt_);
+        for (const std::string& target : targets) {
+            // A FIFO that is opened blocks until a reader comes: the timeout ends the wait.
+            const Shell r = Report("--table details " + std::string(option) + " '" + target + "'", "timeout 60 ");
+            EXPECT_EQ(r.exitCode, 1) << option << " " << target << "\n" << r.out;
+            EXPECT_NE(r.out.find(target + ": File exists already"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(ReadFile(file), keep) << option;
+        EXPECT_TRUE(fs::is_symlink(link)) << option;
+        EXPECT_TRUE(fs::is_fifo(fifo)) << option;
+    }
+    EXPECT_EQ(ReadFile(dir_.File("own.txt")), keep);
+    EXPECT_EQ(ReadFile(txt_), result);
 }
 
 TEST_F(ReportFiles, AnUnusableLockDirectoryIsNamed)

@@ -1,11 +1,15 @@
 #include "result_files.h"
 #include "viewer/load_failure.h"
+#include "viewer/record_text.h"
 #include "viewer/result_loader.h"
 #include "viewer/run_navigation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 
 using namespace viewer;
 using namespace viewer_test;
@@ -176,6 +180,44 @@ TEST(LoadRun, CutLinesMissingFieldsAndOverflowingSumsAreNamed)
     EXPECT_TRUE(l.model.Messages.empty());
 }
 
+TEST(LoadRun, FilesThatCannotBeReadAreNamedWithTheirReason)
+{
+    const std::string good = ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100);
+    std::string tooMany;
+    for (int i = 0; i <= kMaxMethods; ++i)
+        tooMany += good + "\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& txt)> spoil;
+        std::string file; // the suffix that replaces "txt" in the named file
+        std::string named;
+    };
+    const Case cases[] = {
+        {"no .txt", [](const std::string& txt) { std::remove(txt.c_str()); }, "txt", ": the file does not exist"},
+        {"a directory as .tx2",
+         [](const std::string& txt) {
+             const std::string tx2 = txt.substr(0, txt.size() - 1) + "2";
+             std::remove(tx2.c_str());
+             std::filesystem::create_directory(tx2);
+         },
+         "tx2", ": not a regular file"},
+        {"over the method limit", [&](const std::string& txt) { WriteFile(txt, tooMany); }, "txt",
+         ", line " + std::to_string(kMaxMethods + 1) + ": more than " + std::to_string(kMaxMethods) + " methods"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string txt = WriteResultSet(dir.File("demo"), {kHeader}, {good});
+        c.spoil(txt);
+        ViewerModel m;
+        m.SetFileNames(txt);
+        RunButtons b;
+        EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess) << c.what;
+        ASSERT_FALSE(m.Messages.empty()) << c.what;
+        const std::string file = txt.substr(0, txt.size() - 3) + c.file;
+        EXPECT_EQ(m.Messages.back().rfind(file + c.named, 0), 0u) << c.what << ": " << m.Messages.back();
+    }
+}
+
 TEST(LoadRun, FieldsBecomeCellsAndValues)
 {
     Method a = M("1", "Unit1", "TForm1", "Button1Click", 4, 10, 7);
@@ -185,12 +227,12 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     Loaded l({"1;1000;MINMAXOFF;CALLGRON;my comment"}, {ResultLine(a, 10)}, nullptr, true);
     ASSERT_EQ(l.result, 0);
     const MethodRecord& r = l.model.Rec(1);
-    EXPECT_EQ(r.Cells[1], "Unit1");
-    EXPECT_EQ(r.Cells[2], "TForm1");
-    EXPECT_EQ(r.Cells[3], "Button1Click");
-    EXPECT_EQ(r.Cells[4], "100.00");
-    EXPECT_EQ(r.Cells[5], "4");
-    EXPECT_EQ(r.Cells[7], "3");   // cycles mode keeps the file's rounded average
+    EXPECT_EQ(r.Unit, "Unit1");
+    EXPECT_EQ(r.Class, "TForm1");
+    EXPECT_EQ(r.Method, "Button1Click");
+    EXPECT_EQ(RecordCellText(r, kColPercent, l.model.Format()), "100.00");
+    EXPECT_EQ(RecordCellText(r, kColCalls, l.model.Format()), "4");
+    EXPECT_EQ(RecordCellText(r, kColAvgRT, l.model.Format()), "3");   // cycles mode keeps the file's rounded average
     EXPECT_EQ(r.Calls, 4);
     EXPECT_EQ(r.RTSum, 10);
     EXPECT_EQ(r.RTSumChild, 40);
@@ -234,9 +276,9 @@ TEST(LoadRun, TimeModeRecomputesTheAverage)
 {
     Loaded l({kHeader}, {ResultLine(M("1", "U", "TA", "Run", 4, 10000, 2), 10000)});
     ASSERT_EQ(l.result, 0);
-    EXPECT_DOUBLE_EQ(l.model.Rec(1).Values[8], 2500);
-    EXPECT_EQ(l.model.Rec(1).Cells[7], "2.500 \xC2\xB5s");
-    EXPECT_EQ(l.model.Rec(1).Cells[11], "2.500 \xC2\xB5s");
+    EXPECT_DOUBLE_EQ(l.model.Rec(1).Own.Avg, 2500);
+    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColAvgRT, l.model.Format()), "2.500 \xC2\xB5s");
+    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColAvgRTChild, l.model.Format()), "2.500 \xC2\xB5s");
 }
 
 TEST(LoadRun, GermanNumberFormat)
@@ -250,8 +292,8 @@ TEST(LoadRun, GermanNumberFormat)
     m.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), 0);
-    EXPECT_EQ(m.Rec(1).Cells[4], "12,34");
-    EXPECT_EQ(m.Rec(1).Cells[9], "1.234,567 ms");
+    EXPECT_EQ(RecordCellText(m.Rec(1), kColPercent, m.Format()), "12,34");
+    EXPECT_EQ(RecordCellText(m.Rec(1), kColRTSum, m.Format()), "1.234,567 ms");
 }
 
 TEST(LoadRun, RunZeroLinesBelongToEveryRun)
@@ -261,13 +303,13 @@ TEST(LoadRun, RunZeroLinesBelongToEveryRun)
               ResultLine(M("2", "U", "TA", "Two", 1, 100, 4), 100)});
     ASSERT_EQ(l.result, 0);
     ASSERT_EQ(l.model.MethodCount, 2);
-    EXPECT_EQ(l.model.Rec(1).Cells[3], "One");
-    EXPECT_EQ(l.model.Rec(2).Cells[3], "Zero");
+    EXPECT_EQ(l.model.Rec(1).Method, "One");
+    EXPECT_EQ(l.model.Rec(2).Method, "Zero");
     RunButtons b;
     ASSERT_EQ(DoNext(l.model, b), 0);
     ASSERT_EQ(l.model.MethodCount, 2);
-    EXPECT_EQ(l.model.Rec(1).Cells[3], "Two");
-    EXPECT_EQ(l.model.Rec(2).Cells[3], "Zero");
+    EXPECT_EQ(l.model.Rec(1).Method, "Two");
+    EXPECT_EQ(l.model.Rec(2).Method, "Zero");
 }
 
 class RunsOneTwoFive : public ::testing::Test {
@@ -288,12 +330,12 @@ TEST_F(RunsOneTwoFive, AskingForAMissingRunMovesForwardOrBack)
     int32_t run = 3;
     ASSERT_EQ(LoadRun(l.model, run, false, false, false), 0);
     EXPECT_EQ(run, 5);
-    EXPECT_EQ(l.model.Rec(1).Cells[3], "Five");
+    EXPECT_EQ(l.model.Rec(1).Method, "Five");
     run = 3;
     ASSERT_EQ(LoadRun(l.model, run, false, false, true), 0);
     EXPECT_EQ(run, 2);
     EXPECT_EQ(l.model.RunEditText, "2");
-    EXPECT_EQ(l.model.Rec(1).Cells[3], "Two");
+    EXPECT_EQ(l.model.Rec(1).Method, "Two");
 }
 
 TEST_F(RunsOneTwoFive, NavigationButtonsAndTypedNumbers)
@@ -358,7 +400,7 @@ TEST(LoadRun, WithoutAClockRateTimesAreShownAsCycles)
     Loaded l({"1;0;MINMAXOFF;CALLGRON;"}, {ResultLine(M("1", "U", "TA", "Sleep", 1, 105000000, 2), 105000000)});
     ASSERT_EQ(l.result, 0);
     EXPECT_TRUE(l.model.CyclesMode);
-    EXPECT_EQ(l.model.Rec(1).Cells[9], "105,000,000");
+    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColRTSum, l.model.Format()), "105,000,000");
     EXPECT_NE(l.model.StatusLine.find("CPU-cycles"), std::string::npos) << l.model.StatusLine;
     ASSERT_EQ(l.model.Messages.size(), 1u);
     EXPECT_EQ(l.model.Messages[0], "The run has no clock rate (0 MHz):\rits times are shown in CPU cycles.");
@@ -385,9 +427,9 @@ TEST(LoadRun, NeverCalledAndUndefinedMethods)
     ASSERT_EQ(l.result, 0);
     EXPECT_EQ(l.model.NeverCalledCount, 3);
     EXPECT_TRUE(l.model.NotCalledAvailable);
-    EXPECT_EQ(l.model.Rec(3).Cells[1], "Alpha");
-    EXPECT_EQ(l.model.Rec(4).Cells[1], "No Unit");
-    EXPECT_EQ(l.model.Rec(5).Cells[3], "Last");
+    EXPECT_EQ(l.model.Rec(3).Unit, "Alpha");
+    EXPECT_EQ(l.model.Rec(4).Unit, "No Unit");
+    EXPECT_EQ(l.model.Rec(5).Method, "Last");
     ASSERT_EQ(l.model.Messages.size(), 1u);
     EXPECT_EQ(l.model.Messages[0].rfind("Undefined method found.", 0), 0u);
 }

@@ -219,7 +219,7 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
 
     const std::vector<std::string> never = Lines(ReadFile(dir_ / "Recurse.nev"));
     ASSERT_EQ(model_.NeverCalledCount, int(never.size()));
-    EXPECT_EQ(model_.Rec(model_.MethodCount + 1).Cells[3], Split(never[0], ';')[2]);
+    EXPECT_EQ(model_.Rec(model_.MethodCount + 1).Method, Split(never[0], ';')[2]);
 }
 
 TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
@@ -250,7 +250,7 @@ TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
     const CriticalPath path = CriticalPathOf(model_, fib, 0, 0);
     ASSERT_TRUE(path.Visible);
     EXPECT_EQ(path.Boxes.front(), fib);
-    EXPECT_EQ(model_.Rec(path.Boxes.back()).Cells[3], "Add");
+    EXPECT_EQ(model_.Rec(path.Boxes.back()).Method, "Add");
 }
 
 TEST_F(ViewerEndToEnd, CsvExportAndSorting)

@@ -2,6 +2,7 @@
 // --result" writes a picture of every page and satellite window, "profiler report --pdf" a
 // printed report that pdftotext reads back (headers, method names, page numbers).
 #include "result_files.h"
+#include "support/picture_check.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,10 @@ TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
           "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units", "viewer-start-points",
           "call-graph", "critical-path", "browser", "never-called", "history-popup", "report-details",
           "report-max-rt-g", "main-view"}) {
-        const std::string png = ReadFile(dir_.File("shots/") + name + ".png");
-        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << name << " missing in:\n" << out;
-        EXPECT_GT(png.size(), 2000u) << name; // a drawn window, not an empty picture
+        // The printed pages are A4 landscape at 110 dots per inch.
+        const bool page = std::string(name).compare(0, 7, "report-") == 0;
+        EXPECT_EQ(tempograf_test::PictureProblem(dir_.File("shots/") + name + ".png", page ? 1286 : 0, page ? 909 : 0), "")
+            << "in:\n" << out;
     }
 }
 

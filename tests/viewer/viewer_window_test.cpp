@@ -2,7 +2,7 @@
 // search edit finds, a call-graph box moves the graph, the run buttons page through runs, the
 // trees fill lazily and the printed report is a readable PDF.
 #include "result_files.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/report_printer.h"
@@ -81,9 +81,14 @@ void WhenOpen(std::function<void(D*)> answer)
     timer->start();
 }
 
+// Types the name as a user would. selectFile() leaves the name field alone once the field has
+// the focus, which the dialog gives it at some moment after it opened: on a busy machine the
+// default name was accepted instead.
 void ChooseFile(QFileDialog* d, const std::string& path)
 {
-    d->selectFile(QString::fromStdString(path));
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
     static_cast<QDialog*>(d)->accept(); // QFileDialog::accept checks the name as the OK button does
 }
 
@@ -92,12 +97,12 @@ protected:
     void SetUp() override
     {
         App();
-        shell::SetRegistryPath(dir.File("registry.reg"));
+        common::SetRegistryPath(dir.File("registry.reg"));
     }
     void TearDown() override
     {
         window.reset();
-        shell::SetRegistryPath("");
+        common::SetRegistryPath("");
     }
 
     // Sort, calls and search material: Less is called most, BubbleSort costs most and calls
@@ -246,11 +251,11 @@ TEST_F(WindowFixture, TreesFillWhenAUnitOpens)
     // Each tree window keeps its bounds in the registry: written on hide, read on show.
     window->Browser()->setGeometry(30, 40, 300, 350);
     window->Browser()->hide();
-    EXPECT_EQ(shell::ReadRegInt("BROWWIDTH", 0), 300);
-    EXPECT_EQ(shell::ReadRegInt("BROWHEIGHT", 0), 350);
+    EXPECT_EQ(common::ReadRegInt("BROWWIDTH", 0), 300);
+    EXPECT_EQ(common::ReadRegInt("BROWHEIGHT", 0), 350);
     window->NeverCalled()->hide();
-    EXPECT_EQ(shell::ReadRegInt("NEVWIDTH", 0), 279);
-    shell::WriteRegString("NEVWIDTH", "333");
+    EXPECT_EQ(common::ReadRegInt("NEVWIDTH", 0), 279);
+    common::WriteRegString("NEVWIDTH", "333");
     window->ShowNeverCalled();
     EXPECT_EQ(window->NeverCalled()->geometry().width(), 333);
 }

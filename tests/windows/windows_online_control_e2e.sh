@@ -28,8 +28,15 @@ ticks() {
 }
 calls() { awk -F';' -v run="$1" -v key="$2" '{ r = $1; sub(/^[+-]/, "", r) }
   r == run && ($2 ";" $4) == key { print $6 }' Online.txt; }
-# A client that hangs fails the check instead of the whole test.
-control() { timeout 60 "$WINE" tempograf-control.exe "$@" 2>&1 | tr -d '\r'; }
+# A client that hangs fails the check instead of the whole test. Its output goes through a file:
+# a wineserver that this client happens to start keeps the client's descriptors open while the
+# program runs, so a pipe would never end.
+control() {
+  timeout 60 "$WINE" tempograf-control.exe "$@" > control.out 2>&1
+  local status=$?
+  tr -d '\r' < control.out
+  return $status
+}
 
 wine Online.exe > run.out 2> run.err &
 PID=$!
@@ -44,15 +51,31 @@ done
 expect_has "status at start" "$status" "measurement: inactive"
 expect_has "status at start" "$status" "program: Online.exe (process "
 pid="$(sed -n 's/^program: Online.exe (process \([0-9]*\))$/\1/p' <<< "$status")"
+# Idle clients delay no other: status is answered beside 30 that send nothing, and of 33 the two
+# that have waited longest make room (32 connections are held).
+case "$WINE_TARGET" in win64) cxx=x86_64-w64-mingw32-g++-posix ;; *) cxx=i686-w64-mingw32-g++-posix ;; esac
+"$cxx" -O1 -static -o idle_pipe_clients.exe "$SRC/tests/windows/idle_pipe_clients.cpp" > idle-build.log 2>&1 \
+  || fail "idle_pipe_clients does not build: $(cat idle-build.log)"
+idle_clients() {
+  timeout 60 "$WINE" idle_pipe_clients.exe "$pid" "$1" > idle.out 2>&1
+  tr -d '\r' < idle.out
+}
+idle="$(idle_clients 30)"
+expect_has "status beside 30 idle clients" "$idle" "measurement: inactive"
+expect_has "30 idle clients held" "$idle" "idle: 30 waiting, 0 told"
+idle="$(idle_clients 33)"
+expect_has "status beside 33 idle clients" "$idle" "measurement: inactive"
+expect_has "33 idle clients" "$idle" 'idle: 31 waiting, 2 told "ERROR no command", 0 gone'
 ticks 2                                           # not measured
 expect_has "start" "$(control Online start)" "measurement started"
 ticks 3
 expect_has "status while measuring" "$(control "$pid" status)" "calls so far: 306"
-expect_has "write" "$(control "$pid" write)" "results written (1 runs written so far)"
+expect_has "write" "$(control "$pid" write)" "results written (run 1)"
 ticks 4
 expect_has "stop" "$(control Online stop)" "measurement stopped"
 ticks 5                                           # not measured
-expect_has "second write" "$(control Online write)" "(2 runs written so far)"
+expect_has "second write" "$(control Online write)" "results written (run 2)"
+expect_has "write with nothing new" "$(control Online write)" "nothing to write (no call measured since the last run)"
 expect_has "status at the end" "$(control Online status)" "runs written: 2"
 expect_has "unknown program" "$(control Nothing status; echo "exit $?")" "no measured program Nothing is running"
 ticks -1

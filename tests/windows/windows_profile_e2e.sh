@@ -56,6 +56,30 @@ for f in Chronolib.dll Eichlib.dll Steuerlib.dll tempograf-control.exe Chronint.
   [ -e "$f" ] && fail "clean left $f"
 done
 
+# --- calling contexts: the DLL's tree holds the same paths and calls as the Linux runtime's ------
+for build in linux windows; do
+  mkdir -p "$WORK/contexts-$build"
+  cp "$SRC/examples/profile-me/"{ProfileMe.dpr,Numbers.pas,Sorters.pas} "$WORK/contexts-$build/"
+done
+cd "$WORK/contexts-windows" || exit 1
+"$PROFILER" profile ProfileMe.dpr --target "$WINE_TARGET" --calling-contexts > profile.log 2>&1 \
+  || { cat profile.log; exit 1; }
+eval "$("$PROFILER" options ProfileMe.dpr --fpc --target "$WINE_TARGET")" > build.log 2>&1 || { tail -20 build.log; exit 1; }
+wine ProfileMe.exe quick 300 > run.out 2> run.err
+expect_eq "ProfileMe.exe with contexts exit code" "$?" "0"
+[ -s ProfileMe.cct ] || fail "no ProfileMe.cct from the Windows build"
+cd "$WORK/contexts-linux" || exit 1
+"$PROFILER" profile ProfileMe.dpr --calling-contexts > profile.log 2>&1 || { cat profile.log; exit 1; }
+eval "$("$PROFILER" options ProfileMe.dpr --fpc)" > build.log 2>&1 || { tail -20 build.log; exit 1; }
+./ProfileMe quick 300 > run.out 2> run.err || fail "the Linux build with contexts failed: $(cat run.err)"
+for build in linux windows; do
+  (cd "$WORK/contexts-$build" && "$PROFILER" report ProfileMe.txt --folded paths.folded --folded-calls > report.log 2>&1) \
+    || fail "folded paths of the $build build: $(cat "$WORK/contexts-$build/report.log")"
+done
+[ -n "$(grep Quick "$WORK/contexts-linux/paths.folded")" ] || fail "no QuickSort path in the Linux build's folded paths"
+expect_eq "calls per calling context, Windows = Linux" "$(sort "$WORK/contexts-windows/paths.folded")" \
+  "$(sort "$WORK/contexts-linux/paths.folded")"
+
 # --- the fixtures with their measuring statements, cross-compiled ------------------------------------
 cross_build() { # DIR PROGRAM
   (cd "$1" && mkdir -p units && cp "$BIN/$WINE_TARGET/"*.dll . \

@@ -52,14 +52,21 @@ private:
     std::string lineEnd_ = "\r\n"; // for new lines: the file's first line end
 };
 
+// Keys and values in the order they are written.
+using IniValues = std::vector<std::pair<std::string, std::string>>;
+
 // Path-based forms: each reads the file anew. Write* create the file when its directory exists
-// and return false when the file cannot be written.
+// and return false when the file cannot be written. A write replaces the whole file at once
+// (ReplaceWholeFile): a reader or a killed writer leaves it with its old text or its new one. A
+// write that changes nothing leaves the file untouched.
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
 int IniReadInt(const std::string& path, std::string_view section, std::string_view key,
                int defaultValue);
 bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value);
+// Several keys of one section with one rewrite, in the order given.
+bool IniWriteStrings(const std::string& path, std::string_view section, const IniValues& values);
 std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path,
                                                                 std::string_view section);
 

@@ -5,6 +5,8 @@
 // permission bits and, for a symbolic link, the link (its target is what is rewritten).
 //
 // At every instant the original text is complete under the file's name or under the backup name.
+// Small files that are always written whole (profile.ini, the configuration) are replaced at once
+// instead: their new text goes to a copy made like the backup copy, which is renamed over them.
 // Results are 0 or an errno value; nothing throws.
 #pragma once
 
@@ -25,6 +27,15 @@ int OverwriteInPlace(const std::string& path, std::string_view bytes);
 // backup's modification time) when path is a regular file, renamed when nothing is at path.
 // On failure the backup stays.
 int RestoreFromBackup(const std::string& path, const std::string& backup);
+
+// Replaces the whole text of path at once, so that a reader, or the file after a killed writer,
+// has the old text or the new one and never a part: the new text goes to a temporary file beside
+// it ("NAME.tmp-XXXXXX", with the file's permission bits, owner and group), renamed over it.
+// Through a symbolic link the link stays and its target is replaced. A file that the rename would
+// take its hard links or its owner from (another user's file we may only write), or whose
+// directory we may not write, is overwritten in place instead. A missing file is created (mode
+// 0666 minus the umask). EINVAL when path is there but no regular file (nothing is changed).
+int ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 // Creates a new file with bytes, never following a symbolic link and never replacing anything
 // (EEXIST). A partly written file is removed again.

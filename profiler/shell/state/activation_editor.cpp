@@ -1,4 +1,4 @@
-#include "state/activation_editor.h"
+#include "shell/state/activation_editor.h"
 
 #include "platform/ascii_text.h"
 

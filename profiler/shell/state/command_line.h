@@ -13,6 +13,7 @@ struct CommandLine {
     std::string ideParameter; // "/D..." upper-cased, or ""
     std::string modeSwitch;   // "/VIEW", "/CLEAN", "/PROFILE", or ""
     int kind = 1;             // 1 no IDE parameter, 2 IDE parameter, 3 IDE parameter and a mode switch
+    std::size_t pathParameters = 0; // how many leading parameters make up projectPath
 };
 
 // args are the parameters without the program name.
@@ -20,8 +21,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 enum class StartMode { None = 0, Profile = 1, Clean = 2, View = 3 };
 
-// The project the command line names, when kind > 1 and its program file exists.
+// The project the command line names: with an IDE parameter, or as a path alone (no switch at
+// all), as Lazarus's Tools entry passes it. A mode switch without IDE parameter names none.
 struct StartupProject {
+    bool named = false;       // the command line names a project (missing or not)
     bool taken = false;       // a program file was found
     std::string programFile;  // the project's program file
     std::string testedFile;   // the file looked for (for the message when it is missing)
@@ -29,8 +32,13 @@ struct StartupProject {
 };
 
 // The program file is the named file itself when it exists (.dpr, .lpr, .pas, ...); for a result
-// file (".txt") or a path without extension it is the .dpr or .lpr of that base name in the same
-// directory. Relative paths are taken against currentDir.
+// file (".txt"), an executable (".exe"), a Lazarus project file (".lpi") or a path without
+// extension (a program's name) it is the program file of that base name in the same directory
+// (.dpr, .lpr, .pas, .pp). Relative paths are taken against currentDir.
 StartupProject TakeStartupProject(const CommandLine& line, const std::string& currentDir);
+
+// A second start's parameters as the running profiler needs them: a relative project path made
+// absolute against the sender's currentDir (the running one has a directory of its own).
+std::vector<std::string> WithAbsoluteProjectPath(const std::vector<std::string>& args, const std::string& currentDir);
 
 } // namespace shell

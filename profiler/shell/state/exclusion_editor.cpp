@@ -1,4 +1,4 @@
-#include "state/exclusion_editor.h"
+#include "shell/state/exclusion_editor.h"
 
 #include "platform/ascii_text.h"
 #include "viewer/shell_sort.h"

@@ -1,13 +1,15 @@
-#include "state/main_window_state.h"
+#include "shell/state/main_window_state.h"
 
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/directory_change.h"
 #include "project/ide_table.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "project/lazarus_project.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 namespace shell {
+using namespace common; // the options, settings and texts this window state is built on
 
 void MainWindowState::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile)
 {
@@ -32,17 +34,20 @@ void MainWindowState::StartUp(std::vector<project::IdeListEntry> ides, int ideNu
         // The last project, when its directory and program file still exist.
         const std::string dir = ReadRegString("PATH", "???");
         const std::string name = ReadRegString("PROJECT", "???");
-        if (dir != "???" && name != "???" && platform::DirectoryExists(dir)) {
-            for (const char* ext : {".dpr", ".lpr", ".pas", ".pp"}) {
-                if (platform::FileExists(dir + "/" + name + ext)) {
-                    file = dir + "/" + name + ext;
-                    break;
-                }
-            }
-        }
+        if (dir != "???" && name != "???" && platform::DirectoryExists(dir))
+            file = project::FindProgramFile(dir, name);
     }
     programFile_ = file;
     ReadProject(true);
+    // The build configuration as stored (Delphi 2009 and later; a user configuration keeps the
+    // name the project file gave, the only one there is).
+    const int stored = ReadRegInt("BCONFIG", 1);
+    if (HasProject() && !FreePascal() && n >= 10 && (stored == 0 || stored == 1) &&
+        int(project_.config) != stored) {
+        project_.config = project::BuildConfig(stored);
+        project_.userConfig.clear();
+        ReadProject(false);
+    }
     if (HasProject()) {
         WriteRegString("PATH", project_.projectDir);
         WriteRegString("PROJECT", project_.projectName);
@@ -74,9 +79,14 @@ void MainWindowState::ReadProject(bool fromFile)
     }
     project::ApplyToSettings(project_);
     project::MarkProfileIni(project_);
+    if (FreePascal())
+        freePascalIde_ = project::FreePascalIdeText(project_);
     if (resultFile_.empty() || !startedUp_)
         resultFile_ = project_.resultFilePath;
     RestoreFromProfileIni();
+    // LCL and Free Pascal's own programs use the interface unit of the first entry.
+    if (FreePascal())
+        options_.library = ClassLibrary::Vcl;
 }
 
 void MainWindowState::RestoreFromProfileIni()
@@ -147,7 +157,44 @@ void MainWindowState::WriteClassLibrary()
         WriteProfileIniString(kClassLibraryKey, std::to_string(options_.Rtlib()));
 }
 
-std::string MainWindowState::SecondLibraryName() const { return project::SecondClassLibrary(IdeNumber()); }
+std::string MainWindowState::SecondLibraryName() const
+{
+    return FreePascal() ? std::string("- - -") : std::string(project::SecondClassLibrary(IdeNumber()));
+}
+
+std::string MainWindowState::FirstLibraryName() const
+{
+    if (!FreePascal())
+        return "VCL";
+    return project_.usesLcl ? "LCL" : "RTL";
+}
+
+std::vector<std::string> MainWindowState::IdeBoxTexts() const
+{
+    if (FreePascal())
+        return {freePascalIde_};
+    std::vector<std::string> texts;
+    for (const project::IdeListEntry& e : ides_)
+        texts.push_back(e.text);
+    return texts;
+}
+
+bool MainWindowState::IdeBoxEnabled() const { return !FreePascal() && ides_.size() > 1 && tab_ != MainTab::View; }
+
+bool MainWindowState::BuildConfigEnabled() const
+{
+    return FreePascal() ? !project_.buildModes.empty() : IdeNumber() >= 10;
+}
+
+bool MainWindowState::BuildModeChosen(const std::string& mode)
+{
+    const std::string upper = platform::AsciiUpperCase(mode);
+    if (upper == "DEBUG")
+        return BuildConfigChanged(project::BuildConfig::Debug, "");
+    if (upper == "RELEASE")
+        return BuildConfigChanged(project::BuildConfig::Release, "");
+    return BuildConfigChanged(project::BuildConfig::User, mode);
+}
 bool MainWindowState::SecondLibraryEnabled() const { return SecondLibraryName() != std::string("- - -"); }
 
 void MainWindowState::IdeChanged(std::size_t index)
@@ -157,10 +204,7 @@ void MainWindowState::IdeChanged(std::size_t index)
     ideIndex_ = index;
     const int n = IdeNumber();
     options_.packagesEnabled = project::PackagesAvailable(n);
-    if (!SecondLibraryEnabled())
-        options_.library = ClassLibrary::Vcl;
-    else
-        options_.library = ClassLibraryFromIndex(options_.Rtlib(), SecondLibraryName());
+    options_.library = ClassLibraryFromIndex(options_.Rtlib(), project::SecondClassLibrary(n));
     WriteClassLibrary();
     WriteOptionToProfileIni(options_, Option::Packages);
     ReadProject(true);
@@ -236,6 +280,15 @@ void MainWindowState::Reread()
         ReadProject(false);
 }
 
+void MainWindowState::PrepareRun()
+{
+    if (project_.optionFileKind == project::OptionFileKind::Lpi && project_.warnings.noExeDir) {
+        project::CreateLazarusOutputDirectories(project_);
+        project::ApplyToSettings(project_);
+        project::MarkProfileIni(project_);
+    }
+}
+
 bool MainWindowState::RunFinished(instrumenter::RunMode mode, const instrumenter::RunReport& report)
 {
     lastRunWarnings_ = report.errors > 0;
@@ -251,6 +304,8 @@ bool MainWindowState::SaveOnClose(const ClosePreferences& preferences) const
 {
     ClosePreferences p = preferences;
     p.version = IdeNumber() + 2;
+    // Only a configuration the window offered is the user's choice; otherwise the stored one stays.
+    p.bconfig = HasProject() && !FreePascal() && IdeNumber() >= 10 ? int(project_.config) : ReadRegInt("BCONFIG", 1);
     return SaveSettingsOnClose(options_, p);
 }
 
@@ -306,6 +361,7 @@ std::vector<WarningLabel> MainWindowState::Warnings() const
         {"NoDof1",
          LangText(project_.optionFileKind == project::OptionFileKind::Dproj     ? "NoDproj"
                   : project_.optionFileKind == project::OptionFileKind::Bdsproj ? "NoBdspr"
+                  : project_.optionFileKind == project::OptionFileKind::Lpi     ? "NoLpi"
                                                                                  : "NoDof1",
                   project::MissingOptionFileText(project_.optionFileKind)),
          created,

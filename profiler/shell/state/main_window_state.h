@@ -6,7 +6,7 @@
 #include "instrumenter/instrumentation_run.h"
 #include "project/ide_install.h"
 #include "project/project_options.h"
-#include "shell/option_table.h"
+#include "common/option_table.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ public:
     void StartUp(std::vector<project::IdeListEntry> ides, int ideNumber, const std::string& programFile);
 
     // Events.
-    OptionNotice OptionClicked(Option option, bool on);
+    OptionNotice OptionClicked(common::Option option, bool on);
     void ActivationClicked(int value);
     void ClassLibraryClicked(int index);
     void IdeChanged(std::size_t index);
@@ -43,24 +43,40 @@ public:
     // and no name nothing is read. True when the directory-change warning is due: the testee was
     // instrumented and its directories moved (once per program run).
     bool BuildConfigChanged(project::BuildConfig config, const std::string& userConfig);
+    // A Lazarus build mode chosen from the .lpi's list: Debug and Release by name, any other as a
+    // user configuration of its name (same rules as BuildConfigChanged).
+    bool BuildModeChosen(const std::string& mode);
     void TabChanged(MainTab tab);
     void ProjectChosen(const std::string& programFile);
     void ResultFileChosen(const std::string& resultFile);
     void ExclusionsSaved(const std::string& text);
     void Reread(); // the application was activated again: a "Save all" in the IDE shows at once
+    // Before a run: a Lazarus project's target and unit output directories are made, as Lazarus
+    // does before it compiles (the run writes proflst.asc and profile.ini there).
+    void PrepareRun();
     // After a run: whether the IDE-start notice is due (a profiling run without warnings, unless
     // silenced).
     bool RunFinished(instrumenter::RunMode mode, const instrumenter::RunReport& report);
     void SilenceIdeStartNotice();
     // The last run logged warnings (a remote run then ends the profiler with exit code 1).
     bool LastRunHadHeaderWarning() const { return lastRunWarnings_; }
-    bool SaveOnClose(const ClosePreferences& preferences) const;
+    bool SaveOnClose(const common::ClosePreferences& preferences) const;
 
     // Queries.
-    const OptionValues& Options() const { return options_; }
-    bool Checked(Option option) const { return Get(options_, option); }
-    bool Enabled(Option option) const;
+    const common::OptionValues& Options() const { return options_; }
+    bool Checked(common::Option option) const { return common::Get(options_, option); }
+    bool Enabled(common::Option option) const;
     const std::vector<project::IdeListEntry>& Ides() const { return ides_; }
+    // A Lazarus project or a Free Pascal program: the IDE box, the class library, the build modes
+    // and the notices show what is true for it instead of Delphi's.
+    bool FreePascal() const { return project::IsFreePascalProject(project_); }
+    std::vector<std::string> IdeBoxTexts() const; // the IDE list, or the Lazarus / "Free Pascal" alone
+    bool IdeBoxEnabled() const;
+    std::size_t IdeBoxIndex() const { return FreePascal() ? 0 : ideIndex_; }
+    std::string FirstLibraryName() const;            // "VCL", or "LCL" / "RTL" for Free Pascal
+    const std::vector<std::string>& BuildModes() const { return project_.buildModes; } // .lpi's
+    bool BuildConfigEnabled() const;                 // Debug / Release / User, or the build modes
+    bool PlatformShown() const { return IdeNumber() >= 13 && !FreePascal(); }
     std::size_t IdeIndex() const { return ideIndex_; }
     int IdeNumber() const;
     const project::ProjectOptions& Project() const { return project_; }
@@ -96,7 +112,7 @@ private:
 
     std::vector<project::IdeListEntry> ides_;
     std::size_t ideIndex_ = 0;
-    OptionValues options_;
+    common::OptionValues options_;
     project::ProjectOptions project_;
     std::string programFile_;
     std::string resultFile_;
@@ -107,6 +123,7 @@ private:
     bool multipleRemembered_ = false;
     bool lastRunWarnings_ = false;
     bool directoryChangeWarned_ = false;
+    std::string freePascalIde_; // what the IDE box shows for a Free Pascal project
 };
 
 } // namespace shell

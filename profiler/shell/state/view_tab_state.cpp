@@ -1,12 +1,13 @@
-#include "state/view_tab_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include "platform/file_system.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 
 #include <charconv>
 
 namespace shell {
+using namespace common; // the options, settings and texts this window state is built on
 namespace {
 
 // A floating number typed by the user: blanks around it allowed, a decimal comma read as a point

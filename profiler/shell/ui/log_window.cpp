@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -70,6 +71,30 @@ void LogWindow::Add(const QString& line)
     list_->scrollToBottom();
     abortBut_->setEnabled(true);
     closeBut_->setEnabled(false);
+}
+
+void LogWindow::RunStarted()
+{
+    abortBut_->setEnabled(true);
+    closeBut_->setEnabled(false);
+}
+
+bool LogWindow::RunGoingOn() const { return abortBut_->isEnabled(); }
+
+void LogWindow::closeEvent(QCloseEvent* event)
+{
+    // While a run goes on the window's own Abort is the only way to stop it: it stays open.
+    if (RunGoingOn()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void LogWindow::reject()
+{
+    if (!RunGoingOn())
+        QDialog::reject();
 }
 
 void LogWindow::RunFinished()

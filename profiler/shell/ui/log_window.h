@@ -17,7 +17,10 @@ public:
     explicit LogWindow(QWidget* parent = nullptr);
 
     void Add(const QString& line); // enables Abort, disables Close
+    void RunStarted();             // enables Abort, disables Close
     void RunFinished();            // disables Abort, enables Close
+    // A run goes on and was not aborted: the window cannot be closed (close box, Esc) meanwhile.
+    bool RunGoingOn() const;
     void ClearLog();
     QString Text() const;          // every line followed by CR LF
     bool SaveTo(const QString& path) const;
@@ -36,8 +39,11 @@ public slots:
     void Copy();
     void Save();
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QListWidget* list_;

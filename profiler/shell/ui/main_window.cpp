@@ -2,8 +2,8 @@
 #include "shell/ui/main_window.h"
 
 #include "project/directory_change.h"
-#include "project/ui/activation_window.h"
-#include "shell/language.h"
+#include "shell/ui/activation_window.h"
+#include "common/language.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/run_worker.h"
@@ -11,6 +11,7 @@
 #include "shell/ui/texts.h"
 #include "shell/ui/view_tab.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,13 +62,22 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
     status_ = new QLabel(this);
     status_->setObjectName("StatusText");
     statusBar()->addWidget(status_, 1);
-    status_->setText(Tr("StatusBar", "Waiting"));
+    ShowStatus("StatusBar", "Waiting");
 
-    // Linux has no system menu: its three commands sit in a menu of their own.
+    // Linux has no system menu: its three commands sit in a menu of their own. The language in
+    // use is checked.
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Tempograf"));
     menu->setObjectName("SystemMenu");
-    menu->addAction(QStringLiteral("Deutsch"), this, [this] { SetLanguage("DEUTSCH"); })->setObjectName("LangGerman");
-    menu->addAction(QStringLiteral("English"), this, [this] { SetLanguage("ENGLISH"); })->setObjectName("LangEnglish");
+    languages_ = new QActionGroup(this);
+    languages_->setExclusive(true);
+    QAction* german = menu->addAction(QStringLiteral("Deutsch"), this, [this] { SetLanguage("DEUTSCH"); });
+    german->setObjectName("LangGerman");
+    QAction* english = menu->addAction(QStringLiteral("English"), this, [this] { SetLanguage("ENGLISH"); });
+    english->setObjectName("LangEnglish");
+    for (QAction* a : {german, english}) {
+        a->setCheckable(true);
+        languages_->addAction(a);
+    }
     menu->addSeparator();
     QAction* newInstance = menu->addAction(QStringLiteral("New Instance"));
     newInstance->setObjectName("NewInstance");
@@ -77,7 +87,7 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         state_.TabChanged(shell::MainTab(index));
         Refresh();
-        status_->setText(Tr("StatusBar", "Waiting"));
+        ShowStatus("StatusBar", "Waiting");
     });
     SetTitle(this, "V34.1");
     setWindowTitle(QStringLiteral("Tempograf - V34.1"));
@@ -97,9 +107,9 @@ MainWindow::~MainWindow()
         speedIndex_->wait(); // at most the tool's time limit
 }
 
-QCheckBox* MainWindow::OptionBox(QWidget* parent, shell::Option option, const char* twin, const char* caption)
+QCheckBox* MainWindow::OptionBox(QWidget* parent, common::Option option, const char* twin, const char* caption)
 {
-    const shell::OptionSpec& spec = shell::Spec(option);
+    const common::OptionSpec& spec = common::Spec(option);
     auto* box = new QCheckBox(parent);
     box->setObjectName(QString::fromLatin1(twin ? twin : spec.control));
     // Twins copy the first box's text; the Clean tab's library box has a text of its own.
@@ -154,7 +164,7 @@ QLineEdit* MainWindow::Field(QWidget* parent, const char* labelName, const char*
 
 QWidget* MainWindow::BuildProfilingTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     auto* lab = new QLabel(page);
@@ -165,7 +175,7 @@ QWidget* MainWindow::BuildProfilingTab()
     grid->addWidget(lab, 0, 0, 1, 2);
     const O left[] = {O::Threads, O::MainThreadOnly, O::LocalRoutines, O::UnitSections, O::Assembler,
                       O::PermitOptimization, O::Minimax, O::Backup};
-    const O right[] = {O::CallGraph, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
+    const O right[] = {O::CallGraph, O::CallingContexts, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
                        O::SeveralPrograms, O::Packages, O::WriteProtected};
     int row = 1;
     for (O o : left)
@@ -181,7 +191,7 @@ QWidget* MainWindow::BuildProfilingTab()
     SetText(activation, "LabAom", "Activation of measurement");
     auto* al = new QVBoxLayout(activation);
     auto* group = new QButtonGroup(this);
-    for (const shell::ActivationSpec& a : shell::ActivationTable()) {
+    for (const common::ActivationSpec& a : common::ActivationTable()) {
         auto* r = new QRadioButton(activation);
         r->setObjectName(QString::fromLatin1(a.control));
         activation_[a.value] = r;
@@ -235,6 +245,8 @@ QWidget* MainWindow::BuildProfilingTab()
     SetHint(boxes_.find(O::CallGraph)->second, "GenerateBut",
             {"Generating call graph data increases overhead !", "(Not available in connection with the two options:",
              " Count inherited for caller and Deactivate", " methods consuming less than ... )"});
+    SetHint(boxes_.find(O::CallingContexts)->second, "ContextBut",
+            {"Records every call path with its calls and times", "for flame graphs (increases overhead)"});
     SetHint(boxes_.find(O::UnitSections)->second, "IniBut", {"Process Unit Initialization and Finalization"});
     SetHint(boxes_.find(O::LocalRoutines)->second, "LocalBut", {"Measure local procedures too"});
     SetHint(boxes_.find(O::Assembler)->second, "AssemblerBut",
@@ -261,7 +273,7 @@ QWidget* MainWindow::BuildProfilingTab()
 
 QWidget* MainWindow::BuildPostMortemTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     auto* lab = new QLabel(page);
@@ -285,7 +297,7 @@ QWidget* MainWindow::BuildPostMortemTab()
 
 QWidget* MainWindow::BuildCleanTab()
 {
-    using O = shell::Option;
+    using O = common::Option;
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     auto* lab = new QLabel(page);
@@ -395,16 +407,29 @@ QWidget* MainWindow::BuildCommonArea()
     SetText(configGroup_, "ConfigBut", "Build configuration");
     auto* cl = new QHBoxLayout(configGroup_);
     for (const char* c : {"Debug", "Release", "User"}) {
-        auto* r = new QRadioButton(QString::fromLatin1(c), configGroup_);
-        r->setObjectName(QStringLiteral("Config") + QString::fromLatin1(c));
+        auto* r = new QRadioButton(configGroup_);
+        const std::string name = std::string("Config") + c;
+        SetText(r, name.c_str(), QString::fromLatin1(c));
         cl->addWidget(r);
         const project::BuildConfig config = c[0] == 'D'   ? project::BuildConfig::Debug
                                             : c[0] == 'R' ? project::BuildConfig::Release
                                                           : project::BuildConfig::User;
         connect(r, &QRadioButton::clicked, this, [this, config] { BuildConfigClicked(config); });
     }
+    // A Lazarus project offers its build modes here instead.
+    buildModes_ = new QComboBox(configGroup_);
+    buildModes_->setObjectName("BuildModes");
+    buildModes_->setVisible(false);
+    cl->addWidget(buildModes_);
+    connect(buildModes_, &QComboBox::activated, this, [this](int index) {
+        const bool warn = state_.BuildModeChosen(buildModes_->itemText(index).toStdString());
+        Refresh();
+        if (warn)
+            ShowMessageBox(this, Q(project::kDirectoryChangeMessage).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
+    });
     top->addWidget(configGroup_);
     auto* userLab = new QLabel(area);
+    userLab_ = userLab;
     SetText(userLab, "UserLab", "User configuration:");
     userEdit_ = new QLineEdit(area);
     userEdit_->setObjectName("UserEdit");
@@ -448,6 +473,7 @@ QWidget* MainWindow::BuildCommonArea()
     for (const F& f : fields) {
         QLabel* label = nullptr;
         *f.target = Field(area, f.label, f.text, f.field, &label);
+        fieldLabels_.push_back(label);
         grid->addWidget(label, row, 0);
         grid->addWidget(*f.target, row, 1, 1, 2);
         if (row < 6)
@@ -463,7 +489,7 @@ QWidget* MainWindow::BuildCommonArea()
     excluded_->installEventFilter(this);
 
     auto* keep = new QHBoxLayout;
-    QCheckBox* keepBox = OptionBox(area, shell::Option::KeepFileTimes);
+    QCheckBox* keepBox = OptionBox(area, common::Option::KeepFileTimes);
     SetHint(keepBox, "KeepTimeBut",
             {"Change the time stamp by 2 seconds only", "Adds 2 seconds when instrumenring and",
              "subtracts 2 seconds when cleaning"});
@@ -502,6 +528,7 @@ QWidget* MainWindow::BuildCommonArea()
         auto* l = new QLabel(area);
         SetText(l, h[0], QString::fromUtf8(h[1]));
         l->setFont(bold);
+        notice_.push_back(l);
         notice->addWidget(l);
     }
     notice->addStretch();
@@ -524,9 +551,6 @@ void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber,
 {
     state_.StartUp(std::move(ides), ideNumber, programFile);
     viewTab_->StartUp();
-    ides_->clear();
-    for (const project::IdeListEntry& e : state_.Ides())
-        ides_->addItem(Q(e.text));
     Relabel();
     Refresh();
 }
@@ -544,9 +568,9 @@ QString MainWindow::StatusText() const { return status_->text(); }
 void MainWindow::Refresh()
 {
     refreshing_ = true;
-    const shell::OptionValues& o = state_.Options();
+    const common::OptionValues& o = state_.Options();
     for (auto& [option, box] : boxes_) {
-        box->setChecked(shell::Get(o, option));
+        box->setChecked(common::Get(o, option));
         box->setEnabled(state_.Enabled(option) && !RunActive());
     }
     for (auto& [value, radio] : activation_) {
@@ -554,14 +578,44 @@ void MainWindow::Refresh()
         radio->setText(Q(state_.ActivationCaption(value)));
     }
     const int n = state_.IdeNumber();
-    ides_->setCurrentIndex(int(state_.IdeIndex()));
-    ides_->setEnabled(state_.Ides().size() > 1 && state_.Tab() != shell::MainTab::View);
-    platformGroup_->setVisible(n >= 13);
-    configGroup_->setEnabled(n >= 10);
+    QStringList ideTexts;
+    for (const std::string& t : state_.IdeBoxTexts())
+        ideTexts << Q(t);
+    QStringList shown;
+    for (int i = 0; i < ides_->count(); ++i)
+        shown << ides_->itemText(i);
+    if (shown != ideTexts) {
+        ides_->clear();
+        ides_->addItems(ideTexts);
+    }
+    ides_->setCurrentIndex(int(state_.IdeBoxIndex()));
+    ides_->setEnabled(state_.IdeBoxEnabled());
+    platformGroup_->setVisible(state_.PlatformShown());
+    configGroup_->setEnabled(state_.BuildConfigEnabled());
+    const bool modes = state_.FreePascal() && !state_.BuildModes().empty();
+    for (const char* c : {"ConfigDebug", "ConfigRelease", "ConfigUser"})
+        configGroup_->findChild<QRadioButton*>(QString::fromLatin1(c))->setVisible(!modes);
+    buildModes_->setVisible(modes);
+    userLab_->setVisible(!modes);
+    userEdit_->setVisible(!modes);
+    if (modes) {
+        QStringList names;
+        for (const std::string& m : state_.BuildModes())
+            names << Q(m);
+        QStringList listed;
+        for (int i = 0; i < buildModes_->count(); ++i)
+            listed << buildModes_->itemText(i);
+        if (listed != names) {
+            buildModes_->clear();
+            buildModes_->addItems(names);
+        }
+        buildModes_->setCurrentIndex(int(names.indexOf(Q(state_.Project().buildMode))));
+    }
+    vclBut_->setText(Q(state_.FirstLibraryName()));
     secondBut_->setText(Q(state_.SecondLibraryName()));
     secondBut_->setEnabled(state_.SecondLibraryEnabled());
-    vclBut_->setChecked(o.library == shell::ClassLibrary::Vcl);
-    secondBut_->setChecked(o.library != shell::ClassLibrary::Vcl);
+    vclBut_->setChecked(o.library == common::ClassLibrary::Vcl);
+    secondBut_->setChecked(o.library != common::ClassLibrary::Vcl);
     if (auto* r = configGroup_->findChild<QRadioButton*>(
             state_.Project().config == project::BuildConfig::Release ? "ConfigRelease"
             : state_.Project().config == project::BuildConfig::User  ? "ConfigUser"
@@ -591,6 +645,9 @@ void MainWindow::Refresh()
     libraryPath_->setText(Q(p.userLibraryPath));
     libraryPath_->setEnabled(state_.LibraryPathEnabled());
     excluded_->setText(Q(p.excludeText));
+    // Long symbol lists and paths are read from their start.
+    for (QLineEdit* e : {projectField_, symbols_, switches_, outputDir_, searchPath_, libraryPath_, excluded_})
+        e->setCursorPosition(0);
     excluded_->setEnabled(state_.HasProject() && !RunActive());
 
     for (const shell::WarningLabel& w : state_.Warnings()) {
@@ -610,7 +667,67 @@ void MainWindow::Refresh()
     viewBut_->setEnabled(state_.ViewEnabled() && idle);
     selectBut_->setEnabled(idle);
     menuBar()->setEnabled(idle);
+    languages_->actions().value(common::IsGerman() ? 0 : 1)->setChecked(true);
+    RefreshFreePascalTexts();
     refreshing_ = false;
+}
+
+void MainWindow::RefreshFreePascalTexts()
+{
+    // Delphi's and Windows' directories mean nothing to a Free Pascal project; the packages' and
+    // the compiler's own units are what a run leaves alone there.
+    const bool fpc = state_.FreePascal();
+    const char* notice[][4] = {
+        {"LabHi1", "Files in Delphi directories (except", "LabHiFpc1", "Files of Free Pascal and of the"},
+        {"LabHi2", "samples) and in the Windows directory", "LabHiFpc2", "Lazarus packages (LCL, LazUtils ...)"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char* const* t = notice[i];
+        SetText(notice_[i], t[0], QString::fromUtf8(fpc ? t[3] : t[1]), fpc ? t[2] : t[0]);
+        notice_[i]->setText(Tr(fpc ? t[2] : t[0], fpc ? t[3] : t[1]));
+    }
+    // The fields come from the .lpi after Lazarus's "Save all"; a lone program has no project file.
+    const bool lpi = state_.Project().optionFileKind == project::OptionFileKind::Lpi;
+    for (std::size_t i = 0; i < 4 && i < fieldLabels_.size(); ++i) {
+        if (!fpc)
+            SetHint(fieldLabels_[i], "DefLab", {"Use Delphi's ' Save all ' to update these parameters:"});
+        else if (lpi)
+            SetHint(fieldLabels_[i], "DefLabLaz", {"Use Lazarus's ' Save all ' to update these parameters:"});
+        else
+            SetHint(fieldLabels_[i], "DefLabFpc", {"Read from the program file and fpc's defaults"});
+        fieldLabels_[i]->setToolTip(Tr(fpc ? (lpi ? "DefLabLaz" : "DefLabFpc") : "DefLab",
+                                       fpc ? (lpi ? "Use Lazarus's ' Save all ' to update these parameters:"
+                                                  : "Read from the program file and fpc's defaults")
+                                           : "Use Delphi's ' Save all ' to update these parameters:",
+                                       "MainHints"));
+    }
+}
+
+void MainWindow::ShowStatus(const char* key, const char* english)
+{
+    statusKey_ = key;
+    statusEnglish_ = english;
+    status_->setText(Tr(key, english));
+}
+
+void MainWindow::ShowStatusText(const QString& text)
+{
+    statusKey_ = nullptr;
+    status_->setText(text);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Back from the IDE (after a "Save all"): the project is read again so that the fields and
+    // warnings are current.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (activatedOnce_ && state_.HasProject() && !RunActive()) {
+            state_.Reread();
+            Refresh();
+        }
+        activatedOnce_ = true;
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::BuildConfigClicked(project::BuildConfig config)
@@ -621,7 +738,7 @@ void MainWindow::BuildConfigClicked(project::BuildConfig config)
         ShowMessageBox(this, Q(project::kDirectoryChangeMessage).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
 }
 
-void MainWindow::OptionToggled(shell::Option option, bool on)
+void MainWindow::OptionToggled(common::Option option, bool on)
 {
     const shell::OptionNotice notice = state_.OptionClicked(option, on);
     Refresh();

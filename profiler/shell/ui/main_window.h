@@ -4,9 +4,9 @@
 // class binds widgets to it and starts the runs on a worker thread.
 #pragma once
 
-#include "shell/notice_texts.h"
-#include "state/main_window_state.h"
-#include "state/view_tab_state.h"
+#include "common/notice_texts.h"
+#include "shell/state/main_window_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QActionGroup;
 class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
@@ -35,7 +36,7 @@ class LogWindow;
 class NoticeWindow;
 class RunWorker;
 class ViewTab;
-using NoticeKind = shell::NoticeKind;
+using NoticeKind = common::NoticeKind;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -69,6 +70,8 @@ public:
     void OpenActivationMethods();
     void ChooseProject(const QString& programFile);
     void SetLanguage(const std::string& name); // the menu's Deutsch / English
+    // A project handed over by a second start: selected whatever tab is shown.
+    void SelectProject(const QString& programFile);
     void Relabel();
     void Refresh(); // every widget from the state
     void ShowTab(shell::MainTab tab);
@@ -89,6 +92,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,7 +102,7 @@ private:
     QWidget* BuildViewTab();
     QWidget* BuildInfoTab();
     QWidget* BuildCommonArea();
-    QCheckBox* OptionBox(QWidget* parent, shell::Option option, const char* twin = nullptr, const char* caption = nullptr);
+    QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr, const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
     // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.
     QPushButton* RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
@@ -106,7 +110,7 @@ private:
     bool BackupConfirmed(); // the backup question (and "Do you really want to continue ?")
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);
-    void OptionToggled(shell::Option option, bool on);
+    void OptionToggled(common::Option option, bool on);
     void BuildConfigClicked(project::BuildConfig config);
     void ShowNotice(NoticeKind kind, bool modal);
     void RunDone();
@@ -114,19 +118,32 @@ private:
     void ExcludeClicked();
     void OpenUserGuide();
     void SpeedIndexMeasured(bool ok);
+    // The status bar's text by language key, so that a language switch relabels it.
+    void ShowStatus(const char* key, const char* english);
+    void ShowStatusText(const QString& text);
+    void RefreshFreePascalTexts();
 
     std::string programDir_;
     int startMode_;
     shell::MainWindowState state_;
     bool refreshing_ = false;
     QTabWidget* tabs_ = nullptr;
-    std::multimap<shell::Option, QCheckBox*> boxes_;
+    std::multimap<common::Option, QCheckBox*> boxes_;
     std::map<int, QRadioButton*> activation_;
     QComboBox* ides_ = nullptr;
     QGroupBox* platformGroup_ = nullptr;
     QRadioButton* vclBut_ = nullptr;
     QRadioButton* secondBut_ = nullptr;
     QGroupBox* configGroup_ = nullptr;
+    QComboBox* buildModes_ = nullptr;
+    QLabel* userLab_ = nullptr;
+    std::vector<QLabel*> notice_;
+    QLabel* pathLabel_ = nullptr;
+    std::vector<QLabel*> fieldLabels_;
+    QActionGroup* languages_ = nullptr;
+    const char* statusKey_ = nullptr; // the status bar's text key, or null for a run's own text
+    const char* statusEnglish_ = nullptr;
+    bool activatedOnce_ = false;
     QLineEdit* userEdit_ = nullptr;
     QLabel* projectLabel_ = nullptr;
     QLineEdit* projectField_ = nullptr;

@@ -3,11 +3,12 @@
 #include "shell/ui/main_window.h"
 
 #include "instrumenter/procedure_list.h"
-#include "project/ui/activation_window.h"
-#include "project/ui/exclusion_window.h"
-#include "shell/language.h"
-#include "shell/local_speed_index.h"
-#include "shell/settings.h"
+#include "platform/file_system.h"
+#include "shell/ui/activation_window.h"
+#include "shell/ui/exclusion_window.h"
+#include "common/language.h"
+#include "shell/state/local_speed_index.h"
+#include "common/settings.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/notice_window.h"
@@ -48,6 +49,8 @@ void MainWindow::Instrument()
 {
     if (RunActive())
         return;
+    state_.PrepareRun();
+    Refresh();
     const project::ProjectOptions& p = state_.Project();
     if (p.platform == project::TargetPlatform::Win64 && state_.IdeNumber() >= 13) {
         ShowMessageBox(this, Tr("MsgBox16", "This version can handle 32 bit applications only !!! "), 1, 0);
@@ -67,7 +70,7 @@ void MainWindow::Instrument()
 bool MainWindow::BackupConfirmed()
 {
     if (!state_.HasProject()) {
-        status_->setText(Tr("StatusBar3", "Nothing selected"));
+        ShowStatus("StatusBar3", "Nothing selected");
         return false;
     }
     NoticeWindow& backup = Notice(NoticeKind::Backup);
@@ -89,7 +92,7 @@ void MainWindow::Clean()
     if (RunActive())
         return;
     if (!state_.HasProject()) {
-        status_->setText(Tr("StatusBar3", "Nothing selected"));
+        ShowStatus("StatusBar3", "Nothing selected");
         return;
     }
     StartRun(instrumenter::RunMode::Cleaning);
@@ -99,14 +102,14 @@ void MainWindow::StartRun(instrumenter::RunMode mode)
 {
     if (RunActive() || !state_.HasProject())
         return;
+    state_.PrepareRun();
     log_->ClearLog();
     log_->show();
     log_->ClearAbort();
-    if (mode != instrumenter::RunMode::Cleaning)
-        project::MarkProfileIni(state_.Project());
+    log_->RunStarted();
     worker_ = new RunWorker(state_.MakeRunInput(mode, programDir_), log_->AbortFlag(), this);
     connect(worker_, &RunWorker::logLine, log_, &LogWindow::Add);
-    connect(worker_, &RunWorker::statusText, status_, &QLabel::setText);
+    connect(worker_, &RunWorker::statusText, this, &MainWindow::ShowStatusText);
     connect(worker_, &RunWorker::progress, this, [this](int done, int total, const QString&) {
         progress_->setRange(0, total > 0 ? total : 1);
         progress_->setValue(total > 0 ? done : 0);
@@ -151,13 +154,16 @@ void MainWindow::LoadAndView()
     const std::string problem = viewTab_->State().MakeRequest(state_.ResultFile(), request);
     if (!problem.empty()) {
         if (state_.ResultFile().empty())
-            status_->setText(Q(problem));
+            ShowStatusText(Q(problem));
         else
             ShowMessageBox(this, Q(problem), 1, 2);
         return;
     }
     const std::string failure = ResultViewer() ? ResultViewer()(this, request) : ViewResults(this, request);
-    status_->setText(failure.empty() ? Tr("StatusBar", "Waiting") : Q(failure).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    if (failure.empty())
+        ShowStatus("StatusBar", "Waiting");
+    else
+        ShowStatusText(Q(failure).replace(QLatin1Char('\r'), QLatin1Char(' ')));
 }
 
 void MainWindow::ChooseProject(const QString& programFile)
@@ -166,6 +172,12 @@ void MainWindow::ChooseProject(const QString& programFile)
         state_.ResultFileChosen(programFile.toStdString());
     else
         state_.ProjectChosen(programFile.toStdString());
+    Refresh();
+}
+
+void MainWindow::SelectProject(const QString& programFile)
+{
+    state_.ProjectChosen(programFile.toStdString());
     Refresh();
 }
 
@@ -255,14 +267,20 @@ void MainWindow::SpeedIndexMeasured(bool ok)
 
 void MainWindow::OpenUserGuide()
 {
-    const std::string guide = programDir_ + (shell::IsGerman() ? "/GuideTGDE.pdf" : "/GuideTG.pdf");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(guide)));
+    const std::string guide = programDir_ + (common::IsGerman() ? "/GuideTGDE.pdf" : "/GuideTG.pdf");
+    // Say what went wrong, with the file, rather than nothing at all.
+    if (!platform::FileExists(guide))
+        ShowMessageBox(this, Tr("MsgGuide1", "The user guide is missing:") + QLatin1Char('\n') + Q(guide), 1, 1);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(guide))))
+        ShowMessageBox(this, Tr("MsgGuide2", "No program could open the user guide (a PDF viewer is needed):") +
+                                 QLatin1Char('\n') + Q(guide),
+                       1, 1);
 }
 
 void MainWindow::SetLanguage(const std::string& name)
 {
-    shell::WriteCfgString("LANGUAGE", name);
-    shell::SetLanguage(name);
+    common::WriteCfgString("LANGUAGE", name);
+    common::SetLanguage(name);
     Relabel();
     log_->Relabel();
     for (auto& [kind, w] : notices_)
@@ -271,6 +289,9 @@ void MainWindow::SetLanguage(const std::string& name)
         exclusions_->Relabel();
     if (activationWindow_)
         activationWindow_->Relabel();
+    RelabelViewer(this);
+    if (statusKey_)
+        ShowStatus(statusKey_, statusEnglish_);
     emit languageChanged();
 }
 
@@ -280,17 +301,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    shell::ClosePreferences prefs;
-    prefs.bconfig = int(state_.Project().config);
-    prefs.cacheWarning = shell::ReadRegInt("CACHEWARNING", 0) != 0 ||
+    common::ClosePreferences prefs;
+    prefs.cacheWarning = common::ReadRegInt("CACHEWARNING", 0) != 0 ||
                          (notices_.count(NoticeKind::Cache) && notices_[NoticeKind::Cache]->DoNotShowAgain());
-    prefs.viewLeft = shell::ReadRegInt("VIEWLEFT", 0);
-    prefs.viewTop = shell::ReadRegInt("VIEWTOP", 0);
-    prefs.viewWidth = shell::ReadRegInt("VIEWWIDTH", 814);
-    prefs.viewHeight = shell::ReadRegInt("VIEWHEIGHT", 523);
+    prefs.viewLeft = common::ReadRegInt("VIEWLEFT", 0);
+    prefs.viewTop = common::ReadRegInt("VIEWTOP", 0);
+    prefs.viewWidth = common::ReadRegInt("VIEWWIDTH", 814);
+    prefs.viewHeight = common::ReadRegInt("VIEWHEIGHT", 523);
     ViewerPlacement(this, prefs.viewLeft, prefs.viewTop, prefs.viewWidth, prefs.viewHeight);
     prefs.viewTime = viewTab_->State().TimeUnits();
-    prefs.hints = shell::ReadRegInt("HINTS", 1) != 0;
+    prefs.hints = common::ReadRegInt("HINTS", 1) != 0;
     state_.SaveOnClose(prefs);
     QMainWindow::closeEvent(event);
 }

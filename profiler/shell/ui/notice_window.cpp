@@ -1,6 +1,6 @@
 #include "shell/ui/notice_window.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 #include "shell/ui/texts.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ const char* const kStepLines[] = {
     "8. \"Run\" on the Clean sources tab removes every inserted line.",
 };
 
-// The answers each notice offers; its texts are shell::NoticeTextOf's.
+// The answers each notice offers; its texts are common::NoticeTextOf's.
 std::vector<Button> ButtonsOf(NoticeKind kind)
 {
     switch (kind) {
@@ -55,11 +55,11 @@ std::vector<Button> ButtonsOf(NoticeKind kind)
 
 } // namespace
 
-const char* NoticeSection(NoticeKind kind) { return shell::NoticeTextOf(kind).section; }
+const char* NoticeSection(NoticeKind kind) { return common::NoticeTextOf(kind).section; }
 
 NoticeWindow::NoticeWindow(NoticeKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
 {
-    const shell::NoticeText& spec = shell::NoticeTextOf(kind);
+    const common::NoticeText& spec = common::NoticeTextOf(kind);
     setObjectName(spec.section);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -117,7 +117,7 @@ NoticeWindow::NoticeWindow(NoticeKind kind, QWidget* parent) : QDialog(parent), 
         layout->addLayout(row);
     }
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (spec.style == shell::CaptionStyle::IdeStartNotice)
+    if (spec.style == common::CaptionStyle::IdeStartNotice)
         setProperty("tgTitleAlone", true);
     SetTitle(this, spec.title);
     Relabel();
@@ -125,22 +125,22 @@ NoticeWindow::NoticeWindow(NoticeKind kind, QWidget* parent) : QDialog(parent), 
 
 void NoticeWindow::Relabel()
 {
-    const shell::NoticeText& spec = shell::NoticeTextOf(kind_);
+    const common::NoticeText& spec = common::NoticeTextOf(kind_);
     ui::Relabel(this, spec.section, spec.section);
     // The two notices whose captions do not follow "Tempograf - " + title.
-    const std::string saved = shell::GetLanguageSection();
-    shell::SetLanguageSection(spec.section);
-    setWindowTitle(Q(shell::FormCaption(shell::LangText("Form", spec.title), spec.style)));
+    const std::string saved = common::GetLanguageSection();
+    common::SetLanguageSection(spec.section);
+    setWindowTitle(Q(common::FormCaption(common::LangText("Form", spec.title), spec.style)));
     if (auto* memo = findChild<QPlainTextEdit*>("Memo")) {
         QString text;
         int n = 1;
         for (const char* line : kStepLines) {
             const std::string key = "L" + std::to_string(n++);
-            text += Q(shell::LangText(key, line)) + QLatin1Char('\n');
+            text += Q(common::LangText(key, line)) + QLatin1Char('\n');
         }
         memo->setPlainText(text);
     }
-    shell::SetLanguageSection(saved);
+    common::SetLanguageSection(saved);
 }
 
 bool NoticeWindow::DoNotShowAgain() const { return dontShow_ && dontShow_->isChecked(); }

@@ -3,7 +3,7 @@
 // over the notice texts (shell/notice_texts.h) and each notice's buttons.
 #pragma once
 
-#include "shell/notice_texts.h"
+#include "common/notice_texts.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QCheckBox;
 
 namespace ui {
 
-using NoticeKind = shell::NoticeKind;
+using NoticeKind = common::NoticeKind;
 
 // The backup question's answers, as the message-box function numbers them.
 enum class BackupAnswer { Pending = 0, No = 2, Yes = 3, Cancel = 4 };

@@ -3,12 +3,12 @@
 #include "platform/environment.h"
 #include "platform/named_mutex.h"
 #include "project/ide_install.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
-#include "state/command_line.h"
+#include "shell/state/command_line.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -97,16 +97,18 @@ void HandleRemoteRequest(MainWindow& window, const QString& request, const std::
         const shell::CommandLine line = shell::ParseCommandLine(args);
         const shell::StartupProject p = shell::TakeStartupProject(line, QDir::currentPath().toStdString());
         if (p.taken)
-            window.ChooseProject(Q(p.programFile));
+            window.SelectProject(Q(p.programFile));
         return;
     }
     // A remote run starts at once, without the checks and the backup question; afterwards the
     // profiler ends: exit code 1 when a routine header warning was logged, else closed normally.
+    // Nothing the run leaves open (the IDE-start notice, the log) keeps the process alive then.
     auto endAfterRun = [&window] {
         QObject::connect(&window, &MainWindow::runFinished, &window, [&window] {
             if (window.State().LastRunHadHeaderWarning())
                 std::_Exit(1);
-            window.close();
+            if (window.close())
+                QCoreApplication::exit(0);
         }, Qt::SingleShotConnection);
     };
     if (request == QLatin1String("INSTRUMENT")) {
@@ -129,19 +131,21 @@ int RunWindowProgram(int argc, char** argv)
     if (!instance.TryAcquire("Tempograf")) {
         int dummyArgc = 1;
         QCoreApplication probe(dummyArgc, argv);
-        if (SendToRunningProfiler(QStringLiteral("ARGS"), args))
+        // The running profiler has a current directory of its own: relative paths go absolute.
+        if (SendToRunningProfiler(QStringLiteral("ARGS"),
+                                  shell::WithAbsoluteProjectPath(args, QDir::currentPath().toStdString())))
             return 0;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tempograf"));
 
     const std::string programDir = platform::ExecutableDirectory();
-    shell::SetLanguageDirectory(programDir);
-    shell::SetLanguage(shell::ReadCfgString("LANGUAGE", "ENGLISH"));
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
 
     const shell::CommandLine line = shell::ParseCommandLine(args);
     const shell::StartupProject project = shell::TakeStartupProject(line, QDir::currentPath().toStdString());
-    if (line.kind > 1 && !project.taken) {
+    if (project.named && !project.taken) {
         ShowMessageBox(nullptr, QStringLiteral("Tempograf: File does not exist\n") + Q(project.testedFile), 1, 0);
         ShowMessageBox(nullptr,
                        QStringLiteral("Tempograf: Commandline parameters\n") + Q(line.projectPath) +

@@ -1,8 +1,8 @@
 #include "shell/ui/result_viewer.h"
 
 #include "platform/named_mutex.h"
-#include "shell/language.h"
-#include "shell/settings.h"
+#include "common/language.h"
+#include "common/settings.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
 #include "viewer/load_failure.h"
@@ -48,8 +48,8 @@ ViewerSession* SessionOf(QWidget* owner)
 void Place(QWidget& window)
 {
     const QRect now = window.geometry();
-    window.setGeometry(shell::ReadRegInt("VIEWLEFT", now.x()), shell::ReadRegInt("VIEWTOP", now.y()),
-                       shell::ReadRegInt("VIEWWIDTH", 814), shell::ReadRegInt("VIEWHEIGHT", 523));
+    window.setGeometry(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
+                       common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523));
 }
 
 std::string ExceptionText(const viewer::ViewerModel& m)
@@ -80,7 +80,7 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     m.HistoryFileName = r.historyFile;
     m.CompareHistory = !r.historyFile.empty() && r.compareHistory;
     m.TimeUnitMode = uint8_t(r.timeUnitMode);
-    m.German = viewer::IsGermanNumberFormat(shell::GetLanguage());
+    m.German = viewer::IsGermanNumberFormat(common::GetLanguage());
     w.ApplyTexts();
     Place(w);
     w.show();
@@ -107,6 +107,12 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
         return {};
     w.hide();
     return viewer::LoadFailureMessage(result, m.ResultFileName);
+}
+
+void RelabelViewer(QWidget* owner)
+{
+    if (ViewerSession* session = SessionOf(owner))
+        session->window->ApplyTexts();
 }
 
 viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner)

@@ -3,7 +3,7 @@
 // chosen result file with the tab's units, threshold, emulation and history comparison.
 #pragma once
 
-#include "state/view_tab_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include <string>
 
@@ -19,6 +19,8 @@ namespace ui {
 // "" when the run is shown, otherwise the text for the main window's status bar (the message has
 // been shown and the viewer hidden).
 std::string ViewResults(QWidget* owner, const shell::ViewRequest& request);
+// The owner's viewer window (and its call graph) in the current language, when it exists.
+void RelabelViewer(QWidget* owner);
 // The owner's viewer window, or nullptr before its first "Load and View".
 viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner);
 // The viewer's placement (client area) for storing on close; false when it was never shown.

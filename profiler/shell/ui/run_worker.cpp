@@ -1,11 +1,11 @@
 #include "shell/ui/run_worker.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 
 namespace ui {
 
 RunWorker::RunWorker(instrumenter::RunInput input, const std::atomic<bool>* abort, QObject* parent)
-    : QThread(parent), input_(std::move(input)), abort_(abort), texts_(shell::CurrentLanguageTexts())
+    : QThread(parent), input_(std::move(input)), abort_(abort), texts_(common::CurrentLanguageTexts())
 {
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "instrumenter/instrumentation_run.h"
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +32,7 @@ protected:
 private:
     instrumenter::RunInput input_;
     const std::atomic<bool>* abort_;
-    std::shared_ptr<const shell::LanguageTexts> texts_; // taken on the window's thread
+    std::shared_ptr<const common::LanguageTexts> texts_; // taken on the window's thread
     instrumenter::RunReport report_;
 };
 

@@ -3,7 +3,8 @@
 #include "shell/ui/screenshots.h"
 
 #include "project/ide_install.h"
-#include "project/ui/activation_window.h"
+#include "shell/ui/activation_window.h"
+#include "shell/ui/exclusion_window.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/notice_window.h"
@@ -63,6 +64,15 @@ void ShellScreenshots(Screenshots& shots)
     }
     shots.Take(act, QStringLiteral("activation-methods"));
     act.close(); // unsaved: the question is answered Yes
+
+    // The excluded directories over the project's search path.
+    {
+        const project::ProjectOptions& p = window.State().Project();
+        ExclusionWindow& excl = window.Exclusions();
+        excl.Open(p.projectDir, p.excludeText, p.projectSearchPath);
+        shots.Take(excl, QStringLiteral("excluded-directories"));
+        excl.hide();
+    }
 
     const struct {
         NoticeKind kind;

@@ -1,6 +1,6 @@
 #include "shell/ui/texts.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -42,7 +42,7 @@ void Apply(QWidget* w, const QString& text)
 QString TextFor(QWidget* w)
 {
     const QString key = w->property(kKey).toString();
-    return Q(shell::LangText(key.toStdString(), w->property(kEnglish).toString().toStdString()));
+    return Q(common::LangText(key.toStdString(), w->property(kEnglish).toString().toStdString()));
 }
 
 QString HintFor(QWidget* w)
@@ -53,8 +53,8 @@ QString HintFor(QWidget* w)
     const std::string key = w->property(kHintKey).toString().toStdString();
     // A one-line hint has a key of its own, a longer one numbered keys.
     if (lines.size() == 1)
-        return Q(shell::LangText(key, lines[0]));
-    return Q(shell::LangHint(key, lines));
+        return Q(common::LangText(key, lines[0]));
+    return Q(common::LangHint(key, lines));
 }
 
 } // namespace
@@ -63,10 +63,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QString Tr(const char* key, const char* english, const char* section)
 {
-    const std::string saved = shell::GetLanguageSection();
-    shell::SetLanguageSection(section);
-    const QString text = Q(shell::LangText(key, english));
-    shell::SetLanguageSection(saved);
+    const std::string saved = common::GetLanguageSection();
+    common::SetLanguageSection(section);
+    const QString text = Q(common::LangText(key, english));
+    common::SetLanguageSection(saved);
     return text;
 }
 
@@ -92,13 +92,13 @@ void SetHint(QWidget* widget, const char* hintKey, const std::vector<std::string
 void SetTitle(QWidget* window, const char* english)
 {
     window->setProperty(kTitle, QString::fromUtf8(english));
-    window->setWindowTitle(Q(shell::FormCaption(english)));
+    window->setWindowTitle(Q(common::FormCaption(english)));
 }
 
 void Relabel(QWidget* window, const char* section, const char* hintSection)
 {
-    const std::string saved = shell::GetLanguageSection();
-    shell::SetLanguageSection(section);
+    const std::string saved = common::GetLanguageSection();
+    common::SetLanguageSection(section);
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
@@ -107,13 +107,13 @@ void Relabel(QWidget* window, const char* section, const char* hintSection)
     }
     if (window->property(kTitle).isValid())
         window->setWindowTitle(
-            Q(shell::FormCaption(shell::LangText("Form", window->property(kTitle).toString().toStdString()))));
-    shell::SetLanguageSection(hintSection);
+            Q(common::FormCaption(common::LangText("Form", window->property(kTitle).toString().toStdString()))));
+    common::SetLanguageSection(hintSection);
     for (QWidget* w : widgets) {
         if (w->property(kHintKey).isValid())
             w->setToolTip(HintFor(w));
     }
-    shell::SetLanguageSection(saved);
+    common::SetLanguageSection(saved);
 }
 
 } // namespace ui

@@ -3,7 +3,7 @@
 // this widget binds its controls to them.
 #pragma once
 
-#include "state/view_tab_state.h"
+#include "shell/state/view_tab_state.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // the change sorts and the history pop-up are in the pictures.
 #include "shell/ui/screenshots.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "viewer/history.h"
 #include "viewer/run_navigation.h"
 #include "viewer/value_format.h"
@@ -39,7 +39,7 @@ void ViewerScreenshots(Screenshots& shots)
     viewer::ui::ViewerWindow window(m);
     window.QuietMessages = true;
     // The size "Load and View" gives the viewer when nothing is stored.
-    window.resize(shell::ReadRegInt("VIEWWIDTH", 814), shell::ReadRegInt("VIEWHEIGHT", 523));
+    window.resize(common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523));
     window.show();
     if (window.StartViewing(viewer::ui::ViewStart()) < 0) {
         for (const std::string& text : window.ShownMessages)

@@ -261,7 +261,7 @@ CallGraphWindow::~CallGraphWindow() = default;
 
 void CallGraphWindow::ApplyTexts()
 {
-    setWindowTitle(QStringLiteral("Tempograf - CallGraph"));
+    setWindowTitle(QString::fromStdString(WindowCaption("CallForm", "Tempograf - CallGraph", "CallGraph")));
     print_->setText(CallString("PrintBut", "Print"));
     back_->setText(CallString("BackBut", "Back"));
     back_->setToolTip(CallString("BackHint", "Select data from previous run"));

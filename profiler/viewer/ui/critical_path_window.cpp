@@ -16,7 +16,7 @@ namespace {
 BoxTexts TextsOf(const ViewerModel& m, int record)
 {
     const MethodRecord& r = m.Rec(record);
-    return BoxTexts{r.Cells[kColUnit], r.Cells[kColClass], r.Cells[kColMethod], r.Recursive != 0};
+    return BoxTexts{r.Unit, r.Class, r.Method, r.Recursive != 0};
 }
 
 } // namespace

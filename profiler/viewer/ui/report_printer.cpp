@@ -7,6 +7,8 @@
 #include "viewer/ui/bar_chart.h"
 #include "viewer/ui/grid_painting.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -170,9 +172,12 @@ void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerModel& m, in
     DrawReport(p, device, QSize(device.width(), device.height()), device.width() > device.height(), {}, m, page, one);
 }
 
-QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, bool fullColour)
+namespace {
+
+// The report as PDF onto an open device; false when it could not be drawn.
+bool DrawReportPdf(QIODevice& out, const ViewerModel& m, int page, bool fullColour)
 {
-    QPdfWriter pdf(fileName);
+    QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Tempograf - Report"));
     pdf.setCreator(QStringLiteral("Tempograf"));
     pdf.setResolution(300);
@@ -181,13 +186,33 @@ QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, 
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p;
     if (!p.begin(&pdf))
-        return QStringLiteral("cannot write %1").arg(fileName);
+        return false;
     ReportOptions o;
     o.FullColour = fullColour;
     o.ShortTable = PageInfoOf(page).ShortTable;
     PrintReportPages(p, pdf, m, page, o);
-    p.end();
+    return p.end();
+}
+
+} // namespace
+
+QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, bool fullColour)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !DrawReportPdf(file, m, page, fullColour))
+        return QStringLiteral("cannot write %1").arg(fileName);
     return {};
+}
+
+QByteArray ReportPdf(const ViewerModel& m, int page, bool fullColour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!DrawReportPdf(buffer, m, page, fullColour))
+        return {};
+    buffer.close();
+    return bytes;
 }
 
 void PrintGridWithDialog(QWidget* parent, const ViewerModel& m, int page, bool fullColour)

@@ -6,6 +6,7 @@
 
 #include "viewer/viewer_model.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -30,9 +31,12 @@ int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerModel& 
 // One page of the report drawn on any device (the screenshots' picture of a printed page).
 void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerModel& m, int page, const ReportOptions& options);
 
-// The report of a page as a PDF file (headless "--pdf" and the print fallback). Empty on success,
-// else the message.
+// The report of a page as a PDF file (the print fallback, after the save dialog's question).
+// Empty on success, else the message.
 QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, bool fullColour);
+// The same PDF as bytes (headless "--pdf", which writes them to a new file only). Empty when the
+// report could not be drawn.
+QByteArray ReportPdf(const ViewerModel& m, int page, bool fullColour);
 
 // The print dialog with the page count; without a printer the report goes to a PDF file chosen
 // in a save dialog.

@@ -68,13 +68,13 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
     if (record > 0 && m.CallGraphPresent) {
         CallGraphWindow* cg = window.CallGraph();
         const MethodRecord& r = m.Rec(record);
-        cg->ShowMethod(r.Cells[kColUnit], r.Cells[kColClass], r.Cells[kColMethod]);
+        cg->ShowMethod(r.Unit, r.Class, r.Method);
         if (Save(cg, out(QStringLiteral("call-graph"))))
             written << out(QStringLiteral("call-graph"));
         // The critical path of the most expensive start: the method with the largest time incl. child.
         int top = 1;
         for (int i = 2; i <= m.MethodCount; ++i)
-            if (m.Rec(i).Values[14] > m.Rec(top).Values[14])
+            if (m.Rec(i).Child.Sum > m.Rec(top).Child.Sum)
                 top = i;
         cg->CriticalPath()->ShowFor(top, 0, 0);
         if (cg->CriticalPath()->isVisible() && Save(cg->CriticalPath(), out(QStringLiteral("critical-path"))))

@@ -1,6 +1,6 @@
 #include "viewer/ui/tree_window.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHeaderView>
@@ -109,19 +109,19 @@ std::string BoundsKey(TreeSource source, const char* what)
 void TreeWindow::showEvent(QShowEvent* event)
 {
     const QRect g = geometry();
-    setGeometry(shell::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()), shell::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
-                shell::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
-                shell::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height()));
+    setGeometry(common::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()), common::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
+                common::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
+                common::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height()));
     QWidget::showEvent(event);
 }
 
 void TreeWindow::hideEvent(QHideEvent* event)
 {
     const QRect g = geometry();
-    shell::WriteRegString(BoundsKey(source_, "LEFT"), std::to_string(g.x()));
-    shell::WriteRegString(BoundsKey(source_, "TOP"), std::to_string(g.y()));
-    shell::WriteRegString(BoundsKey(source_, "WIDTH"), std::to_string(g.width()));
-    shell::WriteRegString(BoundsKey(source_, "HEIGHT"), std::to_string(g.height()));
+    common::WriteRegString(BoundsKey(source_, "LEFT"), std::to_string(g.x()));
+    common::WriteRegString(BoundsKey(source_, "TOP"), std::to_string(g.y()));
+    common::WriteRegString(BoundsKey(source_, "WIDTH"), std::to_string(g.width()));
+    common::WriteRegString(BoundsKey(source_, "HEIGHT"), std::to_string(g.height()));
     tree_->clear();
     QWidget::hideEvent(event);
 }

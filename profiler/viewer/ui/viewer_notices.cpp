@@ -1,7 +1,7 @@
 #include "viewer/ui/viewer_notices.h"
 
-#include "shell/notice_texts.h"
-#include "shell/settings.h"
+#include "common/notice_texts.h"
+#include "common/settings.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -12,13 +12,13 @@ namespace {
 
 // A notice of the shared table as a message box with its "do not show again" box; true when
 // that box was checked.
-bool ShowNotice(QWidget* parent, shell::NoticeKind kind, QMessageBox::Icon icon)
+bool ShowNotice(QWidget* parent, common::NoticeKind kind, QMessageBox::Icon icon)
 {
     QString text;
-    for (const std::string& line : shell::NoticeLines(kind))
+    for (const std::string& line : common::NoticeLines(kind))
         text += QString::fromStdString(line) + QLatin1Char('\n');
-    QMessageBox box(icon, QString::fromStdString(shell::NoticeCaption(kind)), text, QMessageBox::Ok, parent);
-    auto* dont = new QCheckBox(QString::fromStdString(shell::NoticeDontShowText(kind)));
+    QMessageBox box(icon, QString::fromStdString(common::NoticeCaption(kind)), text, QMessageBox::Ok, parent);
+    auto* dont = new QCheckBox(QString::fromStdString(common::NoticeDontShowText(kind)));
     box.setCheckBox(dont);
     box.exec();
     return dont->isChecked();
@@ -28,16 +28,16 @@ bool ShowNotice(QWidget* parent, shell::NoticeKind kind, QMessageBox::Icon icon)
 
 void ShowCacheNotice(QWidget* parent)
 {
-    if (shell::ReadRegString("CACHEWARNING", "0") == "1")
+    if (common::ReadRegString("CACHEWARNING", "0") == "1")
         return;
-    if (ShowNotice(parent, shell::NoticeKind::Cache, QMessageBox::Information))
-        shell::WriteRegString("CACHEWARNING", "1");
+    if (ShowNotice(parent, common::NoticeKind::Cache, QMessageBox::Information))
+        common::WriteRegString("CACHEWARNING", "1");
 }
 
 void ShowTimeStampNotice(QWidget* parent)
 {
-    if (ShowNotice(parent, shell::NoticeKind::TimeStamp, QMessageBox::Warning))
-        shell::WriteProfileIniString("TSWARN", "0");
+    if (ShowNotice(parent, common::NoticeKind::TimeStamp, QMessageBox::Warning))
+        common::WriteProfileIniString("TSWARN", "0");
 }
 
 } // namespace viewer::ui

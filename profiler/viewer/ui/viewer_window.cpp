@@ -1,6 +1,6 @@
 #include "viewer/ui/viewer_window.h"
 
-#include "shell/language.h"
+#include "common/language.h"
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
@@ -565,8 +565,8 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
 void ViewerWindow::ShowBrowser()
 {
     history_->hide();
-    if (m_.SortCode != 2) {
-        SortDetails(m_, 2);
+    if (m_.SortCode != kSortUnit) {
+        SortDetails(m_, kSortUnit);
         grids_[kPageDetails]->Model().Reset();
         grids_[kPageDetails]->ClearSelectedRow();
     }

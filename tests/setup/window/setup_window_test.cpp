@@ -1,5 +1,6 @@
-// The setup window offscreen: its boxes follow the page state, texts switch language, and
-// "Start" without any IDE only reports in the status line.
+// The setup window offscreen: its boxes follow the page state, texts switch language, "Start"
+// with a Delphi offered but none checked only reports in the status line, without any IDE it
+// installs the program, and a running profiler gets the start note before anything is written.
 #include "ui/setup_window.h"
 
 #include <QApplication>
@@ -12,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
+#include "installer/create_log.h"
+#include "platform/named_mutex.h"
 #include "platform/registry_store.h"
-#include "shell/language.h"
+#include "common/language.h"
 #include "support/test_support.h"
 
 using tempograf_test::TempDir;
@@ -24,6 +28,28 @@ namespace {
 int argc = 1;
 char arg0[] = "setup_window_test";
 char* argv[] = {arg0, nullptr};
+
+void UseApplication()
+{
+    static QApplication* app = new QApplication(argc, argv); // one for all tests, never destroyed
+    (void)app;
+}
+
+// Whatever the window writes stays in the scratch directory; Lazarus is in PATH only when the
+// test puts it into t/lazbin.
+void Scratch(const TempDir& t)
+{
+    UseApplication();
+    ::setenv("TEMPOGRAF_REGISTRY", t.File("registry.reg").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", t.File("share").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", t.Path().c_str(), 1);
+    ::setenv("HOME", t.File("home").c_str(), 1);
+    ::setenv("PATH", t.File("lazbin").c_str(), 1);
+    common::SetLanguageDirectory(tempograf_test::BinDir());
+    common::SetLanguage("ENGLISH");
+    t.Write("setup/profiler", "the profiler");
+    t.Write("setup/setup", "the setup program");
+}
 
 setup::SetupPageState StateWithDelphi7(const TempDir& t)
 {
@@ -40,13 +66,8 @@ setup::SetupPageState StateWithDelphi7(const TempDir& t)
 
 TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
 {
-    QApplication app(argc, argv);
     TempDir t;
-    // Whatever the window writes stays in the scratch directory.
-    ::setenv("TEMPOGRAF_REGISTRY", t.File("registry.reg").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", t.File("share").c_str(), 1);
-    shell::SetLanguageDirectory(tempograf_test::BinDir());
-    shell::SetLanguage("ENGLISH");
+    Scratch(t);
     setup_ui::SetupWindow w(StateWithDelphi7(t));
     w.show();
 
@@ -64,7 +85,7 @@ TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
     EXPECT_FALSE(examples->isChecked());
     EXPECT_FALSE(exaPath->isEnabled());
 
-    // Nothing selected (no Lazarus configuration either): only the status line answers.
+    // A Delphi offered, nothing selected (no Lazarus either): only the status line answers.
     auto* start = w.findChild<QPushButton*>("StartBut");
     auto* status = w.findChild<QLineEdit*>("EditGoingOn");
     ASSERT_TRUE(start && status);
@@ -72,11 +93,99 @@ TEST(SetupWindow, BoxesTextsAndStartWithoutSelection)
     EXPECT_EQ(status->text().toStdString(), " You did not select a Delphi version !");
     EXPECT_FALSE(tempograf_test::Exists(t.File("inst")));
 
-    shell::SetLanguage("DEUTSCH");
+    common::SetLanguage("DEUTSCH");
     w.ApplyTexts();
     EXPECT_EQ(start->text().toStdString(), "Start");
     EXPECT_EQ(w.findChild<QPushButton*>("UnInstBut")->text().toStdString(), "Deinstallieren");
     EXPECT_EQ(w.Pages()->tabText(0).toStdString(), "      Tempograf installieren      ");
     EXPECT_FALSE(w.findChild<QPushButton*>("UnInstBut")->isEnabled()); // no CREATE.LOG beside setup
-    shell::SetLanguage("ENGLISH");
+    common::SetLanguage("ENGLISH");
+}
+
+TEST(SetupWindow, WithoutAnyIdeInstallsTheProgramAndSaysSoInTheCommentsLine)
+{
+    TempDir t;
+    Scratch(t);
+    platform::RegistryStore store(t.File("registry.reg"));
+    setup::SetupPageState s;
+    s.Init(store, t.File("setup") + "/", "");
+    s.installPath = t.File("inst");
+    s.examples = false;
+    setup_ui::SetupWindow w(s);
+    w.show();
+    EXPECT_EQ(w.windowTitle().toStdString(), "Tempograf Setup V34.1");
+    EXPECT_FALSE(w.findChild<QCheckBox*>("LazarusBox")->isEnabled());
+    EXPECT_EQ(w.findChild<QCheckBox*>("StartBox")->text().toStdString(), "Enter Tempograf into the applications menu");
+    auto* status = w.findChild<QLineEdit*>("EditGoingOn");
+    EXPECT_EQ(status->text().toStdString(), " No Delphi or Lazarus found: the IDE steps are skipped");
+
+    QTest::mouseClick(w.findChild<QPushButton*>("StartBut"), Qt::LeftButton);
+    EXPECT_EQ(status->text().toStdString(), " Installation finished ");
+    EXPECT_EQ(t.Read("inst/profiler"), "the profiler");
+    EXPECT_TRUE(tempograf_test::Exists(t.File("share/applications/tempograf-profiler.desktop")));
+    EXPECT_FALSE(tempograf_test::Exists(t.File("home/.lazarus")));
+
+    common::SetLanguage("DEUTSCH");
+    w.ApplyTexts();
+    EXPECT_EQ(w.findChild<QCheckBox*>("StartBox")->text().toStdString(), "Tempograf ins Anwendungsmenü eintragen");
+    common::SetLanguage("ENGLISH");
+}
+
+TEST(SetupWindow, LazarusNeverStartedIsOfferedAndItsConfigurationMade)
+{
+    TempDir t;
+    Scratch(t);
+    t.Write("lazbin/lazarus-ide", "#!/bin/sh\n");
+    ::chmod(t.File("lazbin/lazarus-ide").c_str(), 0755);
+    platform::RegistryStore store(t.File("registry.reg"));
+    setup::SetupPageState s;
+    s.Init(store, t.File("setup") + "/", "");
+    s.installPath = t.File("inst");
+    s.examples = false;
+    setup_ui::SetupWindow w(s);
+    w.show();
+    auto* lazarus = w.findChild<QCheckBox*>("LazarusBox");
+    EXPECT_TRUE(lazarus->isEnabled());
+    EXPECT_TRUE(lazarus->isChecked());
+    EXPECT_EQ(w.findChild<QLineEdit*>("EditGoingOn")->text().toStdString(), "");
+
+    QTest::mouseClick(w.findChild<QPushButton*>("StartBut"), Qt::LeftButton);
+    EXPECT_NE(t.Read("home/.lazarus/environmentoptions.xml").find("<Filename Value=\"" + t.File("inst/profiler") + "\"/>"),
+              std::string::npos);
+}
+
+TEST(SetupWindow, RunningProfilerGetsTheStartNoteBeforeAnythingIsWritten)
+{
+    TempDir t;
+    Scratch(t);
+    platform::NamedMutex profiler; // as the running profiler holds it
+    ASSERT_TRUE(profiler.TryAcquire("Tempograf"));
+    platform::RegistryStore store(t.File("registry.reg"));
+    setup::SetupPageState s;
+    s.Init(store, t.File("setup") + "/", "");
+    s.installPath = t.File("inst");
+    s.examples = false;
+    setup_ui::SetupWindow w(s);
+    std::vector<std::string> notes;
+    bool answer = false;
+    w.SetStartNoteHandler([&](const setup::FormText& note) {
+        notes.push_back(note.lines.at(2));
+        return answer;
+    });
+    w.show();
+    auto* start = w.findChild<QPushButton*>("StartBut");
+    auto* status = w.findChild<QLineEdit*>("EditGoingOn");
+
+    QTest::mouseClick(start, Qt::LeftButton); // Cancel
+    ASSERT_EQ(notes, std::vector<std::string>{"Tempograf have to be ended !"});
+    EXPECT_EQ(status->text().toStdString(), "Installation aborted");
+    EXPECT_FALSE(tempograf_test::Exists(t.File("inst")));
+
+    answer = true; // Okay: asked again, and then not any more
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(notes.size(), 2u);
+    EXPECT_EQ(status->text().toStdString(), " Installation finished ");
+    EXPECT_EQ(t.Read("inst/profiler"), "the profiler");
+    EXPECT_TRUE(w.AskStartNote());
+    EXPECT_EQ(notes.size(), 2u);
 }
