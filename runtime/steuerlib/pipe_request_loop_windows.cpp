@@ -31,6 +31,7 @@ struct Instance {
     Phase phase = Phase::Idle;
     bool busy = false;   // an overlapped operation is under way
     uint64_t deadline = 0;
+    uint64_t arrival = 0;   // order of connection: who has waited longest
     std::string received;
     std::array<char, kMaxRequest + 1> chunk{};
     std::string answer;
@@ -147,6 +148,7 @@ private:
     {
         i.phase = Phase::Reading;
         i.deadline = platform::MonotonicMs() + kClientMs;
+        i.arrival = ++arrivals_;
         StartRead(i);
     }
 
@@ -262,7 +264,7 @@ private:
         for (Instance& i : instances_) {
             if (i.phase == Phase::Idle || i.phase == Phase::Listening)
                 return;
-            if (i.phase == Phase::Reading && (!longest || i.deadline < longest->deadline))
+            if (i.phase == Phase::Reading && (!longest || i.arrival < longest->arrival))
                 longest = &i;
         }
         if (!longest)
@@ -312,6 +314,7 @@ private:
     const AnswerFunction answerFunction_;
     std::vector<Instance> instances_;
     uint64_t retryAt_ = 0;
+    uint64_t arrivals_ = 0;
 };
 
 } // namespace
