@@ -1,7 +1,6 @@
 #include "steuerlib/pipe_request_loop.h"
 
 #include "platform/clock.h"
-#include "platform/control_socket.h"
 
 #include <windows.h>
 
@@ -197,20 +196,12 @@ private:
     // Answers the request once it is whole (ended: no more will come); reads on while it is not.
     void Conclude(Instance& i, bool ended)
     {
-        std::string line;
-        switch (platform::TakeRequestLine(i.received, ended, kMaxRequest, line)) {
-        case platform::RequestLine::Incomplete:
+        std::string answer;
+        uint64_t spent = 0;
+        if (!AnswerWhenWhole(i.received, ended, answerFunction_, answer, spent)) {
             StartRead(i);
             return;
-        case platform::RequestLine::Invalid:
-            StartAnswer(i, std::string(kNoCommand));
-            return;
-        case platform::RequestLine::Complete:
-            break;
         }
-        const uint64_t began = platform::MonotonicMs();
-        std::string answer = answerFunction_(line);
-        const uint64_t spent = platform::MonotonicMs() - began;
         for (Instance& other : instances_)
             other.deadline += spent;
         StartAnswer(i, std::move(answer));

@@ -104,19 +104,10 @@ private:
     // Answers the request once it is whole (ended: no more will come); false while it is not.
     bool Conclude(Connection& c, bool ended)
     {
-        std::string line;
-        switch (platform::TakeRequestLine(c.received, ended, kMaxRequest, line)) {
-        case platform::RequestLine::Incomplete:
+        std::string answer;
+        uint64_t spent = 0;
+        if (!AnswerWhenWhole(c.received, ended, answerFunction_, answer, spent))
             return false;
-        case platform::RequestLine::Invalid:
-            StartAnswer(c, std::string(kNoCommand));
-            return true;
-        case platform::RequestLine::Complete:
-            break;
-        }
-        const uint64_t began = platform::MonotonicMs();
-        std::string answer = answerFunction_(line);
-        const uint64_t spent = platform::MonotonicMs() - began;
         for (Connection& other : open_)
             other.deadline += spent;
         StartAnswer(c, std::move(answer));

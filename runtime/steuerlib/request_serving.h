@@ -24,4 +24,10 @@ constexpr size_t kMaxConnections = 32;
 
 constexpr std::string_view kNoCommand = "ERROR no command\n";
 
+// From the bytes a client has sent so far (ended: no more will come): false while its request
+// line is not whole; else true with the answer in text (kNoCommand when no command came) and how
+// long the command took in spentMs, which the loop adds to the other clients' time.
+bool AnswerWhenWhole(const std::string& received, bool ended, AnswerFunction answer, std::string& text,
+                     uint64_t& spentMs);
+
 } // namespace steuer
