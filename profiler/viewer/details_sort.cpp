@@ -42,7 +42,9 @@ double KeyOf(const MethodRecord& r, int which)
     switch (which) {
     case kByChange: return r.AvgChange;
     case kByChangeChild: return r.AvgChangeChild;
-    case kByPosition: return r.Position;
+    // As a secondary key the row position ranks the earlier row higher, so that equal values
+    // show in key order like the ties of every other numeric sort.
+    case kByPosition: return -r.Position;
     default: return RecordValue(r, GridCol(which));
     }
 }
@@ -161,6 +163,18 @@ void HeaderClick(ViewerModel& m, int column)
     if (code == m.SortCode)
         m.Reversed = !m.Reversed;
     SortDetails(m, code);
+}
+
+SortIndicator SortIndicatorOf(const ViewerModel& m)
+{
+    SortIndicator s;
+    if (!IsColumnSort(m.SortCode))
+        return s;
+    s.Column = m.SortCode - 1;
+    // The name sorts fill from A upwards, the figure sorts from the largest value.
+    const bool largestFirst = m.SortCode > kSortMethod;
+    s.Descending = largestFirst != m.Reversed;
+    return s;
 }
 
 DetailsSort SortCodeOfName(const std::string& name)

@@ -111,6 +111,7 @@ struct ViewerModel {
     bool ThreadsWarned = false;
     bool StampMismatch = false;
     bool StampWarned = false;
+    bool HistoryMismatchWarned = false; // said once per viewing: the history is another program's
     bool StampWarningDue = false;   // the time-stamp notice window should be shown
     bool TimeStampWarningEnabled = true; // the project setting TSWARN
     bool MinMaxAvailable = false;   // the run header said MINMAXON
