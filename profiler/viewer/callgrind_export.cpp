@@ -1,5 +1,7 @@
 #include "viewer/callgrind_export.h"
 
+#include "platform/version.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -333,7 +335,7 @@ std::string CallgrindProfile(const ViewerModel& m, const std::unordered_map<int3
     const std::string& result = m.ResultFileName;
     line("# callgrind format");
     line("version: 1");
-    line("creator: Tempograf");
+    line(std::string("creator: Tempograf ") + platform::kVersionText);
     line("cmd: " + (result.size() > 4 ? result.substr(0, result.size() - 4) : result));
     line("part: " + std::to_string(m.CurrentRun));
     line("desc: Run: " + std::to_string(m.CurrentRun) + " (runs " + std::to_string(m.FirstRun) + ".." +
