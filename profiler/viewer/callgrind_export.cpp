@@ -1,5 +1,7 @@
 #include "viewer/callgrind_export.h"
 
+#include "platform/version.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -333,7 +335,7 @@ std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<in
     const std::string& result = m.Options.ResultFileName;
     line("# callgrind format");
     line("version: 1");
-    line("creator: Tempograf");
+    line(std::string("creator: Tempograf ") + platform::kVersionText);
     line("cmd: " + (result.size() > 4 ? result.substr(0, result.size() - 4) : result));
     line("part: " + std::to_string(m.Run.CurrentRun));
     line("desc: Run: " + std::to_string(m.Run.CurrentRun) + " (runs " + std::to_string(m.Run.FirstRun) + ".." +

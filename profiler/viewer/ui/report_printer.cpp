@@ -1,5 +1,7 @@
 #include "viewer/ui/report_printer.h"
 
+#include "platform/version.h"
+
 #include "viewer/page_texts.h"
 #include "viewer/report_layout.h"
 #include "viewer/text_fit.h"
@@ -179,7 +181,7 @@ bool DrawReportPdf(QIODevice& out, const ViewerSession& m, int page, bool fullCo
 {
     QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Tempograf - Report"));
-    pdf.setCreator(QStringLiteral("Tempograf"));
+    pdf.setCreator(QStringLiteral("Tempograf ") + QString::fromUtf8(platform::kVersionText));
     pdf.setResolution(300);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
