@@ -13,9 +13,11 @@
 #include "shell/ui/screenshots.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -30,7 +32,8 @@ const ui::ScreenshotPages kPages[] = {
 };
 
 const char* const kUsage =
-    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT] [--result RESULT.txt]\n\n"
+    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT] [--result RESULT.txt]\n"
+    "                            [--scale FACTOR] [--palette light|dark]\n\n"
     "Renders every window of the profiler offscreen, in each state worth showing, to DIR as one\n"
     "PNG per window and state (main-profiling.png, log-after-run.png, notice-backup.png, ...).\n"
     "  --language NAME   ENGLISH (default), DEUTSCH or the name of another .LAN file\n"
@@ -40,7 +43,10 @@ const char* const kUsage =
     "  --result FILE     also the viewer over this result file's first run: every page\n"
     "                    (viewer-details.png, ...), call-graph.png, critical-path.png,\n"
     "                    browser.png, never-called.png, history-popup.png and printed pages\n"
-    "                    (report-details.png, report-max-rt-g.png)\n";
+    "                    (report-details.png, report-max-rt-g.png)\n"
+    "  --scale FACTOR    the windows as on a screen of 1366 x 768 at this scale factor (default 1;\n"
+    "                    2 renders them on 2732 x 1536 pixels, as QT_SCALE_FACTOR=2 shows them)\n"
+    "  --palette NAME    light (default) or dark: the colours of a dark desktop theme\n";
 
 // The sample project's directory: one fixed, owner-only place, so that its path reads the same in
 // the pictures of every run; runs at the same time take turns. The scratch directory when that
@@ -59,7 +65,8 @@ std::string SampleDirectory(platform::NamedMutex& turn, const std::string& scrat
 
 int RunScreenshotsCommand(int argc, char** argv)
 {
-    std::string dir, language = "ENGLISH", project, result;
+    std::string dir, language = "ENGLISH", project, result, paletteName = "light";
+    double scale = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -68,6 +75,19 @@ int RunScreenshotsCommand(int argc, char** argv)
         }
         if ((a == "--language" || a == "--project" || a == "--result") && i + 1 < argc) {
             (a == "--language" ? language : a == "--project" ? project : result) = argv[++i];
+        } else if (a == "--scale" && i + 1 < argc) {
+            char* end = nullptr;
+            scale = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(scale >= 0.5 && scale <= 4)) {
+                std::fprintf(stderr, "profiler screenshots: --scale wants a factor from 0.5 to 4\n%s", kUsage);
+                return 2;
+            }
+        } else if (a == "--palette" && i + 1 < argc) {
+            paletteName = argv[++i];
+            if (paletteName != "light" && paletteName != "dark") {
+                std::fprintf(stderr, "profiler screenshots: --palette is light or dark\n%s", kUsage);
+                return 2;
+            }
         } else if (!a.empty() && a[0] != '-' && dir.empty()) {
             dir = a;
         } else {
@@ -80,11 +100,13 @@ int RunScreenshotsCommand(int argc, char** argv)
         return 2;
     }
 
-    ui::PrepareFixedLook();
+    ui::PrepareFixedLook(scale);
     QApplication app(argc, argv);
     const std::string programDir = platform::ExecutableDirectory();
     if (!ui::ApplyFixedFont(programDir + "/fonts"))
         std::fprintf(stderr, "profiler screenshots: font not found in %s/fonts\n", programDir.c_str());
+    if (paletteName == "dark")
+        QApplication::setPalette(ui::DarkPalette());
     QTemporaryDir scratch;
     const std::string work = scratch.path().toStdString();
     common::SetRegistryPath(work + "/registry.reg");
