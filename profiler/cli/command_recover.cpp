@@ -1,6 +1,7 @@
 // "profiler recover PROJECT": puts back the backups (NAME_SAV) that an interrupted run left in
 // the directories a run processes, so that no source is lost and the next run can start.
 #include "cli/commands.h"
+#include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
 
 #include "instrumenter/backup_recovery.h"
@@ -34,46 +35,27 @@ int RunRecoverCommand(int argc, char** argv)
     project::ProjectOptionsInput in;
     int ideNumber = 0;
     std::string ideParameter;
-    auto usageError = [](const std::string& text) {
-        std::fprintf(stderr, "profiler recover: %s\n%s", text.c_str(), kUsage);
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (IsIdeParameter(a)) {
-            ideParameter = a;
-            continue;
+        if (IsIdeParameter(r.Arg())) {
+            ideParameter = r.Arg();
+        } else if (r.IsOption()) {
+            if (!r.IsLong() || !TakeProjectOption(r, in, ideNumber))
+                r.Fail("unknown option '" + r.Arg() + "'");
+        } else if (!in.projectPath.empty()) {
+            r.Fail("more than one project given");
+        } else {
+            in.projectPath = r.Arg();
         }
-        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::string name = a.substr(2);
-            const char* value = nullptr;
-            std::string inlineValue;
-            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name.resize(eq);
-                value = inlineValue.c_str();
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            }
-            if (!IsProjectOption(name))
-                return usageError("unknown option '" + a + "'");
-            const std::string error = TakeProjectOption(name, value, in, ideNumber);
-            if (!error.empty())
-                return usageError(error);
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-')
-            return usageError("unknown option '" + a + "'");
-        if (!in.projectPath.empty())
-            return usageError("more than one project given");
-        in.projectPath = a;
     }
+    if (r.Failed())
+        return cli::UsageError("recover", r.Error(), kUsage);
     if (in.projectPath.empty())
-        return usageError("no project given");
+        return cli::UsageError("recover", "no project given", kUsage);
     if (!platform::FileExists(in.projectPath) && !platform::FileExists(in.projectPath + "_SAV")) {
         std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;

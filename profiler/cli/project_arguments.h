@@ -5,15 +5,13 @@
 
 #include <string>
 
+#include "cli/args/argument_reader.h"
 #include "project/project_options.h"
 
-// True for "ide", "config" and "platform" (option names without "--").
-bool IsProjectOption(const std::string& name);
-
-// Takes one of those options with its value (nullptr when the value is missing) into `in` and
-// `ideNumber`. Returns "" when taken, otherwise the usage error text.
-std::string TakeProjectOption(const std::string& name, const char* value, project::ProjectOptionsInput& in,
-                              int& ideNumber);
+// Takes the reader's current argument when it is --ide, --config or --platform, with its value,
+// into `in` and `ideNumber`; a missing or wrong value is recorded in the reader. False for any
+// other argument.
+bool TakeProjectOption(cli::ArgumentReader& reader, project::ProjectOptionsInput& in, int& ideNumber);
 
 // "/D" followed by the stored IDE number, as an IDE passes it (not a path that starts with /D).
 bool IsIdeParameter(const std::string& arg);
