@@ -52,9 +52,8 @@ const char* ConfigName(project::BuildConfig c)
 
 int RunOptionsCommand(int argc, char** argv)
 {
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
+    ProjectArguments project;
+    project::ProjectOptionsInput& in = project.in;
     bool fpcCommand = false;
     cli::ArgumentReader r(argc, argv);
     while (r.Next()) {
@@ -62,18 +61,10 @@ int RunOptionsCommand(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (r.Flag("fpc")) {
+        if (r.Flag("fpc"))
             fpcCommand = true;
-        } else if (IsIdeParameter(r.Arg())) {
-            ideParameter = r.Arg();
-        } else if (r.IsOption()) {
-            if (!TakeProjectOption(r, in, ideNumber))
-                r.Fail("unknown option '" + r.Arg() + "'");
-        } else if (!in.projectPath.empty()) {
-            r.Fail("more than one project given");
-        } else {
-            in.projectPath = r.Arg();
-        }
+        else if (!TakeProjectArgument(r, project))
+            r.Fail("unknown option '" + r.Arg() + "'");
     }
     if (r.Failed())
         return cli::UsageError("options", r.Error(), kUsage);
@@ -84,7 +75,7 @@ int RunOptionsCommand(int argc, char** argv)
         return 1;
     }
 
-    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
+    in.ideNumber = SelectedIdeNumber(project);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
     if (fpcCommand) {

@@ -32,25 +32,16 @@ const char* const kUsage =
 
 int RunRecoverCommand(int argc, char** argv)
 {
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
+    ProjectArguments project;
+    project::ProjectOptionsInput& in = project.in;
     cli::ArgumentReader r(argc, argv);
     while (r.Next()) {
         if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (IsIdeParameter(r.Arg())) {
-            ideParameter = r.Arg();
-        } else if (r.IsOption()) {
-            if (!r.IsLong() || !TakeProjectOption(r, in, ideNumber))
-                r.Fail("unknown option '" + r.Arg() + "'");
-        } else if (!in.projectPath.empty()) {
-            r.Fail("more than one project given");
-        } else {
-            in.projectPath = r.Arg();
-        }
+        if (!TakeProjectArgument(r, project))
+            r.Fail("unknown option '" + r.Arg() + "'");
     }
     if (r.Failed())
         return cli::UsageError("recover", r.Error(), kUsage);
@@ -63,7 +54,7 @@ int RunRecoverCommand(int argc, char** argv)
 
     common::SetLanguageDirectory(platform::ExecutableDirectory());
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
-    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
+    in.ideNumber = SelectedIdeNumber(project);
     instrumenter::RunSettings everywhere;
     everywhere.libraryPath = true; // wherever any run may have written
     const instrumenter::RunInput run = instrumenter::MakeRunInput(

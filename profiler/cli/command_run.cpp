@@ -144,9 +144,7 @@ struct Console {
 
 // What a run's command line says; options left unset take the stored preferences.
 struct RunArguments {
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
+    ProjectArguments project;
     std::string extraSymbols;
     std::vector<std::optional<bool>> given = std::vector<std::optional<bool>>(common::kOptionCount);
     std::optional<int> activation;
@@ -190,8 +188,6 @@ bool TakeRunOption(RunMode mode, cli::ArgumentReader& r, RunArguments& a)
             a.extraSymbols += " " + *v;
         return true;
     }
-    if (TakeProjectOption(r, a.in, a.ideNumber))
-        return true;
     bool on = true;
     if (const common::OptionSpec* spec = r.TableFlag(kind, on)) {
         a.given[std::size_t(spec->id)] = on;
@@ -209,20 +205,12 @@ int ReadRunArguments(RunMode mode, int argc, char** argv, RunArguments& a)
             std::fputs(Usage(mode).c_str(), stdout);
             return 0;
         }
-        if (IsIdeParameter(r.Arg())) {
-            a.ideParameter = r.Arg();
-        } else if (r.IsOption()) {
-            if (!r.IsLong() || !TakeRunOption(mode, r, a))
-                r.Fail("unknown option '" + r.Arg() + "'");
-        } else if (!a.in.projectPath.empty()) {
-            r.Fail("more than one project given");
-        } else {
-            a.in.projectPath = r.Arg();
-        }
+        if (!TakeProjectArgument(r, a.project) && !TakeRunOption(mode, r, a))
+            r.Fail("unknown option '" + r.Arg() + "'");
     }
     if (r.Failed())
         return RunUsageError(mode, r.Error());
-    if (a.in.projectPath.empty())
+    if (a.project.in.projectPath.empty())
         return RunUsageError(mode, "no project given");
     return -1;
 }
@@ -312,16 +300,17 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
     RunArguments a;
     if (const int code = ReadRunArguments(mode, argc, argv, a); code >= 0)
         return code;
-    if (!platform::FileExists(a.in.projectPath)) {
-        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", a.in.projectPath.c_str());
+    project::ProjectOptionsInput& in = a.project.in;
+    if (!platform::FileExists(in.projectPath)) {
+        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;
     }
 
     const std::string programDir = platform::ExecutableDirectory();
     common::SetLanguageDirectory(programDir);
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
-    a.in.ideNumber = SelectedIdeNumber(a.ideNumber, a.ideParameter);
-    project::ProjectOptions options = project::ReadProjectOptions(a.in);
+    in.ideNumber = SelectedIdeNumber(a.project);
+    project::ProjectOptions options = project::ReadProjectOptions(in);
     if (mode != RunMode::Cleaning)
         project::CreateLazarusOutputDirectories(options);
     if (mode == RunMode::Profiling && options.warnings.noExeDir) {

@@ -3,6 +3,9 @@
 #include "project/ide_install.h"
 #include "project/ide_table.h"
 
+namespace {
+
+// --ide N, --config C, --platform P.
 bool TakeProjectOption(cli::ArgumentReader& r, project::ProjectOptionsInput& in, int& ideNumber)
 {
     if (!r.Valued("ide") && !r.Valued("config") && !r.Valued("platform"))
@@ -35,12 +38,27 @@ bool TakeProjectOption(cli::ArgumentReader& r, project::ProjectOptionsInput& in,
     return true;
 }
 
+} // namespace
+
+bool TakeProjectArgument(cli::ArgumentReader& r, ProjectArguments& a)
+{
+    if (IsIdeParameter(r.Arg()))
+        a.ideParameter = r.Arg();
+    else if (r.IsOption())
+        return TakeProjectOption(r, a.in, a.ideNumber);
+    else if (!a.in.projectPath.empty())
+        r.Fail("more than one project given");
+    else
+        a.in.projectPath = r.Arg();
+    return true;
+}
+
 bool IsIdeParameter(const std::string& arg)
 {
     return arg.size() > 2 && arg.compare(0, 2, "/D") == 0 && arg.find('/', 1) == std::string::npos;
 }
 
-int SelectedIdeNumber(int ideNumber, const std::string& ideParameter)
+int SelectedIdeNumber(const ProjectArguments& a)
 {
-    return ideNumber != 0 ? ideNumber : project::SelectStartupIde(project::BuildIdeList(), ideParameter);
+    return a.ideNumber != 0 ? a.ideNumber : project::SelectStartupIde(project::BuildIdeList(), a.ideParameter);
 }
