@@ -1,8 +1,8 @@
 #include "viewer/details_sort.h"
 
+#include "formats/shell_sort.h"
 #include "viewer/record_text.h"
 #include "viewer/result_tables.h"
-#include "viewer/shell_sort.h"
 
 #include <algorithm>
 
@@ -118,7 +118,7 @@ void SortDetails(ViewerModel& m, DetailsSort code)
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
-            ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+            formats::ShellSort(m.DisplayOrder.begin() + 1, m.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
@@ -140,7 +140,7 @@ void SortDetails(ViewerModel& m, DetailsSort code)
         const MethodRecord& r = m.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+    formats::ShellSort(m.DisplayOrder.begin() + 1, m.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)
