@@ -6,7 +6,7 @@
 #include "formats/result_line.h"
 #include "viewer/result_loader.h"
 #include "viewer/run_navigation.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ std::vector<std::vector<std::string>> LinesOfRun(const std::string& txt, int run
 
 // The record's callers or callees against the count and groups at `at` in the line; `at` moves
 // past them.
-void ExpectGroups(const viewer::ViewerModel& m, const std::vector<std::string>& f, size_t& at, int32_t count,
+void ExpectGroups(const viewer::LoadedRun& m, const std::vector<std::string>& f, size_t& at, int32_t count,
                   const std::array<viewer::CallGraphEntry, viewer::kCallGraphEntries>& entries, const char* what)
 {
     EXPECT_EQ(count, Whole(f.at(at))) << what;
@@ -80,7 +80,7 @@ void ExpectGroups(const viewer::ViewerModel& m, const std::vector<std::string>& 
     }
 }
 
-void ExpectRecordAsWritten(const viewer::ViewerModel& m, const std::vector<std::string>& f)
+void ExpectRecordAsWritten(const viewer::LoadedRun& m, const std::vector<std::string>& f)
 {
     using namespace formats;
     int found = 0;
@@ -147,18 +147,19 @@ TEST_P(ResultRoundTrip, EveryFieldReachesTheViewer)
     }
     const std::string txt = File(".txt");
 
-    viewer::ViewerModel m;
-    m.SetFileNames(exe_ + ".txt");
+    viewer::ViewerSession session;
+    session.Options.SetFileNames(exe_ + ".txt");
     viewer::RunButtons buttons;
-    ASSERT_EQ(viewer::StartViewing(m, true, 0, 0, 0, 0, buttons), viewer::kLoadOk) << m.Status;
+    ASSERT_EQ(viewer::StartViewing(session, true, 0, 0, 0, 0, buttons), viewer::kLoadOk) << session.Texts.Status;
+    const viewer::LoadedRun& m = session.Run;
     EXPECT_EQ(m.LastRun, c.runs);
     EXPECT_EQ(m.MinMaxAvailable, c.minMax);
     EXPECT_EQ(m.CallGraphPresent, c.callGraph);
-    EXPECT_EQ(m.RunCommentText, *c.comment ? c.comment : "-");
+    EXPECT_EQ(session.Texts.RunCommentText, *c.comment ? c.comment : "-");
     for (int run = 1; run <= c.runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int32_t loaded = run;
-        ASSERT_EQ(viewer::LoadRun(m, loaded, true, false, false), viewer::kLoadOk) << m.Status;
+        ASSERT_EQ(viewer::LoadRun(session, loaded, true, false, false), viewer::kLoadOk) << session.Texts.Status;
         ASSERT_EQ(loaded, run);
         const auto lines = LinesOfRun(txt, run);
         ASSERT_EQ(lines.size(), 3u);   // Unused was never called
