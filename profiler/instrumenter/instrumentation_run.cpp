@@ -657,7 +657,7 @@ RunReport Run::Execute()
                      : o.intf;
     o.stampHex = in_.stamp.Hex();
     o.trace = in_.mode == RunMode::PostMortem && s.trace;
-    o.unitSections = in_.mode == RunMode::PostMortem || s.unitSections;
+    o.unitSections = s.unitSections;
     o.localRoutines = s.localRoutines;
     o.assembler = s.assembler;
     o.permitOptimization = s.permitOptimization;

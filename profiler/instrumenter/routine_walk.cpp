@@ -260,7 +260,7 @@ void SourceInstrumenter::WalkRoutines()
     while (TakeLine(line, include)) {
         if (CopiedAsIncludeOrType(line, include))
             continue;
-        if ((options_.unitSections || PostMortem()) &&
+        if (UnitSectionsTaken() &&
             (FindWord(upper_, "INITIALIZATION") != kNotFound || FindWord(upper_, "FINALIZATION") != kNotFound)) {
             ProcessUnitSections(line);
             CopyRest();

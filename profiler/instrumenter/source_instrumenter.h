@@ -188,6 +188,8 @@ private:
     bool Profiling() const { return options_.mode == RunMode::Profiling; }
     bool Cleaning() const { return options_.mode == RunMode::Cleaning; }
     bool PostMortem() const { return options_.mode == RunMode::PostMortem; }
+    // A program can die in its initialization or finalization: post-mortem runs take them always.
+    bool UnitSectionsTaken() const { return options_.unitSections || PostMortem(); }
 
     InstrumentOptions options_;
     IncludeStack& files_;
