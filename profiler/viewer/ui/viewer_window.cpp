@@ -1,6 +1,8 @@
 #include "viewer/ui/viewer_window.h"
 
 #include "common/language.h"
+#include "platform/file_system.h"
+#include "viewer/context_file.h"
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
@@ -9,6 +11,7 @@
 #include "viewer/viewer_texts.h"
 #include "viewer/ui/bar_chart.h"
 #include "viewer/ui/call_graph_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/grid_painting.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/legend_item.h"
@@ -49,6 +52,20 @@ QPalette WithText(QPalette pal, const QColor& colour)
     return pal;
 }
 
+std::string NoCallGraphText()
+{
+    return ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
+           ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
+           ViewText("NoCGData3", "and run application again !");
+}
+
+std::string NoContextsText()
+{
+    return ViewText("NoContexts1", "No calling contexts recorded for this run,") + "\r" +
+           ViewText("NoContexts2", "instrument with \"Calling contexts for flame graphs\" (--calling-contexts)") + "\r" +
+           ViewText("NoContexts3", "and run application again !");
+}
+
 const QColor kPurple(128, 0, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kNavy(0, 0, 128);
@@ -86,6 +103,8 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     export_->setObjectName(QStringLiteral("Button1"));
     notCalled_ = new QPushButton(top);
     notCalled_->setObjectName(QStringLiteral("NotCalledBut"));
+    flameBut_ = new QPushButton(top);
+    flameBut_->setObjectName(QStringLiteral("FlameBut"));
     minMax_ = new QCheckBox(top);
     minMax_->setObjectName(QStringLiteral("MinMaxBox"));
     minMax_->setPalette(WithText(minMax_->palette(), kMaroon));
@@ -98,6 +117,7 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     topLayout->addWidget(printFC_);
     topLayout->addWidget(export_);
     topLayout->addWidget(notCalled_);
+    topLayout->addWidget(flameBut_);
     topLayout->addWidget(minMax_);
     topLayout->addWidget(runComment_, 1);
     root->addWidget(top);
@@ -159,6 +179,7 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     root->addWidget(bottom);
 
     callGraph_ = new CallGraphWindow(m_, this);
+    flame_ = new FlameGraphWindow(this);
     history_ = new HistoryPopup(this);
     browser_ = new TreeWindow(m_, TreeSource::Measured, this);
     never_ = new TreeWindow(m_, TreeSource::NeverCalled, this);
@@ -167,6 +188,8 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     connect(printFC_, &QPushButton::clicked, this, [this] { PrintReport(true); });
     connect(export_, &QPushButton::clicked, this, &ViewerWindow::ExportCsv);
     connect(notCalled_, &QPushButton::clicked, this, &ViewerWindow::ShowNeverCalled);
+    connect(flameBut_, &QPushButton::clicked, this, &ViewerWindow::ShowFlameGraph);
+    connect(flame_, &FlameGraphWindow::MethodChosen, this, &ViewerWindow::ShowCallGraphOf);
     connect(minMax_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(true, on); });
     connect(minMaxChild_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(false, on); });
     connect(prev_, &QPushButton::clicked, this, &ViewerWindow::PreviousRun);
@@ -327,6 +350,7 @@ void ViewerWindow::ApplyTexts()
     export_->setToolTip(Text("Button1Hint", "CSV - Export"));
     notCalled_->setText(Text("NotCalledBut", "Not called Methods"));
     notCalled_->setToolTip(Text("NotCalledHint", "Show all not called methods"));
+    flameBut_->setText(Text("FlameBut", "Flame graph"));
     minMax_->setText(Text("MinMaxBox", "Minimum and maximum runtimes (RT)"));
     minMaxChild_->setText(Text("MinMaxChildBox", "Minimum and maximum RT (incl. child RT)"));
     runLab_->setText(Text("RunLab", "Run"));
@@ -363,6 +387,8 @@ void ViewerWindow::ApplyTexts()
             chartCaptions_[size_t(page)]->setText(Text("PercentRT", "Percentage of runtime"));
     }
     callGraph_->ApplyTexts();
+    flame_->ApplyTexts();
+    Refresh();
     SetHints(hintBox_->isChecked());
 }
 
@@ -420,6 +446,11 @@ void ViewerWindow::Refresh()
     minMax_->setEnabled(m_.MinMaxAvailable);
     minMaxChild_->setEnabled(m_.MinMaxAvailable);
     notCalled_->setEnabled(m_.NotCalledAvailable);
+    // The button says why it cannot open: a tooltip shows on a disabled button too.
+    const bool contexts = m_.MethodCount > 0 && platform::FileExists(ContextFileOf(m_.ResultFileName));
+    flameBut_->setEnabled(contexts);
+    flameBut_->setToolTip(contexts ? Text("FlameButHint", "Show the calling contexts of this run as a flame graph")
+                                   : QString::fromStdString(NoContextsText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     sortMax_->setEnabled(m_.HistoryLoaded);
     sortMaxChild_->setEnabled(m_.HistoryLoaded);
     for (LegendItem* item : changeLegend_)
@@ -450,6 +481,7 @@ void ViewerWindow::AfterNavigation(int32_t result)
     }
     HideSatellites();
     callGraph_->hide();
+    flame_->hide();
     for (const std::string& text : m_.Messages)
         ShowMessage(text);
     grids_[kPageDetails]->ClearSelectedRow();
@@ -556,9 +588,32 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
         history_->hide();
         callGraph_->ShowMethod(unit, cls, method);
     } else if (hintBox_->isChecked()) {
-        ShowMessage(ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
-                    ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
-                    ViewText("NoCGData3", "and run application again !"));
+        ShowMessage(NoCallGraphText());
+    }
+}
+
+void ViewerWindow::ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    if (!m_.CallGraphPresent) {
+        ShowMessage(NoCallGraphText());
+        return;
+    }
+    callGraph_->ShowMethod(unit, cls, method);
+}
+
+void ViewerWindow::ShowFlameGraph()
+{
+    history_->hide();
+    std::string problem;
+    switch (flame_->ShowRun(m_.ResultFileName, m_.CurrentRun, m_.Format(), problem)) {
+    case FlameLoad::Loaded:
+        return;
+    case FlameLoad::Unreadable:
+        ShowMessage(SectionText("FlameForm", "Unreadable", "The calling-context file cannot be read:") + "\r" +
+                    ContextFileOf(m_.ResultFileName) + ": " + problem);
+        return;
+    default:
+        ShowMessage(NoContextsText());
     }
 }
 
@@ -666,6 +721,7 @@ void ViewerWindow::hideEvent(QHideEvent* event)
     browser_->hide();
     never_->hide();
     callGraph_->hide();
+    flame_->hide();
     QWidget::hideEvent(event);
 }
 
