@@ -343,19 +343,9 @@ TEST_F(WindowFixture, CsvExportAndPrintingThroughTheirDialogs)
 
 namespace {
 
-// The calling contexts of the sorters' run (1000 MHz): Run(net 50) calls BubbleSort(600), which
-// calls Less 2000 times (250) and Swap 100 times (100). The whole run is 1000 cycles wide.
-const char* const kSortersContexts =
-    "#1;1000000;5;0\r\n"
-    "1;1;0;65535;0;0;0\r\n"
-    "1;2;1;2;1;50;1000\r\n"
-    "1;3;2;3;1;600;950\r\n"
-    "1;4;3;4;2000;250;250\r\n"
-    "1;5;3;5;100;100;100\r\n";
-
 class FlameFixture : public WindowFixture {
 protected:
-    void LoadWithContexts(const char* contexts = kSortersContexts, int runs = 1)
+    void LoadWithContexts(const std::string& contexts = SortersContexts(), int runs = 1)
     {
         WriteFile(dir.File("w.cct"), contexts);
         Load(runs);
@@ -568,12 +558,7 @@ TEST_F(FlameFixture, TooltipsAndThePrintedPage)
 
 TEST_F(FlameFixture, AnotherRunClosesTheWindowAndTheNextOpeningShowsThatRun)
 {
-    LoadWithContexts("#1;1000000;5;0\r\n"
-                     "1;1;0;65535;0;0;0\r\n"
-                     "1;2;1;2;1;50;1000\r\n"
-                     "1;3;2;3;1;600;950\r\n"
-                     "1;4;3;4;2000;250;250\r\n"
-                     "1;5;3;5;100;100;100\r\n"
+    LoadWithContexts(SortersContexts() +
                      "#2;1000000;3;0\r\n"
                      "2;1;0;65535;0;0;0\r\n"
                      "2;2;1;2;1;10;30\r\n"
