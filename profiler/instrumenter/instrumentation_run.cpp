@@ -1,12 +1,13 @@
 #include "instrumenter/instrumentation_run.h"
+#include "formats/result_files.h"
 
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 #include "instrumenter/project_lock.h"
 #include "instrumenter/scanner.h"
 #include "instrumenter/source_instrumenter.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -182,7 +184,7 @@ private:
     // Held from the start to the end of the run.
     ProjectLock lock_;
     RunLog log_;
-    TIncFiler files_;
+    IncludeStack files_;
     std::unique_ptr<SourceInstrumenter> processor_;
     ProcedureList list_;
     RunReport report_;
@@ -367,13 +369,13 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     std::string first, second;
     std::uint64_t size = 0;
     {
-        TTextStream reader(path, TTextStream::kReader);
-        if (reader.ErrorCode() == kTextStreamReadFailed) {
+        SourceTextFile reader(path, SourceTextFile::kReader);
+        if (reader.ErrorCode() == kSourceTextReadFailed) {
             Error("File " + name + " " + T("Logform15", "can not be opened"));
             return false;
         }
         size = reader.FileSize();
-        if (reader.ErrorCode() == kTextStreamGood) {
+        if (reader.ErrorCode() == kSourceTextGood) {
             first = reader.ReadLine();
             if (!reader.AtEnd())
                 second = reader.ReadLine();
@@ -523,14 +525,14 @@ void Run::DeleteResultFiles()
     };
     if (in_.settings.deleteResults && !p.resultFilePath.empty()) {
         std::string base = p.resultFilePath;
-        if (EndsWithNoCase(base, ".txt"))
-            base.resize(base.size() - 4);
-        for (const char* ext : {"txt", "tx2", "tx3", "nev", "swo"})
-            remove(base + "." + ext);
+        if (EndsWithNoCase(base, formats::kResultExtension))
+            base.resize(base.size() - std::strlen(formats::kResultExtension));
+        for (const char* ext : formats::kDeletedResultExtensions)
+            remove(base + ext);
     }
     if (in_.settings.deleteSystemFiles) {
-        remove(Join(p.exeDir, "proflst.asc"));
-        remove(Join(p.exeDir, "profile.ini"));
+        remove(Join(p.exeDir, formats::kProcedureListName));
+        remove(Join(p.exeDir, formats::kProfileIniName));
     }
     if (in_.settings.deleteHistory) {
         std::error_code ec;
@@ -657,7 +659,7 @@ RunReport Run::Execute()
                      : o.intf;
     o.stampHex = in_.stamp.Hex();
     o.trace = in_.mode == RunMode::PostMortem && s.trace;
-    o.unitSections = in_.mode == RunMode::PostMortem || s.unitSections;
+    o.unitSections = s.unitSections;
     o.localRoutines = s.localRoutines;
     o.assembler = s.assembler;
     o.permitOptimization = s.permitOptimization;

@@ -3,6 +3,7 @@
 // trees fill lazily and the printed report is a readable PDF.
 #include "result_files.h"
 #include "common/settings.h"
+#include "viewer/details_sort.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/flame_graph_window.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -117,12 +119,12 @@ protected:
         for (int run = 1; run <= runs; ++run) {
             headers.push_back(std::to_string(run) + ";1000;MINMAXOFF;CALLGRON;");
             for (Method m : SortersCallGraph()) {
-                m.run = std::to_string(run);
+                m.run = run;
                 lines.push_back(ResultLine(m, 1000));
             }
         }
         const std::vector<std::string> nev = {"Gone;TOld;Unused"};
-        model.SetFileNames(WriteResultSet(dir.File("w"), headers, lines, &nev));
+        model.Options.SetFileNames(WriteResultSet(dir.File("w"), headers, lines, &nev));
         window = std::make_unique<ViewerWindow>(model);
         window->QuietMessages = true;
         window->SetSourceOpener([this](const SourceLocation& l) { opened.push_back(l.Request); });
@@ -132,10 +134,10 @@ protected:
         start.CyclesMode = true;
         ASSERT_EQ(window->StartViewing(start), 0);
     }
-    std::string DetailsCell(int col, int row) { return model.Grids[kPageDetails].Cell(col, row); }
+    std::string DetailsCell(int col, int row) { return model.Tables.Grids[kPageDetails].Cell(col, row); }
 
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     std::unique_ptr<ViewerWindow> window;
     std::vector<std::string> opened;
 };
@@ -148,7 +150,7 @@ TEST_F(WindowFixture, EveryGridModelPassesTheModelTester)
     for (int page = 0; page < kPageCount; ++page) {
         QAbstractItemModelTester tester(&window->Grid(page)->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         window->Grid(page)->Refresh();
-        EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Grids[size_t(page)].ColCount());
+        EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Tables.Grids[size_t(page)].ColCount());
     }
     // Hidden columns keep their numbers: the min/max columns are hidden, not removed.
     EXPECT_TRUE(window->Grid(kPageDetails)->isColumnHidden(kColMinRT));
@@ -170,9 +172,9 @@ TEST_F(WindowFixture, HeaderClicksSortAndSecondClickReverses)
     EXPECT_EQ(DetailsCell(kColMethod, 4), "Less");
     // Near a column edge the click is a resize, not a sort.
     const int edge = header->sectionViewportPosition(kColUnit) + 2;
-    const int before = model.SortCode;
+    const int before = model.Options.SortCode;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
-    EXPECT_EQ(model.SortCode, before);
+    EXPECT_EQ(model.Options.SortCode, before);
 }
 
 TEST_F(WindowFixture, SearchEditsFindAndF3Continues)
@@ -215,7 +217,7 @@ TEST_F(WindowFixture, CallGraphBoxesMoveTheGraphBackAndNext)
     QTest::mouseClick(cg->Graph(), Qt::LeftButton, {}, QPoint(callerBox.Left + 5, callerBox.Top + 5));
     EXPECT_EQ(v.MiddleRow[kColMethod], "BubbleSort");
     // The critical path from Run: Run, BubbleSort, Less.
-    cg->CriticalPath()->ShowFor(FindMethodRecord(model, "Main", "---", "Run"), 0, 0);
+    cg->CriticalPath()->ShowFor(FindMethodRecord(model.Run, "Main", "---", "Run"), 0, 0);
     EXPECT_EQ(cg->CriticalPath()->Path().Boxes.size(), 3u);
     EXPECT_EQ(cg->CriticalPath()->height(), 2 * 56 + 62);
 }
@@ -226,11 +228,11 @@ TEST_F(WindowFixture, RunButtonsPageThroughRuns)
     EXPECT_FALSE(window->PreviousButton()->isEnabled());
     ASSERT_TRUE(window->NextButton()->isEnabled());
     QTest::mouseClick(window->NextButton(), Qt::LeftButton);
-    EXPECT_EQ(model.CurrentRun, 2);
+    EXPECT_EQ(model.Run.CurrentRun, 2);
     EXPECT_TRUE(window->PreviousButton()->isEnabled());
     window->RunEdit()->setText("9");
     QTest::keyClick(window->RunEdit(), Qt::Key_Return);
-    EXPECT_EQ(model.CurrentRun, 3);
+    EXPECT_EQ(model.Run.CurrentRun, 3);
     EXPECT_FALSE(window->NextButton()->isEnabled());
 }
 
@@ -339,6 +341,104 @@ TEST_F(WindowFixture, CsvExportAndPrintingThroughTheirDialogs)
     const std::string graphText = CommandOutput("pdftotext -layout '" + graphPdf + "' -");
     EXPECT_NE(graphText.find("BubbleSort"), std::string::npos) << graphText;
     EXPECT_NE(graphText.find("Swap"), std::string::npos) << graphText;
+}
+
+// The save dialogs of "Save as History" and the CSV export open in the result file's directory
+// with the result's name, wherever the program was started.
+TEST_F(WindowFixture, SaveDialogsStartInTheResultDirectory)
+{
+    Load();
+    struct Case {
+        std::function<void()> open;
+        std::string name;
+    };
+    const Case cases[] = {{[this] { window->SaveHistoryAs(); }, "w.hst"}, {[this] { window->ExportCsv(); }, "w.csv"}};
+    for (const Case& c : cases) {
+        QString directory, selected;
+        WhenOpen<QFileDialog>([&](QFileDialog* d) {
+            directory = d->directory().absolutePath();
+            selected = d->selectedFiles().value(0);
+            d->reject();
+        });
+        c.open();
+        EXPECT_EQ(directory.toStdString(), QDir(QString::fromStdString(dir.File(""))).absolutePath().toStdString());
+        EXPECT_EQ(selected.toStdString(), dir.File(c.name));
+    }
+}
+
+// Trees that are open while another result file is loaded show the new file's units.
+TEST_F(WindowFixture, OpenTreesShowTheNewLoad)
+{
+    Load();
+    window->ShowBrowser();
+    window->ShowNeverCalled();
+    ASSERT_EQ(window->Browser()->Tree()->topLevelItem(0)->text(0), QStringLiteral("Main"));
+    const std::vector<std::string> nev = {"Spare;---;Unused"};
+    model.Options.SetFileNames(WriteResultSet(dir.File("other"), {"1;1000;MINMAXOFF;CALLGRON;"},
+                                      {ResultLine(MakeMethod("Parser", "TLexer", "Next", 4, 1000, 2), 1000)}, &nev));
+    ViewStart start;
+    ASSERT_EQ(window->StartViewing(start), 0);
+    QTreeWidget* browser = window->Browser()->Tree();
+    ASSERT_EQ(browser->topLevelItemCount(), 1);
+    EXPECT_EQ(browser->topLevelItem(0)->text(0), QStringLiteral("Parser"));
+    QTreeWidget* never = window->NeverCalled()->Tree();
+    ASSERT_EQ(never->topLevelItemCount(), 1);
+    EXPECT_EQ(never->topLevelItem(0)->text(0), QStringLiteral("Spare"));
+}
+
+// The first click on a row opens the call graph with its critical path beside it, not where the
+// graph stood before it was shown; Esc closes both.
+TEST_F(WindowFixture, CriticalPathBesideTheCallGraphAndEscCloses)
+{
+    Load();
+    CallGraphWindow* cg = window->CallGraph();
+    cg->move(300, 120); // where the window system put the graph when it was first shown
+    ResultGridView* grid = window->Grid(kPageDetails);
+    ASSERT_EQ(DetailsCell(kColMethod, 1), "Run");
+    window->RowClicked(grid, 1, Qt::LeftButton, {});
+    ASSERT_TRUE(cg->isVisible());
+    CriticalPathWindow* path = cg->CriticalPath();
+    ASSERT_TRUE(path->isVisible());
+    const QRect graph = cg->frameGeometry();
+    // A short path stands against the graph's right edge, inside its height.
+    EXPECT_EQ(path->x(), graph.right() - 6 - (path->width() + 8)) << graph.right();
+    EXPECT_GT(path->y(), graph.top());
+    EXPECT_LT(path->y(), graph.bottom());
+
+    QTest::keyClick(cg, Qt::Key_Escape);
+    EXPECT_FALSE(cg->isVisible());
+    EXPECT_FALSE(path->isVisible());
+    window->RowClicked(grid, 1, Qt::LeftButton, {});
+    ASSERT_TRUE(path->isVisible());
+    QTest::keyClick(path, Qt::Key_Escape); // the path window has the focus
+    EXPECT_FALSE(cg->isVisible());
+}
+
+// The Details header marks the column of the current sort and its direction; the change sorts
+// have no column.
+TEST_F(WindowFixture, SortedColumnShowsItsIndicator)
+{
+    Load();
+    QHeaderView* header = window->Grid(kPageDetails)->horizontalHeader();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), kColUnit);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    const int x = header->sectionViewportPosition(kColCalls) + header->sectionSize(kColCalls) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder); // most calls first
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    // A click at a column's edge sorts nothing, so the mark stays.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(kColMethod) + 2, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    window->ShowBrowser(); // the browser needs the key order
+    EXPECT_EQ(header->sortIndicatorSection(), kColUnit);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder); // still reversed
+    SortDetails(model, kSortChange);
+    window->Refresh();
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -40,7 +41,7 @@ int CentreX(const BoxRect& r) { return r.Left + r.Width / 2; }
 
 } // namespace
 
-CallGraphWidget::CallGraphWidget(const ViewerModel& m, const CallGraphView& view, QWidget* parent)
+CallGraphWidget::CallGraphWidget(const ViewerSession& m, const CallGraphView& view, QWidget* parent)
     : QWidget(parent), m_(m), view_(view)
 {
     setFixedSize(kCallGraphWidth, kCallGraphHeight);
@@ -128,7 +129,7 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
     if (!view_.OthersCalled.empty())
         text(kCallGraphWidth - 8, 496, kNavy, QString::fromStdString(view_.OthersCalled), Qt::AlignRight);
     // The method itself: header and row of a result grid.
-    const GridModel middle = MiddleGrid(m_.Grids[kPageDetails], view_);
+    const GridModel middle = MiddleGrid(m_.Tables.Grids[kPageDetails], view_);
     std::vector<int> widths(kFullColumns);
     std::vector<bool> visible(kFullColumns);
     const QFontMetrics bold(GridFont(true), p.device());
@@ -203,7 +204,7 @@ bool CallGraphWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
-CallGraphWindow::CallGraphWindow(const ViewerModel& m, QWidget* parent)
+CallGraphWindow::CallGraphWindow(const ViewerSession& m, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_(m), nav_(m), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("CallForm"));
@@ -271,13 +272,14 @@ void CallGraphWindow::ApplyTexts()
 
 bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_, unit, cls, method);
+    const int r = FindMethodRecord(m_.Run, unit, cls, method);
     if (r == 0)
         return false;
     ShowRecord(r);
-    ShowCriticalPath();
+    // Shown first: until then the window has no place on the screen to put the path beside.
     show();
     raise();
+    ShowCriticalPath();
     return true;
 }
 
@@ -317,6 +319,15 @@ void CallGraphWindow::Print()
     const double scale = std::min(double(page.width()) / kCallGraphWidth, double(page.height()) / kCallGraphHeight);
     p.scale(scale, scale);
     graph_->PaintGraph(p);
+}
+
+void CallGraphWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CallGraphWindow::hideEvent(QHideEvent* event)

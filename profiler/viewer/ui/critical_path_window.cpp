@@ -5,6 +5,7 @@
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -13,15 +14,15 @@ namespace viewer::ui {
 
 namespace {
 
-BoxTexts TextsOf(const ViewerModel& m, int record)
+BoxTexts TextsOf(const ViewerSession& m, int record)
 {
-    const MethodRecord& r = m.Rec(record);
+    const MethodRecord& r = m.Run.Rec(record);
     return BoxTexts{r.Unit, r.Class, r.Method, r.Recursive != 0};
 }
 
 } // namespace
 
-CriticalPathWindow::CriticalPathWindow(const ViewerModel& m, QWidget* parent)
+CriticalPathWindow::CriticalPathWindow(const ViewerSession& m, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_(m)
 {
     setObjectName(QStringLiteral("CritForm"));
@@ -53,6 +54,18 @@ void CriticalPathWindow::PaintPath(QPainter& p) const
         p.setPen(Qt::black);
         p.drawText(QRect(24, 584, 120, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("etc., etc., etc."));
     }
+}
+
+void CriticalPathWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the call graph that this path belongs to, and with it the path.
+    if (event->key() == Qt::Key_Escape) {
+        if (parentWidget())
+            parentWidget()->hide();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CriticalPathWindow::paintEvent(QPaintEvent*)

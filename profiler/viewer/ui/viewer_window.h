@@ -8,7 +8,7 @@
 #include "viewer/details_search.h"
 #include "viewer/run_navigation.h"
 #include "viewer/ui/source_opener.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 
@@ -42,7 +42,7 @@ struct ViewStart {
 class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewerWindow(ViewerModel& m, QWidget* parent = nullptr);
+    explicit ViewerWindow(ViewerSession& m, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     // One "Load and View" of the model's result file: the first run; messages of the load are
@@ -72,7 +72,7 @@ public:
     void ExportCsv();
     void PrintReport(bool fullColour);
 
-    ViewerModel& Model() { return m_; }
+    ViewerSession& Model() { return m_; }
     ResultGridView* Grid(int page) { return grids_[size_t(page)]; }
     BarChartWidget* Chart(int chart) { return charts_[size_t(chart)]; }
     QTabWidget* Pages() { return pages_; }
@@ -105,6 +105,8 @@ private:
     QWidget* BuildPage(int page);
     QWidget* BuildDetailsPanel();
     void AfterNavigation(int32_t result);
+    void RefillOpenTrees();
+    void ShowSortIndicator();
     void ShowMessage(const std::string& text);
     void ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method);
     void HideSatellites();
@@ -112,7 +114,7 @@ private:
     // An existing file is replaced only after the user's Yes; `replace` tells the writer.
     bool ReplaceConfirmed(const std::string& name, bool& replace);
 
-    ViewerModel& m_;
+    ViewerSession& m_;
     RunButtons buttons_;
     GridViewport viewport_;
     std::array<ResultGridView*, kPageCount> grids_{};
@@ -150,6 +152,7 @@ private:
     SourceOpener opener_;
     std::function<void(const std::string&)> sink_;
     bool cacheNoticeShown_ = false;
+    bool showingIndicator_ = false;
 };
 
 } // namespace viewer::ui
