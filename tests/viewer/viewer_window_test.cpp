@@ -570,8 +570,8 @@ TEST_F(FlameFixture, ADoubleClickOpensTheCallGraphOfTheMethod)
     DoubleClick(Flame()->Graph()->CentreOf(NodeOf("Less")));
     ASSERT_TRUE(window->CallGraph()->isVisible());
     const CallGraphView& v = window->CallGraph()->Navigator().View();
-    EXPECT_EQ(model.Rec(v.CurrentRecord).Method, "Less");
-    EXPECT_EQ(model.Rec(v.CurrentRecord).Class, "TFix");
+    EXPECT_EQ(model.Run.Rec(v.CurrentRecord).Method, "Less");
+    EXPECT_EQ(model.Run.Rec(v.CurrentRecord).Class, "TFix");
     // The first click of it zoomed into Less (now the top frame); its second neither zoomed
     // any further nor back.
     EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("Less"));
@@ -582,7 +582,7 @@ TEST_F(FlameFixture, ADoubleClickOpensTheCallGraphOfTheMethod)
     EXPECT_FALSE(window->CallGraph()->isVisible());
     DoubleClick(Flame()->Graph()->CentreOf(NodeOf("Run")));
     ASSERT_TRUE(window->CallGraph()->isVisible());
-    EXPECT_EQ(model.Rec(window->CallGraph()->Navigator().View().CurrentRecord).Method, "Run");
+    EXPECT_EQ(model.Run.Rec(window->CallGraph()->Navigator().View().CurrentRecord).Method, "Run");
 }
 
 TEST_F(FlameFixture, SearchHighlightsTheFramesFoundAndTellsTheirShare)
@@ -667,7 +667,7 @@ TEST_F(FlameFixture, AnotherRunClosesTheWindowAndTheNextOpeningShowsThatRun)
     window->ShowFlameGraph();
     Click("BubbleSort");
     QTest::mouseClick(window->NextButton(), Qt::LeftButton);
-    EXPECT_EQ(model.CurrentRun, 2);
+    EXPECT_EQ(model.Run.CurrentRun, 2);
     EXPECT_FALSE(Flame()->isVisible());
     window->ShowFlameGraph();
     ASSERT_TRUE(Flame()->isVisible());
