@@ -42,7 +42,9 @@ double KeyOf(const MethodRecord& r, int which)
     switch (which) {
     case kByChange: return r.AvgChange;
     case kByChangeChild: return r.AvgChangeChild;
-    case kByPosition: return r.Position;
+    // As a secondary key the row position ranks the earlier row higher, so that equal values
+    // show in key order like the ties of every other numeric sort.
+    case kByPosition: return -r.Position;
     default: return RecordValue(r, GridCol(which));
     }
 }
@@ -166,6 +168,18 @@ void HeaderClick(ViewerSession& s, int column)
     if (code == s.Options.SortCode)
         s.Options.Reversed = !s.Options.Reversed;
     SortDetails(s, code);
+}
+
+SortIndicator SortIndicatorOf(const ViewOptions& options)
+{
+    SortIndicator s;
+    if (!IsColumnSort(options.SortCode))
+        return s;
+    s.Column = options.SortCode - 1;
+    // The name sorts fill from A upwards, the figure sorts from the largest value.
+    const bool largestFirst = options.SortCode > kSortMethod;
+    s.Descending = largestFirst != options.Reversed;
+    return s;
 }
 
 DetailsSort SortCodeOfName(const std::string& name)

@@ -125,6 +125,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
     if (firstLoad) {
         m.Texts.ThreadsWarned = false;
         m.Texts.StampWarned = false;
+        m.Texts.HistoryMismatchWarned = false;
     }
     m.Run.HistoryLoaded = false;
     m.Texts.Messages.clear();
@@ -466,6 +467,15 @@ LoadCode ReadMethodLines(ViewerSession& m, LineFile& txt, int32_t run)
     return kLoadOk;
 }
 
+// The routine that every instrumented program gets from the interface unit (Chronint, Chronintc
+// or Chronintf) for the class library's message loop: not a method of the user's program, so a
+// program without that loop must not show it as never called.
+bool IsInterfaceUnitRoutine(std::string_view unit, std::string_view cls, std::string_view method)
+{
+    return (unit == "Chronint" || unit == "Chronintc" || unit == "Chronintf") && cls == "Application" &&
+           method == "Process/HandleMessages";
+}
+
 // D: the never-called methods follow the measured ones.
 void ReadNeverCalled(ViewerSession& m)
 {
@@ -484,7 +494,10 @@ void ReadNeverCalled(ViewerSession& m)
         MethodRecord& r = m.Run.Rec(i);
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
-        if (NextField(rest, unit) && NextField(rest, cls)) {
+        const bool split = NextField(rest, unit) && NextField(rest, cls);
+        if (split && IsInterfaceUnitRoutine(unit, cls, rest))
+            continue;
+        if (split) {
             r.Unit = unit;
             r.Class = cls;
             r.Method = rest;

@@ -419,7 +419,10 @@ TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
 
 TEST(LoadRun, NeverCalledAndUndefinedMethods)
 {
-    std::vector<std::string> nev = {"Zeta;---;Last", "Alpha;TFoo;Bar", "No Unit;TX;Y"};
+    // The interface unit's message-loop routine (each class library's unit) is not the user's.
+    std::vector<std::string> nev = {"Chronint;Application;Process/HandleMessages", "Zeta;---;Last", "Alpha;TFoo;Bar",
+                                    "Chronintc;Application;Process/HandleMessages", "No Unit;TX;Y",
+                                    "Chronintf;Application;Process/HandleMessages"};
     Loaded l({kHeader},
              {ResultLine(M("1", "method", "name", "undefined-77", 1, 100, 77), 200),
               ResultLine(M("1", "method", "name", "undefined-78", 1, 100, 78), 200)},
