@@ -1,8 +1,8 @@
 #include "viewer/details_sort.h"
 
+#include "formats/shell_sort.h"
 #include "viewer/record_text.h"
 #include "viewer/result_tables.h"
-#include "viewer/shell_sort.h"
 
 #include <algorithm>
 
@@ -120,7 +120,7 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(run, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(run, byClass ? kColMethod : kColClass);
-            ShellSort(tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+            formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
@@ -142,7 +142,7 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
         const MethodRecord& r = run.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    ShellSort(tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+    formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)

@@ -65,7 +65,7 @@ int SaveHistory(const LoadedRun& run, const std::string& path, bool replace)
     return 0;
 }
 
-int ReadHistory(LoadedRun& run, const ViewOptions& options)
+int ReadHistory(LoadedRun& run, const ViewOptions& options, StatusTexts& texts)
 {
     for (int i = 1; i <= run.MethodCount; ++i) {
         MethodRecord& r = run.Rec(i);
@@ -118,12 +118,12 @@ int ReadHistory(LoadedRun& run, const ViewOptions& options)
     if (lines > 0 && matched == 0) {
         // Not one name in common: the file belongs to another program, and every method would
         // show as new. Say so instead of comparing.
-        m.Run.HistoryTotalRuntime = 0;
-        if (!m.Texts.HistoryMismatchWarned)
-            m.Texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
-                                       m.Options.HistoryFileName + "\r" +
+        run.HistoryTotalRuntime = 0;
+        if (!texts.HistoryMismatchWarned)
+            texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
+                                       options.HistoryFileName + "\r" +
                                        ViewText("HistOther2", "is it from another program? The run is shown without comparison."));
-        m.Texts.HistoryMismatchWarned = true;
+        texts.HistoryMismatchWarned = true;
         return 0;
     }
     run.HistoryLoaded = true;

@@ -4,6 +4,7 @@
 
 #include "viewer/grid_model.h"
 #include "viewer/loaded_run.h"
+#include "viewer/status_texts.h"
 #include "viewer/view_options.h"
 
 #include <string>
@@ -18,7 +19,7 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 int SaveHistory(const LoadedRun& run, const std::string& path, bool replace = false);
 // Reads HistoryFileName into the Hist* fields and compares. 0 success, kLoadHistory (-3) for a
 // malformed line, kLoadFileAccess when the file cannot be read.
-int ReadHistory(LoadedRun& run, const ViewOptions& options);
+int ReadHistory(LoadedRun& run, const ViewOptions& options, StatusTexts& texts);
 void CompareWithHistory(LoadedRun& run);
 
 // What the history pop-up shows for a grid row: the history run's average own runtime and average

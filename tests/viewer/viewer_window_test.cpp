@@ -115,7 +115,7 @@ protected:
         for (int run = 1; run <= runs; ++run) {
             headers.push_back(std::to_string(run) + ";1000;MINMAXOFF;CALLGRON;");
             for (Method m : SortersCallGraph()) {
-                m.run = std::to_string(run);
+                m.run = run;
                 lines.push_back(ResultLine(m, 1000));
             }
         }
