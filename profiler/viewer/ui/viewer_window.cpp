@@ -443,7 +443,7 @@ void ViewerWindow::Refresh()
             values[size_t(i)] = m_.Tables.Charts[size_t(chart)][size_t(i)];
         charts_[size_t(chart)]->SetValues(values);
     }
-    runComment_->setText(QString::fromStdString(m_.Texts.RunCommentText));
+    runComment_->setText(QString::fromStdString(m_.Run.Comment));
     status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
     runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun) : m_.Texts.RunEditText));
     prev_->setEnabled(buttons_.Previous);
@@ -549,7 +549,7 @@ void ViewerWindow::Search(int column, QLineEdit* edit, SearchKey key)
     viewport_.Visible = g->VisibleRows();
     const bool pageKey = key == SearchKey::PageUp || key == SearchKey::PageDown || key == SearchKey::CtrlPageUp ||
                          key == SearchKey::CtrlPageDown;
-    SearchDetails(m_, viewport_, column, edit->text().toStdString(), key);
+    SearchDetails(m_.Tables.Grids[kPageDetails], m_.Run.MethodCount, viewport_, column, edit->text().toStdString(), key);
     g->SetTopRow(viewport_.Top);
     if (!pageKey) {
         if (viewport_.Selected > 0)
@@ -601,7 +601,7 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
     if (button == Qt::RightButton) {
         history_->hide();
         if (opener_)
-            opener_(FindSourceLocation(m_, unit, cls, method));
+            opener_(FindSourceLocation(m_.Run, m_.Options, unit, cls, method));
         return;
     }
     if (button != Qt::LeftButton)
@@ -682,7 +682,7 @@ void ViewerWindow::SetMinMax(bool own, bool shown)
         cacheNoticeShown_ = true;
         ShowCacheNotice(this);
     }
-    ShowMinMaxColumns(m_, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
+    ShowMinMaxColumns(m_.Run, m_.Tables, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
     for (int page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild})
         grids_[size_t(page)]->Refresh();
 }
@@ -700,7 +700,7 @@ void ViewerWindow::SaveHistoryAs()
     bool replace = false;
     if (!ReplaceConfirmed(name, replace))
         return;
-    if (viewer::SaveHistory(m_, name, replace) != 0)
+    if (viewer::SaveHistory(m_.Run, name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 
