@@ -52,8 +52,8 @@ const char* ConfigName(project::BuildConfig c)
 
 int RunOptionsCommand(int argc, char** argv)
 {
-    ProjectArguments project;
-    project::ProjectOptionsInput& in = project.in;
+    ProjectArguments given;
+    project::ProjectOptionsInput& in = given.in;
     bool fpcCommand = false;
     cli::ArgumentReader r(argc, argv);
     while (r.Next()) {
@@ -63,7 +63,7 @@ int RunOptionsCommand(int argc, char** argv)
         }
         if (r.Flag("fpc"))
             fpcCommand = true;
-        else if (!TakeProjectArgument(r, project))
+        else if (!TakeProjectArgument(r, given))
             r.Fail("unknown option '" + r.Arg() + "'");
     }
     if (r.Failed())
@@ -75,7 +75,7 @@ int RunOptionsCommand(int argc, char** argv)
         return 1;
     }
 
-    in.ideNumber = SelectedIdeNumber(project);
+    in.ideNumber = SelectedIdeNumber(given);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
     if (fpcCommand) {

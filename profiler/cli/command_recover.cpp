@@ -28,25 +28,33 @@ const char* const kUsage =
     "Exit code: 0 every backup was settled (or there was none), 1 a backup could not be put\n"
     "back, the project does not exist or a run is working on it, 2 usage error.\n";
 
-} // namespace
-
-int RunRecoverCommand(int argc, char** argv)
+// Reads the command line into `args`. -1 to go on, else the exit code (0 after the help, 2).
+int ReadRecoverArguments(int argc, char** argv, ProjectArguments& args)
 {
-    ProjectArguments project;
-    project::ProjectOptionsInput& in = project.in;
     cli::ArgumentReader r(argc, argv);
     while (r.Next()) {
         if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (!TakeProjectArgument(r, project))
+        if (!TakeProjectArgument(r, args))
             r.Fail("unknown option '" + r.Arg() + "'");
     }
     if (r.Failed())
         return cli::UsageError("recover", r.Error(), kUsage);
-    if (in.projectPath.empty())
+    if (args.in.projectPath.empty())
         return cli::UsageError("recover", "no project given", kUsage);
+    return -1;
+}
+
+} // namespace
+
+int RunRecoverCommand(int argc, char** argv)
+{
+    ProjectArguments args;
+    if (const int code = ReadRecoverArguments(argc, argv, args); code >= 0)
+        return code;
+    project::ProjectOptionsInput& in = args.in;
     if (!platform::FileExists(in.projectPath) && !platform::FileExists(in.projectPath + "_SAV")) {
         std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;
@@ -54,7 +62,7 @@ int RunRecoverCommand(int argc, char** argv)
 
     common::SetLanguageDirectory(platform::ExecutableDirectory());
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
-    in.ideNumber = SelectedIdeNumber(project);
+    in.ideNumber = SelectedIdeNumber(args);
     instrumenter::RunSettings everywhere;
     everywhere.libraryPath = true; // wherever any run may have written
     const instrumenter::RunInput run = instrumenter::MakeRunInput(
