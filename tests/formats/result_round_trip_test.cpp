@@ -155,7 +155,7 @@ TEST_P(ResultRoundTrip, EveryFieldReachesTheViewer)
     EXPECT_EQ(m.LastRun, c.runs);
     EXPECT_EQ(m.MinMaxAvailable, c.minMax);
     EXPECT_EQ(m.CallGraphPresent, c.callGraph);
-    EXPECT_EQ(session.Texts.RunCommentText, *c.comment ? c.comment : "-");
+    EXPECT_EQ(session.Run.Comment, *c.comment ? c.comment : "-");
     for (int run = 1; run <= c.runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int32_t loaded = run;

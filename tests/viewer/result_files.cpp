@@ -39,6 +39,16 @@ std::vector<Method> SortersCallGraph()
     return {main, bubble, less, swap};
 }
 
+std::string SortersContexts()
+{
+    return "#1;1000000;5;0\r\n"
+           "1;1;0;65535;0;0;0\r\n"
+           "1;2;1;2;1;50;1000\r\n"
+           "1;3;2;3;1;600;950\r\n"
+           "1;4;3;4;2000;250;250\r\n"
+           "1;5;3;5;100;100;100\r\n";
+}
+
 std::string ResultLine(const Method& m, int64_t total)
 {
     const int64_t gross = m.net + m.child;
