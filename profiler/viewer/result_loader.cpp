@@ -1,5 +1,7 @@
 #include "viewer/result_loader.h"
 
+#include "formats/result_line.h"
+#include "formats/run_header.h"
 #include "platform/file_system.h"
 #include "viewer/call_graph.h"
 #include "viewer/emulation.h"
@@ -139,7 +141,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
     const int rows = std::min(details.RowCount() - 1, int(m.Run.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
         ClearFigures(m.Run.Rec(i));
-    ClearSmallTables(m);
+    ClearSmallTables(m.Tables);
 }
 
 // B: finds the run's header line; returns kLoadOk or a failure code.
@@ -157,8 +159,8 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         // run shown.
         bool stampMarker = false;
         bool threadsMarker = false;
-        while (!field.empty() && (field.front() == '+' || field.front() == '-')) {
-            if (field.front() == '+')
+        while (!field.empty() && (field.front() == formats::kStampMismatchMarker || field.front() == formats::kThreadsMarker)) {
+            if (field.front() == formats::kStampMismatchMarker)
                 stampMarker = true;
             else
                 threadsMarker = true;
@@ -220,36 +222,26 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
         m.Run.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
-        if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0) {
+        if (m.Options.Emulating()) {
             const double shown = m.Options.EmulatedMHz != 0 ? m.Options.EmulatedMHz : m.Run.MeasuredMHz;
             m.Run.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
         }
         m.Run.CpuInfoText += "/";
-        if (!NextField(rest, minmax) || (minmax != "MINMAXON" && minmax != "MINMAXOFF"))
+        if (!NextField(rest, minmax) || (minmax != formats::kMinMaxOn && minmax != formats::kMinMaxOff))
             return kLoadOldVersion;
-        m.Run.MinMaxAvailable = minmax == "MINMAXON";
-        if (!NextField(rest, callgraph) || (callgraph != "CALLGRON" && callgraph != "CALLGROFF"))
+        m.Run.MinMaxAvailable = minmax == formats::kMinMaxOn;
+        if (!NextField(rest, callgraph) || (callgraph != formats::kCallGraphOn && callgraph != formats::kCallGraphOff))
             return kLoadOldVersion;
-        m.Run.CallGraphPresent = callgraph == "CALLGRON";
-        m.Texts.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
+        m.Run.CallGraphPresent = callgraph == formats::kCallGraphOn;
+        m.Run.Comment = rest.empty() ? std::string("-") : std::string(rest);
         return kLoadOk;
     }
     return kLoadOk;
 }
 
-// The whole-number fields 6..14 of a result line, after unit, class, method and the percentage.
-enum WholeField {
-    kCalls,
-    kOwnMin,
-    kOwnAvg,
-    kOwnMax,
-    kOwnSum,
-    kChildMin,
-    kChildAvg,
-    kChildMax,
-    kChildSum,
-    kWholeFields,
-};
+// The whole-number fields of a result line: calls and the runtimes, after the percentage.
+constexpr int kFirstWhole = formats::kFieldCalls;
+constexpr int kWholeFields = formats::kFieldTotalSum - kFirstWhole + 1;
 
 // A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
 // of a result file, so they are read in one pass instead of splitting first).
@@ -335,14 +327,16 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
 {
     kind = LineKind::Method;
     int separators = 0;
-    for (size_t at = 0; separators < 14 && at < line.size(); ++at)
-        separators += line[at] == ';';
-    if (separators < 14 || line.size() < 25)
+    // Every field up to the percentage incl. child methods has begun.
+    constexpr int kLeastSeparators = formats::kFieldTotalPercent;
+    for (size_t at = 0; separators < kLeastSeparators && at < line.size(); ++at)
+        separators += line[at] == formats::kFieldSeparator;
+    if (separators < kLeastSeparators || line.size() < 25)
         return kLoadFileAccess;
     std::string_view rest = line;
     std::string_view field;
     NextField(rest, field);
-    const bool startPoint = !field.empty() && field.front() == '+';
+    const bool startPoint = !field.empty() && field.front() == formats::kStartPointMarker;
     for (char c : {'+', '-', '+', '-'})
         if (!field.empty() && field.front() == c)
             field.remove_prefix(1);
@@ -358,7 +352,7 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
                 m.Run.LastRun = int32_t(number);
             return kLoadOk;
         }
-        m.Texts.RunField = std::string(field);
+        m.Run.RunField = std::string(field);
     }
     MethodRecord& r = m.Run.Rec(i);
     ResetRecord(r);
@@ -379,20 +373,26 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
             return kLoadFileAccess;
         if (whole[k] < 0)
             return kLoadMalformed; // the runtime writes calls and times as absolute values
-        if (k == kOwnSum && __builtin_add_overflow(m.Run.TotalRuntime, whole[k], &m.Run.TotalRuntime))
+        if (k + kFirstWhole == formats::kFieldOwnSum &&
+            __builtin_add_overflow(m.Run.TotalRuntime, whole[k], &m.Run.TotalRuntime))
             return kLoadSumOverflow;
     }
     if (!NextField(rest, field) || !ParseDouble(field, r.PercentChild))
         return kLoadFileAccess;
-    r.Calls = whole[kCalls];
-    r.RTSum = whole[kOwnSum];
-    r.RTSumChild = whole[kChildSum];
-    r.Own = {double(whole[kOwnMin]), double(whole[kOwnAvg]), double(whole[kOwnMax]), double(whole[kOwnSum])};
-    r.Child = {double(whole[kChildMin]), double(whole[kChildAvg]), double(whole[kChildMax]), double(whole[kChildSum])};
+    auto at = [&whole](formats::ResultField f) { return whole[f - kFirstWhole]; };
+    auto runtimes = [&at](formats::ResultField min, formats::ResultField avg, formats::ResultField max,
+                          formats::ResultField sum) {
+        return Runtimes{double(at(min)), double(at(avg)), double(at(max)), double(at(sum))};
+    };
+    r.Calls = at(formats::kFieldCalls);
+    r.RTSum = at(formats::kFieldOwnSum);
+    r.RTSumChild = at(formats::kFieldTotalSum);
+    r.Own = runtimes(formats::kFieldOwnMin, formats::kFieldOwnAvg, formats::kFieldOwnMax, formats::kFieldOwnSum);
+    r.Child = runtimes(formats::kFieldTotalMin, formats::kFieldTotalAvg, formats::kFieldTotalMax, formats::kFieldTotalSum);
     // Call-graph fields.
     if (!NextField(rest, field))
         return kLoadOldVersion;
-    if (!field.empty() && field.front() == '+') {
+    if (!field.empty() && field.front() == formats::kRecursionMarker) {
         r.Recursive = 1;
         field.remove_prefix(1);
     }
@@ -510,7 +510,7 @@ void ReadNeverCalled(ViewerSession& m)
     if (m.Run.NeverCalledCount > 0) {
         m.Texts.Status = "Sorting ...";
         m.Run.NotCalledAvailable = true;
-        SortByKey(m, m.Run.MethodCount + 1, m.Run.MethodCount + m.Run.NeverCalledCount);
+        SortByKey(m.Run, m.Run.MethodCount + 1, m.Run.MethodCount + m.Run.NeverCalledCount);
     }
 }
 
@@ -573,14 +573,13 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
         return code;
     }
 
-    if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0)
-        ApplyEmulation(m);
+    if (m.Options.Emulating())
+        ApplyEmulation(m.Run, m.Options);
     m.ResetDisplayOrder();
 
-    const bool emulating = m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0;
-    if (m.Run.MethodCount >= 1 && !emulating && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
+    if (m.Run.MethodCount >= 1 && !m.Options.Emulating() && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
         m.Texts.Status = " Retrieving history data";
-        if (ReadHistory(m) != 0) {
+        if (ReadHistory(m.Run, m.Options, m.Texts) != 0) {
             m.Run.HistoryLoaded = false;
             ShowFileAccessError(m);
             Fail(m, kLoadHistory);
@@ -592,21 +591,22 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
     const std::string totalRt = ViewText("TotalRT", "Total RT");
     if (m.Run.MethodCount >= 1) {
         m.Texts.Status = " Sorting";
-        SortByKey(m, 1, m.Run.MethodCount);
-        BuildUnitAndClassTables(m);
-        BuildTopTables(m);
+        SortByKey(m.Run, 1, m.Run.MethodCount);
+        BuildUnitAndClassTables(m.Run, m.Tables, f);
+        BuildTopTables(m.Run, m.Tables, f);
     } else {
         m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + " = 0 / " + m.Run.CyclesSuffix;
         m.Texts.Status = m.Texts.StatusLine;
     }
-    RuntimeFilter(m);
-    BuildDetailsTable(m);
+    RuntimeFilter(m.Run, m.Options, m.Texts);
+    BuildDetailsTable(m.Run, m.Tables, f);
     m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " + m.Run.CyclesSuffix;
     ReadNeverCalled(m);
-    BuildStartPoints(m);
+    BuildStartPoints(m.Run, m.Tables);
     if (m.Run.MethodCount >= 1)
         m.Texts.Status = "Preparing call graph ...";
-    PrepareCallGraphIndex(m);
+    PrepareCallGraphIndex(m.Run);
+    m.ResetDisplayOrder();
     m.Texts.Status = m.Texts.StatusLine;
     return kLoadOk;
 }

@@ -22,7 +22,7 @@ Method M(const std::string& run, const std::string& unit, const std::string& cls
          int64_t calls, int64_t net, int proc)
 {
     Method m = MakeMethod(unit, cls, method, calls, net, proc);
-    m.run = run;
+    m.run = std::stoll(run);
     return m;
 }
 
@@ -49,7 +49,7 @@ TEST(LoadRun, HeaderMarkersSetBothFlagsAndEmptyCommentShowsDash)
     EXPECT_TRUE(l.model.Run.ThreadsSeen);
     EXPECT_TRUE(l.model.Texts.StampWarningDue);
     EXPECT_TRUE(l.model.Texts.DetailsLabelWarning);
-    EXPECT_EQ(l.model.Texts.RunCommentText, "-");
+    EXPECT_EQ(l.model.Run.Comment, "-");
     EXPECT_TRUE(l.model.Run.MinMaxAvailable);
     ASSERT_EQ(l.model.Texts.Messages.size(), 1u);
     EXPECT_NE(l.model.Texts.Messages[0].find("Your application seems to contain threads !"), std::string::npos);
@@ -240,9 +240,9 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     EXPECT_TRUE(r.Recursive);
     EXPECT_FALSE(r.StartPoint);
     EXPECT_EQ(r.CallerCount, 1);
-    EXPECT_EQ(l.model.Texts.RunCommentText, "my comment");
+    EXPECT_EQ(l.model.Run.Comment, "my comment");
     EXPECT_EQ(l.model.Run.TotalRuntime, 10);
-    EXPECT_EQ(l.model.Texts.RunField, "1");
+    EXPECT_EQ(l.model.Run.RunField, "1");
 }
 
 TEST(LoadRun, CallerEntriesOfEveryLength)
@@ -288,7 +288,7 @@ TEST(LoadRun, GermanNumberFormat)
     m.Options.German = true;
     m.Options.TimeUnitMode = kUnitsMs;
     Method a = M("1", "U", "TA", "Run", 1, 1234567, 2);
-    a.percentText = "12.34";
+    a.percent = 12.34;
     m.Options.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), 0);

@@ -240,14 +240,14 @@ TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
             EXPECT_EQ(std::to_string(model_.Run.Rec(ref).ProcNumber), l.f[size_t(17 + 3 * e)]);
         }
     }
-    CallGraphNavigator nav(model_);
+    CallGraphNavigator nav(model_.Run, model_.Options);
     ASSERT_TRUE(nav.ShowMethod("Recurse", "TCounter", "Fib"));
     EXPECT_TRUE(nav.View().Recursive);
     // Fib calls Add: the callee box, and the critical path from Fib down to Add.
     const CallGraphBox& add = nav.View().Callees[size_t(CallGraphSlot(model_.Run.Rec(fib).CalleeCount, 0))];
     EXPECT_TRUE(add.Visible);
     EXPECT_EQ(add.Method, "Add");
-    const CriticalPath path = CriticalPathOf(model_, fib, 0, 0);
+    const CriticalPath path = CriticalPathOf(model_.Run, fib, 0, 0);
     ASSERT_TRUE(path.Visible);
     EXPECT_EQ(path.Boxes.front(), fib);
     EXPECT_EQ(model_.Run.Rec(path.Boxes.back()).Method, "Add");
@@ -336,9 +336,9 @@ TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
     ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);   // the result-file interlock
     Method one = MakeMethod("U", "TA", "One", 1, 100, 2);
     Method two = one;
-    two.run = "2";
+    two.run = 2;
     Method three = one;
-    three.run = "3";
+    three.run = 3;
     const std::vector<std::string> nev = {"Zeta;---;Last"};
     const std::string txt = WriteResultSet(dir.File("demo"),
                                            {"-1;1000;MINMAXOFF;CALLGRON;", "-2;1000;MINMAXOFF;CALLGRON;",

@@ -1,5 +1,7 @@
 #include "shell/state/main_window_state.h"
 
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/directory_change.h"
@@ -272,7 +274,7 @@ void MainWindowState::ExclusionsSaved(const std::string& text)
 {
     project_.excludeText = text;
     if (!project_.profileIniPath.empty())
-        WriteProfileIniString("EXCLUDE", text);
+        WriteProfileIniString(formats::ini::kExclude, text);
 }
 
 void MainWindowState::Reread()
@@ -330,7 +332,7 @@ std::string MainWindowState::ActivationCaption(int value) const
 bool MainWindowState::EventsEnabled() const
 {
     return options_.activation == 2 && !project_.projectDir.empty() && !project_.exeDir.empty() &&
-           platform::FileExists(project_.exeDir + "/proflst.asc");
+           platform::FileExists(project_.exeDir + "/" + formats::kProcedureListName);
 }
 
 bool MainWindowState::ViewEnabled() const { return !resultFile_.empty() && platform::FileExists(resultFile_); }
