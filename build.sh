@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="${TEMPOGRAF_BUILD_DIR:-$ROOT/build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils
+PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils npm
   qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils strace)
 
 install_missing() {
