@@ -242,26 +242,25 @@ TEST(ContextExports, SpeedscopeFilePassesThePublishedSchema)
     const QJsonObject file = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     EXPECT_EQ(schema.Problems(file).join('\n').toStdString(), "");
 
+    // A change to profile k of the file.
+    auto inProfile = [](int k, std::function<void(QJsonObject&)> change) {
+        return [k, change](QJsonObject& f) {
+            QJsonArray profiles = f["profiles"].toArray();
+            QJsonObject p = profiles[k].toObject();
+            change(p);
+            profiles[k] = p;
+            f["profiles"] = profiles;
+        };
+    };
     const struct {
         const char* fault;
         std::function<void(QJsonObject&)> breakIt;
     } cases[] = {
-        {"a profile without weights",
-         [](QJsonObject& f) {
-             QJsonArray profiles = f["profiles"].toArray();
-             QJsonObject p = profiles[0].toObject();
-             p.remove("weights");
-             profiles[0] = p;
-             f["profiles"] = profiles;
-         }},
-        {"an unknown profile type",
-         [](QJsonObject& f) {
-             QJsonArray profiles = f["profiles"].toArray();
-             QJsonObject p = profiles[1].toObject();
-             p["type"] = "samples";
-             profiles[1] = p;
-             f["profiles"] = profiles;
-         }},
+        {"a profile without weights", inProfile(0, [](QJsonObject& p) { p.remove("weights"); })},
+        {"an unknown profile type", inProfile(1, [](QJsonObject& p) { p["type"] = "samples"; })},
+        {"a sample of frame names instead of indices",
+         inProfile(0, [](QJsonObject& p) { p["samples"] = QJsonArray{QJsonArray{"Demo.Main"}}; })},
+        {"a unit speedscope does not know", inProfile(0, [](QJsonObject& p) { p["unit"] = "cycles"; })},
         {"a frame without a name",
          [](QJsonObject& f) {
              QJsonObject shared = f["shared"].toObject();
@@ -269,22 +268,6 @@ TEST(ContextExports, SpeedscopeFilePassesThePublishedSchema)
              frames[0] = QJsonObject{{"file", "x.pas"}};
              shared["frames"] = frames;
              f["shared"] = shared;
-         }},
-        {"a sample of frame names instead of indices",
-         [](QJsonObject& f) {
-             QJsonArray profiles = f["profiles"].toArray();
-             QJsonObject p = profiles[0].toObject();
-             p["samples"] = QJsonArray{QJsonArray{"Demo.Main"}};
-             profiles[0] = p;
-             f["profiles"] = profiles;
-         }},
-        {"a unit speedscope does not know",
-         [](QJsonObject& f) {
-             QJsonArray profiles = f["profiles"].toArray();
-             QJsonObject p = profiles[0].toObject();
-             p["unit"] = "cycles";
-             profiles[0] = p;
-             f["profiles"] = profiles;
          }},
     };
     for (const auto& c : cases) {
