@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="${TEMPOGRAF_BUILD_DIR:-$ROOT/build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils npm
+PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils
   qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils strace)
 
 install_missing() {
@@ -18,6 +18,9 @@ install_missing() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
+  # npm fetches speedscope's file-format schema for the tests; a Node.js installation may bring
+  # its own, else Debian's package.
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     local sudo=""
