@@ -42,8 +42,9 @@ TEST(ReadableColour, TextsReadOnLightAndDarkBackgrounds)
             SCOPED_TRACE(testing::Message() << "text " << int(text.R) << "," << int(text.G) << "," << int(text.B)
                                             << " on " << int(bg.R) << "," << int(bg.G) << "," << int(bg.B));
             EXPECT_GE(ContrastRatio(r, bg), kReadableContrast);
-            if (ContrastRatio(text, bg) >= kReadableContrast)
+            if (ContrastRatio(text, bg) >= kReadableContrast) {
                 EXPECT_EQ(r, text);
+            }
             EXPECT_EQ(text.R >= text.G, r.R >= r.G);
             EXPECT_EQ(text.G >= text.B, r.G >= r.B);
             EXPECT_EQ(text.R >= text.B, r.R >= r.B);

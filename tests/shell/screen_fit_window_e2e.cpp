@@ -16,6 +16,9 @@
 #include "shell/ui/program.h"
 #include "shell/ui/result_viewer.h"
 #include "support/test_support.h"
+#include "viewer/ui/call_graph_window.h"
+#include "viewer/ui/critical_path_window.h"
+#include "viewer/ui/history_popup.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/screen_fit.h"
 #include "viewer/ui/tree_window.h"
@@ -241,7 +244,7 @@ TEST_F(ScreenFit, ViewerAtItsMinimumSizeAndMaximised)
         auto w = Viewer(session);
         w->DetailsBox()->setChecked(true); // every page
         w->show();
-        const QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
+        const QSize least = w->minimumSize(); // as small as the user can make it
         w->resize(least);
         const QRect area = viewer::ui::FreeScreenArea(w.get());
         EXPECT_LE(least.width(), area.width());
@@ -330,6 +333,27 @@ TEST_F(ScreenFit, NoticesHoldTheirTitlesAndTexts)
             }
             n.hide();
         }
+    }
+}
+
+// The viewer's small fixed windows, the critical path and the history pop-up, hold their titles.
+TEST_F(ScreenFit, ViewerSmallWindowsHoldTheirTitles)
+{
+    for (const char* language : {"ENGLISH", "DEUTSCH"}) {
+        SCOPED_TRACE(language);
+        common::SetLanguage(language);
+        viewer::ViewerSession session;
+        auto w = Viewer(session);
+        w->show();
+        viewer::ui::CallGraphWindow* graph = w->CallGraph();
+        ASSERT_TRUE(graph->ShowMethod("Main", "---", "Run"));
+        QWidget* path = graph->CriticalPath();
+        ASSERT_TRUE(path->isVisible());
+        EXPECT_GE(path->width(), viewer::ui::TitleFitWidth(path)) << path->windowTitle().toStdString();
+        viewer::ui::HistoryPopup* history = w->History();
+        history->ShowFor(session, *w->Grid(viewer::kPageDetails), 1);
+        ASSERT_TRUE(history->isVisible());
+        EXPECT_GE(history->width(), viewer::ui::TitleFitWidth(history)) << history->windowTitle().toStdString();
     }
 }
 

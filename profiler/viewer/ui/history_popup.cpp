@@ -2,12 +2,14 @@
 
 #include "viewer/ui/grid_painting.h"
 #include "viewer/ui/readable_text.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <utility>
 
 namespace viewer::ui {
@@ -61,7 +63,8 @@ void HistoryPopup::ShowFor(const ViewerSession& m, ResultGridView& view, int row
     child_->setFixedWidth(view.columnWidth(kColAvgRTChild) + 3);
     own_->setText(QString::fromStdString(texts.Own + " "));
     child_->setText(QString::fromStdString(texts.Child + " "));
-    setFixedWidth(std::max(width, own_->width() + child_->width() + 8));
+    setWindowTitle(QString::fromStdString(WindowCaption("HistForm", "Tempograf - History", "History")));
+    setFixedWidth(std::max({width, own_->width() + child_->width() + 8, TitleFitWidth(this)}));
     int left = 0;
     for (int c = 0; c < kColAvgRT; ++c)
         if (!view.isColumnHidden(c))

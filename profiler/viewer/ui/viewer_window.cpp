@@ -71,7 +71,7 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("ViewForm"));
     resize(814, 523);
-    setMinimumSize(640, 400);
+    // No smaller than its layout needs (no widget over another), which the layout keeps itself.
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);
