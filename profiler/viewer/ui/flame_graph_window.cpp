@@ -246,6 +246,8 @@ void FlameGraphWindow::ApplyTexts()
 {
     setWindowTitle(QString::fromStdString(WindowCaption("FlameForm", "Tempograf - Flame graph", "Flame graph")));
     search_->setPlaceholderText(FlameString("SearchEdit", "Search unit, class or method"));
+    // The prompt stands in full.
+    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(search_->placeholderText()) + 40);
     search_->setToolTip(FlameString("SearchHint", "Highlights the frames whose name holds the text"));
     print_->setText(FlameString("PrintBut", "Print"));
     hint_->setText(FlameString("GraphHint", "Click zooms into a frame, double click opens the call graph of its method"));
