@@ -248,14 +248,14 @@ int ParseArgs(int argc, char** argv, Options& o)
 
 viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
 {
-    viewer::GridModel g(3, m.Run.NeverCalledShown() + 1);
+    viewer::GridModel g(viewer::kNameColumns, m.Run.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
     for (int i = 1; i <= m.Run.NeverCalledShown(); ++i) {
         const viewer::MethodRecord& r = m.Run.Rec(m.Run.MethodCount + i);
-        g.SetCell(0, i, r.Unit);
-        g.SetCell(1, i, r.Class);
-        g.SetCell(2, i, r.Method);
+        g.SetCell(viewer::kNameUnit, i, r.Unit);
+        g.SetCell(viewer::kNameClass, i, r.Class);
+        g.SetCell(viewer::kNameMethod, i, r.Method);
     }
     return g;
 }
@@ -282,11 +282,11 @@ std::string Name(const viewer::MethodRecord& r)
 
 int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
 {
-    int record = 0;
-    for (int i = 1; i <= m.Run.MethodCount && !record; ++i)
+    int record = viewer::kNoRecord;
+    for (int i = 1; i <= m.Run.MethodCount && record == viewer::kNoRecord; ++i)
         if (Name(m.Run.Rec(i)) == wanted)
             record = i;
-    if (!record) {
+    if (record == viewer::kNoRecord) {
         std::fprintf(stderr, "profiler report: no measured method %s in this run\n", wanted.c_str());
         return 1;
     }
@@ -319,7 +319,7 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
     middle.SetRowCount(2);
     for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
-        middle.SetMark(c, 1, 0);
+        middle.SetMark(c, 1, viewer::kMarkNone);
     }
     std::printf("%s%s\n", Name(r).c_str(), v.Recursive ? "  (R: called recursive)" : "");
     std::fputs(viewer::GridAsText(middle).c_str(), stdout);
