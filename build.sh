@@ -38,7 +38,11 @@ apt_install() {
 }
 
 install_missing() {
-  apt_install -- "${PACKAGES[@]}"
+  # npm fetches speedscope's file-format schema for the tests; a Node.js installation may bring
+  # its own, else Debian's package.
+  local npm=()
+  command -v npm >/dev/null 2>&1 || npm=(npm)
+  apt_install -- "${PACKAGES[@]}" "${npm[@]}"
   apt_install --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
 }
 
@@ -59,8 +63,10 @@ configure() {
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# build_product [cmake options...]: the product tree (releases build it without -Werror).
 build_product() {
-  configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_UNIT_TESTS=OFF -DTEMPOGRAF_E2E_TESTS=ON
+  configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_UNIT_TESTS=OFF -DTEMPOGRAF_E2E_TESTS=ON \
+    -DTEMPOGRAF_STRICT=OFF "$@"
   cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -78,11 +84,12 @@ case "$cmd" in
   test)
     install_missing
     # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    # The test trees build with -Werror and -Wshadow (TEMPOGRAF_STRICT).
     configure "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DTEMPOGRAF_SANITIZE=ON \
-      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_WINDOWS=OFF
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_STRICT=ON -DTEMPOGRAF_WINDOWS=OFF
     cmake --build "$BUILD/asan" -j "$JOBS"
     # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
-    build_product
+    build_product -DTEMPOGRAF_STRICT=ON
     status=0
     (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1
@@ -91,7 +98,7 @@ case "$cmd" in
   test-win32)
     install_missing
     install_win32
-    build_product
+    build_product -DTEMPOGRAF_STRICT=ON
     # The win32 prefix is made after wine32 is there; the tree registers the win32 tests now.
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L windows)
     ;;

@@ -2,6 +2,8 @@
 // of the viewer's tables, the never-called methods or a method's call graph; optionally writes the
 // page's CSV export, a history file, a callgrind profile or JSON, and checks for regressions.
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/args/argument_reader.h"
+#include "cli/view_arguments.h"
 #include "report_exports.h"
 
 #include "platform/file_system.h"
@@ -115,20 +119,9 @@ const TableName kTables[] = {
     {"never", -1, "NotCalledBut", "Not called Methods"},
 };
 
-int Usage(const char* problem)
+int Usage(const std::string& problem)
 {
-    if (problem)
-        std::fprintf(stderr, "profiler report: %s\n", problem);
-    std::fputs(kUsage, stderr);
-    std::fputs(kExportUsage, stderr);
-    return 2;
-}
-
-bool ParseNumber(const char* text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return *text && !*end;
+    return cli::UsageError("report", problem, std::string(kUsage) + kExportUsage);
 }
 
 // One line per message, as the viewer's message boxes would show them.
@@ -141,110 +134,102 @@ void Message(const std::string& text)
     platform::ShowMessage(line.c_str());
 }
 
+// Takes the report's own option at the reader. False for any other argument; -1 goes on, any
+// other value is the exit code of a wrong number (as the viewer's message boxes say it).
+bool TakeReportOption(cli::ArgumentReader& r, Options& o, int& exitCode)
+{
+    if (r.Valued("run")) {
+        const std::optional<double> n = r.Number(-HUGE_VAL, "--run needs a whole number", "--run needs a whole number");
+        if (n && (*n != std::floor(*n) || *n < INT_MIN || *n > INT_MAX))
+            r.Fail("--run needs a whole number");
+        else if (n) {
+            o.run = int(*n);
+            o.runGiven = true;
+        }
+    } else if (r.Valued("table")) {
+        if (const std::optional<std::string> v = r.Value("--table needs a name"))
+            o.table = *v;
+    } else if (r.Valued("sort")) {
+        const std::optional<std::string> v = r.Value("unknown --sort column");
+        if (v && viewer::SortCodeOfName(*v) == viewer::kSortNone)
+            r.Fail("unknown --sort column");
+        else if (v)
+            o.sort = *v;
+    } else if (r.Flag("reverse")) {
+        o.reverse = true;
+    } else if (r.Flag("minmax")) {
+        o.minmax = true;
+    } else if (r.Valued("save-history")) {
+        if (const std::optional<std::string> v = r.Value("--save-history needs a file name"))
+            o.saveHistory = *v;
+    } else if (r.Valued("emulate")) {
+        const std::optional<std::string> v = r.Value("--emulate needs a speed index");
+        if (v && (!cli::ParseNumber(*v, o.emulateIndex) || o.emulateIndex < 0)) {
+            Message("Wrong value for OTHER computers speed index");
+            exitCode = 1;
+        }
+        o.emulate = true;
+    } else if (r.Valued("mhz")) {
+        const std::optional<std::string> v = r.Value("--mhz needs a clock rate");
+        if (v && (!cli::ParseNumber(*v, o.mhz) || o.mhz < 60)) {
+            Message("Wrong value for Speed");
+            exitCode = 1;
+        }
+        o.mhzGiven = true;
+    } else if (r.Valued("callgraph")) {
+        if (const std::optional<std::string> v = r.Value("--callgraph needs UNIT.CLASS.METHOD"))
+            o.callgraph = *v;
+    } else if (r.Valued("csv")) {
+        if (const std::optional<std::string> v = r.Value("--csv needs a file name"))
+            o.csv = *v;
+    } else if (r.Valued("pdf")) {
+        if (const std::optional<std::string> v = r.Value("--pdf needs a file name"))
+            o.pdf = *v;
+    } else if (r.Flag("color")) {
+        o.pdfColour = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int ParseArgs(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (ParseExportOption(argc, argv, i, o.exports, v)) {
-            if (v)
-                return Usage(v);
-        } else if (a == "--help" || a == "-h") {
+    ViewArguments view;
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::AnyDash);
+    while (r.Next()) {
+        int exitCode = -1;
+        if (TakeExportOption(r, o.exports) || TakeViewOption(r, view))
+            continue;
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             std::fputs(kExportUsage, stdout);
             return 0;
-        } else if (a == "--run") {
-            double n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n != double(int(n)))
-                return Usage("--run needs a whole number");
-            o.run = int(n);
-            o.runGiven = true;
-        } else if (a == "--table") {
-            if (!value(v))
-                return Usage("--table needs a name");
-            o.table = v;
-        } else if (a == "--sort") {
-            if (!value(v) || viewer::SortCodeOfName(v) == viewer::kSortNone)
-                return Usage("unknown --sort column");
-            o.sort = v;
-        } else if (a == "--reverse") {
-            o.reverse = true;
-        } else if (a == "--minmax") {
-            o.minmax = true;
-        } else if (a == "--cycles") {
-            o.cycles = true;
-        } else if (a == "--units") {
-            if (!value(v) || (std::strcmp(v, "auto") && std::strcmp(v, "us") && std::strcmp(v, "ms") &&
-                              std::strcmp(v, "s")))
-                return Usage("--units takes auto, us, ms or s");
-            o.units = v;
-        } else if (a == "--exclude-below") {
-            if (!value(v) || (std::strcmp(v, "1") && std::strcmp(v, "10") && std::strcmp(v, "100") &&
-                              std::strcmp(v, "1000")))
-                return Usage("--exclude-below takes 1, 10, 100 or 1000");
-            o.excludeBelow = std::atof(v);
-        } else if (a == "--compare") {
-            if (!value(v))
-                return Usage("--compare needs a history file");
-            o.compare = v;
-        } else if (a == "--save-history") {
-            if (!value(v))
-                return Usage("--save-history needs a file name");
-            o.saveHistory = v;
-        } else if (a == "--emulate") {
-            if (!value(v))
-                return Usage("--emulate needs a speed index");
-            if (!ParseNumber(v, o.emulateIndex) || o.emulateIndex < 0) {
-                Message("Wrong value for OTHER computers speed index");
-                return 1;
-            }
-            o.emulate = true;
-        } else if (a == "--mhz") {
-            if (!value(v))
-                return Usage("--mhz needs a clock rate");
-            if (!ParseNumber(v, o.mhz) || o.mhz < 60) {
-                Message("Wrong value for Speed");
-                return 1;
-            }
-            o.mhzGiven = true;
-        } else if (a == "--callgraph") {
-            if (!value(v))
-                return Usage("--callgraph needs UNIT.CLASS.METHOD");
-            o.callgraph = v;
-        } else if (a == "--csv") {
-            if (!value(v))
-                return Usage("--csv needs a file name");
-            o.csv = v;
-        } else if (a == "--pdf") {
-            if (!value(v))
-                return Usage("--pdf needs a file name");
-            o.pdf = v;
-        } else if (a == "--color") {
-            o.pdfColour = true;
-        } else if (a == "--language") {
-            if (!value(v))
-                return Usage("--language needs a name");
-            o.language = v;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
+        }
+        if (TakeReportOption(r, o, exitCode)) {
+            if (exitCode >= 0)
+                return exitCode;
+        } else if (r.IsOption()) {
+            r.Fail("unknown option " + r.Arg());
         } else if (o.result.empty()) {
-            o.result = a;
+            o.result = r.Arg();
         } else {
-            return Usage("only one result file");
+            r.Fail("only one result file");
         }
     }
+    if (r.Failed())
+        return Usage(r.Error());
+    o.cycles = view.cycles;
+    o.units = view.units;
+    o.excludeBelow = view.excludeBelow;
+    o.compare = view.compare;
+    o.language = view.language;
     if (o.result.empty())
         return Usage("no result file");
     if (o.emulate != o.mhzGiven)
         return Usage("--emulate and --mhz go together");
-    if (o.cycles && !o.units.empty())
-        return Usage("--cycles and --units exclude each other");
+    if (const std::string conflict = ViewArgumentsConflict(view); !conflict.empty())
+        return Usage(conflict);
     if (o.emulate && !o.compare.empty())
         return Usage("emulation and history comparison exclude each other");
     if (o.exports.failIfSlower >= 0 && o.compare.empty())
@@ -261,16 +246,16 @@ int ParseArgs(int argc, char** argv, Options& o)
     return -1;
 }
 
-viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
+viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
 {
-    viewer::GridModel g(3, m.NeverCalledShown() + 1);
+    viewer::GridModel g(viewer::kNameColumns, m.Run.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
-    for (int i = 1; i <= m.NeverCalledShown(); ++i) {
-        const viewer::MethodRecord& r = m.Rec(m.MethodCount + i);
-        g.SetCell(0, i, r.Unit);
-        g.SetCell(1, i, r.Class);
-        g.SetCell(2, i, r.Method);
+    for (int i = 1; i <= m.Run.NeverCalledShown(); ++i) {
+        const viewer::MethodRecord& r = m.Run.Rec(m.Run.MethodCount + i);
+        g.SetCell(viewer::kNameUnit, i, r.Unit);
+        g.SetCell(viewer::kNameClass, i, r.Class);
+        g.SetCell(viewer::kNameMethod, i, r.Method);
     }
     return g;
 }
@@ -295,23 +280,23 @@ std::string Name(const viewer::MethodRecord& r)
     return r.Unit + "." + r.Class + "." + r.Method;
 }
 
-int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
+int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
 {
-    int record = 0;
-    for (int i = 1; i <= m.MethodCount && !record; ++i)
-        if (Name(m.Rec(i)) == wanted)
+    int record = viewer::kNoRecord;
+    for (int i = 1; i <= m.Run.MethodCount && record == viewer::kNoRecord; ++i)
+        if (Name(m.Run.Rec(i)) == wanted)
             record = i;
-    if (!record) {
+    if (record == viewer::kNoRecord) {
         std::fprintf(stderr, "profiler report: no measured method %s in this run\n", wanted.c_str());
         return 1;
     }
-    if (!m.CallGraphPresent) {
+    if (!m.Run.CallGraphPresent) {
         Message(viewer::ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
                 viewer::ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
                 viewer::ViewText("NoCGData3", "and run application again !"));
         return 1;
     }
-    viewer::CallGraphNavigator nav(m);
+    viewer::CallGraphNavigator nav(m.Run, m.Options);
     nav.Show(record);
     const viewer::CallGraphView& v = nav.View();
     auto list = [&](const char* title, const std::array<viewer::CallGraphBox, viewer::kCallGraphSlots>& boxes,
@@ -328,25 +313,25 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
             std::printf("%s\n", others.c_str());
         std::printf("\n");
     };
-    const viewer::MethodRecord& r = m.Rec(record);
+    const viewer::MethodRecord& r = m.Run.Rec(record);
     list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
-    viewer::GridModel middle = m.Grids[viewer::kPageDetails];
+    viewer::GridModel middle = m.Tables.Grids[viewer::kPageDetails];
     middle.SetRowCount(2);
     for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
-        middle.SetMark(c, 1, 0);
+        middle.SetMark(c, 1, viewer::kMarkNone);
     }
     std::printf("%s%s\n", Name(r).c_str(), v.Recursive ? "  (R: called recursive)" : "");
     std::fputs(viewer::GridAsText(middle).c_str(), stdout);
     std::printf("\n");
     list(viewer::CallText("Lab9", "Called Procedures").c_str(), v.Callees, r.CalleeCount, v.OthersCalled);
-    const viewer::CriticalPath path = viewer::CriticalPathOf(m, record, 0, 0);
+    const viewer::CriticalPath path = viewer::CriticalPathOf(m.Run, record, 0, 0);
     std::printf("Critical path:\n");
     if (!path.Visible)
         std::printf("  (no called procedures)\n");
     for (size_t i = 0; i < path.Boxes.size(); ++i)
-        std::printf("  %2zu  %s%s\n", i + 1, Name(m.Rec(path.Boxes[i])).c_str(),
-                    m.Rec(path.Boxes[i]).Recursive ? "  (R)" : "");
+        std::printf("  %2zu  %s%s\n", i + 1, Name(m.Run.Rec(path.Boxes[i])).c_str(),
+                    m.Run.Rec(path.Boxes[i]).Recursive ? "  (R)" : "");
     if (path.Etc)
         std::printf("  etc., etc., etc.\n");
     return 0;
@@ -364,10 +349,10 @@ int RunReportCommand(int argc, char** argv)
     const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
     common::SetLanguage(language);
 
-    viewer::ViewerModel m;
-    m.SetFileNames(o.result);
-    m.German = viewer::IsGermanNumberFormat(language);
-    m.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
+    viewer::ViewerSession m;
+    m.Options.SetFileNames(o.result);
+    m.Options.German = viewer::IsGermanNumberFormat(language);
+    m.Options.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
                      : o.units == "ms" ? viewer::kUnitsMs
                      : o.units == "s"  ? viewer::kUnitsS
                                        : viewer::kUnitsAuto;
@@ -376,8 +361,8 @@ int RunReportCommand(int argc, char** argv)
         if (!platform::FileExists(o.compare)) {
             std::fprintf(stderr, "profiler report: history file %s not found, no comparison\n", o.compare.c_str());
         } else {
-            m.HistoryFileName = o.compare;
-            m.CompareHistory = true;
+            m.Options.HistoryFileName = o.compare;
+            m.Options.CompareHistory = true;
         }
     }
     const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
@@ -395,46 +380,46 @@ int RunReportCommand(int argc, char** argv)
     }
     viewer::RunButtons buttons;
     int32_t result = viewer::StartViewing(m, o.cycles, o.emulateIndex, localIndex, o.mhz, o.excludeBelow, buttons);
-    if (result >= 0 && o.runGiven && o.run != m.CurrentRun) {
+    if (result >= 0 && o.runGiven && o.run != m.Run.CurrentRun) {
         // Only the run shown is printed: its warnings are due even when run 1 raised them.
-        m.ThreadsWarned = false;
-        m.StampWarned = false;
+        m.Texts.ThreadsWarned = false;
+        m.Texts.StampWarned = false;
         result = viewer::RunNr(m, o.run, buttons);
     }
     interlock.Release();
-    for (const std::string& text : m.Messages)
+    for (const std::string& text : m.Texts.Messages)
         Message(text);
     if (result < 0) {
-        Message(viewer::LoadFailureMessage(result, m.ResultFileName));
+        Message(viewer::LoadFailureMessage(result, m.Options.ResultFileName));
         return 1;
     }
-    if (m.StampMismatch)
-        Message(m.DetailsLabel);
+    if (m.Run.StampMismatch)
+        Message(m.Texts.DetailsLabel);
 
     if (!o.sort.empty() || o.reverse) {
         const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
-        if (code >= viewer::kSortChange && !m.HistoryLoaded) {
+        if (code >= viewer::kSortChange && !m.Run.HistoryLoaded) {
             std::fprintf(stderr, "profiler report: --sort %s needs a history comparison (--compare)\n", o.sort.c_str());
             return 1;
         }
-        m.Reversed = o.reverse;
+        m.Options.Reversed = o.reverse;
         viewer::SortDetails(m, code);
     }
 
-    if (o.minmax && !viewer::ShowMinMaxColumns(m, true, true))
+    if (o.minmax && !viewer::ShowMinMaxColumns(m.Run, m.Tables, true, true))
         std::fprintf(stderr, "profiler report: this run was measured without minimum and maximum runtimes\n");
 
     const TableName* table = nullptr;
     for (const TableName& t : kTables)
         if (o.table == t.name)
             table = &t;
-    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Grids[size_t(table->page)];
+    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
 
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
         if (RefuseExistingFile(name))
             return 1;
-        if (viewer::SaveHistory(m, name) != 0) {
+        if (viewer::SaveHistory(m.Run, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
         }
@@ -467,15 +452,15 @@ int RunReportCommand(int argc, char** argv)
             return 1;
     }
 
-    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.ResultFileName.c_str(), m.CurrentRun, m.FirstRun,
-                m.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.RunCommentText.c_str());
+    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
+                m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);
-        std::printf("%s\n", m.StatusLine.c_str());
+        std::printf("%s\n", m.Texts.StatusLine.c_str());
         return rc != 0 ? rc : PrintRegressionCheck(m, o.exports);
     }
     std::printf("%s\n", viewer::ViewText(table->tabKey, table->caption).c_str());
-    std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.HistoryLoaded)).c_str(), stdout);
-    std::printf("%s\n", m.StatusLine.c_str());
+    std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.Run.HistoryLoaded)).c_str(), stdout);
+    std::printf("%s\n", m.Texts.StatusLine.c_str());
     return PrintRegressionCheck(m, o.exports);
 }

@@ -25,34 +25,27 @@ const char* const kExportUsage =
     "  --fail-if-slower PCT  with --compare: exit code 3 when the total or a method's own\n"
     "                     runtime grew by more than PCT % of the history run's total runtime\n";
 
-bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem)
+bool TakeExportOption(cli::ArgumentReader& r, ReportExports& e)
 {
-    const std::string a = argv[i];
-    if (a == "--folded-calls") {
+    if (r.Flag("folded-calls")) {
         e.foldedCalls = true;
         return true;
     }
-    std::string* file = a == "--callgrind"    ? &e.callgrind
-                        : a == "--json"       ? &e.json
-                        : a == "--folded"     ? &e.folded
-                        : a == "--speedscope" ? &e.speedscope
-                                              : nullptr;
-    if (!file && a != "--fail-if-slower")
-        return false;
-    if (i + 1 >= argc) {
-        problem = file ? "--callgrind, --json, --folded and --speedscope need a file name"
-                       : "--fail-if-slower needs a percentage";
-        return true;
-    }
-    const char* value = argv[++i];
+    std::string* file = r.Valued("callgrind")    ? &e.callgrind
+                        : r.Valued("json")       ? &e.json
+                        : r.Valued("folded")     ? &e.folded
+                        : r.Valued("speedscope") ? &e.speedscope
+                                                 : nullptr;
     if (file) {
-        *file = value;
+        if (const std::optional<std::string> v = r.Value("--callgrind, --json, --folded and --speedscope need a file name"))
+            *file = *v;
         return true;
     }
-    char* end = nullptr;
-    e.failIfSlower = std::strtod(value, &end);
-    if (!*value || *end || !(e.failIfSlower >= 0))
-        problem = "--fail-if-slower takes a percentage of 0 or more";
+    if (!r.Valued("fail-if-slower"))
+        return false;
+    if (const std::optional<double> percent = r.Number(0, "--fail-if-slower needs a percentage",
+                                                       "--fail-if-slower takes a percentage of 0 or more"))
+        e.failIfSlower = *percent;
     return true;
 }
 
@@ -80,9 +73,9 @@ int WriteNewFile(const std::string& name, const std::string& text)
 namespace {
 
 // The calling contexts of the loaded result, or a message and false.
-bool ReadContexts(const viewer::ViewerModel& m, std::vector<viewer::ContextRun>& runs)
+bool ReadContexts(const viewer::ViewerSession& m, std::vector<viewer::ContextRun>& runs)
 {
-    const std::string path = viewer::ContextFileOf(m.ResultFileName);
+    const std::string path = viewer::ContextFileOf(m.Options.ResultFileName);
     std::string problem;
     if (!platform::FileExists(path)) {
         std::fprintf(stderr, "profiler report: %s: no calling contexts were recorded (instrument with --calling-contexts)\n",
@@ -96,52 +89,52 @@ bool ReadContexts(const viewer::ViewerModel& m, std::vector<viewer::ContextRun>&
     return true;
 }
 
-int WriteContextExports(const viewer::ViewerModel& m, const ReportExports& e)
+int WriteContextExports(const viewer::ViewerSession& m, const ReportExports& e)
 {
     std::vector<viewer::ContextRun> runs;
     if (!ReadContexts(m, runs))
         return 1;
     viewer::RoutineNames names;
-    names.Read(m.ResultFileName);
+    names.Read(m.Options.ResultFileName);
     if (!e.folded.empty()) {
-        const viewer::ContextRun* run = viewer::FindContextRun(runs, m.CurrentRun);
+        const viewer::ContextRun* run = viewer::FindContextRun(runs, m.Run.CurrentRun);
         if (!run) {
             std::fprintf(stderr, "profiler report: %s: run %d has no calling contexts\n",
-                         viewer::ContextFileOf(m.ResultFileName).c_str(), m.CurrentRun);
+                         viewer::ContextFileOf(m.Options.ResultFileName).c_str(), m.Run.CurrentRun);
             return 1;
         }
         if (int rc = WriteNewFile(e.folded, viewer::FoldedStacks(*run, names, m.Format().ClockMHz, e.foldedCalls)))
             return rc;
     }
     if (!e.speedscope.empty()) {
-        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
-        const std::string& txt = m.ResultFileName;
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
+        const std::string& txt = m.Options.ResultFileName;
         const auto rates = viewer::ReadRunClockRates(txt.substr(0, txt.size() - 4) + ".tx2");
         if (int rc = WriteNewFile(e.speedscope, viewer::SpeedscopeFile(runs, names, locations, rates,
-                                                                       m.Format().ClockMHz, m.ResultFileName)))
+                                                                       m.Format().ClockMHz, m.Options.ResultFileName)))
             return rc;
     }
     return 0;
 }
 
-bool Checked(const viewer::ViewerModel& m, const ReportExports& e)
+bool Checked(const viewer::ViewerSession& m, const ReportExports& e)
 {
-    return e.failIfSlower >= 0 && m.HistoryLoaded;
+    return e.failIfSlower >= 0 && m.Run.HistoryLoaded;
 }
 
 } // namespace
 
-int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, const viewer::GridModel& grid,
                      const ReportExports& e)
 {
     if (!e.callgrind.empty()) {
-        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
-        if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m, locations)))
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
+        if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m.Run, m.Options, locations)))
             return rc;
     }
     if (!e.json.empty()) {
-        const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
-        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m, table, grid, Checked(m, e) ? &check : nullptr)))
+        const viewer::RegressionCheck check = viewer::CheckRegression(m.Run, e.failIfSlower);
+        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m.Run, m.Options, table, grid, Checked(m, e) ? &check : nullptr)))
             return rc;
     }
     if (!e.folded.empty() || !e.speedscope.empty())
@@ -149,15 +142,15 @@ int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, con
     return 0;
 }
 
-int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e)
+int PrintRegressionCheck(const viewer::ViewerSession& m, const ReportExports& e)
 {
     if (e.failIfSlower < 0)
         return 0;
-    if (!m.HistoryLoaded) {
+    if (!m.Run.HistoryLoaded) {
         std::fprintf(stderr, "profiler report: no regression check: the run has no measured methods to compare\n");
         return 1;
     }
-    const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
-    std::fputs(viewer::RegressionText(m, check).c_str(), stdout);
+    const viewer::RegressionCheck check = viewer::CheckRegression(m.Run, e.failIfSlower);
+    std::fputs(viewer::RegressionText(m.Run, m.Options, check).c_str(), stdout);
     return check.Failed() ? kExitRegression : 0;
 }

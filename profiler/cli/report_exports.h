@@ -2,8 +2,9 @@
 // page as JSON, and the regression check against a history file (exit code 3).
 #pragma once
 
+#include "cli/args/argument_reader.h"
 #include "viewer/grid_model.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 
@@ -21,9 +22,9 @@ struct ReportExports {
 // Usage lines of the export options.
 extern const char* const kExportUsage;
 
-// Takes the export option at argv[i] (and its value, advancing i). False when argv[i] is not one
-// of them; `problem` is set when it is but its value is missing or wrong.
-bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem);
+// Takes the reader's current argument when it is an export option, with its value; a missing or
+// wrong value is recorded in the reader. False for any other argument.
+bool TakeExportOption(cli::ArgumentReader& reader, ReportExports& e);
 
 // Every file "profiler report" writes is a new file. True, after the message on stderr, when
 // something is at name already (a file, a link to one, a FIFO): it is left as it is.
@@ -33,9 +34,9 @@ bool RefuseExistingFile(const std::string& name);
 int WriteNewFile(const std::string& name, const std::string& bytes);
 
 // Writes the requested files (never over an existing one). 0, or 1 after a message on stderr.
-int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, const viewer::GridModel& grid,
                      const ReportExports& e);
 
 // Prints the regression check when one was asked for: 0 without a regression, kExitRegression
 // with one, 1 when the run could not be compared.
-int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e);
+int PrintRegressionCheck(const viewer::ViewerSession& m, const ReportExports& e);

@@ -8,30 +8,30 @@
 
 namespace viewer {
 
-void PrepareCallGraphIndex(ViewerModel& m)
+void PrepareCallGraphIndex(LoadedRun& run)
 {
-    std::fill(m.ProcIndex.begin(), m.ProcIndex.end(), -1);
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const int32_t p = m.Rec(i).ProcNumber;
-        if (p >= 0 && size_t(p) < m.ProcIndex.size())
-            m.ProcIndex[size_t(p)] = i;
+    std::fill(run.ProcIndex.begin(), run.ProcIndex.end(), -1);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const int32_t p = run.Rec(i).ProcNumber;
+        if (p >= 0 && size_t(p) < run.ProcIndex.size())
+            run.ProcIndex[size_t(p)] = i;
     }
     auto map = [&](std::array<CallGraphEntry, kCallGraphEntries>& entries, int count) {
         for (int e = 0; e < count; ++e) {
             CallGraphEntry& entry = entries[size_t(e)];
-            if (entry.Ref == kFilteredProcedure)
+            if (entry.Ref == kFilteredRecord)
                 continue;
-            if (e == 15) {
-                entry.Ref = 1;
+            if (e == kRestEntry) {
+                entry.Ref = 1; // several procedures: no record of their own, the first stands in
                 continue;
             }
             const int32_t idx =
-                entry.Ref >= 0 && size_t(entry.Ref) < m.ProcIndex.size() ? m.ProcIndex[size_t(entry.Ref)] : -1;
-            entry.Ref = idx == -1 ? kUnknownProcedure : idx;
+                entry.Ref >= 0 && size_t(entry.Ref) < run.ProcIndex.size() ? run.ProcIndex[size_t(entry.Ref)] : -1;
+            entry.Ref = idx == -1 ? kUnknownRecord : idx;
         }
     };
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        MethodRecord& r = run.Rec(i);
         map(r.Callers, r.CallerCount);
         map(r.Callees, r.CalleeCount);
     }
@@ -52,19 +52,10 @@ int CallGraphSlot(int n, int i)
     return i + offset;
 }
 
-namespace {
-
-bool ValidRecord(const ViewerModel& m, int r)
-{
-    return (r >= 1 && r <= m.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
-}
-
-} // namespace
-
 bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_, unit, cls, method);
-    if (r == 0)
+    const int r = FindMethodRecord(run_, unit, cls, method);
+    if (r == kNoRecord)
         return false;
     Show(r);
     return true;
@@ -72,8 +63,8 @@ bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& 
 
 void CallGraphNavigator::Show(int record)
 {
-    if (!ValidRecord(m_, record))
-        record = kUnknownProcedure;
+    if (!run_.IsCallGraphRecord(record))
+        record = kUnknownRecord;
     PrepareGraph(record);
     SetCallers(record);
 }
@@ -85,13 +76,13 @@ void CallGraphNavigator::PrepareGraph(int record)
         b.Style = kBoxOtherCaller;
     for (auto& b : view_.Callees)
         b.Style = kBoxOtherCallee;
-    const MethodRecord& r = m_.Rec(record);
-    view_.MiddleRow[0] = m_.RunField;
-    const ValueFormat f = m_.Format();
+    const MethodRecord& r = run_.Rec(record);
+    view_.MiddleRow[0] = run_.RunField;
+    const ValueFormat f = FormatOf(run_, options_);
     for (int c = kColUnit; c < kFullColumns; ++c)
         view_.MiddleRow[size_t(c)] = RecordCellText(r, GridCol(c), f);
     view_.Recursive = r.Recursive != 0;
-    view_.TimeLabel = m_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
+    view_.TimeLabel = run_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
 }
 
 void CallGraphNavigator::SetCallers(int record)
@@ -99,8 +90,8 @@ void CallGraphNavigator::SetCallers(int record)
     view_.CurrentRecord = record;
     back_.Push(record);
     backEnabled_ = back_.Count() >= 2;
-    const MethodRecord& r = m_.Rec(record);
-    const ValueFormat f = m_.Format();
+    const MethodRecord& r = run_.Rec(record);
+    const ValueFormat f = FormatOf(run_, options_);
     auto fill = [&](const std::array<CallGraphEntry, kCallGraphEntries>& entries, int n,
                     std::array<CallGraphBox, kCallGraphSlots>& boxes, bool& connector, std::string& others,
                     BoxStyle first) {
@@ -109,10 +100,10 @@ void CallGraphNavigator::SetCallers(int record)
         boxes[size_t(CallGraphSlot(n, 0))].Style = first;
         for (int i = 0; i < n; ++i) {
             const CallGraphEntry& e = entries[size_t(i)];
-            if (i <= 14) {
+            if (i < kRestEntry) {
                 CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
-                const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
-                const MethodRecord& d = m_.Rec(ref);
+                const int ref = run_.IsCallGraphRecord(e.Ref) ? e.Ref : kUnknownRecord;
+                const MethodRecord& d = run_.Rec(ref);
                 box.Visible = true;
                 box.Unit = d.Unit;
                 box.Class = d.Class;
@@ -128,7 +119,7 @@ void CallGraphNavigator::SetCallers(int record)
                 others += CallText("OtherProcs", "other procedures with");
                 others += ' ';
                 others += FormatTime(double(e.Time), f);
-                if (m_.CyclesMode) {
+                if (run_.CyclesMode) {
                     others += ' ';
                     others += CallText("Cycles", "Cycles");
                 }
@@ -164,13 +155,12 @@ void CallGraphNavigator::ResetHistory()
     nextEnabled_ = false;
 }
 
-CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int windowHeight,
-                                    int windowWidth)
+CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int windowHeight, int windowWidth)
 {
     CriticalPath p;
-    if (a == 0 || !ValidRecord(m, a))
+    if (a == kNoRecord || !run.IsCallGraphRecord(a))
         return p;
-    const int n = m.Rec(a).CalleeCount;
+    const int n = run.Rec(a).CalleeCount;
     if (n == 0)
         return p;
     p.Visible = true;
@@ -178,11 +168,11 @@ CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int 
     int i = 1;
     int d = n;
     while (d > 0 && i < 10) {
-        a = m.Rec(a).Callees[0].Ref;
-        if (!ValidRecord(m, a))
-            a = kUnknownProcedure;
+        a = run.Rec(a).Callees[0].Ref;
+        if (!run.IsCallGraphRecord(a))
+            a = kUnknownRecord;
         p.Boxes.push_back(a);
-        d = m.Rec(a).CalleeCount;
+        d = run.Rec(a).CalleeCount;
         if (d > 0)
             ++i;
     }

@@ -1,8 +1,8 @@
 #include "viewer/details_sort.h"
 
+#include "formats/shell_sort.h"
 #include "viewer/record_text.h"
 #include "viewer/result_tables.h"
-#include "viewer/shell_sort.h"
 
 #include <algorithm>
 
@@ -42,15 +42,17 @@ double KeyOf(const MethodRecord& r, int which)
     switch (which) {
     case kByChange: return r.AvgChange;
     case kByChangeChild: return r.AvgChangeChild;
-    case kByPosition: return r.Position;
+    // As a secondary key the row position ranks the earlier row higher, so that equal values
+    // show in key order like the ties of every other numeric sort.
+    case kByPosition: return -r.Position;
     default: return RecordValue(r, GridCol(which));
     }
 }
 
-void Refill(ViewerModel& m, bool largestFirst)
+void Refill(const LoadedRun& run, const ViewOptions& options, ResultGrids& tables, bool largestFirst)
 {
-    const int n = m.MethodCount;
-    std::vector<int32_t>& shown = m.DetailsRows;
+    const int n = run.MethodCount;
+    std::vector<int32_t>& shown = tables.DetailsRows;
     if (int(shown.size()) == n + 1) {
         // Every record's row is there: the rows move to their new places, their texts are not
         // made again.
@@ -60,19 +62,19 @@ void Refill(ViewerModel& m, bool largestFirst)
         std::vector<int32_t> source(size_t(n) + 1, 0);
         for (int p = 1; p <= n; ++p) {
             const int pos = largestFirst ? n - p + 1 : p;
-            const int row = m.Reversed ? n - p + 1 : p;
-            const int32_t r = m.DisplayOrder[size_t(pos)];
+            const int row = options.Reversed ? n - p + 1 : p;
+            const int32_t r = tables.DisplayOrder[size_t(pos)];
             source[size_t(row)] = rowOf[size_t(r)];
             shown[size_t(row)] = r;
         }
-        m.Grids[kPageDetails].PermuteRows(source);
+        tables.Grids[kPageDetails].PermuteRows(source);
         return;
     }
-    const ValueFormat f = m.Format();
+    const ValueFormat f = FormatOf(run, options);
     for (int p = 1; p <= n; ++p) {
         const int pos = largestFirst ? n - p + 1 : p;
-        const int row = m.Reversed ? n - p + 1 : p;
-        FillDetailsRow(m, row, m.DisplayOrder[size_t(pos)], f);
+        const int row = options.Reversed ? n - p + 1 : p;
+        FillDetailsRow(run, tables.Grids[kPageDetails], row, tables.DisplayOrder[size_t(pos)], f);
     }
 }
 
@@ -86,13 +88,13 @@ struct SortKey {
 
 // Rank of each record's upper-case class or method name (equal texts, equal ranks), so that
 // comparing ranks orders exactly as comparing the upper-case texts.
-std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
+std::vector<int32_t> TextRanks(const LoadedRun& run, GridCol col)
 {
-    const int n = m.MethodCount;
+    const int n = run.MethodCount;
     std::vector<std::string> upper(size_t(n) + 1);
     std::vector<int32_t> byText(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         upper[size_t(i)] = UpperCase(col == kColClass ? r.Class : r.Method);
         byText[size_t(i - 1)] = i;
     }
@@ -109,23 +111,23 @@ std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
 
 } // namespace
 
-void SortDetails(ViewerModel& m, DetailsSort code)
+void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables, DetailsSort code)
 {
-    const int n = m.MethodCount;
+    const int n = run.MethodCount;
     if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
-        m.ResetDisplayOrder();
+        tables.ResetDisplayOrder(run.TableSize());
         if (code != kSortUnit && n >= 2) {
             const bool byClass = code == kSortClass;
-            const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
-            const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
-            ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+            const std::vector<int32_t> first = TextRanks(run, byClass ? kColClass : kColMethod);
+            const std::vector<int32_t> second = TextRanks(run, byClass ? kColMethod : kColClass);
+            formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
             });
         }
-        Refill(m, false);
-        m.SortCode = code;
+        Refill(run, options, tables, false);
+        options.SortCode = code;
         return;
     }
     const NumericSort* sort = nullptr;
@@ -134,13 +136,13 @@ void SortDetails(ViewerModel& m, DetailsSort code)
             sort = &s;
     if (!sort || n < 2)
         return;
-    m.ResetDisplayOrder();
+    tables.ResetDisplayOrder(run.TableSize());
     std::vector<SortKey> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+    formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)
@@ -149,18 +151,35 @@ void SortDetails(ViewerModel& m, DetailsSort code)
             return x.secondary > y.secondary;
         return x.position < y.position;
     });
-    Refill(m, true);
-    m.SortCode = code;
+    Refill(run, options, tables, true);
+    options.SortCode = code;
 }
 
-void HeaderClick(ViewerModel& m, int column)
+void SortDetails(ViewerSession& s, DetailsSort code)
+{
+    SortDetails(s.Run, s.Options, s.Tables, code);
+}
+
+void HeaderClick(ViewerSession& s, int column)
 {
     if (column < kColUnit || column > kColPercentChild)
         return;
     const DetailsSort code = SortOfColumn(column);
-    if (code == m.SortCode)
-        m.Reversed = !m.Reversed;
-    SortDetails(m, code);
+    if (code == s.Options.SortCode)
+        s.Options.Reversed = !s.Options.Reversed;
+    SortDetails(s, code);
+}
+
+SortIndicator SortIndicatorOf(const ViewOptions& options)
+{
+    SortIndicator s;
+    if (!IsColumnSort(options.SortCode))
+        return s;
+    s.Column = options.SortCode - 1;
+    // The name sorts fill from A upwards, the figure sorts from the largest value.
+    const bool largestFirst = options.SortCode > kSortMethod;
+    s.Descending = largestFirst != options.Reversed;
+    return s;
 }
 
 DetailsSort SortCodeOfName(const std::string& name)

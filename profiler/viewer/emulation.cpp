@@ -11,21 +11,21 @@ double EmulationFactor(double otherIndex, double localIndex)
     return 0;
 }
 
-void ApplyEmulation(ViewerModel& m)
+void ApplyEmulation(LoadedRun& run, const ViewOptions& options)
 {
-    if (m.EmulatedMHz != 0)
-        m.ClockMHz = m.EmulatedMHz;
-    if (m.EmulationFactor != 0) {
-        m.TotalRuntime = 0;
+    if (options.EmulatedMHz != 0)
+        run.ClockMHz = options.EmulatedMHz;
+    if (options.EmulationFactor != 0) {
+        run.TotalRuntime = 0;
         const auto scale = [&](Runtimes& t) {
             for (double* v : {&t.Sum, &t.Avg, &t.Min, &t.Max})
-                *v = std::nearbyint(*v * m.EmulationFactor);
+                *v = std::nearbyint(*v * options.EmulationFactor);
         };
-        for (int i = 1; i <= m.MethodCount; ++i) {
-            MethodRecord& r = m.Rec(i);
+        for (int i = 1; i <= run.MethodCount; ++i) {
+            MethodRecord& r = run.Rec(i);
             scale(r.Own);
             scale(r.Child);
-            m.TotalRuntime += int64_t(r.Own.Sum);
+            run.TotalRuntime += int64_t(r.Own.Sum);
         }
     }
 }

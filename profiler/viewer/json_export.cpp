@@ -30,7 +30,10 @@ std::string NameKey(const std::string& unit, const std::string& cls, const std::
 
 class PageWriter {
 public:
-    PageWriter(const ViewerModel& m, JsonWriter& j) : m_(m), j_(j), perSecond_(m.Format().ClockMHz * 1e6) {}
+    PageWriter(const LoadedRun& run, const ViewOptions& options, JsonWriter& j)
+        : run_(run), options_(options), j_(j), perSecond_(FormatOf(run, options).ClockMHz * 1e6)
+    {
+    }
 
     void Cycles(const std::string& name, double cycles)
     {
@@ -65,7 +68,7 @@ public:
         j_.Key("percent").Number(percent);
         Cycles("sum", t.Sum);
         FractionalCycles("avg", r.Calls != 0 ? t.Sum / double(r.Calls) : 0.0);
-        if (m_.MinMaxAvailable) {
+        if (run_.MinMaxAvailable) {
             Cycles("min", t.Min);
             Cycles("max", t.Max);
         } else {
@@ -91,7 +94,7 @@ public:
         const int64_t own = OwnRuntimeGrowth(r);
         Cycles("own", double(own));
         j_.Key("own_percent_of_history_total")
-            .Number(m_.HistoryTotalRuntime > 0 ? double(own) * 100.0 / double(m_.HistoryTotalRuntime) : 0.0);
+            .Number(run_.HistoryTotalRuntime > 0 ? double(own) * 100.0 / double(run_.HistoryTotalRuntime) : 0.0);
         Cycles("incl", double(InclRuntimeGrowth(r)));
         j_.Key("own_mark").String(MarkName(r.ChangeMark));
         j_.Key("incl_mark").String(MarkName(r.ChangeMarkChild));
@@ -109,7 +112,7 @@ public:
         Times(r, "incl", r.Child, r.PercentChild);
         j_.Key("recursive").Bool(r.Recursive);
         j_.Key("start_point").Bool(r.StartPoint);
-        if (m_.HistoryLoaded)
+        if (run_.HistoryLoaded)
             Change(r);
         j_.EndObject();
     }
@@ -120,7 +123,7 @@ public:
         j_.Key("row").Int(row);
         Names(leader.Unit, leader.Class, leader.Method);
         Cycles("sum", sum);
-        j_.Key("percent").Number(m_.TotalRuntime != 0 ? sum * 100.0 / double(m_.TotalRuntime) : 0.0);
+        j_.Key("percent").Number(run_.TotalRuntime != 0 ? sum * 100.0 / double(run_.TotalRuntime) : 0.0);
         j_.EndObject();
     }
 
@@ -128,44 +131,44 @@ public:
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
-        Names(g.Cell(1, row), g.Cell(2, row), g.Cell(3, row));
+        Names(g.Cell(kNameUnit, row), g.Cell(kNameClass, row), g.Cell(kNameMethod, row));
         j_.EndObject();
     }
 
     void Header(const std::string& table)
     {
         j_.Key("tempograf_report").Int(1);
-        j_.Key("result_file").String(m_.ResultFileName);
+        j_.Key("result_file").String(options_.ResultFileName);
         j_.Key("run").BeginObject();
-        j_.Key("number").Int(m_.CurrentRun);
-        j_.Key("first").Int(m_.FirstRun);
-        j_.Key("last").Int(m_.LastRun);
-        j_.Key("comment").String(m_.RunCommentText == "-" ? std::string() : m_.RunCommentText);
-        j_.Key("minmax").Bool(m_.MinMaxAvailable);
-        j_.Key("call_graph").Bool(m_.CallGraphPresent);
-        j_.Key("threads_detected").Bool(m_.ThreadsSeen);
-        j_.Key("stamp_mismatch").Bool(m_.StampMismatch);
+        j_.Key("number").Int(run_.CurrentRun);
+        j_.Key("first").Int(run_.FirstRun);
+        j_.Key("last").Int(run_.LastRun);
+        j_.Key("comment").String(run_.Comment == "-" ? std::string() : run_.Comment);
+        j_.Key("minmax").Bool(run_.MinMaxAvailable);
+        j_.Key("call_graph").Bool(run_.CallGraphPresent);
+        j_.Key("threads_detected").Bool(run_.ThreadsSeen);
+        j_.Key("stamp_mismatch").Bool(run_.StampMismatch);
         j_.EndObject();
-        j_.Key("clock_mhz").Number(m_.Format().ClockMHz);
-        j_.Key("measured_mhz").Number(m_.MeasuredMHz);
-        j_.Key("emulated").Bool(m_.EmulatedIndex != 0 || m_.EmulatedMHz != 0);
+        j_.Key("clock_mhz").Number(FormatOf(run_, options_).ClockMHz);
+        j_.Key("measured_mhz").Number(run_.MeasuredMHz);
+        j_.Key("emulated").Bool(options_.EmulatedIndex != 0 || options_.EmulatedMHz != 0);
         j_.Key("total").BeginObject();
-        Cycles("runtime", double(m_.TotalRuntime));
+        Cycles("runtime", double(run_.TotalRuntime));
         j_.EndObject();
-        j_.Key("methods").Int(m_.MethodCount);
-        j_.Key("never_called").Int(m_.NeverCalledCount);
+        j_.Key("methods").Int(run_.MethodCount);
+        j_.Key("never_called").Int(run_.NeverCalledCount);
         j_.Key("table").String(table);
     }
 
     void Compare()
     {
         j_.Key("compare").BeginObject();
-        j_.Key("history_file").String(m_.HistoryFileName);
-        Cycles("history_total", double(m_.HistoryTotalRuntime));
-        Cycles("total_change", double(m_.TotalRuntime - m_.HistoryTotalRuntime));
+        j_.Key("history_file").String(options_.HistoryFileName);
+        Cycles("history_total", double(run_.HistoryTotalRuntime));
+        Cycles("total_change", double(run_.TotalRuntime - run_.HistoryTotalRuntime));
         j_.Key("total_change_percent")
-            .Number(m_.HistoryTotalRuntime > 0
-                        ? double(m_.TotalRuntime - m_.HistoryTotalRuntime) * 100.0 / double(m_.HistoryTotalRuntime)
+            .Number(run_.HistoryTotalRuntime > 0
+                        ? double(run_.TotalRuntime - run_.HistoryTotalRuntime) * 100.0 / double(run_.HistoryTotalRuntime)
                         : 0.0);
         j_.EndObject();
     }
@@ -179,7 +182,7 @@ public:
         j_.Key("failed").Bool(c.Failed());
         j_.Key("slower").BeginArray();
         for (const SlowerMethod& s : c.Slower) {
-            const MethodRecord& r = m_.Rec(s.Record);
+            const MethodRecord& r = run_.Rec(s.Record);
             j_.BeginObject();
             Names(r.Unit, r.Class, r.Method);
             Cycles("growth", double(s.Growth));
@@ -193,63 +196,69 @@ public:
     }
 
 private:
-    const ViewerModel& m_;
+    const LoadedRun& run_;
+    const ViewOptions& options_;
     JsonWriter& j_;
     double perSecond_;
 };
 
 } // namespace
 
-std::string ReportJson(const ViewerModel& m, const std::string& table, const GridModel& grid,
+std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table, const GridModel& grid,
                        const RegressionCheck* check)
 {
     // Grid rows name their records: a method's row by its names (equal names in record order),
     // a class or unit row by the method that leads the group.
     std::unordered_map<std::string, std::vector<int>> records;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const MethodRecord& r = run.Rec(i);
         records[NameKey(r.Unit, r.Class, r.Method)].push_back(i);
     }
     std::unordered_map<std::string, size_t> used;
     const bool groups = table == "classes" || table == "units";
     std::unordered_map<std::string, double> groupSums;
     if (groups)
-        for (int i = 1; i <= m.MethodCount; ++i)
-            groupSums[GroupKey(m.Rec(i), table == "units")] += std::nearbyint(m.Rec(i).Own.Sum);
+        for (int i = 1; i <= run.MethodCount; ++i)
+            groupSums[GroupKey(run.Rec(i), table == "units")] += std::nearbyint(run.Rec(i).Own.Sum);
+    // The never-called list holds the three name columns alone; the other pages have them after
+    // their run or rank column.
     const bool namesOnly = table == "never";
+    const int unitCol = namesOnly ? int(kNameUnit) : int(kColUnit);
+    const int classCol = namesOnly ? int(kNameClass) : int(kColClass);
+    const int methodCol = namesOnly ? int(kNameMethod) : int(kColMethod);
 
     JsonWriter j;
-    PageWriter page(m, j);
+    PageWriter page(run, options, j);
     j.BeginObject();
     page.Header(table);
-    if (m.HistoryLoaded)
+    if (run.HistoryLoaded)
         page.Compare();
     if (check)
         page.Regression(*check);
     j.Key("rows").BeginArray();
     for (int row = 1; row < grid.RowCount(); ++row) {
-        if (grid.Cell(1, row).empty() && grid.Cell(3, row).empty())
+        if (grid.Cell(unitCol, row).empty() && grid.Cell(methodCol, row).empty())
             continue;
         if (namesOnly) {
             page.NameOnly(row, grid);
             continue;
         }
-        const std::string key = NameKey(grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row));
+        const std::string key = NameKey(grid.Cell(unitCol, row), grid.Cell(classCol, row), grid.Cell(methodCol, row));
         const auto found = records.find(key);
         if (found == records.end())
             continue; // a notice in the grid (start points without call-graph data), not a method
         if (groups) {
-            const MethodRecord& leader = m.Rec(found->second.front());
+            const MethodRecord& leader = run.Rec(found->second.front());
             page.Group(row, leader, groupSums[GroupKey(leader, table == "units")]);
             continue;
         }
         size_t& next = used[key];
-        page.Method(row, m.Rec(found->second[std::min(next, found->second.size() - 1)]));
+        page.Method(row, run.Rec(found->second[std::min(next, found->second.size() - 1)]));
         ++next;
     }
     j.EndArray();
     j.Key("calling_contexts");
-    ContextTreeJson(j, m.ResultFileName, m.CurrentRun, m.Format().ClockMHz);
+    ContextTreeJson(j, options.ResultFileName, run.CurrentRun, FormatOf(run, options).ClockMHz);
     j.EndObject();
     return j.Text();
 }

@@ -5,19 +5,19 @@
 
 namespace viewer {
 
-void RuntimeFilter(ViewerModel& m)
+void RuntimeFilter(LoadedRun& run, const ViewOptions& options, StatusTexts& texts)
 {
-    if (m.ExcludeBelowUs == 0 || m.MethodCount < 1)
+    if (options.ExcludeBelowUs == 0 || run.MethodCount < 1)
         return;
-    m.Status = " Filtering out small runtime routines";
-    const double threshold = m.ExcludeBelowUs * m.ClockMHz;
+    texts.Status = " Filtering out small runtime routines";
+    const double threshold = options.ExcludeBelowUs * run.ClockMHz;
     // Procedure numbers are 16-bit: one flag each (others, from a damaged file, in a list).
     std::vector<bool> removed(65536, false);
     std::vector<int32_t> removedOther;
     bool any = false;
-    for (int i = 1; i <= m.MethodCount; ++i)
-        if (m.Rec(i).Own.Avg < threshold) {
-            const int32_t p = m.Rec(i).ProcNumber;
+    for (int i = 1; i <= run.MethodCount; ++i)
+        if (run.Rec(i).Own.Avg < threshold) {
+            const int32_t p = run.Rec(i).ProcNumber;
             if (p >= 0 && p < 65536)
                 removed[size_t(p)] = true;
             else
@@ -31,29 +31,28 @@ void RuntimeFilter(ViewerModel& m)
             return bool(removed[size_t(ref)]);
         return std::find(removedOther.begin(), removedOther.end(), ref) != removedOther.end();
     };
-    // The rest entries (index 15) stand for several methods and are left alone.
-    for (int s = 1; s <= m.MethodCount; ++s) {
-        MethodRecord& r = m.Rec(s);
-        for (int e = 0; e < std::min(r.CallerCount, 15); ++e)
+    // The rest entries stand for several methods and are left alone.
+    for (int s = 1; s <= run.MethodCount; ++s) {
+        MethodRecord& r = run.Rec(s);
+        for (int e = 0; e < std::min(r.CallerCount, kRestEntry); ++e)
             if (isRemoved(r.Callers[size_t(e)].Ref))
-                r.Callers[size_t(e)].Ref = kFilteredProcedure;
-        for (int e = 0; e < std::min(r.CalleeCount, 15); ++e)
+                r.Callers[size_t(e)].Ref = kFilteredRecord;
+        for (int e = 0; e < std::min(r.CalleeCount, kRestEntry); ++e)
             if (isRemoved(r.Callees[size_t(e)].Ref))
-                r.Callees[size_t(e)].Ref = kFilteredProcedure;
+                r.Callees[size_t(e)].Ref = kFilteredRecord;
     }
-    m.Status = " Deleting methods filtered out";
+    texts.Status = " Deleting methods filtered out";
     // Keeps the order of the remaining records, as moving each tail down one place would.
     int kept = 0;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        if (m.Rec(i).Own.Avg < threshold)
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        if (run.Rec(i).Own.Avg < threshold)
             continue;
         ++kept;
         if (kept != i)
-            m.Rec(kept) = std::move(m.Rec(i));
+            run.Rec(kept) = std::move(run.Rec(i));
     }
     // The never-called records are not loaded yet; nothing follows the measured ones.
-    m.MethodCount = kept;
-    m.ResetDisplayOrder();
+    run.MethodCount = kept;
 }
 
 } // namespace viewer

@@ -9,6 +9,9 @@
 #include "chronolib/post_mortem.h"
 #include "chronolib/state.h"
 
+#include "formats/procedure_list.h"
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 
@@ -25,23 +28,23 @@
 namespace chrono {
 namespace {
 
-constexpr const char* kSection = "PROFILER";
-
 void ReadOptions()
 {
-    const std::string ini = ExecutableDirectory() + "profile.ini";
+    namespace ini = formats::ini;
+    const std::string path = ExecutableDirectory() + formats::kProfileIniName;
+    auto read = [&](const char* key, int fallback) { return platform::IniReadInt(path, ini::kSection, key, fallback); };
     Options o;
-    o.inherited = platform::IniReadInt(ini, kSection, "INHERITED", 0);
-    o.autostart = platform::IniReadInt(ini, kSection, "AUTOSTART", 1);
-    o.profDate = platform::IniReadInt(ini, kSection, "PROFDATE", 0);
-    o.pmr = platform::IniReadInt(ini, kSection, "PMR", 0);
-    o.callGraph = platform::IniReadInt(ini, kSection, "CALLGRAPH", 1);
-    o.backup = platform::IniReadInt(ini, kSection, "BACKUP", 0);
-    o.threads = platform::IniReadInt(ini, kSection, "THREADS", 1);
-    o.mainThreadOnly = platform::IniReadInt(ini, kSection, "MAINTHREADONLY", 0);
-    o.minimax = platform::IniReadInt(ini, kSection, "MINIMAX", 0);
-    o.deactivate = platform::IniReadInt(ini, kSection, "DEACTIVATE", 0);
-    o.callingContexts = platform::IniReadInt(ini, kSection, "CALLCONTEXTS", 0);
+    o.inherited = read(ini::kInherited, 0);
+    o.autostart = read(ini::kAutostart, 1);
+    o.profDate = read(ini::kProfDate, 0);
+    o.pmr = read(ini::kPostMortem, 0);
+    o.callGraph = read(ini::kCallGraph, 1);
+    o.backup = read(ini::kBackup, 0);
+    o.threads = read(ini::kThreads, 1);
+    o.mainThreadOnly = read(ini::kMainThreadOnly, 0);
+    o.minimax = read(ini::kMinMax, 0);
+    o.deactivate = read(ini::kDeactivate, 0);
+    o.callingContexts = read(ini::kCallingContexts, 0);
     if (o.callGraph > 0) {
         o.inherited = 0;
         o.deactivate = 0;
@@ -141,40 +144,40 @@ void BuildMethodIds()
 void ReadProcedureList()
 {
     if (g_postMortem) {
-        const std::string pmr = BaseName() + ".pmr";
+        const std::string pmr = BaseName() + formats::kPostMortemExtension;
         OutFile report;
         if (!report.Open(pmr, OutFile::Mode::Create))
             FatalMessage(" ERROR at file access " + pmr + ": " + report.Problem());
     }
     g_highestRoutine = 0;
-    const std::string listPath = ExecutableDirectory() + "proflst.asc";
+    const std::string listPath = ExecutableDirectory() + formats::kProcedureListName;
     std::string bytes;
     if (const platform::ReadStatus read = platform::ReadRegularFile(listPath, bytes); read != platform::ReadStatus::Ok) {
         ShowRuntimeMessage("ERROR at file access [" + listPath + "]: " + platform::ReadFailureText(read) +
                            "\rNo measurement results will be stored!");
         return;
     }
-    const std::string tx3Path = BaseName() + ".tx3";
+    const std::string tx3Path = BaseName() + formats::kLocationExtension;
     OutFile tx3;
     if (!tx3.Open(tx3Path, OutFile::Mode::Create))
         FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
     int marked = 0;
     ForEachLine(bytes, [&](std::string_view line) {
         bool activation = false;
-        if (line.size() > 1 && line[0] == '+') {
+        if (line.size() > 1 && line[0] == formats::kActivatingMarker) {
             line.remove_prefix(1);
             if (g_options.autostart == 2 && marked < kMaxActivationRoutines) {
                 activation = true;
                 ++marked;
             }
         }
-        const size_t comma = line.find(',');
+        const size_t comma = line.find(formats::kNumberEnd);
         const std::string_view numberText = line.substr(0, comma);
         int64_t value;
         if (!ParseInteger(numberText, value))
             return;
         const uint32_t n = uint32_t(value) & 0xFFFFu;
-        const size_t semicolon = line.find(';');
+        const size_t semicolon = line.find(formats::kPlaceSeparator);
         if (semicolon == std::string_view::npos)
             FatalMessage("Please re-profile this program with Tempograf V12.0 or above");
         if (n >= 64000) {
@@ -182,7 +185,7 @@ void ReadProcedureList()
             FatalMessage("Too many procedures");
         }
         std::string out(numberText);
-        out += ',';
+        out += formats::kNumberEnd;
         out += line.substr(semicolon + 1);
         tx3.WriteLine(out);
         const size_t nameStart = comma + 1;
@@ -202,7 +205,7 @@ void ReadDeactivationList()
 {
     if (!g_options.deactivate)
         return;
-    const std::string path = BaseName() + ".swo";
+    const std::string path = BaseName() + formats::kDeactivationExtension;
     if (::access(path.c_str(), F_OK) != 0) {
         OutFile create;
         create.Open(path, OutFile::Mode::Create);
@@ -273,13 +276,13 @@ CHRONOLIB_API void ProfGlobalInit2(void)
         ResetStatistics(g_highestRoutine);
         // Emptied for this execution's runs; a failure shows when a run is written.
         OutFile txt, tx2;
-        txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
-        tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);
+        txt.Open(BaseName() + formats::kResultExtension, OutFile::Mode::Create);
+        tx2.Open(BaseName() + formats::kRunHeaderExtension, OutFile::Mode::Create);
         // A calling-context file of an earlier execution would not match these runs.
         if (g_contexts)
-            OutFile().Open(BaseName() + ".cct", OutFile::Mode::Create);
+            OutFile().Open(BaseName() + formats::kContextExtension, OutFile::Mode::Create);
         else
-            std::remove((BaseName() + ".cct").c_str());
+            std::remove((BaseName() + formats::kContextExtension).c_str());
         g_runNumber = 0;
     }
     ReadProcedureList();

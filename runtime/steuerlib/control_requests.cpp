@@ -1,5 +1,6 @@
 #include "steuerlib/control_requests.h"
 
+#include "formats/result_files.h"
 #include "platform/control_socket.h"
 #include "platform/file_system.h"
 
@@ -129,7 +130,7 @@ std::string StatusText(const ProfControlState& state, long pid, const std::strin
     text += "runs written: " + std::to_string(state.runsWritten) + "\n";
     std::string files;
     const std::string base = state.resultBase ? state.resultBase : "";
-    for (const char* ext : {".txt", ".tx2", ".tx3", ".nev"}) {
+    for (const char* ext : formats::kResultSetExtensions) {
         if (!base.empty() && platform::FileExists(base + ext))
             files += (files.empty() ? "" : ", ") + base + ext;
     }

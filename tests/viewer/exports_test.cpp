@@ -147,25 +147,25 @@ protected:
             total += m.net;
         for (const Method& m : methods)
             lines.push_back(ResultLine(m, total));
-        model = ViewerModel();
-        model.SetFileNames(WriteResultSet(dir.File("r"), {header}, lines));
+        model = ViewerSession();
+        model.Options.SetFileNames(WriteResultSet(dir.File("r"), {header}, lines));
         if (!history.empty()) {
             WriteFile(dir.File("old.hst"), history);
-            model.HistoryFileName = dir.File("old.hst");
-            model.CompareHistory = true;
+            model.Options.HistoryFileName = dir.File("old.hst");
+            model.Options.CompareHistory = true;
         }
         RunButtons b;
         return StartViewing(model, true, otherIndex, localIndex, 0, excludeBelowUs, b);
     }
-    Profile Exported() { return ReadProfile(CallgrindProfile(model, {})); }
+    Profile Exported() { return ReadProfile(CallgrindProfile(model.Run, model.Options, {})); }
 
     // Every method: self cost = own runtime; the calls reaching it add up to its calls and to its
     // runtime incl. called methods (what the tools show as inclusive); outside recursions
     // (`outgoing`) its self cost plus the calls it makes is that runtime too.
     void ExpectDetailsAgree(const Profile& p, bool outgoing)
     {
-        for (int i = 1; i <= model.MethodCount; ++i) {
-            const MethodRecord& r = model.Rec(i);
+        for (int i = 1; i <= model.Run.MethodCount; ++i) {
+            const MethodRecord& r = model.Run.Rec(i);
             SCOPED_TRACE(FnName(r));
             ASSERT_TRUE(p.fn.count(FnName(r)));
             const Sums& s = p.fn.at(FnName(r));
@@ -176,11 +176,11 @@ protected:
                 EXPECT_EQ(s.self + s.out, int64_t(r.Child.Sum));
             }
         }
-        EXPECT_EQ(p.summary, model.TotalRuntime);
+        EXPECT_EQ(p.summary, model.Run.TotalRuntime);
     }
 
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     std::string history;
 };
 
@@ -196,7 +196,7 @@ TEST_F(ExportFixture, CallgrindHeaderSelfCostsAndExactCalls)
     b.callers = {{3, 4, 400}, {2, 1, 100}};
     ASSERT_EQ(Load({main, a, b}, "1;2000;MINMAXOFF;CALLGRON;nightly"), 0);
     dir.Write("r.tx3", "2,/src/unit1.pas;7\r\n3,/src/u;x.pas;21\r\n4,/src/unit1.pas;40\r\n");
-    const std::string text = CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.ResultFileName)));
+    const std::string text = CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
     EXPECT_EQ(text.rfind("# callgrind format\nversion: 1\n", 0), 0u);
     for (const char* h : {"events: Cycles ns\n", "part: 1\n", "positions: line\n", "summary: 1000 500\n", "nightly"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
@@ -311,7 +311,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Load(c.methods, c.header, c.otherIndex, c.localIndex, c.excludeBelowUs), 0) << model.Status;
+        ASSERT_EQ(Load(c.methods, c.header, c.otherIndex, c.localIndex, c.excludeBelowUs), 0) << model.Texts.Status;
         ExpectDetailsAgree(Exported(), c.outgoing);
     }
 }
@@ -368,7 +368,7 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
     main.callees.push_back({5, 1, 4000});
     ASSERT_EQ(Load({main, a, b, f}), 0);
     const std::string file = dir.File("callgrind.out.1");
-    WriteFile(file, CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.ResultFileName))));
+    WriteFile(file, CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
 
     // Self cost: the flat list; inclusive cost: the same with --inclusive=yes; calls: the callers
     // shown with --tree=caller, "(Nx)" each.
@@ -393,8 +393,8 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
             }
         }
     }
-    for (int i = 1; i <= model.MethodCount; ++i) {
-        const MethodRecord& r = model.Rec(i);
+    for (int i = 1; i <= model.Run.MethodCount; ++i) {
+        const MethodRecord& r = model.Run.Rec(i);
         SCOPED_TRACE(FnName(r));
         EXPECT_EQ(self[FnName(r)], int64_t(r.Own.Sum));
         EXPECT_EQ(incl[FnName(r)], int64_t(r.Child.Sum));
@@ -412,7 +412,7 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
     a.unit = "Jobs\xE9"; // not UTF-8: read as Windows-1252
     history = "Unit1,---,Main,1,100,1000\r\nGone,---,Old,1,50,50\r\n";
     ASSERT_EQ(Load({main, a}, "1;1000;MINMAXON;CALLGRON;say \"hi\""), 0);
-    const RegressionCheck check = CheckRegression(model, 10);
+    const RegressionCheck check = CheckRegression(model.Run, 10);
 
     std::set<std::string> keys;
     std::function<void(const QJsonValue&)> collect = [&](const QJsonValue& v) {
@@ -431,14 +431,14 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
                           : std::string(table) == "rt-g"  ? kPageMaxRTG
                           : std::string(table) == "units" ? kPageUnits
                                                            : kPageClasses;
-        GridModel grid = model.Grids[page];
+        GridModel grid = model.Tables.Grids[page];
         if (std::string(table) == "never") {
-            grid = GridModel(4, 2);
-            grid.SetCell(1, 1, "Unit1");
-            grid.SetCell(2, 1, "---");
-            grid.SetCell(3, 1, "Never");
+            grid = GridModel(kNameColumns, 2);
+            grid.SetCell(kNameUnit, 1, "Unit1");
+            grid.SetCell(kNameClass, 1, "---");
+            grid.SetCell(kNameMethod, 1, "Never");
         }
-        const std::string text = ReportJson(model, table, grid, &check);
+        const std::string text = ReportJson(model.Run, model.Options, table, grid, &check);
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
@@ -513,23 +513,23 @@ TEST_F(ExportFixture, RegressionLimitIsAShareOfTheHistoryTotal)
         Method main = M("Main", 2, 1, c.mainNet, c.workNet);
         Method work = M("Work", 3, 4, c.workNet);
         ASSERT_EQ(Load({main, work}), 0);
-        const RegressionCheck check = CheckRegression(model, 5);
+        const RegressionCheck check = CheckRegression(model.Run, 5);
         EXPECT_EQ(check.Limit, 500);
         EXPECT_EQ(check.Failed(), c.failed);
         EXPECT_EQ(check.TotalSlower, c.totalSlower);
         EXPECT_EQ(check.Slower.size(), c.slower);
-        const std::string text = RegressionText(model, check);
+        const std::string text = RegressionText(model.Run, model.Options, check);
         EXPECT_NE(text.find(c.failed ? "Regression: " : "No regression"), std::string::npos) << text;
     }
     // A method the history does not know grew from nothing.
     history = "Unit1,---,Main,1,2000,2000\r\n";
     ASSERT_EQ(Load({M("Main", 2, 1, 2000), M("Added", 3, 1, 101)}), 0);
-    const RegressionCheck added = CheckRegression(model, 5);
+    const RegressionCheck added = CheckRegression(model.Run, 5);
     ASSERT_EQ(added.Slower.size(), 1u);
     EXPECT_TRUE(added.Slower[0].New);
-    EXPECT_NE(RegressionText(model, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
+    EXPECT_NE(RegressionText(model.Run, model.Options, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
               std::string::npos)
-        << RegressionText(model, added);
+        << RegressionText(model.Run, model.Options, added);
 }
 
 TEST(RoutineLocations, NumberFileAndLastFieldAsLine)

@@ -2,6 +2,7 @@
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
+#include "viewer/result_loader.h"
 #include "viewer/run_navigation.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +30,33 @@ protected:
             m.proc = proc++;
             lines.push_back(ResultLine(m, total));
         }
-        model = ViewerModel();
-        model.SetFileNames(WriteResultSet(dir.File("h"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+        model = ViewerSession();
+        model.Options.SetFileNames(WriteResultSet(dir.File("h"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
         if (!history.empty()) {
             WriteFile(dir.File("old.hst"), history);
-            model.HistoryFileName = dir.File("old.hst");
-            model.CompareHistory = true;
+            model.Options.HistoryFileName = dir.File("old.hst");
+            model.Options.CompareHistory = true;
         }
         RunButtons b;
         return StartViewing(model, true, 0, 0, 0, 0, b);
     }
     const MethodRecord& Find(const std::string& method)
     {
-        for (int i = 1; i <= model.MethodCount; ++i)
-            if (model.Rec(i).Method == method)
-                return model.Rec(i);
+        for (int i = 1; i <= model.Run.MethodCount; ++i)
+            if (model.Run.Rec(i).Method == method)
+                return model.Run.Rec(i);
         static MethodRecord none;
         ADD_FAILURE() << method;
         return none;
     }
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
 };
 
 TEST_F(HistoryFixture, SavedLinesInKeyOrder)
 {
     ASSERT_EQ(Load({M("TForm1", "Button1Click", 10, 520, 360), M("TForm1", "Add", 2, 40)}), 0);
-    ASSERT_EQ(SaveHistory(model, dir.File("x.hst")), 0);
+    ASSERT_EQ(SaveHistory(model.Run, dir.File("x.hst")), 0);
     EXPECT_EQ(ReadFile(dir.File("x.hst")), "Unit1,TForm1,Add,2,40,40\r\nUnit1,TForm1,Button1Click,10,520,880\r\n");
 }
 
@@ -80,8 +81,8 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
                     M("TA", "down", 1, 15000), M("TA", "renamed", 1, 100000), M("TA", "new", 1, 60000, 5000)},
                    history),
               0);
-    EXPECT_TRUE(model.HistoryLoaded);
-    EXPECT_EQ(model.TotalRuntime, 200000);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    EXPECT_EQ(model.Run.TotalRuntime, 200000);
     EXPECT_EQ(Find("same").ChangeMark, 2);
     EXPECT_EQ(Find("up1999").ChangeMark, 2);
     EXPECT_EQ(Find("up2001").ChangeMark, 1);
@@ -95,52 +96,73 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
         EXPECT_EQ(Find(unmatched).AvgChange, 0) << unmatched;
     }
     // Marks on the average columns of the Details table (key order: down, new, renamed, same, up1999, up2001).
-    const GridModel& g = model.Grids[kPageDetails];
-    EXPECT_EQ(g.Cell(3, 1), "down");
-    EXPECT_EQ(g.Mark(7, 1), kMarkGreen);
-    EXPECT_EQ(g.Mark(11, 1), kMarkGreen);
-    EXPECT_EQ(g.Mark(7, 6), kMarkRed);
-    EXPECT_EQ(g.Mark(7, 5), kMarkNone);
+    const GridModel& g = model.Tables.Grids[kPageDetails];
+    EXPECT_EQ(g.Cell(kColMethod, 1), "down");
+    EXPECT_EQ(g.Mark(kColAvgRT, 1), kMarkGreen);
+    EXPECT_EQ(g.Mark(kColAvgRTChild, 1), kMarkGreen);
+    EXPECT_EQ(g.Mark(kColAvgRT, 6), kMarkRed);
+    EXPECT_EQ(g.Mark(kColAvgRT, 5), kMarkNone);
     // The largest change sorts first.
     SortDetails(model, kSortChange);
-    EXPECT_EQ(g.Cell(3, 1), "down");
-    EXPECT_EQ(g.Cell(3, 2), "up2001");
+    EXPECT_EQ(g.Cell(kColMethod, 1), "down");
+    EXPECT_EQ(g.Cell(kColMethod, 2), "up2001");
 }
 
 TEST_F(HistoryFixture, MalformedHistoryFailsTheLoad)
 {
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,1\r\n"), kLoadHistory);
-    EXPECT_EQ(model.Status, " Error at file access");
+    EXPECT_EQ(model.Texts.Status, " Error at file access");
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,x,1,1\r\n"), kLoadHistory);
+}
+
+// A history without one method of this run is another program's: it is said once per viewing,
+// and the run is shown without comparison; one common method is
+// enough to compare.
+TEST_F(HistoryFixture, HistoryOfAnotherProgramIsNotCompared)
+{
+    const std::vector<Method> run = {M("TA", "a", 2, 700), M("TB", "b", 1, 300)};
+    ASSERT_EQ(Load(run, "Other,TX,x,5,9000,9000\r\nOther,TY,y,1,10,10\r\n"), 0);
+    EXPECT_FALSE(model.Run.HistoryLoaded);
+    ASSERT_EQ(model.Texts.Messages.size(), 1u);
+    EXPECT_EQ(model.Texts.Messages[0].rfind("The history file holds no method of this run,\r" + dir.File("old.hst"), 0), 0u)
+        << model.Texts.Messages[0];
+    // Paging through the runs does not say it again.
+    int32_t run1 = 1;
+    ASSERT_EQ(LoadRun(model, run1, true, false, false), 0);
+    EXPECT_TRUE(model.Texts.Messages.empty());
+
+    ASSERT_EQ(Load(run, "Other,TX,x,5,9000,9000\r\nUnit1,TB,b,1,100,100\r\n"), 0);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    EXPECT_TRUE(model.Texts.Messages.empty());
 }
 
 TEST_F(HistoryFixture, PopupTexts)
 {
     ASSERT_EQ(Load({M("TA", "known", 4, 400, 400), M("TA", "fresh", 1, 10)}, "Unit1,TA,known,2,100,300\r\n"), 0);
-    const GridModel& g = model.Grids[kPageDetails];
-    ASSERT_EQ(g.Cell(3, 2), "known");
-    HistoryPopup p = HistoryPopupTexts(model, g, 2);
+    const GridModel& g = model.Tables.Grids[kPageDetails];
+    ASSERT_EQ(g.Cell(kColMethod, 2), "known");
+    HistoryPopup p = HistoryPopupTexts(model.Run, model.Options, g, 2);
     EXPECT_TRUE(p.Visible);
     EXPECT_EQ(p.Own, "50");
     EXPECT_EQ(p.Child, "150");
-    p = HistoryPopupTexts(model, g, 1);
+    p = HistoryPopupTexts(model.Run, model.Options, g, 1);
     EXPECT_EQ(p.Own, "---");
     EXPECT_EQ(p.Child, "---");
-    EXPECT_FALSE(HistoryPopupTexts(model, g, 20).Visible);
+    EXPECT_FALSE(HistoryPopupTexts(model.Run, model.Options, g, 20).Visible);
 }
 
 TEST_F(HistoryFixture, RoundTripShowsNoChange)
 {
     ASSERT_EQ(Load({M("TA", "a", 3, 700, 50), M("TB", "b", 1, 300)}), 0);
-    ASSERT_EQ(SaveHistory(model, dir.File("r.hst")), 0);
-    model.HistoryFileName = dir.File("r.hst");
-    model.CompareHistory = true;
+    ASSERT_EQ(SaveHistory(model.Run, dir.File("r.hst")), 0);
+    model.Options.HistoryFileName = dir.File("r.hst");
+    model.Options.CompareHistory = true;
     RunButtons b;
     ASSERT_EQ(StartViewing(model, true, 0, 0, 0, 0, b), 0);
-    EXPECT_TRUE(model.HistoryLoaded);
-    for (int i = 1; i <= model.MethodCount; ++i) {
-        EXPECT_EQ(model.Rec(i).InHistory, 1);
-        EXPECT_EQ(model.Rec(i).ChangeMark, 2);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    for (int i = 1; i <= model.Run.MethodCount; ++i) {
+        EXPECT_EQ(model.Run.Rec(i).InHistory, 1);
+        EXPECT_EQ(model.Run.Rec(i).ChangeMark, 2);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "shell/state/main_window_state.h"
 
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/directory_change.h"
@@ -7,6 +9,7 @@
 #include "project/lazarus_project.h"
 #include "common/language.h"
 #include "common/settings.h"
+#include "instrumenter/run_input.h"
 
 namespace shell {
 using namespace common; // the options, settings and texts this window state is built on
@@ -271,7 +274,7 @@ void MainWindowState::ExclusionsSaved(const std::string& text)
 {
     project_.excludeText = text;
     if (!project_.profileIniPath.empty())
-        WriteProfileIniString("EXCLUDE", text);
+        WriteProfileIniString(formats::ini::kExclude, text);
 }
 
 void MainWindowState::Reread()
@@ -329,7 +332,7 @@ std::string MainWindowState::ActivationCaption(int value) const
 bool MainWindowState::EventsEnabled() const
 {
     return options_.activation == 2 && !project_.projectDir.empty() && !project_.exeDir.empty() &&
-           platform::FileExists(project_.exeDir + "/proflst.asc");
+           platform::FileExists(project_.exeDir + "/" + formats::kProcedureListName);
 }
 
 bool MainWindowState::ViewEnabled() const { return !resultFile_.empty() && platform::FileExists(resultFile_); }
@@ -389,21 +392,7 @@ bool MainWindowState::AnyWarning() const
 
 instrumenter::RunInput MainWindowState::MakeRunInput(instrumenter::RunMode mode, const std::string& programDir) const
 {
-    instrumenter::RunInput input;
-    input.mode = mode;
-    input.project = project_;
-    input.settings = options_;
-    input.settings.language = GetLanguage();
-    if (mode == instrumenter::RunMode::PostMortem)
-        input.settings.unitSections = true;
-    input.programDir = programDir;
-    input.target = project_.runtimeTarget;
-    int pause = ReadCfgInt("PAUSE", 0);
-    if (pause > 2)
-        pause /= 2;
-    input.pauseMs = pause;
-    input.stamp = instrumenter::ProgramRunStamp();
-    return input;
+    return instrumenter::MakeRunInput(mode, project_, options_, programDir);
 }
 
 } // namespace shell

@@ -6,9 +6,10 @@
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
 #include "viewer/load_failure.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/viewer_window.h"
 #include "viewer/value_format.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QApplication>
 #include <QObject>
@@ -20,42 +21,43 @@
 namespace ui {
 namespace {
 
-// The model and its window; a child object of the main window, so both end with it.
-class ViewerSession : public QObject {
+// The viewer session and its window; a child object of the main window, so both end with it.
+class ViewerHolder : public QObject {
 public:
-    explicit ViewerSession(QWidget* owner) : QObject(owner)
+    explicit ViewerHolder(QWidget* owner) : QObject(owner)
     {
-        setObjectName(QStringLiteral("ViewerSession"));
-        window = std::make_unique<viewer::ui::ViewerWindow>(model);
+        setObjectName(QStringLiteral("ViewerHolder"));
+        window = std::make_unique<viewer::ui::ViewerWindow>(session);
         window->SetMessageSink([](const std::string& text) {
             ShowMessageBox(QApplication::activeWindow(), Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
         });
     }
-    ~ViewerSession() override { window.reset(); }
+    ~ViewerHolder() override { window.reset(); }
 
-    viewer::ViewerModel model;
+    viewer::ViewerSession session;
     std::unique_ptr<viewer::ui::ViewerWindow> window;
     bool shown = false;
 };
 
-ViewerSession* SessionOf(QWidget* owner)
+ViewerHolder* HolderOf(QWidget* owner)
 {
     // By name: the class has no meta-object of its own for findChild to tell it apart by.
-    return dynamic_cast<ViewerSession*>(
-        owner->findChild<QObject*>(QStringLiteral("ViewerSession"), Qt::FindDirectChildrenOnly));
+    return dynamic_cast<ViewerHolder*>(
+        owner->findChild<QObject*>(QStringLiteral("ViewerHolder"), Qt::FindDirectChildrenOnly));
 }
 
 void Place(QWidget& window)
 {
+    // As the user left it, on the screen there is now: the title bar stays in reach.
     const QRect now = window.geometry();
-    window.setGeometry(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
-                       common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523));
+    viewer::ui::PlaceOnScreen(&window, QRect(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
+                                             common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523)));
 }
 
-std::string ExceptionText(const viewer::ViewerModel& m)
+std::string ExceptionText(const viewer::ViewerSession& m)
 {
     // The result files to send in, as the user finds them beside the testee.
-    const std::string& txt = m.ResultFileName;
+    const std::string& txt = m.Options.ResultFileName;
     const std::string stem = txt.empty() ? txt : txt.substr(0, txt.size() - 1);
     return "Please, send the files:\n" + txt + ",\n" + stem + "2 and\n" + stem + "3\n" +
            "to the Tempograf maintainers\nfor analysis.";
@@ -71,21 +73,21 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
         ShowMessageBox(owner, Tr("MsgBox24", "Testee still storing results,\ntry later !"), 1, 0);
         return {};
     }
-    ViewerSession* session = SessionOf(owner);
-    if (!session)
-        session = new ViewerSession(owner);
-    viewer::ViewerModel& m = session->model;
-    viewer::ui::ViewerWindow& w = *session->window;
-    m.SetFileNames(r.resultFile);
-    m.HistoryFileName = r.historyFile;
-    m.CompareHistory = !r.historyFile.empty() && r.compareHistory;
-    m.TimeUnitMode = uint8_t(r.timeUnitMode);
-    m.German = viewer::IsGermanNumberFormat(common::GetLanguage());
+    ViewerHolder* holder = HolderOf(owner);
+    if (!holder)
+        holder = new ViewerHolder(owner);
+    viewer::ViewerSession& m = holder->session;
+    viewer::ui::ViewerWindow& w = *holder->window;
+    m.Options.SetFileNames(r.resultFile);
+    m.Options.HistoryFileName = r.historyFile;
+    m.Options.CompareHistory = !r.historyFile.empty() && r.compareHistory;
+    m.Options.TimeUnitMode = uint8_t(r.timeUnitMode);
+    m.Options.German = viewer::IsGermanNumberFormat(common::GetLanguage());
     w.ApplyTexts();
     Place(w);
     w.show();
     w.raise();
-    session->shown = true;
+    holder->shown = true;
     QApplication::processEvents();
 
     viewer::ui::ViewStart start;
@@ -106,27 +108,27 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     if (result >= 0)
         return {};
     w.hide();
-    return viewer::LoadFailureMessage(result, m.ResultFileName);
+    return viewer::LoadFailureMessage(result, m.Options.ResultFileName);
 }
 
 void RelabelViewer(QWidget* owner)
 {
-    if (ViewerSession* session = SessionOf(owner))
-        session->window->ApplyTexts();
+    if (ViewerHolder* holder = HolderOf(owner))
+        holder->window->ApplyTexts();
 }
 
 viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner)
 {
-    ViewerSession* session = SessionOf(owner);
-    return session ? session->window.get() : nullptr;
+    ViewerHolder* holder = HolderOf(owner);
+    return holder ? holder->window.get() : nullptr;
 }
 
 bool ViewerPlacement(QWidget* owner, int& left, int& top, int& width, int& height)
 {
-    ViewerSession* session = SessionOf(owner);
-    if (!session || !session->shown)
+    ViewerHolder* holder = HolderOf(owner);
+    if (!holder || !holder->shown)
         return false;
-    const QRect g = session->window->geometry();
+    const QRect g = holder->window->geometry();
     left = g.x();
     top = g.y();
     width = g.width();

@@ -4,9 +4,11 @@
 #include "viewer/ui/box_painting.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/grid_painting.h"
+#include "viewer/ui/readable_text.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -23,6 +25,7 @@ QString CallString(const char* key, const char* english) { return QString::fromS
 const QColor kGreen(0, 128, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
+const QColor kGraphBackground(240, 240, 240);
 
 // The middle row as a one-row result grid with header set A.
 GridModel MiddleGrid(const GridModel& details, const CallGraphView& view)
@@ -40,7 +43,7 @@ int CentreX(const BoxRect& r) { return r.Left + r.Width / 2; }
 
 } // namespace
 
-CallGraphWidget::CallGraphWidget(const ViewerModel& m, const CallGraphView& view, QWidget* parent)
+CallGraphWidget::CallGraphWidget(const ViewerSession& m, const CallGraphView& view, QWidget* parent)
     : QWidget(parent), m_(m), view_(view)
 {
     setFixedSize(kCallGraphWidth, kCallGraphHeight);
@@ -49,12 +52,12 @@ CallGraphWidget::CallGraphWidget(const ViewerModel& m, const CallGraphView& view
 
 void CallGraphWidget::PaintGraph(QPainter& p) const
 {
-    p.fillRect(QRect(0, 0, kCallGraphWidth, kCallGraphHeight), QColor(240, 240, 240));
+    p.fillRect(QRect(0, 0, kCallGraphWidth, kCallGraphHeight), kGraphBackground);
     QFont font = GridFont();
     p.setFont(font);
     const QFontMetrics fm(font, p.device());
     auto text = [&](int x, int y, const QColor& colour, const QString& s, int align = Qt::AlignLeft) {
-        p.setPen(colour);
+        p.setPen(ReadableColour(colour, kGraphBackground));
         const int w = fm.horizontalAdvance(s);
         const int left = align == Qt::AlignRight ? x - w : x;
         p.drawText(QRect(left, y, w + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, s);
@@ -112,7 +115,7 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
             const QString t = QString::fromStdString(b.TimeText);
             p.fillRect(QRect(CentreX(r) - fm.horizontalAdvance(t) / 2 - 1, callsY, fm.horizontalAdvance(t) + 2,
                              2 * fm.height()),
-                       QColor(240, 240, 240));
+                       kGraphBackground);
             text(CentreX(r) - fm.horizontalAdvance(c) / 2, callsY, colour, c);
             text(CentreX(r) - fm.horizontalAdvance(t) / 2, callsY + fm.height(), colour, t);
             PaintMethodBox(p, r, b.Style, BoxTexts{b.Unit, b.Class, b.Method, b.Recursive});
@@ -128,7 +131,7 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
     if (!view_.OthersCalled.empty())
         text(kCallGraphWidth - 8, 496, kNavy, QString::fromStdString(view_.OthersCalled), Qt::AlignRight);
     // The method itself: header and row of a result grid.
-    const GridModel middle = MiddleGrid(m_.Grids[kPageDetails], view_);
+    const GridModel middle = MiddleGrid(m_.Tables.Grids[kPageDetails], view_);
     std::vector<int> widths(kFullColumns);
     std::vector<bool> visible(kFullColumns);
     const QFontMetrics bold(GridFont(true), p.device());
@@ -203,8 +206,8 @@ bool CallGraphWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
-CallGraphWindow::CallGraphWindow(const ViewerModel& m, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_(m), nav_(m), opener_(OpenInEditor)
+CallGraphWindow::CallGraphWindow(const ViewerSession& m, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_(m), nav_(m.Run, m.Options), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("CallForm"));
     graph_ = new CallGraphWidget(m, nav_.View(), this);
@@ -271,13 +274,14 @@ void CallGraphWindow::ApplyTexts()
 
 bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_, unit, cls, method);
-    if (r == 0)
+    const int r = FindMethodRecord(m_.Run, unit, cls, method);
+    if (r == kNoRecord)
         return false;
     ShowRecord(r);
-    ShowCriticalPath();
+    // Shown first: until then the window has no place on the screen to put the path beside.
     show();
     raise();
+    ShowCriticalPath();
     return true;
 }
 
@@ -302,7 +306,7 @@ void CallGraphWindow::UpdateButtons()
 void CallGraphWindow::OpenSourceOf(const std::string& unit, const std::string& cls, const std::string& method)
 {
     if (opener_)
-        opener_(FindSourceLocation(m_, unit, cls, method));
+        opener_(FindSourceLocation(m_.Run, m_.Options, unit, cls, method));
 }
 
 void CallGraphWindow::Print()
@@ -317,6 +321,15 @@ void CallGraphWindow::Print()
     const double scale = std::min(double(page.width()) / kCallGraphWidth, double(page.height()) / kCallGraphHeight);
     p.scale(scale, scale);
     graph_->PaintGraph(p);
+}
+
+void CallGraphWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CallGraphWindow::hideEvent(QHideEvent* event)

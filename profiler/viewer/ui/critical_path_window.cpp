@@ -2,9 +2,12 @@
 
 #include "viewer/ui/box_painting.h"
 #include "viewer/ui/grid_painting.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <algorithm>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -13,15 +16,15 @@ namespace viewer::ui {
 
 namespace {
 
-BoxTexts TextsOf(const ViewerModel& m, int record)
+BoxTexts TextsOf(const ViewerSession& m, int record)
 {
-    const MethodRecord& r = m.Rec(record);
+    const MethodRecord& r = m.Run.Rec(record);
     return BoxTexts{r.Unit, r.Class, r.Method, r.Recursive != 0};
 }
 
 } // namespace
 
-CriticalPathWindow::CriticalPathWindow(const ViewerModel& m, QWidget* parent)
+CriticalPathWindow::CriticalPathWindow(const ViewerSession& m, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_(m)
 {
     setObjectName(QStringLiteral("CritForm"));
@@ -32,12 +35,15 @@ CriticalPathWindow::CriticalPathWindow(const ViewerModel& m, QWidget* parent)
 
 void CriticalPathWindow::ShowFor(int record, int left, int top)
 {
-    path_ = CriticalPathOf(m_, record, left, top, createdHeight_, width() + 8);
+    // The title in the language shown now, and a window wide enough for it beside the boxes.
+    setWindowTitle(QString::fromStdString(ViewText("CritForm", "Critical Path")));
+    const int width = std::max(kCriticalPathWidth, TitleFitWidth(this));
+    path_ = CriticalPathOf(m_.Run, record, left, top, createdHeight_, width + 8);
     if (!path_.Visible) {
         hide();
         return;
     }
-    setFixedSize(kCriticalPathWidth, path_.ClientHeight);
+    setFixedSize(width, path_.ClientHeight);
     move(path_.Left, path_.Top);
     show();
     update();
@@ -53,6 +59,18 @@ void CriticalPathWindow::PaintPath(QPainter& p) const
         p.setPen(Qt::black);
         p.drawText(QRect(24, 584, 120, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("etc., etc., etc."));
     }
+}
+
+void CriticalPathWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the call graph that this path belongs to, and with it the path.
+    if (event->key() == Qt::Key_Escape) {
+        if (parentWidget())
+            parentWidget()->hide();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CriticalPathWindow::paintEvent(QPaintEvent*)

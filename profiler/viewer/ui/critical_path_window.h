@@ -3,6 +3,7 @@
 #pragma once
 
 #include "viewer/call_graph.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ namespace viewer::ui {
 class CriticalPathWindow : public QWidget {
     Q_OBJECT
 public:
-    CriticalPathWindow(const ViewerModel& m, QWidget* parent = nullptr);
+    CriticalPathWindow(const ViewerSession& m, QWidget* parent = nullptr);
     // Places and shows the window for record a (hidden when a has no callees).
     void ShowFor(int record, int left, int top);
     const CriticalPath& Path() const { return path_; }
@@ -23,10 +24,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     CriticalPath path_;
     int createdHeight_ = 646;
 };

@@ -4,6 +4,7 @@
 #include "viewer/page_texts.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/result_grid_view.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -29,12 +32,12 @@ bool Save(QWidget* w, const QString& path)
 }
 
 // The method with the most callers and callees: the richest call graph of the run.
-int RichestRecord(const ViewerModel& m)
+int RichestRecord(const ViewerSession& m)
 {
     int best = 0;
     int bestScore = -1;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        const MethodRecord& r = m.Run.Rec(i);
         // Callers and callees both: the graph shows all its parts.
         const int score = std::min(r.CallerCount, 15) + std::min(r.CalleeCount, 15) +
                           (r.CallerCount > 0 && r.CalleeCount > 0 ? 100 : 0);
@@ -63,23 +66,58 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
             written << out(QStringLiteral("viewer-%1").arg(QLatin1String(kNames[page])));
     }
     window.Pages()->setCurrentIndex(kPageDetails);
-    ViewerModel& m = window.Model();
+    ViewerSession& m = window.Model();
     const int record = RichestRecord(m);
-    if (record > 0 && m.CallGraphPresent) {
+    if (record > 0 && m.Run.CallGraphPresent) {
         CallGraphWindow* cg = window.CallGraph();
-        const MethodRecord& r = m.Rec(record);
+        const MethodRecord& r = m.Run.Rec(record);
         cg->ShowMethod(r.Unit, r.Class, r.Method);
         if (Save(cg, out(QStringLiteral("call-graph"))))
             written << out(QStringLiteral("call-graph"));
         // The critical path of the most expensive start: the method with the largest time incl. child.
         int top = 1;
-        for (int i = 2; i <= m.MethodCount; ++i)
-            if (m.Rec(i).Child.Sum > m.Rec(top).Child.Sum)
+        for (int i = 2; i <= m.Run.MethodCount; ++i)
+            if (m.Run.Rec(i).Child.Sum > m.Run.Rec(top).Child.Sum)
                 top = i;
         cg->CriticalPath()->ShowFor(top, 0, 0);
         if (cg->CriticalPath()->isVisible() && Save(cg->CriticalPath(), out(QStringLiteral("critical-path"))))
             written << out(QStringLiteral("critical-path"));
         cg->hide();
+    }
+    if (window.FlameButton()->isEnabled()) {
+        // The whole run, then the widest path zoomed into, with its busiest callee's name searched.
+        window.ShowFlameGraph();
+        FlameGraphWindow* flame = window.FlameWindow();
+        if (flame->isVisible()) {
+            if (Save(flame, out(QStringLiteral("flame-graph"))))
+                written << out(QStringLiteral("flame-graph"));
+            const FlameGraph& g = flame->Flame();
+            uint32_t top = 0;
+            for (const FlameFrame& f : flame->Graph()->Frames())
+                if (f.Row == 1 && (top == 0 || g.Extent(f.Node) > g.Extent(top)))
+                    top = f.Node;
+            flame->ZoomTo(top);
+            const FlameFrame* busiest = nullptr;
+            for (const FlameFrame& f : flame->Graph()->Frames())
+                if (f.Row == 2 && (!busiest || f.Width > busiest->Width))
+                    busiest = &f;
+            if (const RoutineNames::Parts* p = busiest ? g.Parts(busiest->Node) : nullptr)
+                flame->SearchEdit()->setText(QString::fromStdString(p->Method));
+            if (Save(flame, out(QStringLiteral("flame-graph-search"))))
+                written << out(QStringLiteral("flame-graph-search"));
+            // Printed: an A4 landscape page at 110 dots per inch, as the printed report's pictures.
+            const int dpi = 110;
+            QImage page(int(297 / 25.4 * dpi), int(210 / 25.4 * dpi), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            {
+                QPainter p(&page);
+                const int margin = dpi / 2;
+                flame->PaintPage(p, page.rect().adjusted(margin, margin, -margin, -margin));
+            }
+            if (page.save(out(QStringLiteral("report-flame-graph"))))
+                written << out(QStringLiteral("report-flame-graph"));
+            flame->hide();
+        }
     }
     window.ShowBrowser();
     TreeWindow* browser = window.Browser();
@@ -91,7 +129,7 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
     if (Save(browser, out(QStringLiteral("browser"))))
         written << out(QStringLiteral("browser"));
     browser->hide();
-    if (m.NotCalledAvailable) {
+    if (m.Run.NotCalledAvailable) {
         window.ShowNeverCalled();
         TreeWindow* never = window.NeverCalled();
         if (never->Tree()->topLevelItemCount() > 0)
@@ -100,7 +138,7 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
             written << out(QStringLiteral("never-called"));
         never->hide();
     }
-    if (m.HistoryLoaded) {
+    if (m.Run.HistoryLoaded) {
         window.History()->ShowFor(m, *window.Grid(kPageDetails), 1);
         if (Save(window.History(), out(QStringLiteral("history-popup"))))
             written << out(QStringLiteral("history-popup"));

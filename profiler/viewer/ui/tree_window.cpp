@@ -2,6 +2,8 @@
 
 #include "common/settings.h"
 #include "viewer/viewer_texts.h"
+#include "viewer/ui/readable_text.h"
+#include "viewer/ui/screen_fit.h"
 
 #include <QHeaderView>
 #include <QProgressBar>
@@ -10,7 +12,7 @@
 
 namespace viewer::ui {
 
-TreeWindow::TreeWindow(const ViewerModel& m, TreeSource source, QWidget* parent)
+TreeWindow::TreeWindow(const ViewerSession& m, TreeSource source, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_(m), source_(source)
 {
     const bool measured = source == TreeSource::Measured;
@@ -26,7 +28,14 @@ TreeWindow::TreeWindow(const ViewerModel& m, TreeSource source, QWidget* parent)
     tree_->setObjectName(measured ? QStringLiteral("TreeView1") : QStringLiteral("TreeViewN"));
     tree_->header()->hide();
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setStyleSheet(measured ? QStringLiteral("color: rgb(0,0,128);") : QStringLiteral("color: rgb(128,0,0);"));
+    {
+        // Navy and maroon texts on the tree's base colour, readable in dark themes too.
+        QPalette pal = tree_->palette();
+        const QColor wanted = measured ? QColor(0, 0, 128) : QColor(128, 0, 0);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::Text, ReadableColour(wanted, pal.color(group, QPalette::Base)));
+        tree_->setPalette(pal);
+    }
     if (!measured)
         tree_->setSelectionMode(QAbstractItemView::NoSelection);
     progress_ = new QProgressBar(this);
@@ -47,7 +56,7 @@ void TreeWindow::Fill()
 {
     tree_->setUpdatesEnabled(false);
     tree_->clear();
-    const std::vector<std::string> units = TreeUnits(m_, source_);
+    const std::vector<std::string> units = TreeUnits(m_.Run, m_.Tables, source_);
     const TreeProgress bar = MakeTreeProgress(int(units.size()), progress_->width());
     progress_->setMaximum(std::max(1, bar.Maximum));
     progress_->setValue(0);
@@ -68,7 +77,7 @@ void TreeWindow::Expand(QTreeWidgetItem* unit)
     if (unit->parent() || unit->childCount() > 0)
         return;
     tree_->setUpdatesEnabled(false);
-    for (const TreeNode& node : TreeChildren(m_, source_, unit->text(0).toStdString())) {
+    for (const TreeNode& node : TreeChildren(m_.Run, source_, unit->text(0).toStdString())) {
         auto* item = new QTreeWidgetItem(unit, QStringList{QString::fromStdString(node.Text)});
         for (const std::string& method : node.Methods)
             new QTreeWidgetItem(item, QStringList{QString::fromStdString(method)});
@@ -94,7 +103,7 @@ void TreeWindow::Chosen(QTreeWidgetItem* item)
     } else {
         unit = item->text(0).toStdString();
     }
-    emit RowChosen(TreeNodeRow(m_, unit, cls, method));
+    emit RowChosen(TreeNodeRow(m_.Run, m_.Tables.Grids[kPageDetails], unit, cls, method));
 }
 
 namespace {
@@ -109,9 +118,10 @@ std::string BoundsKey(TreeSource source, const char* what)
 void TreeWindow::showEvent(QShowEvent* event)
 {
     const QRect g = geometry();
-    setGeometry(common::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()), common::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
-                common::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
-                common::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height()));
+    PlaceOnScreen(this, QRect(common::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()),
+                              common::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
+                              common::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
+                              common::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height())));
     QWidget::showEvent(event);
 }
 

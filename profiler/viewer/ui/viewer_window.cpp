@@ -1,6 +1,8 @@
 #include "viewer/ui/viewer_window.h"
 
 #include "common/language.h"
+#include "platform/file_system.h"
+#include "viewer/context_file.h"
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
@@ -9,9 +11,11 @@
 #include "viewer/viewer_texts.h"
 #include "viewer/ui/bar_chart.h"
 #include "viewer/ui/call_graph_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/grid_painting.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/legend_item.h"
+#include "viewer/ui/readable_text.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/tree_window.h"
@@ -21,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +47,18 @@ QString Hint(const char* key, const char* english)
     return QString::fromStdString(ViewText(key, english)).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QPalette WithText(QPalette pal, const QColor& colour)
+std::string NoCallGraphText()
 {
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::ButtonText, colour);
-    return pal;
+    return ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
+           ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
+           ViewText("NoCGData3", "and run application again !");
+}
+
+std::string NoContextsText()
+{
+    return ViewText("NoContexts1", "No calling contexts recorded for this run,") + "\r" +
+           ViewText("NoContexts2", "instrument with \"Calling contexts for flame graphs\" (--calling-contexts)") + "\r" +
+           ViewText("NoContexts3", "and run application again !");
 }
 
 const QColor kPurple(128, 0, 128);
@@ -55,11 +67,11 @@ const QColor kNavy(0, 0, 128);
 
 } // namespace
 
-ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
+ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("ViewForm"));
     resize(814, 523);
-    setMinimumSize(640, 400);
+    // No smaller than its layout needs (no widget over another), which the layout keeps itself.
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);
@@ -71,7 +83,7 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));
     top->setFixedHeight(36);
-    top->setPalette(WithText(top->palette(), kPurple));
+    SetReadableTextColour(top, kPurple);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(4, 4, 4, 4);
     printCS_ = new QPushButton(top);
@@ -86,18 +98,21 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     export_->setObjectName(QStringLiteral("Button1"));
     notCalled_ = new QPushButton(top);
     notCalled_->setObjectName(QStringLiteral("NotCalledBut"));
+    flameBut_ = new QPushButton(top);
+    flameBut_->setObjectName(QStringLiteral("FlameBut"));
     minMax_ = new QCheckBox(top);
     minMax_->setObjectName(QStringLiteral("MinMaxBox"));
-    minMax_->setPalette(WithText(minMax_->palette(), kMaroon));
+    SetReadableTextColour(minMax_, kMaroon);
     minMax_->setEnabled(false);
     runComment_ = new QLabel(top);
     runComment_->setObjectName(QStringLiteral("RunComment"));
     runComment_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    runComment_->setPalette(WithText(runComment_->palette(), kPurple));
+    SetReadableTextColour(runComment_, kPurple);
     topLayout->addWidget(printCS_);
     topLayout->addWidget(printFC_);
     topLayout->addWidget(export_);
     topLayout->addWidget(notCalled_);
+    topLayout->addWidget(flameBut_);
     topLayout->addWidget(minMax_);
     topLayout->addWidget(runComment_, 1);
     root->addWidget(top);
@@ -144,12 +159,12 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     histBut_->setObjectName(QStringLiteral("HistBut"));
     minMaxChild_ = new QCheckBox(bottom);
     minMaxChild_->setObjectName(QStringLiteral("MinMaxChildBox"));
-    minMaxChild_->setPalette(WithText(minMaxChild_->palette(), kNavy));
+    SetReadableTextColour(minMaxChild_, kNavy);
     minMaxChild_->setEnabled(false);
     status_ = new QLabel(bottom);
     status_->setObjectName(QStringLiteral("RTLabel"));
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setPalette(WithText(status_->palette(), kPurple));
+    SetReadableTextColour(status_, kPurple);
     bottomLayout->addWidget(prev_);
     bottomLayout->addWidget(runBox);
     bottomLayout->addWidget(next_);
@@ -159,6 +174,7 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     root->addWidget(bottom);
 
     callGraph_ = new CallGraphWindow(m_, this);
+    flame_ = new FlameGraphWindow(this);
     history_ = new HistoryPopup(this);
     browser_ = new TreeWindow(m_, TreeSource::Measured, this);
     never_ = new TreeWindow(m_, TreeSource::NeverCalled, this);
@@ -167,6 +183,8 @@ ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m
     connect(printFC_, &QPushButton::clicked, this, [this] { PrintReport(true); });
     connect(export_, &QPushButton::clicked, this, &ViewerWindow::ExportCsv);
     connect(notCalled_, &QPushButton::clicked, this, &ViewerWindow::ShowNeverCalled);
+    connect(flameBut_, &QPushButton::clicked, this, &ViewerWindow::ShowFlameGraph);
+    connect(flame_, &FlameGraphWindow::MethodChosen, this, &ViewerWindow::ShowCallGraphOf);
     connect(minMax_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(true, on); });
     connect(minMaxChild_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(false, on); });
     connect(prev_, &QPushButton::clicked, this, &ViewerWindow::PreviousRun);
@@ -201,19 +219,24 @@ QWidget* ViewerWindow::BuildPage(int page)
     auto* w = new QWidget(pages_);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* grid = new ResultGridView(&m_.Grids[size_t(page)], w);
+    auto* grid = new ResultGridView(&m_.Tables.Grids[size_t(page)], w);
     grid->setObjectName(QStringLiteral("Grid%1").arg(page));
     grid->WheelMovesSelection = page == kPageDetails || page == kPageStartPoints;
     grids_[size_t(page)] = grid;
     connect(grid, &ResultGridView::RowClicked, this,
             [this, grid](int row, Qt::MouseButton button, Qt::KeyboardModifiers mods) { RowClicked(grid, row, button, mods); });
     connect(grid, &ResultGridView::Scrolled, this, [this] { history_->hide(); });
-    if (page == kPageDetails)
+    if (page == kPageDetails) {
         connect(grid, &ResultGridView::HeaderClicked, this, &ViewerWindow::HeaderClicked);
+        // The header turns its mark by itself on a click; the mark shows the core's sort instead.
+        grid->horizontalHeader()->setSortIndicatorShown(true);
+        connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { ShowSortIndicator(); });
+    }
     if (info.ChartIndex >= 0) {
         auto* row = new QHBoxLayout();
-        grid->setFixedWidth(520);
-        row->addWidget(grid);
+        // The grid keeps its classic width and shares a wider window with its chart.
+        grid->setMinimumWidth(520);
+        row->addWidget(grid, 3);
         auto* chartPanel = new QVBoxLayout();
         auto* caption = new QLabel(w);
         caption->setAlignment(Qt::AlignCenter);
@@ -224,7 +247,7 @@ QWidget* ViewerWindow::BuildPage(int page)
         chartPanel->addWidget(caption);
         chartPanel->addWidget(chart);
         chartPanel->addStretch(1);
-        row->addLayout(chartPanel, 1);
+        row->addLayout(chartPanel, 2);
         layout->addLayout(row, 1);
     } else {
         layout->addWidget(grid, 1);
@@ -327,6 +350,7 @@ void ViewerWindow::ApplyTexts()
     export_->setToolTip(Text("Button1Hint", "CSV - Export"));
     notCalled_->setText(Text("NotCalledBut", "Not called Methods"));
     notCalled_->setToolTip(Text("NotCalledHint", "Show all not called methods"));
+    flameBut_->setText(Text("FlameBut", "Flame graph"));
     minMax_->setText(Text("MinMaxBox", "Minimum and maximum runtimes (RT)"));
     minMaxChild_->setText(Text("MinMaxChildBox", "Minimum and maximum RT (incl. child RT)"));
     runLab_->setText(Text("RunLab", "Run"));
@@ -357,12 +381,14 @@ void ViewerWindow::ApplyTexts()
     }
     for (int page = 0; page < kPageCount; ++page) {
         pages_->setTabText(page, QString::fromStdString(PageCaption(page)));
-        labels_[size_t(page)]->setText(page == kPageDetails ? QString::fromStdString(m_.DetailsLabel)
+        labels_[size_t(page)]->setText(page == kPageDetails ? QString::fromStdString(m_.Texts.DetailsLabel)
                                                             : QString::fromStdString(PageLabel(page)));
         if (chartCaptions_[size_t(page)])
             chartCaptions_[size_t(page)]->setText(Text("PercentRT", "Percentage of runtime"));
     }
     callGraph_->ApplyTexts();
+    flame_->ApplyTexts();
+    Refresh();
     SetHints(hintBox_->isChecked());
 }
 
@@ -373,7 +399,7 @@ void ViewerWindow::SetHints(bool on)
     const QString small = Hint("GridHintG", " Left click to display caller/called graph, \r Right click to open "
                                             "source in Delphi ");
     for (int page = 0; page < kPageCount; ++page)
-        grids_[size_t(page)]->setToolTip(on ? (m_.Grids[size_t(page)].ColCount() == kFullColumns ? full : small)
+        grids_[size_t(page)]->setToolTip(on ? (m_.Tables.Grids[size_t(page)].ColCount() == kFullColumns ? full : small)
                                             : QString());
 }
 
@@ -389,15 +415,16 @@ int32_t ViewerWindow::StartViewing(const ViewStart& s, bool quiet)
     const int32_t result =
         viewer::StartViewing(m_, s.CyclesMode, s.OtherIndex, s.LocalIndex, s.EmulatedMHz, s.ExcludeBelowUs, buttons_);
     callGraph_->ResetHistory();
-    for (const std::string& text : m_.Messages)
+    for (const std::string& text : m_.Texts.Messages)
         ShowMessage(text);
     if (result < 0) {
-        ShowMessage(LoadFailureMessage(result, m_.ResultFileName));
+        ShowMessage(LoadFailureMessage(result, m_.Options.ResultFileName));
         return result;
     }
-    if (m_.StampWarningDue && !QuietMessages)
+    if (m_.Texts.StampWarningDue && !QuietMessages)
         ShowTimeStampNotice(this);
     Refresh();
+    RefillOpenTrees();
     return result;
 }
 
@@ -408,24 +435,41 @@ void ViewerWindow::Refresh()
     for (int chart = 0; chart < kChartCount; ++chart) {
         std::array<int, 13> values{};
         for (int i = 1; i <= 12; ++i)
-            values[size_t(i)] = m_.Charts[size_t(chart)][size_t(i)];
+            values[size_t(i)] = m_.Tables.Charts[size_t(chart)][size_t(i)];
         charts_[size_t(chart)]->SetValues(values);
     }
-    runComment_->setText(QString::fromStdString(m_.RunCommentText));
-    status_->setText(QString::fromStdString(m_.Status.empty() ? m_.StatusLine : m_.Status));
-    runEdit_->setText(QString::fromStdString(m_.RunEditText.empty() ? std::to_string(m_.CurrentRun) : m_.RunEditText));
+    runComment_->setText(QString::fromStdString(m_.Run.Comment));
+    status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
+    runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun) : m_.Texts.RunEditText));
     prev_->setEnabled(buttons_.Previous);
     next_->setEnabled(buttons_.Next);
-    histBut_->setEnabled(m_.EmulatedIndex == 0 && m_.EmulatedMHz == 0 && m_.MethodCount > 0);
-    minMax_->setEnabled(m_.MinMaxAvailable);
-    minMaxChild_->setEnabled(m_.MinMaxAvailable);
-    notCalled_->setEnabled(m_.NotCalledAvailable);
-    sortMax_->setEnabled(m_.HistoryLoaded);
-    sortMaxChild_->setEnabled(m_.HistoryLoaded);
+    histBut_->setEnabled(m_.Options.EmulatedIndex == 0 && m_.Options.EmulatedMHz == 0 && m_.Run.MethodCount > 0);
+    minMax_->setEnabled(m_.Run.MinMaxAvailable);
+    minMaxChild_->setEnabled(m_.Run.MinMaxAvailable);
+    notCalled_->setEnabled(m_.Run.NotCalledAvailable);
+    // The button says why it cannot open: a tooltip shows on a disabled button too.
+    const bool contexts = m_.Run.MethodCount > 0 && platform::FileExists(ContextFileOf(m_.Options.ResultFileName));
+    flameBut_->setEnabled(contexts);
+    flameBut_->setToolTip(contexts ? Text("FlameButHint", "Show the calling contexts of this run as a flame graph")
+                                   : QString::fromStdString(NoContextsText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    sortMax_->setEnabled(m_.Run.HistoryLoaded);
+    sortMaxChild_->setEnabled(m_.Run.HistoryLoaded);
     for (LegendItem* item : changeLegend_)
-        item->setVisible(m_.HistoryLoaded);
-    labels_[kPageDetails]->setText(QString::fromStdString(m_.DetailsLabel));
-    labels_[kPageDetails]->setStyleSheet(m_.DetailsLabelWarning ? QStringLiteral("color: red;") : QString());
+        item->setVisible(m_.Run.HistoryLoaded);
+    labels_[kPageDetails]->setText(QString::fromStdString(m_.Texts.DetailsLabel));
+    SetReadableTextColour(labels_[kPageDetails], m_.Texts.DetailsLabelWarning ? QColor(Qt::red) : QColor());
+    ShowSortIndicator();
+}
+
+void ViewerWindow::ShowSortIndicator()
+{
+    if (showingIndicator_)
+        return;
+    showingIndicator_ = true;
+    const SortIndicator s = SortIndicatorOf(m_.Options);
+    QHeaderView* header = grids_[kPageDetails]->horizontalHeader();
+    header->setSortIndicator(s.Column, s.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showingIndicator_ = false;
 }
 
 void ViewerWindow::ShowMessage(const std::string& text)
@@ -450,10 +494,20 @@ void ViewerWindow::AfterNavigation(int32_t result)
     }
     HideSatellites();
     callGraph_->hide();
-    for (const std::string& text : m_.Messages)
+    flame_->hide();
+    for (const std::string& text : m_.Texts.Messages)
         ShowMessage(text);
     grids_[kPageDetails]->ClearSelectedRow();
     Refresh();
+    RefillOpenTrees();
+}
+
+void ViewerWindow::RefillOpenTrees()
+{
+    // An open tree lists the records of the run it was filled from; a new load replaced them.
+    for (TreeWindow* tree : {browser_, never_})
+        if (tree->isVisible())
+            tree->Fill();
 }
 
 void ViewerWindow::PreviousRun() { AfterNavigation(DoPrevious(m_, buttons_)); }
@@ -462,21 +516,23 @@ void ViewerWindow::TypedRun(int run) { AfterNavigation(RunNr(m_, run, buttons_))
 
 void ViewerWindow::HeaderClicked(int column)
 {
-    if (m_.MethodCount == 0 || column < kColUnit || column > kColPercentChild)
+    if (m_.Run.MethodCount == 0 || column < kColUnit || column > kColPercentChild)
         return;
     HideSatellites();
     grids_[kPageDetails]->ClearSelectedRow();
     viewer::HeaderClick(m_, column);
     grids_[kPageDetails]->Model().Reset();
+    ShowSortIndicator();
 }
 
 void ViewerWindow::ChangeSort(bool child)
 {
-    if (m_.MethodCount < 2)
+    if (m_.Run.MethodCount < 2)
         return;
     grids_[kPageDetails]->ClearSelectedRow();
     SortDetails(m_, child ? kSortChangeChild : kSortChange);
     grids_[kPageDetails]->Model().Reset();
+    ShowSortIndicator();
     HideSatellites();
 }
 
@@ -488,7 +544,7 @@ void ViewerWindow::Search(int column, QLineEdit* edit, SearchKey key)
     viewport_.Visible = g->VisibleRows();
     const bool pageKey = key == SearchKey::PageUp || key == SearchKey::PageDown || key == SearchKey::CtrlPageUp ||
                          key == SearchKey::CtrlPageDown;
-    SearchDetails(m_, viewport_, column, edit->text().toStdString(), key);
+    SearchDetails(m_.Tables.Grids[kPageDetails], m_.Run.MethodCount, viewport_, column, edit->text().toStdString(), key);
     g->SetTopRow(viewport_.Top);
     if (!pageKey) {
         if (viewport_.Selected > 0)
@@ -531,7 +587,7 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    if (m_.MethodCount == 0)
+    if (m_.Run.MethodCount == 0)
         return;
     const GridModel& g = grid->Model().Grid();
     const std::string& unit = g.Cell(kColUnit, row);
@@ -540,40 +596,64 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
     if (button == Qt::RightButton) {
         history_->hide();
         if (opener_)
-            opener_(FindSourceLocation(m_, unit, cls, method));
+            opener_(FindSourceLocation(m_.Run, m_.Options, unit, cls, method));
         return;
     }
     if (button != Qt::LeftButton)
         return;
     if (mods == Qt::ControlModifier) {
-        if (m_.HistoryLoaded) {
+        if (m_.Run.HistoryLoaded) {
             history_->ShowFor(m_, *grid, row);
             activateWindow();
         }
         return;
     }
-    if (m_.CallGraphPresent) {
+    if (m_.Run.CallGraphPresent) {
         history_->hide();
         callGraph_->ShowMethod(unit, cls, method);
     } else if (hintBox_->isChecked()) {
-        ShowMessage(ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
-                    ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
-                    ViewText("NoCGData3", "and run application again !"));
+        ShowMessage(NoCallGraphText());
+    }
+}
+
+void ViewerWindow::ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    if (!m_.Run.CallGraphPresent) {
+        ShowMessage(NoCallGraphText());
+        return;
+    }
+    callGraph_->ShowMethod(unit, cls, method);
+}
+
+void ViewerWindow::ShowFlameGraph()
+{
+    history_->hide();
+    std::string problem;
+    switch (flame_->ShowRun(m_.Options.ResultFileName, m_.Run.CurrentRun, m_.Format(), problem)) {
+    case FlameLoad::Loaded:
+        return;
+    case FlameLoad::Unreadable:
+        ShowMessage(SectionText("FlameForm", "Unreadable", "The calling-context file cannot be read:") + "\r" +
+                    ContextFileOf(m_.Options.ResultFileName) + ": " + problem);
+        return;
+    default:
+        ShowMessage(NoContextsText());
     }
 }
 
 void ViewerWindow::ShowBrowser()
 {
     history_->hide();
-    if (m_.SortCode != kSortUnit) {
+    if (m_.Options.SortCode != kSortUnit) {
         SortDetails(m_, kSortUnit);
         grids_[kPageDetails]->Model().Reset();
         grids_[kPageDetails]->ClearSelectedRow();
+        ShowSortIndicator();
     }
     status_->setText(QStringLiteral(" Preparing Browser"));
     browser_->Fill();
     browser_->show();
-    status_->setText(QString::fromStdString(m_.StatusLine));
+    status_->setText(QString::fromStdString(m_.Texts.StatusLine));
 }
 
 void ViewerWindow::ShowNeverCalled()
@@ -581,7 +661,7 @@ void ViewerWindow::ShowNeverCalled()
     status_->setText(QStringLiteral(" Preparing Browser"));
     never_->Fill();
     never_->show();
-    status_->setText(QString::fromStdString(m_.StatusLine));
+    status_->setText(QString::fromStdString(m_.Texts.StatusLine));
 }
 
 void ViewerWindow::SetDetailsPages(bool shown)
@@ -597,7 +677,7 @@ void ViewerWindow::SetMinMax(bool own, bool shown)
         cacheNoticeShown_ = true;
         ShowCacheNotice(this);
     }
-    ShowMinMaxColumns(m_, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
+    ShowMinMaxColumns(m_.Run, m_.Tables, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
     for (int page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild})
         grids_[size_t(page)]->Refresh();
 }
@@ -606,7 +686,8 @@ void ViewerWindow::SaveHistoryAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text("HistDia2", "Select history file"),
-        QString::fromStdString(m_.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
+        QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultHistoryName),
+        Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
         nullptr, QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
     if (chosen.isEmpty())
         return;
@@ -614,7 +695,7 @@ void ViewerWindow::SaveHistoryAs()
     bool replace = false;
     if (!ReplaceConfirmed(name, replace))
         return;
-    if (viewer::SaveHistory(m_, name, replace) != 0)
+    if (viewer::SaveHistory(m_.Run, name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 
@@ -630,7 +711,7 @@ void ViewerWindow::ExportCsv()
 {
     const int page = pages_->currentIndex();
     const QString chosen = QFileDialog::getSaveFileName(
-        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.DefaultCsvName),
+        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultCsvName),
         Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
@@ -638,7 +719,7 @@ void ViewerWindow::ExportCsv()
     bool replace = false;
     if (!ReplaceConfirmed(name, replace))
         return;
-    if (WriteCsv(m_.Grids[size_t(page)], name, replace) != 0)
+    if (WriteCsv(m_.Tables.Grids[size_t(page)], name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 
@@ -666,6 +747,7 @@ void ViewerWindow::hideEvent(QHideEvent* event)
     browser_->hide();
     never_->hide();
     callGraph_->hide();
+    flame_->hide();
     QWidget::hideEvent(event);
 }
 

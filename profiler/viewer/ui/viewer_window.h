@@ -8,7 +8,7 @@
 #include "viewer/details_search.h"
 #include "viewer/run_navigation.h"
 #include "viewer/ui/source_opener.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 
@@ -25,6 +25,7 @@ namespace viewer::ui {
 
 class BarChartWidget;
 class CallGraphWindow;
+class FlameGraphWindow;
 class HistoryPopup;
 class LegendItem;
 class ResultGridView;
@@ -41,7 +42,7 @@ struct ViewStart {
 class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewerWindow(ViewerModel& m, QWidget* parent = nullptr);
+    explicit ViewerWindow(ViewerSession& m, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     // One "Load and View" of the model's result file: the first run; messages of the load are
@@ -63,13 +64,15 @@ public:
     void RowClicked(ResultGridView* grid, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void ShowBrowser();
     void ShowNeverCalled();
+    // The flame graph of the run's calling contexts, or the message why there is none.
+    void ShowFlameGraph();
     void SetDetailsPages(bool shown);
     void SetMinMax(bool own, bool shown);
     void SaveHistoryAs();
     void ExportCsv();
     void PrintReport(bool fullColour);
 
-    ViewerModel& Model() { return m_; }
+    ViewerSession& Model() { return m_; }
     ResultGridView* Grid(int page) { return grids_[size_t(page)]; }
     BarChartWidget* Chart(int chart) { return charts_[size_t(chart)]; }
     QTabWidget* Pages() { return pages_; }
@@ -80,6 +83,8 @@ public:
     QCheckBox* DetailsBox() { return detBut_; }
     QCheckBox* MinMaxBox() { return minMax_; }
     CallGraphWindow* CallGraph() { return callGraph_; }
+    FlameGraphWindow* FlameWindow() { return flame_; }
+    QPushButton* FlameButton() { return flameBut_; }
     HistoryPopup* History() { return history_; }
     TreeWindow* Browser() { return browser_; }
     TreeWindow* NeverCalled() { return never_; }
@@ -100,13 +105,16 @@ private:
     QWidget* BuildPage(int page);
     QWidget* BuildDetailsPanel();
     void AfterNavigation(int32_t result);
+    void RefillOpenTrees();
+    void ShowSortIndicator();
     void ShowMessage(const std::string& text);
+    void ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method);
     void HideSatellites();
     void SetHints(bool on);
     // An existing file is replaced only after the user's Yes; `replace` tells the writer.
     bool ReplaceConfirmed(const std::string& name, bool& replace);
 
-    ViewerModel& m_;
+    ViewerSession& m_;
     RunButtons buttons_;
     GridViewport viewport_;
     std::array<ResultGridView*, kPageCount> grids_{};
@@ -121,6 +129,7 @@ private:
     QPushButton* printFC_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* notCalled_ = nullptr;
+    QPushButton* flameBut_ = nullptr;
     QCheckBox* minMax_ = nullptr;
     QLabel* runComment_ = nullptr;
     QPushButton* prev_ = nullptr;
@@ -136,12 +145,14 @@ private:
     QCheckBox* hintBox_ = nullptr;
     QCheckBox* detBut_ = nullptr;
     CallGraphWindow* callGraph_ = nullptr;
+    FlameGraphWindow* flame_ = nullptr;
     HistoryPopup* history_ = nullptr;
     TreeWindow* browser_ = nullptr;
     TreeWindow* never_ = nullptr;
     SourceOpener opener_;
     std::function<void(const std::string&)> sink_;
     bool cacheNoticeShown_ = false;
+    bool showingIndicator_ = false;
 };
 
 } // namespace viewer::ui
