@@ -32,9 +32,9 @@ calls() { awk -F';' -v run="$1" -v key="$2" '{ r = $1; sub(/^[+-]/, "", r) }
 # a wineserver that this client happens to start keeps the client's descriptors open while the
 # program runs, so a pipe would never end.
 control() {
-  timeout 60 "$WINE" tempograf-control.exe "$@" > control.out 2>&1
+  timeout 60 "$WINE" "$WORK/tempograf-control.exe" "$@" > "$WORK/control.out" 2>&1
   local status=$?
-  tr -d '\r' < control.out
+  tr -d '\r' < "$WORK/control.out"
   return $status
 }
 
@@ -89,6 +89,48 @@ expect_eq "run 1 Square" "$(calls 1 'Ticker;Square')" "300"
 expect_eq "run 2 Tick" "$(calls 2 'Ticker;Tick')" "4"
 expect_eq "run 2 Square" "$(calls 2 'Ticker;Square')" "400"
 expect_has "the pipe is gone with the program" "$(control "$pid" status; echo "exit $?")" "has no control pipe"
+
+# --- writes against a busy program: no call is lost, in both thread modes ---------------------------
+# Race.exe calls without a pause (and appends a run of its own every 400 rounds) while writes
+# arrive; the calls of all runs add up to those the program counted itself.
+mkdir "$WORK/race"
+cp "$SRC/tests/runtime/fixtures/onlinerace/"* "$WORK/race/"
+# Leaf measures itself as the routines 11 .. 210, all named Leaf.
+for n in $(seq 11 210); do printf '%s,Race-Leaf;Race.dpr;19\r\n' "$n"; done >> "$WORK/race/proflst.asc"
+if cross_build "$WORK/race" Race.dpr; then
+  cd "$WORK/race" || exit 1
+  for threads in 0 1; do
+    sed -i "s/^THREADS=.*/THREADS=$threads/" profile.ini
+    rm -f stop Race.txt Race.tx2
+    wine Race.exe 400 200 > run.out 2> run.err &
+    PID=$!
+    status=""
+    for _ in $(seq 1 60); do
+      status="$(control Race status)" && [[ "$status" == OK* ]] && break
+      kill -0 "$PID" 2>/dev/null || break
+      sleep 0.5
+    done
+    expect_has "Race.exe (threads $threads) answers" "$status" "measurement: active"
+    written=0
+    for _ in $(seq 1 20); do
+      reply="$(control Race write)"
+      if [[ "$reply" =~ ^"OK results written (run "[0-9]+")"$ ]]; then
+        written=$((written + 1))
+      else
+        expect_eq "write to Race.exe (threads $threads)" "$reply" "OK nothing to write (no call measured since the last run)"
+      fi
+    done
+    [ "$written" -gt 0 ] || fail "no write to Race.exe (threads $threads) appended a run"
+    touch stop
+    wait "$PID"
+    expect_eq "Race.exe (threads $threads) exit code" "$?" "0"
+    PID=""
+    expect_eq "Race.exe (threads $threads) stderr" "$(tr -d '\r' < run.err)" ""
+    made="$(tr -d '\r' < run.out)"
+    counted="$(awk -F';' '{ c[$4] += $6 } END { printf "Work=%d Step=%d Leaf=%d", c["Work"], c["Step"], c["Leaf"] }' Race.txt)"
+    expect_eq "calls of all runs = calls made (threads $threads)" "$counted" "$made"
+  done
+fi
 
 echo "windows $WINE_TARGET online control: $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -81,11 +81,6 @@ expect_eq "calls per calling context, Windows = Linux" "$(sort "$WORK/contexts-w
   "$(sort "$WORK/contexts-linux/paths.folded")"
 
 # --- the fixtures with their measuring statements, cross-compiled ------------------------------------
-cross_build() { # DIR PROGRAM
-  (cd "$1" && mkdir -p units && cp "$BIN/$WINE_TARGET/"*.dll . \
-    && eval "$(echo "$line" | sed 's| -dPROFILE .*| -dPROFILE|')" -Mdelphi -Fu"$BIN" -Fi"$BIN" -FUunits "$2" \
-      > build.log 2>&1) || { tail -20 "$1/build.log"; fail "$2 does not cross-compile"; return 1; }
-}
 mkdir "$WORK/threads"
 cp "$SRC/tests/runtime/fixtures/threads/"* "$WORK/threads/"
 if cross_build "$WORK/threads" Workers.dpr; then

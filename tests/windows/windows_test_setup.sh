@@ -21,3 +21,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$2" == "$3" ] || fail "$1: expected '$3', got '$2'"; }
 expect_has() { [[ "$2" == *"$3"* ]] || fail "$1: '$3' not in: $2"; }
+# cross_build DIR PROGRAM: a fixture with its measuring statements written in, cross-compiled with
+# the compiler and units of the fpc line in $line (from "profiler options --fpc --target"), the
+# target's DLLs beside it.
+cross_build() {
+  (cd "$1" && mkdir -p units && cp "$BIN/$WINE_TARGET/"*.dll . \
+    && eval "$(echo "$line" | sed 's| -dPROFILE .*| -dPROFILE|')" -Mdelphi -Fu"$BIN" -Fi"$BIN" -FUunits "$2" \
+      > build.log 2>&1) || { tail -20 "$1/build.log"; fail "$2 does not cross-compile"; return 1; }
+}
