@@ -36,7 +36,8 @@ enum GridCol : int {
     kSmallColumns = 6,
 };
 
-enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4 };
+// kMarkUncertain: a runtime sum that lies within its own uncertainty (calls x per-call uncertainty).
+enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4, kMarkUncertain = 5 };
 
 struct GridColumn {
     bool Visible = true;

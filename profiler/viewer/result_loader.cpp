@@ -7,6 +7,7 @@
 #include "viewer/line_file.h"
 #include "viewer/load_failure.h"
 #include "viewer/result_tables.h"
+#include "viewer/run_quality.h"
 #include "viewer/runtime_filter.h"
 #include "viewer/viewer_texts.h"
 
@@ -127,6 +128,7 @@ void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
         m.StampWarned = false;
     }
     m.HistoryLoaded = false;
+    m.Quality = RunQuality();
     m.Messages.clear();
     m.Status = " Loading";
     m.TotalRuntime = 0;
@@ -539,6 +541,11 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
         return code;
     }
     m.CurrentRun = run;
+    m.Quality = ReadRunQuality(RunQualityFileOf(name), run);
+    if (WaitWarningDue(m.Quality) && !m.DetailsLabelWarning) {
+        m.DetailsLabel = WaitText(m.Quality, m.Format());
+        m.DetailsLabelWarning = true;
+    }
     std::string_view line;
     while (tx2.ReadLine(line)) {
         std::string_view field = line.substr(0, line.find(';'));
@@ -591,6 +598,9 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
     RuntimeFilter(m);
     BuildDetailsTable(m);
     m.StatusLine = m.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.TotalRuntime), f) + " " + m.CyclesSuffix;
+    for (const std::string& note : {CorrectionText(m.Quality, double(m.TotalRuntime), f), WaitText(m.Quality, f)})
+        if (!note.empty())
+            m.StatusLine += " / " + note;
     ReadNeverCalled(m);
     BuildStartPoints(m);
     if (m.MethodCount >= 1)

@@ -230,6 +230,7 @@ void FillDetailsRow(ViewerModel& m, int row, int r, const ValueFormat& f)
     const MethodRecord& d = m.Rec(r);
     SetRecordCells(g, row, d, f);
     g.SetMark(kColMethod, row, d.Percent >= 1.00 ? kMarkPurple : kMarkNone);
+    g.SetMark(kColRTSum, row, WithinUncertainty(d, m.Quality) ? kMarkUncertain : kMarkNone);
     SetChangeMarks(m, g, row, r);
 }
 

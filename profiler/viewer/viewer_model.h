@@ -4,6 +4,7 @@
 
 #include "viewer/grid_model.h"
 #include "viewer/method_record.h"
+#include "viewer/run_quality.h"
 #include "viewer/value_format.h"
 
 #include <array>
@@ -115,6 +116,7 @@ struct ViewerModel {
     bool TimeStampWarningEnabled = true; // the project setting TSWARN
     bool MinMaxAvailable = false;   // the run header said MINMAXON
     bool NotCalledAvailable = false;
+    RunQuality Quality;             // what the run's times are worth (optional file)
     std::string CpuInfoText;
     std::string CyclesSuffix;
     std::string StatusLine;

@@ -7,6 +7,7 @@
 #include "chronolib/out_file.h"
 #include "chronolib/paths.h"
 #include "chronolib/post_mortem.h"
+#include "chronolib/run_quality.h"
 #include "chronolib/state.h"
 
 #include "platform/file_system.h"
@@ -280,7 +281,10 @@ CHRONOLIB_API void ProfGlobalInit2(void)
             OutFile().Open(BaseName() + ".cct", OutFile::Mode::Create);
         else
             std::remove((BaseName() + ".cct").c_str());
+        OutFile().Open(BaseName() + ".txq", OutFile::Mode::Create);
         g_runNumber = 0;
+        NoteMeasuredThread();
+        StartRunQuality();
     }
     ReadProcedureList();
     if (!g_postMortem)

@@ -10,6 +10,7 @@
 #include "chronolib/out_file.h"
 #include "chronolib/paths.h"
 #include "chronolib/result_format.h"
+#include "chronolib/run_quality.h"
 #include "chronolib/shell_sort.h"
 #include "chronolib/state.h"
 
@@ -289,15 +290,23 @@ int32_t WriteRun(bool final)
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
+    int64_t calls = 0;
     for (uint32_t i = 0; i < withCalls; ++i) {
         const RoutineRecord& r = g_records[i];
-        if (r.calls != 0 && g_names[r.number] && g_names[r.number][0])
+        if (r.calls != 0 && g_names[r.number] && g_names[r.number][0]) {
             txt.WriteLine(ResultLine(r, total, callees));
+            calls += r.calls;
+        }
     }
     if (!txt.Close()) {
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
+    const RunQuality quality = TakeRunQuality(calls);
+    if (!AppendRunQuality(base + ".txq", g_runNumber, quality))
+        return -1;
+    if (const std::string warning = WaitWarning(g_runNumber, quality); !warning.empty())
+        ShowRuntimeMessage(warning);
     if (g_contexts && !AppendContextRun(base + ".cct", g_runNumber))
         return -1;
     return int32_t(g_runNumber);
@@ -309,8 +318,10 @@ void MakeBackupCopies()
     const platform::LocalTime now = platform::GetLocalTime();
     const std::string prefix =
         BackupPrefix(base, platform::UserName(), now.year, now.month, now.day, now.hour, now.minute);
-    for (const char* ext : {"txt", "tx2", "tx3", "nev"}) {
+    for (const char* ext : {"txt", "tx2", "tx3", "nev", "txq"}) {
         const std::string to = prefix + ext;
+        if (std::string(ext) == "txq" && !platform::FileExists(base + "." + ext))
+            continue;   // optional: what the runs' times are worth
         if (!platform::CopyWholeFile(base + "." + ext, to)) {
             // The caller cannot catch an error across the library boundary: say so instead.
             ShowRuntimeMessage("ERROR writing to result file [" + to + "]: " + std::strerror(errno));
@@ -340,6 +351,7 @@ int32_t AppendRunAndReset(bool final)
 {
     g_stopStamp = 0;
     const int32_t run = g_postMortem ? -1 : WriteRun(final);
+    StartRunQuality();
     ResetStatistics(g_highestRoutine);
     if (g_options.backup && final && !g_postMortem)
         MakeBackupCopies();
