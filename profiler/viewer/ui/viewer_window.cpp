@@ -413,6 +413,10 @@ void ViewerWindow::Refresh()
     }
     runComment_->setText(QString::fromStdString(m_.RunCommentText));
     status_->setText(QString::fromStdString(m_.Status.empty() ? m_.StatusLine : m_.Status));
+    // The panel shows the line's start; its hint holds the whole line, a part per line (the
+    // correction's share and the wait for a processor follow the total).
+    status_->setToolTip(Text("RTLabel", "CPU clockrate and total runtime (RT)") + QStringLiteral("\n") +
+                        QString::fromStdString(m_.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
     runEdit_->setText(QString::fromStdString(m_.RunEditText.empty() ? std::to_string(m_.CurrentRun) : m_.RunEditText));
     prev_->setEnabled(buttons_.Previous);
     next_->setEnabled(buttons_.Next);
