@@ -2,7 +2,7 @@
 // default), one core. The files are read and decoded first; only the scanning is timed.
 //   scanner_bench [TREE] [REPEATS]
 #include "instrumenter/scanner.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "pascal_tree.h"
 #include "platform/file_system.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         if (!platform::ReadWholeFile(path, bytes))
             continue;
         fileBytes += bytes.size();
-        TTextStream in = TTextStream::FromBytes(path, bytes);
+        SourceTextFile in = SourceTextFile::FromBytes(path, bytes);
         File f;
         while (!in.AtEnd()) {
             f.lines.emplace_back(in.ReadLineView());

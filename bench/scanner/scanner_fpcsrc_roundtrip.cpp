@@ -3,7 +3,7 @@
 // include-only scan of cleaning) to a copy of its own length.
 //   scanner_fpcsrc_roundtrip [TREE]      (default: Free Pascal's sources under /usr/share/fpcsrc)
 #include "instrumenter/scanner.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "pascal_tree.h"
 #include "platform/file_system.h"
 
@@ -32,9 +32,9 @@ int main(int argc, char** argv)
             continue;
         }
         bytesTotal += bytes.size();
-        TTextStream in = TTextStream::FromBytes(path, bytes);
+        SourceTextFile in = SourceTextFile::FromBytes(path, bytes);
         ++encodings[platform::EncodingName(in.Format().encoding)];
-        TTextStream out(path + ".out", TTextStream::kWriter);
+        SourceTextFile out(path + ".out", SourceTextFile::kWriter);
         out.TakeFormatFrom(in);
         Scanner sc;
         sc.ResetForFile("FPC LINUX UNIX CPUX86_64 CPU64 FPC_HAS_FEATURE_ANSISTRINGS", switches);

@@ -19,17 +19,17 @@ using viewer_bench::ResultSet;
 void BM_LoadRunAllTables(benchmark::State& state)
 {
     const std::string& path = ResultSet();
-    viewer::ViewerModel model;
-    model.SetFileNames(path);
-    model.ExcludeBelowUs = state.range(0);
+    viewer::ViewerSession model;
+    model.Options.SetFileNames(path);
+    model.Options.ExcludeBelowUs = state.range(0);
     for (auto _ : state) {
         viewer::RunButtons buttons;
         const int32_t rc = viewer::StartViewing(model, false, 0, 0, 0, double(state.range(0)), buttons);
-        if (rc != 0 || model.MethodCount + 0 == 0)
+        if (rc != 0 || model.Run.MethodCount + 0 == 0)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(model.MethodCount);
+        benchmark::DoNotOptimize(model.Run.MethodCount);
     }
-    state.counters["methods"] = model.MethodCount;
+    state.counters["methods"] = model.Run.MethodCount;
 }
 BENCHMARK(BM_LoadRunAllTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -38,12 +38,12 @@ void BM_FirstLoadRun(benchmark::State& state)
 {
     const std::string& path = ResultSet();
     for (auto _ : state) {
-        viewer::ViewerModel model;
-        model.SetFileNames(path);
+        viewer::ViewerSession model;
+        model.Options.SetFileNames(path);
         viewer::RunButtons buttons;
         if (viewer::StartViewing(model, false, 0, 0, 0, 0, buttons) != 0)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(model.MethodCount);
+        benchmark::DoNotOptimize(model.Run.MethodCount);
     }
 }
 BENCHMARK(BM_FirstLoadRun)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -28,7 +28,7 @@ QApplication& App()
 }
 
 struct Shown {
-    viewer::ViewerModel model;
+    viewer::ViewerSession model;
     std::unique_ptr<viewer::ui::ViewerWindow> window;
 };
 
@@ -36,7 +36,7 @@ Shown& Loaded()
 {
     static Shown s = [] {
         Shown r;
-        r.model.SetFileNames(viewer_bench::ResultSet());
+        r.model.Options.SetFileNames(viewer_bench::ResultSet());
         r.window = std::make_unique<viewer::ui::ViewerWindow>(r.model);
         r.window->QuietMessages = true;
         r.window->resize(1000, 700);
@@ -53,15 +53,15 @@ void BM_LoadAndShowDetails(benchmark::State& state)
     App();
     viewer_bench::ResultSet();
     for (auto _ : state) {
-        viewer::ViewerModel model;
-        model.SetFileNames(viewer_bench::ResultSet());
+        viewer::ViewerSession model;
+        model.Options.SetFileNames(viewer_bench::ResultSet());
         viewer::ui::ViewerWindow window(model);
         window.QuietMessages = true;
         window.resize(1000, 700);
         window.show();
         window.StartViewing({});
         window.Grid(viewer::kPageDetails)->viewport()->repaint();
-        benchmark::DoNotOptimize(model.MethodCount);
+        benchmark::DoNotOptimize(model.Run.MethodCount);
     }
 }
 BENCHMARK(BM_LoadAndShowDetails)->Unit(benchmark::kMillisecond)->Iterations(3);

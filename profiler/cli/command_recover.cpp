@@ -6,6 +6,7 @@
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/instrumentation_run.h"
 #include "instrumenter/project_lock.h"
+#include "instrumenter/run_input.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "common/language.h"
@@ -81,10 +82,10 @@ int RunRecoverCommand(int argc, char** argv)
     common::SetLanguageDirectory(platform::ExecutableDirectory());
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
-    instrumenter::RunInput run;
-    run.mode = instrumenter::RunMode::Cleaning;
-    run.project = project::ReadProjectOptions(in);
-    run.settings.libraryPath = true; // wherever any run may have written
+    instrumenter::RunSettings everywhere;
+    everywhere.libraryPath = true; // wherever any run may have written
+    const instrumenter::RunInput run = instrumenter::MakeRunInput(
+        instrumenter::RunMode::Cleaning, project::ReadProjectOptions(in), everywhere, platform::ExecutableDirectory());
     // The backups of a run that is still working are its own, not left-overs.
     instrumenter::RunLog texts;
     texts.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };

@@ -261,13 +261,13 @@ int ParseArgs(int argc, char** argv, Options& o)
     return -1;
 }
 
-viewer::GridModel NeverCalledGrid(const viewer::ViewerModel& m)
+viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
 {
-    viewer::GridModel g(3, m.NeverCalledShown() + 1);
+    viewer::GridModel g(3, m.Run.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
-    for (int i = 1; i <= m.NeverCalledShown(); ++i) {
-        const viewer::MethodRecord& r = m.Rec(m.MethodCount + i);
+    for (int i = 1; i <= m.Run.NeverCalledShown(); ++i) {
+        const viewer::MethodRecord& r = m.Run.Rec(m.Run.MethodCount + i);
         g.SetCell(0, i, r.Unit);
         g.SetCell(1, i, r.Class);
         g.SetCell(2, i, r.Method);
@@ -296,14 +296,14 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
 
 // What the run's times are worth, below the header: the correction's share and from which time
 // per call on the figures hold, the wait for a processor, and what "[~]" means.
-void PrintQualityNotes(const viewer::ViewerModel& m)
+void PrintQualityNotes(const viewer::ViewerSession& m)
 {
     const viewer::ValueFormat f = m.Format();
-    if (const std::string text = viewer::CorrectionText(m.Quality, double(m.TotalRuntime), f); !text.empty())
+    if (const std::string text = viewer::CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f); !text.empty())
         std::printf("%s\n", text.c_str());
-    if (const std::string text = viewer::WaitText(m.Quality, f); !text.empty())
+    if (const std::string text = viewer::WaitText(m.Run.Quality, f); !text.empty())
         std::printf("%s\n", text.c_str());
-    if (viewer::UncertaintyPerCall(m.Quality) > 0)
+    if (viewer::UncertaintyPerCall(m.Run.Quality) > 0)
         std::printf("[~] %s\n", viewer::ViewText("UncertainMark", "own time within its own uncertainty (calls x uncertainty per call)").c_str());
 }
 
@@ -312,17 +312,17 @@ std::string Name(const viewer::MethodRecord& r)
     return r.Unit + "." + r.Class + "." + r.Method;
 }
 
-int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
+int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
 {
     int record = 0;
-    for (int i = 1; i <= m.MethodCount && !record; ++i)
-        if (Name(m.Rec(i)) == wanted)
+    for (int i = 1; i <= m.Run.MethodCount && !record; ++i)
+        if (Name(m.Run.Rec(i)) == wanted)
             record = i;
     if (!record) {
         std::fprintf(stderr, "profiler report: no measured method %s in this run\n", wanted.c_str());
         return 1;
     }
-    if (!m.CallGraphPresent) {
+    if (!m.Run.CallGraphPresent) {
         Message(viewer::ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
                 viewer::ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
                 viewer::ViewText("NoCGData3", "and run application again !"));
@@ -345,9 +345,9 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
             std::printf("%s\n", others.c_str());
         std::printf("\n");
     };
-    const viewer::MethodRecord& r = m.Rec(record);
+    const viewer::MethodRecord& r = m.Run.Rec(record);
     list(viewer::CallText("Lab8", "Calling Procedures").c_str(), v.Callers, r.CallerCount, v.OtherCallers);
-    viewer::GridModel middle = m.Grids[viewer::kPageDetails];
+    viewer::GridModel middle = m.Tables.Grids[viewer::kPageDetails];
     middle.SetRowCount(2);
     for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
@@ -362,8 +362,8 @@ int PrintCallGraph(const viewer::ViewerModel& m, const std::string& wanted)
     if (!path.Visible)
         std::printf("  (no called procedures)\n");
     for (size_t i = 0; i < path.Boxes.size(); ++i)
-        std::printf("  %2zu  %s%s\n", i + 1, Name(m.Rec(path.Boxes[i])).c_str(),
-                    m.Rec(path.Boxes[i]).Recursive ? "  (R)" : "");
+        std::printf("  %2zu  %s%s\n", i + 1, Name(m.Run.Rec(path.Boxes[i])).c_str(),
+                    m.Run.Rec(path.Boxes[i]).Recursive ? "  (R)" : "");
     if (path.Etc)
         std::printf("  etc., etc., etc.\n");
     return 0;
@@ -381,10 +381,10 @@ int RunReportCommand(int argc, char** argv)
     const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
     common::SetLanguage(language);
 
-    viewer::ViewerModel m;
-    m.SetFileNames(o.result);
-    m.German = viewer::IsGermanNumberFormat(language);
-    m.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
+    viewer::ViewerSession m;
+    m.Options.SetFileNames(o.result);
+    m.Options.German = viewer::IsGermanNumberFormat(language);
+    m.Options.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
                      : o.units == "ms" ? viewer::kUnitsMs
                      : o.units == "s"  ? viewer::kUnitsS
                                        : viewer::kUnitsAuto;
@@ -393,8 +393,8 @@ int RunReportCommand(int argc, char** argv)
         if (!platform::FileExists(o.compare)) {
             std::fprintf(stderr, "profiler report: history file %s not found, no comparison\n", o.compare.c_str());
         } else {
-            m.HistoryFileName = o.compare;
-            m.CompareHistory = true;
+            m.Options.HistoryFileName = o.compare;
+            m.Options.CompareHistory = true;
         }
     }
     const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
@@ -412,29 +412,29 @@ int RunReportCommand(int argc, char** argv)
     }
     viewer::RunButtons buttons;
     int32_t result = viewer::StartViewing(m, o.cycles, o.emulateIndex, localIndex, o.mhz, o.excludeBelow, buttons);
-    if (result >= 0 && o.runGiven && o.run != m.CurrentRun) {
+    if (result >= 0 && o.runGiven && o.run != m.Run.CurrentRun) {
         // Only the run shown is printed: its warnings are due even when run 1 raised them.
-        m.ThreadsWarned = false;
-        m.StampWarned = false;
+        m.Texts.ThreadsWarned = false;
+        m.Texts.StampWarned = false;
         result = viewer::RunNr(m, o.run, buttons);
     }
     interlock.Release();
-    for (const std::string& text : m.Messages)
+    for (const std::string& text : m.Texts.Messages)
         Message(text);
     if (result < 0) {
-        Message(viewer::LoadFailureMessage(result, m.ResultFileName));
+        Message(viewer::LoadFailureMessage(result, m.Options.ResultFileName));
         return 1;
     }
-    if (m.StampMismatch)
-        Message(m.DetailsLabel);
+    if (m.Run.StampMismatch)
+        Message(m.Texts.DetailsLabel);
 
     if (!o.sort.empty() || o.reverse) {
         const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
-        if (code >= viewer::kSortChange && !m.HistoryLoaded) {
+        if (code >= viewer::kSortChange && !m.Run.HistoryLoaded) {
             std::fprintf(stderr, "profiler report: --sort %s needs a history comparison (--compare)\n", o.sort.c_str());
             return 1;
         }
-        m.Reversed = o.reverse;
+        m.Options.Reversed = o.reverse;
         viewer::SortDetails(m, code);
     }
 
@@ -445,7 +445,7 @@ int RunReportCommand(int argc, char** argv)
     for (const TableName& t : kTables)
         if (o.table == t.name)
             table = &t;
-    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Grids[size_t(table->page)];
+    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
 
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
@@ -484,16 +484,16 @@ int RunReportCommand(int argc, char** argv)
             return 1;
     }
 
-    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.ResultFileName.c_str(), m.CurrentRun, m.FirstRun,
-                m.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.RunCommentText.c_str());
+    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
+                m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Texts.RunCommentText.c_str());
     PrintQualityNotes(m);
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);
-        std::printf("%s\n", m.StatusLine.c_str());
+        std::printf("%s\n", m.Texts.StatusLine.c_str());
         return rc != 0 ? rc : PrintRegressionCheck(m, o.exports);
     }
     std::printf("%s\n", viewer::ViewText(table->tabKey, table->caption).c_str());
-    std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.HistoryLoaded)).c_str(), stdout);
-    std::printf("%s\n", m.StatusLine.c_str());
+    std::fputs(viewer::GridAsText(WithMarkTexts(grid, m.Run.HistoryLoaded)).c_str(), stdout);
+    std::printf("%s\n", m.Texts.StatusLine.c_str());
     return PrintRegressionCheck(m, o.exports);
 }

@@ -5,6 +5,7 @@
 #include "cli/project_arguments.h"
 
 #include "instrumenter/instrumentation_run.h"
+#include "instrumenter/run_input.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
@@ -299,18 +300,8 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
         s.deactivateAndDelete = false;
     if (!s.packagesEnabled && s.packages)
         s.packagesEnabled = true; // asked for on the command line: packages are processed
-    s.language = common::GetLanguage();
 
-    instrumenter::RunInput input;
-    input.mode = mode;
-    input.project = options;
-    input.settings = s;
-    input.programDir = programDir;
-    int pause = common::ReadCfgInt("PAUSE", 0);
-    if (pause > 2)
-        pause /= 2;
-    input.pauseMs = pause;
-    input.stamp = instrumenter::ProgramRunStamp();
+    const instrumenter::RunInput input = instrumenter::MakeRunInput(mode, options, s, programDir);
 
     Console console;
     if (capture) {

@@ -10,7 +10,7 @@
 #include "platform/named_mutex.h"
 #include "platform/program_start.h"
 #include "viewer/run_navigation.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <chrono>
 #include <cstdio>
@@ -71,18 +71,18 @@ long long MeasuredCalls(const std::string& resultFile)
     // The program may still be writing its result files; it holds this mutex meanwhile.
     if (!interlock.Acquire("StopTempograf", 3000))
         return -1;
-    viewer::ViewerModel m;
-    m.SetFileNames(resultFile);
+    viewer::ViewerSession m;
+    m.Options.SetFileNames(resultFile);
     viewer::RunButtons buttons;
     int32_t result = viewer::StartViewing(m, true, 0, 0, 0, 0, buttons);
-    if (result >= 0 && m.LastRun != m.CurrentRun)
-        result = viewer::RunNr(m, m.LastRun, buttons);
+    if (result >= 0 && m.Run.LastRun != m.Run.CurrentRun)
+        result = viewer::RunNr(m, m.Run.LastRun, buttons);
     interlock.Release();
     if (result < 0)
         return -1;
     long long calls = 0;
-    for (int i = 1; i <= m.MethodCount; ++i)
-        calls += m.Rec(i).Calls;
+    for (int i = 1; i <= m.Run.MethodCount; ++i)
+        calls += m.Run.Rec(i).Calls;
     return calls;
 }
 

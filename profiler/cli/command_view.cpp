@@ -12,7 +12,7 @@
 #include "platform/named_mutex.h"
 #include "common/language.h"
 #include "common/settings.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/screenshots.h"
 #include "viewer/ui/viewer_application.h"
@@ -96,13 +96,13 @@ int RunViewCommand(int argc, char** argv)
     int qtArgc = 1;
     auto app = viewer::ui::MakeViewerApplication(qtArgc, argv, !screenshots.empty());
 
-    viewer::ViewerModel m;
-    m.SetFileNames(result);
-    m.German = viewer::IsGermanNumberFormat(lang);
-    m.TimeUnitMode = units == "us" ? viewer::kUnitsUs : units == "ms" ? viewer::kUnitsMs : units == "s" ? viewer::kUnitsS : viewer::kUnitsAuto;
+    viewer::ViewerSession m;
+    m.Options.SetFileNames(result);
+    m.Options.German = viewer::IsGermanNumberFormat(lang);
+    m.Options.TimeUnitMode = units == "us" ? viewer::kUnitsUs : units == "ms" ? viewer::kUnitsMs : units == "s" ? viewer::kUnitsS : viewer::kUnitsAuto;
     if (!compare.empty()) {
-        m.HistoryFileName = compare;
-        m.CompareHistory = platform::FileExists(compare);
+        m.Options.HistoryFileName = compare;
+        m.Options.CompareHistory = platform::FileExists(compare);
     }
     viewer::ui::ViewerWindow window(m);
     window.QuietMessages = !screenshots.empty();
@@ -124,7 +124,7 @@ int RunViewCommand(int argc, char** argv)
         return 1;
     }
     if (!screenshots.empty()) {
-        const QString prefix = m.German ? QStringLiteral("de-") : QString();
+        const QString prefix = m.Options.German ? QStringLiteral("de-") : QString();
         const QStringList files = viewer::ui::WriteViewerScreenshots(window, QString::fromStdString(screenshots), prefix);
         for (const QString& f : files)
             std::printf("%s\n", f.toLocal8Bit().constData());
@@ -133,7 +133,7 @@ int RunViewCommand(int argc, char** argv)
     return app->exec();
 }
 
-std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour)
+std::string ReportPdfBytes(const viewer::ViewerSession& m, int page, bool fullColour)
 {
     static char name[] = "profiler";
     static char* args[] = {name, nullptr};

@@ -20,10 +20,10 @@ int RunReportCommand(int argc, char** argv); // command_report.cpp
 int RunViewCommand(int argc, char** argv); // command_view.cpp
 
 namespace viewer {
-struct ViewerModel;
+struct ViewerSession;
 }
 // The printed report of a loaded page as PDF (drawn offscreen); empty when it could not be drawn.
-std::string ReportPdfBytes(const viewer::ViewerModel& m, int page, bool fullColour); // command_view.cpp
+std::string ReportPdfBytes(const viewer::ViewerSession& m, int page, bool fullColour); // command_view.cpp
 int RunProfileCommand(int argc, char** argv); // command_run.cpp
 int RunPostMortemCommand(int argc, char** argv); // command_run.cpp
 int RunCleanCommand(int argc, char** argv); // command_run.cpp

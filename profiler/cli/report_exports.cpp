@@ -80,9 +80,9 @@ int WriteNewFile(const std::string& name, const std::string& text)
 namespace {
 
 // The calling contexts of the loaded result, or a message and false.
-bool ReadContexts(const viewer::ViewerModel& m, std::vector<viewer::ContextRun>& runs)
+bool ReadContexts(const viewer::ViewerSession& m, std::vector<viewer::ContextRun>& runs)
 {
-    const std::string path = viewer::ContextFileOf(m.ResultFileName);
+    const std::string path = viewer::ContextFileOf(m.Options.ResultFileName);
     std::string problem;
     if (!platform::FileExists(path)) {
         std::fprintf(stderr, "profiler report: %s: no calling contexts were recorded (instrument with --calling-contexts)\n",
@@ -96,46 +96,46 @@ bool ReadContexts(const viewer::ViewerModel& m, std::vector<viewer::ContextRun>&
     return true;
 }
 
-int WriteContextExports(const viewer::ViewerModel& m, const ReportExports& e)
+int WriteContextExports(const viewer::ViewerSession& m, const ReportExports& e)
 {
     std::vector<viewer::ContextRun> runs;
     if (!ReadContexts(m, runs))
         return 1;
     viewer::RoutineNames names;
-    names.Read(m.ResultFileName);
+    names.Read(m.Options.ResultFileName);
     if (!e.folded.empty()) {
-        const viewer::ContextRun* run = viewer::FindContextRun(runs, m.CurrentRun);
+        const viewer::ContextRun* run = viewer::FindContextRun(runs, m.Run.CurrentRun);
         if (!run) {
             std::fprintf(stderr, "profiler report: %s: run %d has no calling contexts\n",
-                         viewer::ContextFileOf(m.ResultFileName).c_str(), m.CurrentRun);
+                         viewer::ContextFileOf(m.Options.ResultFileName).c_str(), m.Run.CurrentRun);
             return 1;
         }
         if (int rc = WriteNewFile(e.folded, viewer::FoldedStacks(*run, names, m.Format().ClockMHz, e.foldedCalls)))
             return rc;
     }
     if (!e.speedscope.empty()) {
-        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
-        const std::string& txt = m.ResultFileName;
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
+        const std::string& txt = m.Options.ResultFileName;
         const auto rates = viewer::ReadRunClockRates(txt.substr(0, txt.size() - 4) + ".tx2");
         if (int rc = WriteNewFile(e.speedscope, viewer::SpeedscopeFile(runs, names, locations, rates,
-                                                                       m.Format().ClockMHz, m.ResultFileName)))
+                                                                       m.Format().ClockMHz, m.Options.ResultFileName)))
             return rc;
     }
     return 0;
 }
 
-bool Checked(const viewer::ViewerModel& m, const ReportExports& e)
+bool Checked(const viewer::ViewerSession& m, const ReportExports& e)
 {
-    return e.failIfSlower >= 0 && m.HistoryLoaded;
+    return e.failIfSlower >= 0 && m.Run.HistoryLoaded;
 }
 
 } // namespace
 
-int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, const viewer::GridModel& grid,
                      const ReportExports& e)
 {
     if (!e.callgrind.empty()) {
-        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.ResultFileName));
+        const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
         if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m, locations)))
             return rc;
     }
@@ -149,11 +149,11 @@ int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, con
     return 0;
 }
 
-int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e)
+int PrintRegressionCheck(const viewer::ViewerSession& m, const ReportExports& e)
 {
     if (e.failIfSlower < 0)
         return 0;
-    if (!m.HistoryLoaded) {
+    if (!m.Run.HistoryLoaded) {
         std::fprintf(stderr, "profiler report: no regression check: the run has no measured methods to compare\n");
         return 1;
     }

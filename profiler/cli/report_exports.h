@@ -3,7 +3,7 @@
 #pragma once
 
 #include "viewer/grid_model.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 
@@ -33,9 +33,9 @@ bool RefuseExistingFile(const std::string& name);
 int WriteNewFile(const std::string& name, const std::string& bytes);
 
 // Writes the requested files (never over an existing one). 0, or 1 after a message on stderr.
-int WriteExportFiles(const viewer::ViewerModel& m, const std::string& table, const viewer::GridModel& grid,
+int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, const viewer::GridModel& grid,
                      const ReportExports& e);
 
 // Prints the regression check when one was asked for: 0 without a regression, kExitRegression
 // with one, 1 when the run could not be compared.
-int PrintRegressionCheck(const viewer::ViewerModel& m, const ReportExports& e);
+int PrintRegressionCheck(const viewer::ViewerSession& m, const ReportExports& e);

@@ -152,7 +152,7 @@ char SwitchLetterOfDirective(std::string_view upperName)
     if (upperName.empty() || upperName.size() > 40)
         return 0;
     const std::string name(upperName);
-    const project::TOption* row = project::FindSwitchByDirective(name.c_str());
+    const project::CompilerSwitch* row = project::FindSwitchByDirective(name.c_str());
     return row ? row->letter : 0;
 }
 

@@ -23,7 +23,7 @@ struct InstrumentOptions {
     std::string intfUses = "Chronint"; // entry added to uses clauses
     std::string stampHex = "$00000000"; // run stamp as passed to ProfEnter
     bool trace = false;                // post-mortem trace lines
-    bool unitSections = true;          // initialization and finalization parts
+    bool unitSections = true;          // initialization and finalization parts (post-mortem: always)
     bool localRoutines = true;
     bool assembler = false;
     bool permitOptimization = false;

@@ -2,11 +2,11 @@
 
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 #include "instrumenter/project_lock.h"
 #include "instrumenter/scanner.h"
 #include "instrumenter/source_instrumenter.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/path_list.h"
@@ -182,7 +182,7 @@ private:
     // Held from the start to the end of the run.
     ProjectLock lock_;
     RunLog log_;
-    TIncFiler files_;
+    IncludeStack files_;
     std::unique_ptr<SourceInstrumenter> processor_;
     ProcedureList list_;
     RunReport report_;
@@ -367,13 +367,13 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     std::string first, second;
     std::uint64_t size = 0;
     {
-        TTextStream reader(path, TTextStream::kReader);
-        if (reader.ErrorCode() == kTextStreamReadFailed) {
+        SourceTextFile reader(path, SourceTextFile::kReader);
+        if (reader.ErrorCode() == kSourceTextReadFailed) {
             Error("File " + name + " " + T("Logform15", "can not be opened"));
             return false;
         }
         size = reader.FileSize();
-        if (reader.ErrorCode() == kTextStreamGood) {
+        if (reader.ErrorCode() == kSourceTextGood) {
             first = reader.ReadLine();
             if (!reader.AtEnd())
                 second = reader.ReadLine();
@@ -657,7 +657,7 @@ RunReport Run::Execute()
                      : o.intf;
     o.stampHex = in_.stamp.Hex();
     o.trace = in_.mode == RunMode::PostMortem && s.trace;
-    o.unitSections = in_.mode == RunMode::PostMortem || s.unitSections;
+    o.unitSections = s.unitSections;
     o.localRoutines = s.localRoutines;
     o.assembler = s.assembler;
     o.permitOptimization = s.permitOptimization;

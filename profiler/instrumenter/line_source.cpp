@@ -9,7 +9,7 @@
 
 namespace instrumenter {
 
-SourceInstrumenter::SourceInstrumenter(const InstrumentOptions& options, TIncFiler& files, ProcedureList* list,
+SourceInstrumenter::SourceInstrumenter(const InstrumentOptions& options, IncludeStack& files, ProcedureList* list,
                                        RunLog& log)
     : options_(options), files_(files), list_(list), log_(log)
 {

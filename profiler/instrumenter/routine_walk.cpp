@@ -21,7 +21,7 @@ bool FindClassType(std::string_view upper)
         const std::size_t p = upper.find("CLASS", from);
         if (p == std::string_view::npos)
             return false;
-        if (PassesWordTest(upper, p, 5, WordTest::T8)) {
+        if (PassesWordTest(upper, p, 5, WordTest::ClassType)) {
             std::string_view rest = upper.substr(p + 5);
             while (!rest.empty() && IsBlankChar(rest.front()))
                 rest.remove_prefix(1);
@@ -260,7 +260,7 @@ void SourceInstrumenter::WalkRoutines()
     while (TakeLine(line, include)) {
         if (CopiedAsIncludeOrType(line, include))
             continue;
-        if ((options_.unitSections || PostMortem()) &&
+        if (UnitSectionsTaken() &&
             (FindWord(upper_, "INITIALIZATION") != kNotFound || FindWord(upper_, "FINALIZATION") != kNotFound)) {
             ProcessUnitSections(line);
             CopyRest();

@@ -9,7 +9,7 @@
 // requires clauses, dispatch), unit_sections.cpp; cleaning.h holds the removal rules.
 #pragma once
 
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 #include "instrumenter/instrument_options.h"
 #include "instrumenter/procedure_list.h"
 #include "instrumenter/profiling_statements.h"
@@ -54,7 +54,7 @@ struct FileProcessorFindings {
 class SourceInstrumenter {
 public:
     // list is null in cleaning runs.
-    SourceInstrumenter(const InstrumentOptions& options, TIncFiler& files, ProcedureList* list, RunLog& log);
+    SourceInstrumenter(const InstrumentOptions& options, IncludeStack& files, ProcedureList* list, RunLog& log);
 
     // Processes one file: kFileDone, kFileUnchanged (the file is restored byte for byte),
     // kProgramWithoutUses (restored), kInsertedTextChanged (restored), or the rewrite
@@ -188,9 +188,11 @@ private:
     bool Profiling() const { return options_.mode == RunMode::Profiling; }
     bool Cleaning() const { return options_.mode == RunMode::Cleaning; }
     bool PostMortem() const { return options_.mode == RunMode::PostMortem; }
+    // A program can die in its initialization or finalization: post-mortem runs take them always.
+    bool UnitSectionsTaken() const { return options_.unitSections || PostMortem(); }
 
     InstrumentOptions options_;
-    TIncFiler& files_;
+    IncludeStack& files_;
     ProcedureList* list_;
     RunLog& log_;
     Scanner scanner_;

@@ -30,15 +30,15 @@ SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool back
         r.errorCode = kNotRegularFile;
         return r;
     }
-    r.reader = std::make_unique<TTextStream>(fileName, TTextStream::kReader);
-    if (r.reader->ErrorCode() != kTextStreamGood) {
+    r.reader = std::make_unique<SourceTextFile>(fileName, SourceTextFile::kReader);
+    if (r.reader->ErrorCode() != kSourceTextGood) {
         r.errorCode = r.reader->ErrorCode();
-        if (r.errorCode == kTextStreamReadFailed && ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (r.errorCode == kSourceTextReadFailed && ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             r.errorCode = kNotRegularFile; // replaced between the two looks
         r.reader.reset();
         return r;
     }
-    r.writer = std::make_unique<TTextStream>(fileName, TTextStream::kWriter);
+    r.writer = std::make_unique<SourceTextFile>(fileName, SourceTextFile::kWriter);
     r.writer->TakeFormatFrom(*r.reader);
     return r;
 }

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "instrumenter/run_log.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "platform/file_system.h"
 
 #include <memory>
@@ -27,8 +27,8 @@ inline constexpr int kNotRegularFile = 1009;
 enum class RewriteOutcome { Done, Unchanged, Failed };
 
 struct SourceRewrite {
-    std::unique_ptr<TTextStream> reader; // on the file itself
-    std::unique_ptr<TTextStream> writer; // collects the new text, same format as the reader
+    std::unique_ptr<SourceTextFile> reader; // on the file itself
+    std::unique_ptr<SourceTextFile> writer; // collects the new text, same format as the reader
     std::string fileName;
     std::string backupName;
     // The backup name already holds this file's original (made earlier for the same source file):
@@ -36,7 +36,7 @@ struct SourceRewrite {
     bool backupHeld = false;
     // Set by FinishRewrite when the file was rewritten and its backup kept (keepBackup).
     bool backupKept = false;
-    int errorCode = 0; // 0 good; kBackupExists; kNotRegularFile; kUtf16BigEndian; kTextStreamReadFailed
+    int errorCode = 0; // 0 good; kBackupExists; kNotRegularFile; kUtf16BigEndian; kSourceTextReadFailed
 
     bool Ok() const { return errorCode == 0; }
 };
@@ -47,7 +47,7 @@ std::string BackupName(const std::string& fileName);
 // held) logs "*** Error at renaming of NAME to NAME_SAV" and " --- Break" (names without
 // directories), counts an error and returns kBackupExists. A name that is not a regular file
 // gives kNotRegularFile, a UTF-16 big-endian file kUtf16BigEndian, an unreadable one
-// kTextStreamReadFailed.
+// kSourceTextReadFailed.
 SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld = false);
 
 // Settles the outcome. Done with a new text that differs: backup, overwrite in place, delete the

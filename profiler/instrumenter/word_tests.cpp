@@ -13,14 +13,14 @@ struct TestChars {
 
 // Indexed by WordTest - 1.
 constexpr TestChars kTests[] = {
-    {"", "{"},      // T1
-    {"", ";{"},     // T2
-    {"):;", ";{"},  // T3
-    {"=", "("},     // T4
-    {"(:;=}", "("}, // T5
-    {":;", "({"},   // T6
-    {"):;]", "),.;"}, // T7
-    {"=", "("},     // T8 (and the rest-of-line rules)
+    {"", "{"},      // SectionHead
+    {"", ";{"},     // UnitPart
+    {"):;", ";{"},  // Statement
+    {"=", "("},     // TypeBody
+    {"(:;=}", "("}, // MessageCall
+    {":;", "({"},   // CaseStart
+    {"):;]", "),.;"}, // End
+    {"=", "("},     // ClassType (and the rest-of-line rules)
 };
 
 bool InSet(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
@@ -41,26 +41,26 @@ struct KeywordRule {
 };
 
 constexpr KeywordRule kKeywords[] = {
-    {"USES", WordTest::T1, false},
-    {"IMPLEMENTATION", WordTest::T1, false},
-    {"INITIALIZATION", WordTest::T2, false},
-    {"FINALIZATION", WordTest::T2, false},
-    {"UNIT", WordTest::T3, false},
-    {"BEGIN", WordTest::T3, true},
-    {"TRY", WordTest::T3, true},
-    {"ASM", WordTest::T3, true},
-    {"APPLICATION.PROCESSMESSAGES", WordTest::T3, true},
-    {"APPLICATION.HANDLEMESSAGE", WordTest::T3, true},
-    {"RECORD", WordTest::T4, true},
-    {"OBJECT", WordTest::T4, true},
-    {"INTERFACE", WordTest::T4, true},
-    {"APPLICATION.MESSAGEBOX", WordTest::T5, true},
-    {"MESSAGEDLG", WordTest::T5, true},
-    {"MESSAGEDLGPOS", WordTest::T5, true},
-    {"MESSAGEDLGPOSHELP", WordTest::T5, true},
-    {"CASE", WordTest::T6, true},
-    {"END", WordTest::T7, true},
-    {"CLASS", WordTest::T8, false},
+    {"USES", WordTest::SectionHead, false},
+    {"IMPLEMENTATION", WordTest::SectionHead, false},
+    {"INITIALIZATION", WordTest::UnitPart, false},
+    {"FINALIZATION", WordTest::UnitPart, false},
+    {"UNIT", WordTest::Statement, false},
+    {"BEGIN", WordTest::Statement, true},
+    {"TRY", WordTest::Statement, true},
+    {"ASM", WordTest::Statement, true},
+    {"APPLICATION.PROCESSMESSAGES", WordTest::Statement, true},
+    {"APPLICATION.HANDLEMESSAGE", WordTest::Statement, true},
+    {"RECORD", WordTest::TypeBody, true},
+    {"OBJECT", WordTest::TypeBody, true},
+    {"INTERFACE", WordTest::TypeBody, true},
+    {"APPLICATION.MESSAGEBOX", WordTest::MessageCall, true},
+    {"MESSAGEDLG", WordTest::MessageCall, true},
+    {"MESSAGEDLGPOS", WordTest::MessageCall, true},
+    {"MESSAGEDLGPOSHELP", WordTest::MessageCall, true},
+    {"CASE", WordTest::CaseStart, true},
+    {"END", WordTest::End, true},
+    {"CLASS", WordTest::ClassType, false},
 };
 
 const KeywordRule* RuleOf(std::string_view keyword)
@@ -103,7 +103,7 @@ bool PassesWordTest(std::string_view s, std::size_t pos, std::size_t len, WordTe
     if (after >= s.size())
         return true;
     const char a = s[after];
-    if (test != WordTest::T8)
+    if (test != WordTest::ClassType)
         return IsBlankChar(a) || InSet(a, t.after);
     // CLASS: a class type, not a forward declaration nor a class method or operator.
     if (a == '(')
@@ -125,7 +125,7 @@ bool PassesWordTest(std::string_view s, std::size_t pos, std::size_t len, WordTe
 WordTest TestOfKeyword(std::string_view keyword)
 {
     const KeywordRule* r = RuleOf(keyword);
-    return r ? r->test : WordTest::T1;
+    return r ? r->test : WordTest::SectionHead;
 }
 
 bool UsesIdentifierSearch(std::string_view keyword)
@@ -139,7 +139,7 @@ std::size_t FindKeyword(std::string_view s, std::string_view keyword, std::size_
     if (from > s.size() || keyword.empty())
         return kNotFound;
     const KeywordRule* rule = RuleOf(keyword);
-    const WordTest test = rule ? rule->test : WordTest::T1;
+    const WordTest test = rule ? rule->test : WordTest::SectionHead;
     if (!rule || !rule->identifierSearch) {
         // Every occurrence is tried: "TMYCLASS = CLASS(TOBJECT)" holds CLASS twice.
         for (std::size_t p = s.find(keyword, from); p != kNotFound; p = s.find(keyword, p + 1)) {

@@ -2,18 +2,18 @@
 // around it pass its test ("blank" is any character of code 32 or lower; the start and the end of
 // the line always pass):
 //
-//   test  before may be                 after may be             keywords
-//   T1    blank                         blank {                  USES IMPLEMENTATION
-//   T2    blank                         blank ; {                INITIALIZATION FINALIZATION
-//   T3    blank ) : ;                   blank ; {                UNIT BEGIN TRY ASM
+//   test         before may be          after may be             keywords
+//   SectionHead  blank                  blank {                  USES IMPLEMENTATION
+//   UnitPart     blank                  blank ; {                INITIALIZATION FINALIZATION
+//   Statement    blank ) : ;            blank ; {                UNIT BEGIN TRY ASM
 //                                                                APPLICATION.PROCESSMESSAGES
 //                                                                APPLICATION.HANDLEMESSAGE
-//   T4    blank =                       blank (                  RECORD OBJECT INTERFACE
-//   T5    blank ( : ; = }               blank (                  APPLICATION.MESSAGEBOX MESSAGEDLG
+//   TypeBody     blank =                blank (                  RECORD OBJECT INTERFACE
+//   MessageCall  blank ( : ; = }        blank (                  APPLICATION.MESSAGEBOX MESSAGEDLG
 //                                                                MESSAGEDLGPOS MESSAGEDLGPOSHELP
-//   T6    blank : ;                     blank ( {                CASE
-//   T7    blank ) : ; ]                 blank ) , . ;            END
-//   T8    blank =                       blank ( + rest rules     CLASS
+//   CaseStart    blank : ;              blank ( {                CASE
+//   End          blank ) : ; ]          blank ) , . ;            END
+//   ClassType    blank =                blank ( + rest rules     CLASS
 //
 // All positions are 0-based; npos means not found.
 #pragma once
@@ -25,13 +25,15 @@ namespace instrumenter {
 
 inline constexpr std::size_t kNotFound = std::string_view::npos;
 
-enum class WordTest { T1 = 1, T2, T3, T4, T5, T6, T7, T8 };
+// Named by the words that use them; the first is 1 (the table in word_tests.cpp is indexed by
+// test - 1).
+enum class WordTest { SectionHead = 1, UnitPart, Statement, TypeBody, MessageCall, CaseStart, End, ClassType };
 
-// Whether the word of length len at pos in upperLine passes the test (for T8 including the rules
+// Whether the word of length len at pos in upperLine passes the test (for ClassType including the rules
 // on the rest of the line: no ";" right after, no FUNCTION/PROCEDURE/CONSTRUCTOR/OPERATOR).
 bool PassesWordTest(std::string_view upperLine, std::size_t pos, std::size_t len, WordTest test);
 
-// The test a keyword uses (T1 for an unknown word).
+// The test a keyword uses (SectionHead for an unknown word).
 WordTest TestOfKeyword(std::string_view keyword);
 // Whether a keyword is found by identifier search (occurrences next to a letter or "_" are
 // skipped): BEGIN END CASE TRY ASM RECORD OBJECT INTERFACE and the APPLICATION / MESSAGEDLG names.

@@ -220,7 +220,7 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
                 continue;
             int value = 0;
             if (o.optionFileKind == OptionFileKind::Dproj) {
-                const TOption* row = FindSwitchByLetter(letter);
+                const CompilerSwitch* row = FindSwitchByLetter(letter);
                 if (row && row->dprojName) {
                     value = letter == 'A'
                                 ? dproj.ReadInt(kDprojSection, row->dprojName, configKind, o.userConfig, 0)

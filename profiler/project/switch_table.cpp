@@ -4,7 +4,7 @@
 
 namespace project {
 
-const std::array<TOption, 20> SwitchTable = {{
+const std::array<CompilerSwitch, 20> SwitchTable = {{
     {"ALIGN", "ALIGNMENT", 1, 'A'},
     {"ASSERTIONS", "ASSERTIONSATRUNTIME", 1, 'C'},
     {"BOOLEVAL", "FULLBOOLEANEVALUATIONS", 0, 'B'},
@@ -27,20 +27,20 @@ const std::array<TOption, 20> SwitchTable = {{
     {"VARSTRINGCHECKS", "STRICTVARSTRINGS", 1, 'V'},
 }};
 
-const TOption* FindSwitchByLetter(char letter)
+const CompilerSwitch* FindSwitchByLetter(char letter)
 {
-    for (const TOption& row : SwitchTable) {
+    for (const CompilerSwitch& row : SwitchTable) {
         if (row.letter == letter)
             return &row;
     }
     return nullptr;
 }
 
-const TOption* FindSwitchByDirective(const char* name)
+const CompilerSwitch* FindSwitchByDirective(const char* name)
 {
     if (!name)
         return nullptr;
-    for (const TOption& row : SwitchTable) {
+    for (const CompilerSwitch& row : SwitchTable) {
         if (strcasecmp(row.directive, name) == 0)
             return &row;
     }

@@ -7,7 +7,7 @@
 
 namespace project {
 
-struct TOption {
+struct CompilerSwitch {
     const char* directive; // "ALIGN", as written in {$ALIGN ON}
     const char* dprojName; // "ALIGNMENT" for <DCC_Alignment>; nullptr when a .dproj has none
     int defaultValue;      // 0 off, 1 on
@@ -15,12 +15,12 @@ struct TOption {
 };
 
 // Rows 1..20 are SwitchTable[0..19].
-extern const std::array<TOption, 20> SwitchTable;
+extern const std::array<CompilerSwitch, 20> SwitchTable;
 
 // The row for a switch letter (upper case), or nullptr when the letter has no row.
-const TOption* FindSwitchByLetter(char letter);
+const CompilerSwitch* FindSwitchByLetter(char letter);
 
 // The row for a long directive name (case-insensitive), or nullptr.
-const TOption* FindSwitchByDirective(const char* name);
+const CompilerSwitch* FindSwitchByDirective(const char* name);
 
 } // namespace project

@@ -8,13 +8,13 @@
 
 namespace viewer {
 
-void PrepareCallGraphIndex(ViewerModel& m)
+void PrepareCallGraphIndex(ViewerSession& m)
 {
-    std::fill(m.ProcIndex.begin(), m.ProcIndex.end(), -1);
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const int32_t p = m.Rec(i).ProcNumber;
-        if (p >= 0 && size_t(p) < m.ProcIndex.size())
-            m.ProcIndex[size_t(p)] = i;
+    std::fill(m.Run.ProcIndex.begin(), m.Run.ProcIndex.end(), -1);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        const int32_t p = m.Run.Rec(i).ProcNumber;
+        if (p >= 0 && size_t(p) < m.Run.ProcIndex.size())
+            m.Run.ProcIndex[size_t(p)] = i;
     }
     auto map = [&](std::array<CallGraphEntry, kCallGraphEntries>& entries, int count) {
         for (int e = 0; e < count; ++e) {
@@ -26,12 +26,12 @@ void PrepareCallGraphIndex(ViewerModel& m)
                 continue;
             }
             const int32_t idx =
-                entry.Ref >= 0 && size_t(entry.Ref) < m.ProcIndex.size() ? m.ProcIndex[size_t(entry.Ref)] : -1;
+                entry.Ref >= 0 && size_t(entry.Ref) < m.Run.ProcIndex.size() ? m.Run.ProcIndex[size_t(entry.Ref)] : -1;
             entry.Ref = idx == -1 ? kUnknownProcedure : idx;
         }
     };
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        MethodRecord& r = m.Run.Rec(i);
         map(r.Callers, r.CallerCount);
         map(r.Callees, r.CalleeCount);
     }
@@ -54,16 +54,16 @@ int CallGraphSlot(int n, int i)
 
 namespace {
 
-bool ValidRecord(const ViewerModel& m, int r)
+bool ValidRecord(const ViewerSession& m, int r)
 {
-    return (r >= 1 && r <= m.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
+    return (r >= 1 && r <= m.Run.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
 }
 
 } // namespace
 
 bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_, unit, cls, method);
+    const int r = FindMethodRecord(m_.Run, unit, cls, method);
     if (r == 0)
         return false;
     Show(r);
@@ -85,13 +85,13 @@ void CallGraphNavigator::PrepareGraph(int record)
         b.Style = kBoxOtherCaller;
     for (auto& b : view_.Callees)
         b.Style = kBoxOtherCallee;
-    const MethodRecord& r = m_.Rec(record);
-    view_.MiddleRow[0] = m_.RunField;
+    const MethodRecord& r = m_.Run.Rec(record);
+    view_.MiddleRow[0] = m_.Texts.RunField;
     const ValueFormat f = m_.Format();
     for (int c = kColUnit; c < kFullColumns; ++c)
         view_.MiddleRow[size_t(c)] = RecordCellText(r, GridCol(c), f);
     view_.Recursive = r.Recursive != 0;
-    view_.TimeLabel = m_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
+    view_.TimeLabel = m_.Run.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
 }
 
 void CallGraphNavigator::SetCallers(int record)
@@ -99,7 +99,7 @@ void CallGraphNavigator::SetCallers(int record)
     view_.CurrentRecord = record;
     back_.Push(record);
     backEnabled_ = back_.Count() >= 2;
-    const MethodRecord& r = m_.Rec(record);
+    const MethodRecord& r = m_.Run.Rec(record);
     const ValueFormat f = m_.Format();
     auto fill = [&](const std::array<CallGraphEntry, kCallGraphEntries>& entries, int n,
                     std::array<CallGraphBox, kCallGraphSlots>& boxes, bool& connector, std::string& others,
@@ -112,7 +112,7 @@ void CallGraphNavigator::SetCallers(int record)
             if (i <= 14) {
                 CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
                 const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
-                const MethodRecord& d = m_.Rec(ref);
+                const MethodRecord& d = m_.Run.Rec(ref);
                 box.Visible = true;
                 box.Unit = d.Unit;
                 box.Class = d.Class;
@@ -128,7 +128,7 @@ void CallGraphNavigator::SetCallers(int record)
                 others += CallText("OtherProcs", "other procedures with");
                 others += ' ';
                 others += FormatTime(double(e.Time), f);
-                if (m_.CyclesMode) {
+                if (m_.Run.CyclesMode) {
                     others += ' ';
                     others += CallText("Cycles", "Cycles");
                 }
@@ -164,13 +164,13 @@ void CallGraphNavigator::ResetHistory()
     nextEnabled_ = false;
 }
 
-CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int windowHeight,
+CriticalPath CriticalPathOf(const ViewerSession& m, int a, int left, int top, int windowHeight,
                                     int windowWidth)
 {
     CriticalPath p;
     if (a == 0 || !ValidRecord(m, a))
         return p;
-    const int n = m.Rec(a).CalleeCount;
+    const int n = m.Run.Rec(a).CalleeCount;
     if (n == 0)
         return p;
     p.Visible = true;
@@ -178,11 +178,11 @@ CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int 
     int i = 1;
     int d = n;
     while (d > 0 && i < 10) {
-        a = m.Rec(a).Callees[0].Ref;
+        a = m.Run.Rec(a).Callees[0].Ref;
         if (!ValidRecord(m, a))
             a = kUnknownProcedure;
         p.Boxes.push_back(a);
-        d = m.Rec(a).CalleeCount;
+        d = m.Run.Rec(a).CalleeCount;
         if (d > 0)
             ++i;
     }

@@ -2,7 +2,7 @@
 // of one method's graph, the Back/Next navigation, and the critical path below a method.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <array>
 #include <string>
@@ -13,7 +13,7 @@ namespace viewer {
 // Load-pipeline step: ProcIndex from the records' procedure numbers, and every caller and callee
 // Ref turned from a procedure number into a record index (64002 when not in this run; 64003
 // stays; the rest entry gets 1).
-void PrepareCallGraphIndex(ViewerModel& m);
+void PrepareCallGraphIndex(ViewerSession& m);
 
 // A last-in-first-out list of integers.
 class IntStack {
@@ -63,7 +63,7 @@ int CallGraphSlot(int n, int i);
 // The call-graph window's state: the graph shown and the Back/Next stacks.
 class CallGraphNavigator {
 public:
-    explicit CallGraphNavigator(const ViewerModel& m) : m_(m) {}
+    explicit CallGraphNavigator(const ViewerSession& m) : m_(m) {}
     // A method chosen in a result grid (unit, class, method texts); false when none matches.
     bool ShowMethod(const std::string& unit, const std::string& cls, const std::string& method);
     // PrepareGraph + SetCallers for a record.
@@ -80,7 +80,7 @@ private:
     void PrepareGraph(int record);
     void SetCallers(int record);
 
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     CallGraphView view_;
     IntStack back_;
     IntStack forward_;
@@ -116,7 +116,7 @@ struct CriticalPath {
     int Left = 0, Top = 0;
 };
 // windowHeight: the window height recorded at creation; windowWidth: its width.
-CriticalPath CriticalPathOf(const ViewerModel& m, int a, int left, int top, int windowHeight = 646,
+CriticalPath CriticalPathOf(const ViewerSession& m, int a, int left, int top, int windowHeight = 646,
                                     int windowWidth = 154);
 
 } // namespace viewer

@@ -1,5 +1,7 @@
 #include "viewer/context_exports.h"
 
+#include "platform/version.h"
+
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -93,7 +95,7 @@ std::string SpeedscopeFile(const std::vector<ContextRun>& runs, const RoutineNam
     j.BeginObject();
     j.Key("$schema").String("https://www.speedscope.app/file-format-schema.json");
     j.Key("name").String(title);
-    j.Key("exporter").String("tempograf");
+    j.Key("exporter").String(std::string("tempograf ") + platform::kVersionText);
     j.Key("activeProfileIndex").Int(0);
     j.Key("shared").BeginObject();
     j.Key("frames").BeginArray();

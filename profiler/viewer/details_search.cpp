@@ -4,9 +4,9 @@
 
 namespace viewer {
 
-int SearchDetails(const ViewerModel& m, GridViewport& view, int column, const std::string& text, SearchKey key)
+int SearchDetails(const ViewerSession& m, GridViewport& view, int column, const std::string& text, SearchKey key)
 {
-    const GridModel& g = m.Grids[kPageDetails];
+    const GridModel& g = m.Tables.Grids[kPageDetails];
     const int lastTop = std::max(1, g.RowCount() - view.Visible);
     switch (key) {
     case SearchKey::PageUp: view.Top = std::max(1, view.Top - view.Visible + 1); return 0;
@@ -25,7 +25,7 @@ int SearchDetails(const ViewerModel& m, GridViewport& view, int column, const st
         start = view.Selected < 0 ? 1 : view.Selected;
     }
     const std::string wanted = UpperCase(text);
-    for (int row = std::max(start, 1); row <= m.MethodCount; ++row) {
+    for (int row = std::max(start, 1); row <= m.Run.MethodCount; ++row) {
         const std::string cell = UpperCase(g.Cell(column, row));
         if (cell.compare(0, wanted.size(), wanted) == 0) {
             if (row < view.Top || row >= view.Top + view.Visible)

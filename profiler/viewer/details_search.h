@@ -2,7 +2,7 @@
 // of the search edits. The window owns where the grid stands; the search takes and returns it.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 
@@ -22,6 +22,6 @@ struct GridViewport {
 // begins with `text` (without regard to case), from the selected row (F3: the row after it when
 // it is visible). Found: the row is selected and scrolled into view; returns it. Not found: the
 // selection is cleared (kept for F3); returns 0. The page keys only scroll (no search).
-int SearchDetails(const ViewerModel& m, GridViewport& view, int column, const std::string& text, SearchKey key);
+int SearchDetails(const ViewerSession& m, GridViewport& view, int column, const std::string& text, SearchKey key);
 
 } // namespace viewer

@@ -47,10 +47,10 @@ double KeyOf(const MethodRecord& r, int which)
     }
 }
 
-void Refill(ViewerModel& m, bool largestFirst)
+void Refill(ViewerSession& m, bool largestFirst)
 {
-    const int n = m.MethodCount;
-    std::vector<int32_t>& shown = m.DetailsRows;
+    const int n = m.Run.MethodCount;
+    std::vector<int32_t>& shown = m.Tables.DetailsRows;
     if (int(shown.size()) == n + 1) {
         // Every record's row is there: the rows move to their new places, their texts are not
         // made again.
@@ -60,19 +60,19 @@ void Refill(ViewerModel& m, bool largestFirst)
         std::vector<int32_t> source(size_t(n) + 1, 0);
         for (int p = 1; p <= n; ++p) {
             const int pos = largestFirst ? n - p + 1 : p;
-            const int row = m.Reversed ? n - p + 1 : p;
-            const int32_t r = m.DisplayOrder[size_t(pos)];
+            const int row = m.Options.Reversed ? n - p + 1 : p;
+            const int32_t r = m.Tables.DisplayOrder[size_t(pos)];
             source[size_t(row)] = rowOf[size_t(r)];
             shown[size_t(row)] = r;
         }
-        m.Grids[kPageDetails].PermuteRows(source);
+        m.Tables.Grids[kPageDetails].PermuteRows(source);
         return;
     }
     const ValueFormat f = m.Format();
     for (int p = 1; p <= n; ++p) {
         const int pos = largestFirst ? n - p + 1 : p;
-        const int row = m.Reversed ? n - p + 1 : p;
-        FillDetailsRow(m, row, m.DisplayOrder[size_t(pos)], f);
+        const int row = m.Options.Reversed ? n - p + 1 : p;
+        FillDetailsRow(m, row, m.Tables.DisplayOrder[size_t(pos)], f);
     }
 }
 
@@ -86,13 +86,13 @@ struct SortKey {
 
 // Rank of each record's upper-case class or method name (equal texts, equal ranks), so that
 // comparing ranks orders exactly as comparing the upper-case texts.
-std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
+std::vector<int32_t> TextRanks(const ViewerSession& m, GridCol col)
 {
-    const int n = m.MethodCount;
+    const int n = m.Run.MethodCount;
     std::vector<std::string> upper(size_t(n) + 1);
     std::vector<int32_t> byText(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Rec(i);
+        const MethodRecord& r = m.Run.Rec(i);
         upper[size_t(i)] = UpperCase(col == kColClass ? r.Class : r.Method);
         byText[size_t(i - 1)] = i;
     }
@@ -109,23 +109,23 @@ std::vector<int32_t> TextRanks(const ViewerModel& m, GridCol col)
 
 } // namespace
 
-void SortDetails(ViewerModel& m, DetailsSort code)
+void SortDetails(ViewerSession& m, DetailsSort code)
 {
-    const int n = m.MethodCount;
+    const int n = m.Run.MethodCount;
     if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
         m.ResetDisplayOrder();
         if (code != kSortUnit && n >= 2) {
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
-            ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+            ShellSort(m.Tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
             });
         }
         Refill(m, false);
-        m.SortCode = code;
+        m.Options.SortCode = code;
         return;
     }
     const NumericSort* sort = nullptr;
@@ -137,10 +137,10 @@ void SortDetails(ViewerModel& m, DetailsSort code)
     m.ResetDisplayOrder();
     std::vector<SortKey> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Rec(i);
+        const MethodRecord& r = m.Run.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    ShellSort(m.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+    ShellSort(m.Tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)
@@ -150,16 +150,16 @@ void SortDetails(ViewerModel& m, DetailsSort code)
         return x.position < y.position;
     });
     Refill(m, true);
-    m.SortCode = code;
+    m.Options.SortCode = code;
 }
 
-void HeaderClick(ViewerModel& m, int column)
+void HeaderClick(ViewerSession& m, int column)
 {
     if (column < kColUnit || column > kColPercentChild)
         return;
     const DetailsSort code = SortOfColumn(column);
-    if (code == m.SortCode)
-        m.Reversed = !m.Reversed;
+    if (code == m.Options.SortCode)
+        m.Options.Reversed = !m.Options.Reversed;
     SortDetails(m, code);
 }
 

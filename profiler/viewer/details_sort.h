@@ -2,16 +2,16 @@
 // (DetailsSort). The model's SortCode says which sort produced the current row order.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 
 namespace viewer {
 
 // Sorts with `code` and refills the Details rows (Reversed fills them from the bottom up).
-void SortDetails(ViewerModel& m, DetailsSort code);
+void SortDetails(ViewerSession& m, DetailsSort code);
 // A click on the header of Details column 1..14: the same column again toggles Reversed first.
-void HeaderClick(ViewerModel& m, int column);
+void HeaderClick(ViewerSession& m, int column);
 
 // The sort of a column name as the command line writes it ("unit", "calls", "av-rt-child",
 // "change", ...); kSortNone when unknown.

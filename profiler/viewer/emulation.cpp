@@ -11,21 +11,21 @@ double EmulationFactor(double otherIndex, double localIndex)
     return 0;
 }
 
-void ApplyEmulation(ViewerModel& m)
+void ApplyEmulation(ViewerSession& m)
 {
-    if (m.EmulatedMHz != 0)
-        m.ClockMHz = m.EmulatedMHz;
-    if (m.EmulationFactor != 0) {
-        m.TotalRuntime = 0;
+    if (m.Options.EmulatedMHz != 0)
+        m.Run.ClockMHz = m.Options.EmulatedMHz;
+    if (m.Options.EmulationFactor != 0) {
+        m.Run.TotalRuntime = 0;
         const auto scale = [&](Runtimes& t) {
             for (double* v : {&t.Sum, &t.Avg, &t.Min, &t.Max})
-                *v = std::nearbyint(*v * m.EmulationFactor);
+                *v = std::nearbyint(*v * m.Options.EmulationFactor);
         };
-        for (int i = 1; i <= m.MethodCount; ++i) {
-            MethodRecord& r = m.Rec(i);
+        for (int i = 1; i <= m.Run.MethodCount; ++i) {
+            MethodRecord& r = m.Run.Rec(i);
             scale(r.Own);
             scale(r.Child);
-            m.TotalRuntime += int64_t(r.Own.Sum);
+            m.Run.TotalRuntime += int64_t(r.Own.Sum);
         }
     }
 }

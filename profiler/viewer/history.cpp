@@ -46,11 +46,11 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
     return name + extension;
 }
 
-int SaveHistory(const ViewerModel& m, const std::string& path, bool replace)
+int SaveHistory(const ViewerSession& m, const std::string& path, bool replace)
 {
     std::string text;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        const MethodRecord& r = m.Run.Rec(i);
         text += r.Unit + "," + r.Class + "," + r.Method + "," + std::to_string(r.Calls) + "," +
                 std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
@@ -64,10 +64,10 @@ int SaveHistory(const ViewerModel& m, const std::string& path, bool replace)
     return 0;
 }
 
-int ReadHistory(ViewerModel& m)
+int ReadHistory(ViewerSession& m)
 {
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        MethodRecord& r = m.Run.Rec(i);
         r.HistCalls = r.Calls;
         r.HistRTSum = r.RTSum;
         r.HistRTSumChild = r.RTSumChild;
@@ -75,15 +75,15 @@ int ReadHistory(ViewerModel& m)
         r.AvgChangeChild = 0;
         r.InHistory = 0;
     }
-    m.HistoryTotalRuntime = 0;
-    platform::Utf8LineFile in(m.HistoryFileName, false, false);
+    m.Run.HistoryTotalRuntime = 0;
+    platform::Utf8LineFile in(m.Options.HistoryFileName, false, false);
     if (in.GetStatus() != platform::Utf8LineFile::kGood)
         return kLoadFileAccess;
     // The first record of each name, as a front-to-back search would find it.
     std::unordered_map<std::string, int> index;
-    index.reserve(size_t(m.MethodCount) * 2);
-    for (int i = m.MethodCount; i >= 1; --i) {
-        const MethodRecord& r = m.Rec(i);
+    index.reserve(size_t(m.Run.MethodCount) * 2);
+    for (int i = m.Run.MethodCount; i >= 1; --i) {
+        const MethodRecord& r = m.Run.Rec(i);
         index[Key(r.Unit, r.Class, r.Method)] = i;
     }
     while (!in.AtEnd()) {
@@ -101,28 +101,28 @@ int ReadHistory(ViewerModel& m)
         int64_t calls = 0, sum = 0, sumChild = 0;
         if (!ParseInt64(fields[3], calls) || !ParseInt64(fields[4], sum) || !ParseInt64(fields[5], sumChild))
             return kLoadHistory;
-        m.HistoryTotalRuntime += sum;
+        m.Run.HistoryTotalRuntime += sum;
         const auto it = index.find(Key(std::string(fields[0]), std::string(fields[1]), std::string(fields[2])));
         if (it == index.end())
             continue;
-        MethodRecord& r = m.Rec(it->second);
+        MethodRecord& r = m.Run.Rec(it->second);
         r.HistRTSum = sum;
         r.HistCalls = calls;
         r.HistRTSumChild = sumChild;
         r.InHistory = 1;
     }
-    m.HistoryLoaded = true;
+    m.Run.HistoryLoaded = true;
     CompareWithHistory(m);
     return 0;
 }
 
-void CompareWithHistory(ViewerModel& m)
+void CompareWithHistory(ViewerSession& m)
 {
-    double limit = double(m.TotalRuntime) / 100.0;
+    double limit = double(m.Run.TotalRuntime) / 100.0;
     if (limit == 0)
         limit = 1;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        MethodRecord& r = m.Run.Rec(i);
         r.ChangeMark = 2;
         r.ChangeMarkChild = 2;
         // A history line without calls gives no average to compare with.
@@ -146,19 +146,19 @@ void CompareWithHistory(ViewerModel& m)
     }
 }
 
-HistoryPopup HistoryPopupTexts(const ViewerModel& m, const GridModel& grid, int row)
+HistoryPopup HistoryPopupTexts(const ViewerSession& m, const GridModel& grid, int row)
 {
     HistoryPopup p;
-    if (grid.Cell(kColRun, row).empty() || m.MethodCount == 0)
+    if (grid.Cell(kColRun, row).empty() || m.Run.MethodCount == 0)
         return p;
     p.Visible = true;
     p.Own = "---";
     p.Child = "---";
-    const int r = FindMethodRecord(m, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
+    const int r = FindMethodRecord(m.Run, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
     if (r == 0) {
         p.Own = p.Child = "???";
-    } else if (m.Rec(r).InHistory && m.Rec(r).HistCalls != 0) {
-        const MethodRecord& d = m.Rec(r);
+    } else if (m.Run.Rec(r).InHistory && m.Run.Rec(r).HistCalls != 0) {
+        const MethodRecord& d = m.Run.Rec(r);
         const ValueFormat f = m.Format();
         p.Own = FormatTime(double(d.HistRTSum) / double(d.HistCalls), f);
         p.Child = FormatTime(double(d.HistRTSumChild) / double(d.HistCalls), f);

@@ -2,7 +2,7 @@
 // runtime sum,runtime sum incl. child" in cycles; and the comparison of a new run with one.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 
@@ -13,11 +13,11 @@ namespace viewer {
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 
 // Writes records 1..MethodCount. 0 success, -1 when the file cannot be written.
-int SaveHistory(const ViewerModel& m, const std::string& path, bool replace = false);
+int SaveHistory(const ViewerSession& m, const std::string& path, bool replace = false);
 // Reads HistoryFileName into the Hist* fields and compares. 0 success, kLoadHistory (-3) for a
 // malformed line, kLoadFileAccess when the file cannot be read.
-int ReadHistory(ViewerModel& m);
-void CompareWithHistory(ViewerModel& m);
+int ReadHistory(ViewerSession& m);
+void CompareWithHistory(ViewerSession& m);
 
 // What the history pop-up shows for a grid row: the history run's average own runtime and average
 // incl. child ("---" without a history line, "???" when the row names no loaded method).
@@ -26,6 +26,6 @@ struct HistoryPopup {
     std::string Own;
     std::string Child;
 };
-HistoryPopup HistoryPopupTexts(const ViewerModel& m, const GridModel& grid, int row);
+HistoryPopup HistoryPopupTexts(const ViewerSession& m, const GridModel& grid, int row);
 
 } // namespace viewer

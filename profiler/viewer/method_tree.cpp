@@ -8,32 +8,32 @@ namespace viewer {
 
 namespace {
 
-int FirstRecord(TreeSource source, const ViewerModel& m)
+int FirstRecord(TreeSource source, const ViewerSession& m)
 {
-    return source == TreeSource::Measured ? 1 : m.MethodCount + 1;
+    return source == TreeSource::Measured ? 1 : m.Run.MethodCount + 1;
 }
 
-int LastRecord(TreeSource source, const ViewerModel& m)
+int LastRecord(TreeSource source, const ViewerSession& m)
 {
-    return source == TreeSource::Measured ? m.MethodCount : m.MethodCount + m.NeverCalledShown();
+    return source == TreeSource::Measured ? m.Run.MethodCount : m.Run.MethodCount + m.Run.NeverCalledShown();
 }
 
-int RecordAt(TreeSource source, const ViewerModel& m, int i)
+int RecordAt(TreeSource source, const ViewerSession& m, int i)
 {
-    if (source == TreeSource::Measured && i < int(m.DisplayOrder.size()) && m.DisplayOrder[size_t(i)] > 0)
-        return m.DisplayOrder[size_t(i)];
+    if (source == TreeSource::Measured && i < int(m.Tables.DisplayOrder.size()) && m.Tables.DisplayOrder[size_t(i)] > 0)
+        return m.Tables.DisplayOrder[size_t(i)];
     return i;
 }
 
 } // namespace
 
-std::vector<std::string> TreeUnits(const ViewerModel& m, TreeSource source)
+std::vector<std::string> TreeUnits(const ViewerSession& m, TreeSource source)
 {
     std::vector<std::string> units;
     std::string last;
     bool first = true;
     for (int i = FirstRecord(source, m); i <= LastRecord(source, m); ++i) {
-        const MethodRecord& r = m.Rec(RecordAt(source, m, i));
+        const MethodRecord& r = m.Run.Rec(RecordAt(source, m, i));
         std::string upper = UpperCase(r.Unit);
         if (first || upper != last) {
             units.push_back(r.Unit);
@@ -44,19 +44,19 @@ std::vector<std::string> TreeUnits(const ViewerModel& m, TreeSource source)
     return units;
 }
 
-std::vector<TreeNode> TreeChildren(const ViewerModel& m, TreeSource source, const std::string& unit)
+std::vector<TreeNode> TreeChildren(const ViewerSession& m, TreeSource source, const std::string& unit)
 {
     std::vector<TreeNode> nodes;
     const std::string wanted = UpperCase(unit);
     const int last = LastRecord(source, m);
     int i = FirstRecord(source, m);
-    while (i <= last && UpperCase(m.Rec(i).Unit) != wanted)
+    while (i <= last && UpperCase(m.Run.Rec(i).Unit) != wanted)
         ++i;
     std::string lastClass;
     bool haveClass = false;
     TreeNode* current = nullptr;
-    for (; i <= last && UpperCase(m.Rec(i).Unit) == wanted; ++i) {
-        const MethodRecord& r = m.Rec(i);
+    for (; i <= last && UpperCase(m.Run.Rec(i).Unit) == wanted; ++i) {
+        const MethodRecord& r = m.Run.Rec(i);
         const std::string cls = UpperCase(r.Class);
         if (!haveClass || cls != lastClass) {
             lastClass = cls;
@@ -78,15 +78,15 @@ std::vector<TreeNode> TreeChildren(const ViewerModel& m, TreeSource source, cons
     return nodes;
 }
 
-int TreeNodeRow(const ViewerModel& m, const std::string& unit, const std::string& cls, const std::string& method)
+int TreeNodeRow(const ViewerSession& m, const std::string& unit, const std::string& cls, const std::string& method)
 {
     GridViewport view;
     view.Selected = 1;
-    view.Visible = m.Grids[kPageDetails].RowCount();
+    view.Visible = m.Tables.Grids[kPageDetails].RowCount();
     int row = SearchDetails(m, view, kColUnit, unit, SearchKey::Other);
     if (row <= 0)
         return -1;
-    const GridModel& g = m.Grids[kPageDetails];
+    const GridModel& g = m.Tables.Grids[kPageDetails];
     if (!cls.empty() && UpperCase(g.Cell(kColClass, row)) != UpperCase(cls)) {
         row = SearchDetails(m, view, kColClass, cls, SearchKey::Other);
         if (row <= 0)

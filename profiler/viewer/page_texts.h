@@ -1,7 +1,7 @@
 // What each viewer page shows besides its grid: tab caption, explanation label and bar chart.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <string>
 

@@ -93,58 +93,58 @@ std::string UndefinedMessage()
     return text;
 }
 
-void Fail(ViewerModel& m, LoadCode code)
+void Fail(ViewerSession& m, LoadCode code)
 {
-    m.Status = LoadFailureStatus(code);
+    m.Texts.Status = LoadFailureStatus(code);
     if (code != kLoad64Bit) {
-        m.FirstRun = 1;
-        m.LastRun = 1;
+        m.Run.FirstRun = 1;
+        m.Run.LastRun = 1;
     }
 }
 
 // "Error at file access" alone leaves the user guessing: the file and the reason go beside it.
-void FileProblem(ViewerModel& m, const std::string& path, const std::string& why)
+void FileProblem(ViewerSession& m, const std::string& path, const std::string& why)
 {
-    m.Messages.push_back(path + ": " + why);
+    m.Texts.Messages.push_back(path + ": " + why);
 }
 
-void ShowFileAccessError(ViewerModel& m)
+void ShowFileAccessError(ViewerSession& m)
 {
-    GridModel& g = m.Grids[kPageDetails];
+    GridModel& g = m.Tables.Grids[kPageDetails];
     g.SetCell(kColUnit, 1, "Error");
     g.SetCell(kColClass, 1, "at file");
     g.SetCell(kColMethod, 1, "access");
 }
 
 // Step 1 of the pipeline: forget the previous run's texts, marks and values.
-void ResetForLoad(ViewerModel& m, int32_t run, bool firstLoad)
+void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
 {
-    m.RunEditText = std::to_string(run);
-    m.ThreadsSeen = false;
-    m.StampMismatch = false;
-    m.StampWarningDue = false;
+    m.Texts.RunEditText = std::to_string(run);
+    m.Run.ThreadsSeen = false;
+    m.Run.StampMismatch = false;
+    m.Texts.StampWarningDue = false;
     if (firstLoad) {
-        m.ThreadsWarned = false;
-        m.StampWarned = false;
+        m.Texts.ThreadsWarned = false;
+        m.Texts.StampWarned = false;
     }
-    m.HistoryLoaded = false;
-    m.Quality = RunQuality();
-    m.Messages.clear();
-    m.Status = " Loading";
-    m.TotalRuntime = 0;
-    GridModel& details = m.Grids[kPageDetails];
+    m.Run.HistoryLoaded = false;
+    m.Run.Quality = RunQuality();
+    m.Texts.Messages.clear();
+    m.Texts.Status = " Loading";
+    m.Run.TotalRuntime = 0;
+    GridModel& details = m.Tables.Grids[kPageDetails];
     for (int c : {kColMethod, kColAvgRT, kColAvgRTChild})
         details.ClearMarksOfColumn(c);
     details.ClearAll();
-    m.DetailsRows.clear();
-    const int rows = std::min(details.RowCount() - 1, int(m.MethodTable.size()) - 1);
+    m.Tables.DetailsRows.clear();
+    const int rows = std::min(details.RowCount() - 1, int(m.Run.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
-        ClearFigures(m.Rec(i));
+        ClearFigures(m.Run.Rec(i));
     ClearSmallTables(m);
 }
 
 // B: finds the run's header line; returns kLoadOk or a failure code.
-LoadCode ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBack)
+LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool goingBack)
 {
     int64_t want = run;
     int64_t seen = -99;
@@ -168,38 +168,38 @@ LoadCode ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBa
         }
         if (!ParseInt64(field, seen))
             return kLoadOldVersion;
-        if (seen > m.LastRun)
-            m.LastRun = int32_t(seen);
+        if (seen > m.Run.LastRun)
+            m.Run.LastRun = int32_t(seen);
         if (seen < want)
             continue;
         if (seen > want) {
             // Going back past the first run would search forever: take the first run then.
             if (goingBack && want > 1) {
                 --want;
-                m.RunEditText = std::to_string(want);
+                m.Texts.RunEditText = std::to_string(want);
                 tx2.Rewind();
                 seen = -99;
                 continue;
             }
             want = seen;
-            m.RunEditText = std::to_string(want);
+            m.Texts.RunEditText = std::to_string(want);
         }
         run = int32_t(want);
         // The accepted line.
         if (stampMarker) {
-            m.StampMismatch = true;
-            m.DetailsLabel = ViewText("LabDetails2",
+            m.Run.StampMismatch = true;
+            m.Texts.DetailsLabel = ViewText("LabDetails2",
                                       "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
-            m.DetailsLabelWarning = true;
+            m.Texts.DetailsLabelWarning = true;
         }
-        m.ThreadsSeen = threadsMarker;
-        if (m.ThreadsSeen && !m.ThreadsWarned) {
-            m.ThreadsWarned = true;
-            m.Messages.push_back(ThreadsMessage());
+        m.Run.ThreadsSeen = threadsMarker;
+        if (m.Run.ThreadsSeen && !m.Texts.ThreadsWarned) {
+            m.Texts.ThreadsWarned = true;
+            m.Texts.Messages.push_back(ThreadsMessage());
         }
-        if (m.StampMismatch && !m.StampWarned) {
-            m.StampWarned = true;
-            m.StampWarningDue = m.TimeStampWarningEnabled;
+        if (m.Run.StampMismatch && !m.Texts.StampWarned) {
+            m.Texts.StampWarned = true;
+            m.Texts.StampWarningDue = m.Options.TimeStampWarningEnabled;
         }
         // The 64-bit runtime leaves fields empty, also the one right after the run number.
         if (semi != std::string_view::npos && line.substr(semi).find(";;") != std::string_view::npos)
@@ -209,30 +209,30 @@ LoadCode ReadRunHeader(ViewerModel& m, LineFile& tx2, int32_t& run, bool goingBa
         int64_t clock = 0;
         if (!NextField(rest, mhz) || !ParseInt64(mhz, clock))
             return kLoadOldVersion;
-        m.MeasuredMHz = double(clock);
-        m.ClockMHz = double(clock);
-        if (clock <= 0 && m.EmulatedMHz == 0 && !m.CyclesMode) {
+        m.Run.MeasuredMHz = double(clock);
+        m.Run.ClockMHz = double(clock);
+        if (clock <= 0 && m.Options.EmulatedMHz == 0 && !m.Run.CyclesMode) {
             // No clock rate was measured: any time would be cycles divided by a guess.
-            m.CyclesMode = true;
-            m.CyclesSuffix = "CPU-cycles ";
-            m.Messages.push_back(MsgText("NoClockRate", "The run has no clock rate (0 MHz):") + "\r" +
+            m.Run.CyclesMode = true;
+            m.Run.CyclesSuffix = "CPU-cycles ";
+            m.Texts.Messages.push_back(MsgText("NoClockRate", "The run has no clock rate (0 MHz):") + "\r" +
                                  MsgText("NoClockRate2", "its times are shown in CPU cycles."));
         }
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
-        m.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
-        if (m.EmulatedIndex != 0 || m.EmulatedMHz != 0) {
-            const double shown = m.EmulatedMHz != 0 ? m.EmulatedMHz : m.MeasuredMHz;
-            m.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
+        m.Run.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
+        if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0) {
+            const double shown = m.Options.EmulatedMHz != 0 ? m.Options.EmulatedMHz : m.Run.MeasuredMHz;
+            m.Run.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
         }
-        m.CpuInfoText += "/";
+        m.Run.CpuInfoText += "/";
         if (!NextField(rest, minmax) || (minmax != "MINMAXON" && minmax != "MINMAXOFF"))
             return kLoadOldVersion;
-        m.MinMaxAvailable = minmax == "MINMAXON";
+        m.Run.MinMaxAvailable = minmax == "MINMAXON";
         if (!NextField(rest, callgraph) || (callgraph != "CALLGRON" && callgraph != "CALLGROFF"))
             return kLoadOldVersion;
-        m.CallGraphPresent = callgraph == "CALLGRON";
-        m.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
+        m.Run.CallGraphPresent = callgraph == "CALLGRON";
+        m.Texts.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
         return kLoadOk;
     }
     return kLoadOk;
@@ -332,7 +332,7 @@ LoadCode ReadEntries(std::string_view& rest, int32_t& count, std::array<CallGrap
 enum class LineKind { Method, OtherRun, RunComplete };
 
 // One method line into record i: kLoadOk with `kind` set, or a failure code.
-LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t run, bool& undefinedShown, LineKind& kind)
+LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t run, bool& undefinedShown, LineKind& kind)
 {
     kind = LineKind::Method;
     int separators = 0;
@@ -351,17 +351,17 @@ LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t ru
     if (!ParseInt64(field, number))
         return kLoadFileAccess;
     if (number != 0) {
-        if (m.FirstRun == 0 && number > 0)
-            m.FirstRun = m.CurrentRun;
+        if (m.Run.FirstRun == 0 && number > 0)
+            m.Run.FirstRun = m.Run.CurrentRun;
         if (number != run) {
-            kind = number <= m.LastRun ? LineKind::OtherRun : LineKind::RunComplete;
+            kind = number <= m.Run.LastRun ? LineKind::OtherRun : LineKind::RunComplete;
             if (kind == LineKind::RunComplete)
-                m.LastRun = int32_t(number);
+                m.Run.LastRun = int32_t(number);
             return kLoadOk;
         }
-        m.RunField = std::string(field);
+        m.Texts.RunField = std::string(field);
     }
-    MethodRecord& r = m.Rec(i);
+    MethodRecord& r = m.Run.Rec(i);
     ResetRecord(r);
     r.StartPoint = startPoint;
     r.Measured = true;
@@ -380,7 +380,7 @@ LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t ru
             return kLoadFileAccess;
         if (whole[k] < 0)
             return kLoadMalformed; // the runtime writes calls and times as absolute values
-        if (k == kOwnSum && __builtin_add_overflow(m.TotalRuntime, whole[k], &m.TotalRuntime))
+        if (k == kOwnSum && __builtin_add_overflow(m.Run.TotalRuntime, whole[k], &m.Run.TotalRuntime))
             return kLoadSumOverflow;
     }
     if (!NextField(rest, field) || !ParseDouble(field, r.PercentChild))
@@ -412,20 +412,20 @@ LoadCode ReadMethodLine(ViewerModel& m, std::string_view line, int i, int32_t ru
     r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
     if (!undefinedShown && r.Unit == "method" && r.Class == "name" && r.Method.compare(0, 9, "undefined") == 0) {
         undefinedShown = true;
-        m.Messages.push_back(UndefinedMessage());
+        m.Texts.Messages.push_back(UndefinedMessage());
     }
     // More precise than the file's rounded average; the average incl. child keeps the file's.
-    if (!m.CyclesMode && r.Calls != 0)
+    if (!m.Run.CyclesMode && r.Calls != 0)
         r.Own.Avg = r.Own.Sum / double(r.Calls);
     return kLoadOk;
 }
 
 // C: the run's method lines.
-LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
+LoadCode ReadMethodLines(ViewerSession& m, LineFile& txt, int32_t run)
 {
-    m.MethodCount = 0;
+    m.Run.MethodCount = 0;
     // A result line has at least 25 characters: enough room for every line of the file.
-    m.ReserveRecords(int(std::min<uint64_t>(txt.Size() / 25 + 1, uint64_t(kMaxMethods))));
+    m.Run.ReserveRecords(int(std::min<uint64_t>(txt.Size() / 25 + 1, uint64_t(kMaxMethods))));
     int i = 1;
     bool undefinedShown = false;
     std::string_view line;
@@ -433,7 +433,7 @@ LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
     // A line that cannot be read is named, so that a cut or hand-made file is never shown as if
     // its numbers added up.
     auto problem = [&](const std::string& what) {
-        m.Messages.push_back(m.ResultFileName + ", line " + std::to_string(lineNumber) + ": " + what);
+        m.Texts.Messages.push_back(m.Options.ResultFileName + ", line " + std::to_string(lineNumber) + ": " + what);
     };
     while (txt.ReadLine(line)) {
         ++lineNumber;
@@ -447,7 +447,7 @@ LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
             problem("more than " + std::to_string(kMaxMethods) + " methods, the most that the viewer loads");
             return kLoadFileAccess;
         }
-        m.EnsureRecords(i);
+        m.Run.EnsureRecords(i);
         LineKind kind = LineKind::Method;
         const LoadCode code = line.size() < 11 ? kLoadFileAccess : ReadMethodLine(m, line, i, run, undefinedShown, kind);
         if (code == kLoadOk && kind == LineKind::OtherRun)
@@ -463,27 +463,27 @@ LoadCode ReadMethodLines(ViewerModel& m, LineFile& txt, int32_t run)
         if (code < 0)
             return code;
         ++i;
-        ++m.MethodCount;
+        ++m.Run.MethodCount;
     }
     return kLoadOk;
 }
 
 // D: the never-called methods follow the measured ones.
-void ReadNeverCalled(ViewerModel& m)
+void ReadNeverCalled(ViewerSession& m)
 {
-    m.NeverCalledCount = 0;
+    m.Run.NeverCalledCount = 0;
     LineFile nev;
-    const std::string& name = m.ResultFileName;
+    const std::string& name = m.Options.ResultFileName;
     if (name.size() < 3 || !nev.Open(name.substr(0, name.size() - 3) + "nev"))
         return;
-    m.Status = "Preparing tables ...";
+    m.Texts.Status = "Preparing tables ...";
     std::string_view line;
     while (nev.ReadLine(line) && !line.empty()) {
-        const int i = m.MethodCount + m.NeverCalledCount + 1;
+        const int i = m.Run.MethodCount + m.Run.NeverCalledCount + 1;
         if (i > kMaxMethods)
             break;
-        m.EnsureRecords(i);
-        MethodRecord& r = m.Rec(i);
+        m.Run.EnsureRecords(i);
+        MethodRecord& r = m.Run.Rec(i);
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
         if (NextField(rest, unit) && NextField(rest, cls)) {
@@ -494,23 +494,23 @@ void ReadNeverCalled(ViewerModel& m)
             r.Unit = line;
         }
         r.SortKey = MakeSortKey(r.Unit, r.Class, r.Method);
-        ++m.NeverCalledCount;
+        ++m.Run.NeverCalledCount;
     }
-    if (m.NeverCalledCount > 0) {
-        m.Status = "Sorting ...";
-        m.NotCalledAvailable = true;
-        SortByKey(m, m.MethodCount + 1, m.MethodCount + m.NeverCalledCount);
+    if (m.Run.NeverCalledCount > 0) {
+        m.Texts.Status = "Sorting ...";
+        m.Run.NotCalledAvailable = true;
+        SortByKey(m, m.Run.MethodCount + 1, m.Run.MethodCount + m.Run.NeverCalledCount);
     }
 }
 
 } // namespace
 
-LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
+LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack)
 {
-    m.CyclesMode = cyclesMode;
-    m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
+    m.Run.CyclesMode = cyclesMode;
+    m.Run.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
     ResetForLoad(m, run, firstLoad);
-    const std::string& name = m.ResultFileName;
+    const std::string& name = m.Options.ResultFileName;
     if (name.size() < 3) {
         Fail(m, kLoadFileAccess);
         return kLoadFileAccess;
@@ -529,22 +529,20 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
     }
     if (!platform::FileExists(stem + "3")) {
         Fail(m, kLoadOldVersion);
-        m.Status = " Error, result file from Tempograf version < 13.0";
+        m.Texts.Status = " Error, result file from Tempograf version < 13.0";
         return kLoadFileAccess;
     }
-    m.DetailsLabel = ViewText("LabDetails",
-                              "This page shows runtime and calls of all methods, without and with ( * ) child times");
-    m.DetailsLabelWarning = false;
+    m.Texts.ResetDetailsLabel();
 
     if (const LoadCode code = ReadRunHeader(m, tx2, run, goingBack)) {
         Fail(m, code);
         return code;
     }
-    m.CurrentRun = run;
-    m.Quality = ReadRunQuality(RunQualityFileOf(name), run);
-    if (WaitWarningDue(m.Quality) && !m.DetailsLabelWarning) {
-        m.DetailsLabel = WaitText(m.Quality, m.Format());
-        m.DetailsLabelWarning = true;
+    m.Run.CurrentRun = run;
+    m.Run.Quality = ReadRunQuality(RunQualityFileOf(name), run);
+    if (WaitWarningDue(m.Run.Quality) && !m.Texts.DetailsLabelWarning) {
+        m.Texts.DetailsLabel = WaitText(m.Run.Quality, m.Format());
+        m.Texts.DetailsLabelWarning = true;
     }
     std::string_view line;
     while (tx2.ReadLine(line)) {
@@ -552,8 +550,8 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
         while (!field.empty() && (field.front() == '+' || field.front() == '-'))
             field.remove_prefix(1);
         int64_t seen = 0;
-        if (ParseInt64(field, seen) && seen > m.LastRun)
-            m.LastRun = int32_t(seen);
+        if (ParseInt64(field, seen) && seen > m.Run.LastRun)
+            m.Run.LastRun = int32_t(seen);
     }
 
     LineFile txt;
@@ -569,15 +567,15 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
         return code;
     }
 
-    if (m.EmulatedIndex != 0 || m.EmulatedMHz != 0)
+    if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0)
         ApplyEmulation(m);
     m.ResetDisplayOrder();
 
-    const bool emulating = m.EmulatedIndex != 0 || m.EmulatedMHz != 0;
-    if (m.MethodCount >= 1 && !emulating && m.CompareHistory && platform::FileExists(m.HistoryFileName)) {
-        m.Status = " Retrieving history data";
+    const bool emulating = m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0;
+    if (m.Run.MethodCount >= 1 && !emulating && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
+        m.Texts.Status = " Retrieving history data";
         if (ReadHistory(m) != 0) {
-            m.HistoryLoaded = false;
+            m.Run.HistoryLoaded = false;
             ShowFileAccessError(m);
             Fail(m, kLoadHistory);
             return kLoadHistory;
@@ -586,27 +584,27 @@ LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, 
 
     const ValueFormat f = m.Format();
     const std::string totalRt = ViewText("TotalRT", "Total RT");
-    if (m.MethodCount >= 1) {
-        m.Status = " Sorting";
-        SortByKey(m, 1, m.MethodCount);
+    if (m.Run.MethodCount >= 1) {
+        m.Texts.Status = " Sorting";
+        SortByKey(m, 1, m.Run.MethodCount);
         BuildUnitAndClassTables(m);
         BuildTopTables(m);
     } else {
-        m.StatusLine = m.CpuInfoText + " " + totalRt + " = 0 / " + m.CyclesSuffix;
-        m.Status = m.StatusLine;
+        m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + " = 0 / " + m.Run.CyclesSuffix;
+        m.Texts.Status = m.Texts.StatusLine;
     }
     RuntimeFilter(m);
     BuildDetailsTable(m);
-    m.StatusLine = m.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.TotalRuntime), f) + " " + m.CyclesSuffix;
-    for (const std::string& note : {CorrectionText(m.Quality, double(m.TotalRuntime), f), WaitText(m.Quality, f)})
+    m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " + m.Run.CyclesSuffix;
+    for (const std::string& note : {CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f), WaitText(m.Run.Quality, f)})
         if (!note.empty())
-            m.StatusLine += " / " + note;
+            m.Texts.StatusLine += " / " + note;
     ReadNeverCalled(m);
     BuildStartPoints(m);
-    if (m.MethodCount >= 1)
-        m.Status = "Preparing call graph ...";
+    if (m.Run.MethodCount >= 1)
+        m.Texts.Status = "Preparing call graph ...";
     PrepareCallGraphIndex(m);
-    m.Status = m.StatusLine;
+    m.Texts.Status = m.Texts.StatusLine;
     return kLoadOk;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "viewer/load_failure.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <cstdint>
 
@@ -12,6 +12,6 @@ namespace viewer {
 // Loads the run `run` (updated to the run actually loaded: the next existing one, or the previous
 // one when going back) and builds all tables. kLoadOk on success, else the failure; the model's
 // Status and Messages say what happened.
-LoadCode LoadRun(ViewerModel& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack);
+LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad, bool goingBack);
 
 } // namespace viewer

@@ -15,16 +15,16 @@ namespace {
 
 int64_t Round(double x) { return int64_t(std::nearbyint(x)); }
 
-int RowsOf(const ViewerModel& m) { return std::min(kTopRows, int(m.MethodCount)); }
+int RowsOf(const ViewerSession& m) { return std::min(kTopRows, int(m.Run.MethodCount)); }
 
 // Groups of equal key over positions 1..n of `order` (sorted by key and own runtime): a position
 // whose key differs from the one after it starts a group whose leader (the member with the largest
 // own runtime) gets the group's sum. Returns the leaders as the table shows them, largest first.
-std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<std::string_view, double>>& keys,
+std::vector<int32_t> GroupLeaders(ViewerSession& m, const std::vector<std::pair<std::string_view, double>>& keys,
                                   const std::vector<int32_t>& order, int n, int rows, bool skipNoClass)
 {
     for (int i = 1; i <= n; ++i)
-        m.Rec(i).GroupSum = 0;
+        m.Run.Rec(i).GroupSum = 0;
     int groups = 0;
     int leader = -1;
     std::string_view previous;
@@ -40,12 +40,12 @@ std::vector<int32_t> GroupLeaders(ViewerModel& m, const std::vector<std::pair<st
         }
         first = false;
         previous = key;
-        m.Rec(leader).GroupSum += Round(keys[size_t(r)].second);
+        m.Run.Rec(leader).GroupSum += Round(keys[size_t(r)].second);
     }
     // The group sort orders the positions by the sums of the records standing there.
     std::vector<int64_t> sums(size_t(n) + 1, 0);
     for (int p = 1; p <= n; ++p)
-        sums[size_t(p)] = m.Rec(order[size_t(p)]).GroupSum;
+        sums[size_t(p)] = m.Run.Rec(order[size_t(p)]).GroupSum;
     std::vector<int32_t> top = ShellSortedTop(sums, n, std::min(rows, groups));
     for (int32_t& p : top)
         p = order[size_t(p)];
@@ -59,31 +59,31 @@ void SetNameCells(GridModel& g, int row, const MethodRecord& r)
     g.SetCell(kColMethod, row, r.Method);
 }
 
-void FillGroupTable(ViewerModel& m, Page page, Chart chart, const std::vector<int32_t>& leaders)
+void FillGroupTable(ViewerSession& m, Page page, Chart chart, const std::vector<int32_t>& leaders)
 {
-    GridModel& g = m.Grids[page];
+    GridModel& g = m.Tables.Grids[page];
     const ValueFormat f = m.Format();
     for (int row = 1; row <= int(leaders.size()); ++row) {
-        const MethodRecord& r = m.Rec(leaders[size_t(row - 1)]);
-        const double percent = m.TotalRuntime == 0 ? 0.0 : double(r.GroupSum) * 100.0 / double(m.TotalRuntime);
+        const MethodRecord& r = m.Run.Rec(leaders[size_t(row - 1)]);
+        const double percent = m.Run.TotalRuntime == 0 ? 0.0 : double(r.GroupSum) * 100.0 / double(m.Run.TotalRuntime);
         g.SetCell(kColRank, row, std::to_string(row));
         SetNameCells(g, row, r);
         g.SetCell(kColSmallValue, row, FormatTime(double(r.GroupSum), f));
         g.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f, 5));
-        m.Charts[chart][size_t(row)] = int(Round(percent));
+        m.Tables.Charts[chart][size_t(row)] = int(Round(percent));
     }
 }
 
 } // namespace
 
-void SortByKey(ViewerModel& m, int first, int last)
+void SortByKey(ViewerSession& m, int first, int last)
 {
     if (last <= first)
         return;
     const int n = last - first + 1;
     std::vector<std::string_view> keys(size_t(n) + 1);
     for (int p = 1; p <= n; ++p)
-        keys[size_t(p)] = m.Rec(first + p - 1).SortKey;
+        keys[size_t(p)] = m.Run.Rec(first + p - 1).SortKey;
     const std::vector<int32_t> order = ShellSortedOrder(keys, n);
     // The records move along the cycles of the permutation, each at most once: the same result
     // as exchanging them during the sort, and nothing moves when they were in order already.
@@ -93,38 +93,38 @@ void SortByKey(ViewerModel& m, int first, int last)
             done[size_t(p)] = true;
             continue;
         }
-        MethodRecord held = std::move(m.Rec(first + p - 1));
+        MethodRecord held = std::move(m.Run.Rec(first + p - 1));
         int q = p;
         while (order[size_t(q)] != p) {
-            m.Rec(first + q - 1) = std::move(m.Rec(first + order[size_t(q)] - 1));
+            m.Run.Rec(first + q - 1) = std::move(m.Run.Rec(first + order[size_t(q)] - 1));
             done[size_t(q)] = true;
             q = order[size_t(q)];
         }
-        m.Rec(first + q - 1) = std::move(held);
+        m.Run.Rec(first + q - 1) = std::move(held);
         done[size_t(q)] = true;
     }
 }
 
-bool ShowMinMaxColumns(ViewerModel& m, bool own, bool child)
+bool ShowMinMaxColumns(ViewerSession& m, bool own, bool child)
 {
-    if (!m.MinMaxAvailable)
+    if (!m.Run.MinMaxAvailable)
         own = child = false;
     for (Page page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild}) {
-        GridModel& g = m.Grids[page];
+        GridModel& g = m.Tables.Grids[page];
         g.Column(kColMinRT).Visible = g.Column(kColMaxRT).Visible = own;
         g.Column(kColMinRTChild).Visible = g.Column(kColMaxRTChild).Visible = child;
     }
-    return m.MinMaxAvailable;
+    return m.Run.MinMaxAvailable;
 }
 
-void ClearSmallTables(ViewerModel& m)
+void ClearSmallTables(ViewerSession& m)
 {
     for (int page = kPageMaxRT; page <= kPageUnits; ++page) {
-        GridModel& g = m.Grids[size_t(page)];
+        GridModel& g = m.Tables.Grids[size_t(page)];
         for (int row = 1; row <= kTopRows; ++row)
             g.ClearRow(row);
     }
-    for (auto& chart : m.Charts)
+    for (auto& chart : m.Tables.Charts)
         chart.fill(0);
 }
 
@@ -138,9 +138,9 @@ std::string ClassGroupKey(const MethodRecord& r)
     return r.Class == "---" ? std::string("---") : UpperCase(r.Unit + r.Class);
 }
 
-void BuildUnitAndClassTables(ViewerModel& m)
+void BuildUnitAndClassTables(ViewerSession& m)
 {
-    const int n = m.MethodCount;
+    const int n = m.Run.MethodCount;
     if (n < 1)
         return;
     const int rows = RowsOf(m);
@@ -149,29 +149,29 @@ void BuildUnitAndClassTables(ViewerModel& m)
     std::vector<std::string> texts(size_t(n) + 1);
     std::vector<std::pair<std::string_view, double>> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        texts[size_t(i)] = UnitGroupKey(m.Rec(i));
-        keys[size_t(i)] = {texts[size_t(i)], m.Rec(i).Own.Sum};
+        texts[size_t(i)] = UnitGroupKey(m.Run.Rec(i));
+        keys[size_t(i)] = {texts[size_t(i)], m.Run.Rec(i).Own.Sum};
     }
     std::vector<int32_t> order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageUnits, kChartUnits, GroupLeaders(m, keys, order, n, rows, false));
 
     for (int i = 1; i <= n; ++i) {
-        texts[size_t(i)] = ClassGroupKey(m.Rec(i));
+        texts[size_t(i)] = ClassGroupKey(m.Run.Rec(i));
         keys[size_t(i)].first = texts[size_t(i)];
     }
     order = ShellSortedOrder(keys, n);
     FillGroupTable(m, kPageClasses, kChartClasses, GroupLeaders(m, keys, order, n, rows, true));
     for (int i = 1; i <= n; ++i)
-        m.Rec(i).SortKey = std::move(texts[size_t(i)]);
+        m.Run.Rec(i).SortKey = std::move(texts[size_t(i)]);
     m.ResetDisplayOrder();
 }
 
-void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r)
+void SetChangeMarks(const ViewerSession& m, GridModel& grid, int row, int r)
 {
     uint8_t own = kMarkNone;
     uint8_t child = kMarkNone;
-    if (m.HistoryLoaded) {
-        const MethodRecord& d = m.Rec(r);
+    if (m.Run.HistoryLoaded) {
+        const MethodRecord& d = m.Run.Rec(r);
         own = d.ChangeMark == 0 ? kMarkGreen : (d.ChangeMark == 1 ? kMarkRed : kMarkNone);
         child = d.ChangeMarkChild == 0 ? kMarkGreen : (d.ChangeMarkChild == 1 ? kMarkRed : kMarkNone);
     }
@@ -179,7 +179,7 @@ void SetChangeMarks(const ViewerModel& m, GridModel& grid, int row, int r)
     grid.SetMark(kColAvgRTChild, row, child);
 }
 
-void BuildTopTables(ViewerModel& m)
+void BuildTopTables(ViewerSession& m)
 {
     struct TopTable {
         Page full;
@@ -191,13 +191,13 @@ void BuildTopTables(ViewerModel& m)
     const TopTable tables[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, kColRTSum, kColPercent},
                                 {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, kColPercent},
                                 {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, kColPercentChild}};
-    const int n = m.MethodCount;
+    const int n = m.Run.MethodCount;
     const int rows = RowsOf(m);
     const ValueFormat f = m.Format();
     std::vector<double> own(size_t(n) + 1), child(size_t(n) + 1);
     std::vector<std::pair<double, double>> calls(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& d = m.Rec(i);
+        const MethodRecord& d = m.Run.Rec(i);
         own[size_t(i)] = d.Own.Sum;
         child[size_t(i)] = d.Child.Sum;
         calls[size_t(i)] = {double(d.Calls), d.Own.Sum};
@@ -205,11 +205,11 @@ void BuildTopTables(ViewerModel& m)
     for (int t = 0; t < 3; ++t) {
         const std::vector<int32_t> top =
             t == 0 ? ShellSortedTop(own, n, rows) : (t == 1 ? ShellSortedTop(calls, n, rows) : ShellSortedTop(child, n, rows));
-        GridModel& full = m.Grids[tables[t].full];
-        GridModel& small = m.Grids[tables[t].small];
+        GridModel& full = m.Tables.Grids[tables[t].full];
+        GridModel& small = m.Tables.Grids[tables[t].small];
         for (int row = 1; row <= rows; ++row) {
             const int r = top[size_t(row - 1)];
-            const MethodRecord& d = m.Rec(r);
+            const MethodRecord& d = m.Run.Rec(r);
             full.SetCell(kColRank, row, std::to_string(row));
             SetRecordCells(full, row, d, f);
             SetChangeMarks(m, full, row, r);
@@ -218,42 +218,42 @@ void BuildTopTables(ViewerModel& m)
             small.SetCell(kColSmallValue, row, RecordCellText(d, tables[t].smallValue, f));
             const double percent = RecordValue(d, tables[t].percent);
             small.SetCell(kColSmallPercent, row, FormatTwoDecimals(percent, f));
-            m.Charts[tables[t].chart][size_t(row)] = int(Round(percent));
+            m.Tables.Charts[tables[t].chart][size_t(row)] = int(Round(percent));
         }
     }
     m.ResetDisplayOrder();
 }
 
-void FillDetailsRow(ViewerModel& m, int row, int r, const ValueFormat& f)
+void FillDetailsRow(ViewerSession& m, int row, int r, const ValueFormat& f)
 {
-    GridModel& g = m.Grids[kPageDetails];
-    const MethodRecord& d = m.Rec(r);
+    GridModel& g = m.Tables.Grids[kPageDetails];
+    const MethodRecord& d = m.Run.Rec(r);
     SetRecordCells(g, row, d, f);
     g.SetMark(kColMethod, row, d.Percent >= 1.00 ? kMarkPurple : kMarkNone);
-    g.SetMark(kColRTSum, row, WithinUncertainty(d, m.Quality) ? kMarkUncertain : kMarkNone);
+    g.SetMark(kColRTSum, row, WithinUncertainty(d, m.Run.Quality) ? kMarkUncertain : kMarkNone);
     SetChangeMarks(m, g, row, r);
 }
 
-void BuildDetailsTable(ViewerModel& m)
+void BuildDetailsTable(ViewerSession& m)
 {
-    GridModel& g = m.Grids[kPageDetails];
-    g.SetRowCount(m.MethodCount + 1);
+    GridModel& g = m.Tables.Grids[kPageDetails];
+    g.SetRowCount(m.Run.MethodCount + 1);
     const ValueFormat f = m.Format();
-    m.DetailsRows.resize(size_t(m.MethodCount) + 1);
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        m.Rec(i).Position = i;
-        g.SetCell(kColRun, i, m.RunField);
+    m.Tables.DetailsRows.resize(size_t(m.Run.MethodCount) + 1);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        m.Run.Rec(i).Position = i;
+        g.SetCell(kColRun, i, m.Texts.RunField);
         FillDetailsRow(m, i, i, f);
-        m.DetailsRows[size_t(i)] = i;
+        m.Tables.DetailsRows[size_t(i)] = i;
     }
     if (g.RowCount() < kMinListRows)
         g.SetRowCount(kMinListRows);
 }
 
-void BuildStartPoints(ViewerModel& m)
+void BuildStartPoints(ViewerSession& m)
 {
-    GridModel& g = m.Grids[kPageStartPoints];
-    if (!m.CallGraphPresent) {
+    GridModel& g = m.Tables.Grids[kPageStartPoints];
+    if (!m.Run.CallGraphPresent) {
         g.ClearAll();
         g.SetCell(kColUnit, 2, "Function");
         g.SetCell(kColClass, 2, "not");
@@ -263,13 +263,13 @@ void BuildStartPoints(ViewerModel& m)
         g.SetCell(kColMethod, 4, "necessary !!!");
         return;
     }
-    const int n = m.MethodCount;
+    const int n = m.Run.MethodCount;
     // Only the order among the start points shows. When their keys are distinct, the order of the
     // whole sort restricted to them is simply by key; with ties the whole sort decides.
     std::vector<Keyed<double>> starts;
     for (int i = 1; i <= n; ++i)
-        if (m.Rec(i).StartPoint)
-            starts.push_back({m.Rec(i).Child.Sum, i});
+        if (m.Run.Rec(i).StartPoint)
+            starts.push_back({m.Run.Rec(i).Child.Sum, i});
     std::sort(starts.begin(), starts.end(),
               [](const Keyed<double>& a, const Keyed<double>& b) { return a.key > b.key; });
     bool distinct = true;
@@ -282,13 +282,13 @@ void BuildStartPoints(ViewerModel& m)
     } else {
         std::vector<double> keys(size_t(n) + 1);
         for (int i = 1; i <= n; ++i)
-            keys[size_t(i)] = m.Rec(i).Child.Sum;
+            keys[size_t(i)] = m.Run.Rec(i).Child.Sum;
         const std::vector<int32_t> order = ShellSortedOrder(keys, n);
         for (int p = n; p >= 1; --p)
-            if (m.Rec(order[size_t(p)]).StartPoint)
+            if (m.Run.Rec(order[size_t(p)]).StartPoint)
                 shown.push_back(order[size_t(p)]);
     }
-    const GridModel& details = m.Grids[kPageDetails];
+    const GridModel& details = m.Tables.Grids[kPageDetails];
     int row = 0;
     for (int32_t r : shown) {
         ++row;

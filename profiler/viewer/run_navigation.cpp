@@ -8,16 +8,16 @@ namespace viewer {
 
 namespace {
 
-LoadCode LoadAndReapply(ViewerModel& m, int32_t run, bool goingBack, RunButtons& buttons)
+LoadCode LoadAndReapply(ViewerSession& m, int32_t run, bool goingBack, RunButtons& buttons)
 {
-    const DetailsSort previousSort = m.SortCode;
-    const LoadCode result = LoadRun(m, run, m.CyclesMode, false, goingBack);
+    const DetailsSort previousSort = m.Options.SortCode;
+    const LoadCode result = LoadRun(m, run, m.Run.CyclesMode, false, goingBack);
     if (result < 0)
         return result;
-    m.CurrentRun = run;
-    buttons.Previous = m.FirstRun < m.CurrentRun;
-    buttons.Next = m.CurrentRun < m.LastRun;
-    m.SortCode = kSortUnit;
+    m.Run.CurrentRun = run;
+    buttons.Previous = m.Run.FirstRun < m.Run.CurrentRun;
+    buttons.Next = m.Run.CurrentRun < m.Run.LastRun;
+    m.Options.SortCode = kSortUnit;
     if (IsColumnSort(previousSort))
         SortDetails(m, previousSort);
     return result;
@@ -25,46 +25,47 @@ LoadCode LoadAndReapply(ViewerModel& m, int32_t run, bool goingBack, RunButtons&
 
 } // namespace
 
-LoadCode StartViewing(ViewerModel& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
+LoadCode StartViewing(ViewerSession& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
                      double excludeBelowUs, RunButtons& buttons)
 {
-    m.EmulatedIndex = otherIndex;
-    m.EmulatedMHz = emulatedMHz;
-    m.EmulationFactor = (otherIndex != 0 || emulatedMHz != 0) ? EmulationFactor(otherIndex, localIndex) : 0;
-    m.FirstRun = 0;
-    m.LastRun = 0;
-    m.CurrentRun = 1;
-    m.ExcludeBelowUs = excludeBelowUs;
-    m.CyclesMode = cyclesMode;
-    m.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
-    m.SortCode = kSortUnit;
-    m.Reversed = false;
+    m.Options.EmulatedIndex = otherIndex;
+    m.Options.EmulatedMHz = emulatedMHz;
+    m.Options.EmulationFactor = (otherIndex != 0 || emulatedMHz != 0) ? EmulationFactor(otherIndex, localIndex) : 0;
+    m.Run.FirstRun = 0;
+    m.Run.LastRun = 0;
+    m.Run.CurrentRun = 1;
+    m.Options.ExcludeBelowUs = excludeBelowUs;
+    m.Options.CyclesMode = cyclesMode;
+    m.Run.CyclesMode = cyclesMode;
+    m.Run.CyclesSuffix = cyclesMode ? "CPU-cycles " : "";
+    m.Options.SortCode = kSortUnit;
+    m.Options.Reversed = false;
     buttons.Previous = false;
-    int32_t run = m.CurrentRun;
+    int32_t run = m.Run.CurrentRun;
     const LoadCode result = LoadRun(m, run, cyclesMode, true, false);
-    m.CurrentRun = run;
-    buttons.Next = m.CurrentRun < m.LastRun;
+    m.Run.CurrentRun = run;
+    buttons.Next = m.Run.CurrentRun < m.Run.LastRun;
     return result;
 }
 
-LoadCode DoPrevious(ViewerModel& m, RunButtons& buttons)
+LoadCode DoPrevious(ViewerSession& m, RunButtons& buttons)
 {
-    return LoadAndReapply(m, m.CurrentRun - 1, true, buttons);
+    return LoadAndReapply(m, m.Run.CurrentRun - 1, true, buttons);
 }
 
-LoadCode DoNext(ViewerModel& m, RunButtons& buttons)
+LoadCode DoNext(ViewerSession& m, RunButtons& buttons)
 {
-    return LoadAndReapply(m, m.CurrentRun + 1, false, buttons);
+    return LoadAndReapply(m, m.Run.CurrentRun + 1, false, buttons);
 }
 
-LoadCode RunNr(ViewerModel& m, int32_t typed, RunButtons& buttons)
+LoadCode RunNr(ViewerSession& m, int32_t typed, RunButtons& buttons)
 {
-    if (typed < m.FirstRun) {
-        typed = m.FirstRun;
-        m.RunEditText = std::to_string(typed);
+    if (typed < m.Run.FirstRun) {
+        typed = m.Run.FirstRun;
+        m.Texts.RunEditText = std::to_string(typed);
     }
-    if (typed > m.LastRun)
-        typed = m.LastRun;
+    if (typed > m.Run.LastRun)
+        typed = m.Run.LastRun;
     return LoadAndReapply(m, typed, false, buttons);
 }
 

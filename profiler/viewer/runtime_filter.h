@@ -2,10 +2,10 @@
 // top tables were built; call-graph entries naming them then point at the "filtered" placeholder.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 namespace viewer {
 
-void RuntimeFilter(ViewerModel& m);
+void RuntimeFilter(ViewerSession& m);
 
 } // namespace viewer

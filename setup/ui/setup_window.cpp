@@ -1,5 +1,7 @@
 #include "ui/setup_window.h"
 
+#include "platform/version.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -83,7 +85,7 @@ const Text kTexts[] = {
 
 SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget(parent), state_(std::move(state))
 {
-    setWindowTitle("Tempograf Setup V34.1");
+    setWindowTitle(QStringLiteral("Tempograf Setup ") + QString::fromUtf8(platform::kVersionText));
     auto* top = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     top->addWidget(tabs_);

@@ -530,7 +530,7 @@ TEST(FileProcessor, ABodyThatNeverClosesDoesNotShareItsNumber)
     dir.Write("D.pas", kUnitHead + Lines({"procedure Open;", "begin", "  B;"}));
     dir.Write("E.pas", kUnitHead + Lines({"procedure Next;", "begin", "end;", "end."}));
     instrumenter::RunLog log;
-    instrumenter::TIncFiler files(log);
+    instrumenter::IncludeStack files(log);
     files.settings.currentSourceDir = dir.Path() + "/";
     files.settings.projectDir = dir.Path();
     instrumenter::ProcedureList list;

@@ -1,7 +1,7 @@
 // Runs the file processor over sources written to a temporary directory, for golden tests.
 #pragma once
 
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 #include "instrumenter/procedure_list.h"
 #include "instrumenter/run_log.h"
 #include "instrumenter/source_instrumenter.h"
@@ -50,7 +50,7 @@ struct Processor {
         Outcome out;
         instrumenter::RunLog log;
         log.add = [&](const std::string& line) { out.log.push_back(line); };
-        instrumenter::TIncFiler files(log);
+        instrumenter::IncludeStack files(log);
         files.settings.currentSourceDir = dir.Path() + "/";
         files.settings.projectDir = dir.Path();
         files.settings.timeKeeping = options.timeKeeping;

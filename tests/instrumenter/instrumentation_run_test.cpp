@@ -4,6 +4,7 @@
 
 #include "instrumenter/instrumentation_run.h"
 #include "instrumenter/project_lock.h"
+#include "instrumenter/run_input.h"
 #include "common/language.h"
 #include "project/project_options.h"
 #include "common/settings.h"
@@ -324,3 +325,65 @@ TEST_F(RunTest, EarlyEnds)
 }
 
 } // namespace
+
+// "Initialization and Finalization" decides for profiling runs; a post-mortem run always takes the
+// unit sections, since a program can die in them.
+TEST_F(RunTest, UnitSectionsFollowTheOptionExceptPostMortem)
+{
+    const std::string unit = Lines({"unit Sections;", "interface", "implementation", "uses SysUtils;",
+                                    "procedure Work;", "begin", "end;", "initialization", "  Work;",
+                                    "finalization", "  Work;", "end."});
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Sections;", "begin", "end."}));
+    const struct {
+        RunMode mode;
+        bool option;
+        bool taken;
+    } cases[] = {
+        {RunMode::Profiling, true, true},
+        {RunMode::Profiling, false, false},
+        {RunMode::PostMortem, false, true},
+        {RunMode::PostMortem, true, true},
+    };
+    for (const auto& c : cases) {
+        dir_.Write("proj/Sections.pas", unit);
+        settings_.unitSections = c.option;
+        const RunReport r = Go(c.mode);
+        ASSERT_FALSE(r.endedEarly) << testing::PrintToString(r.log);
+        const std::string list = dir_.Read("proj/proflst.asc");
+        const bool listed = list.find("Sections-INITIALIZATION;") != std::string::npos &&
+                            list.find("Sections-FINALIZATION;") != std::string::npos;
+        EXPECT_EQ(listed, c.taken) << int(c.mode) << " option " << c.option << "\n" << list;
+        Go(RunMode::Cleaning);
+        EXPECT_EQ(dir_.Read("proj/Sections.pas"), unit);
+    }
+}
+
+// The input both the main window and the command line start a run with.
+TEST_F(RunTest, RunInputCarriesLanguagePauseAndStamp)
+{
+    common::SetCfgPath(dir_.File("profiler.cfi"));
+    project::ProjectOptionsInput in;
+    in.projectPath = dir_.File("proj/Project1.dpr");
+    const project::ProjectOptions project = project::DefaultProjectOptions(in);
+    settings_.minimax = true;
+    settings_.language = "stale";
+    const struct {
+        const char* pause; // profiler.cfi's PAUSE, nullptr: none
+        int waitMs;        // each of the two waits per file
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"3", 1}, {"10", 5}, {"501", 250}};
+    for (const auto& c : cases) {
+        dir_.Write("profiler.cfi", c.pause ? std::string("[PROFILER]\r\nPAUSE=") + c.pause + "\r\n" : std::string());
+        const RunInput input = MakeRunInput(RunMode::PostMortem, project, settings_, dir_.File("bin"));
+        EXPECT_EQ(input.pauseMs, c.waitMs) << (c.pause ? c.pause : "none");
+        EXPECT_EQ(input.mode, RunMode::PostMortem);
+        EXPECT_EQ(input.project.projectFilePath, project.projectFilePath);
+        EXPECT_TRUE(input.settings.minimax);
+        EXPECT_EQ(input.settings.language, common::GetLanguage());
+        EXPECT_EQ(input.programDir, dir_.File("bin"));
+        EXPECT_EQ(input.stamp.value, ProgramRunStamp().value);
+    }
+    common::SetLanguage("DEUTSCH");
+    EXPECT_EQ(MakeRunInput(RunMode::Profiling, project, settings_, "").settings.language, "DEUTSCH");
+    common::SetLanguage("ENGLISH");
+    common::SetCfgPath("");
+}

@@ -229,7 +229,7 @@ TEST(IdeTable, ChoicesByIdeNumber)
 TEST(SwitchTable, LettersAndDirectives)
 {
     std::string letters;
-    for (const TOption& row : SwitchTable)
+    for (const CompilerSwitch& row : SwitchTable)
         letters += row.letter;
     EXPECT_EQ(letters, "ACBDXGHIJLMOPQRYUWTV");
     EXPECT_EQ(FindSwitchByDirective("optimization")->letter, 'O');

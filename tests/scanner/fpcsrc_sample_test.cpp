@@ -1,7 +1,7 @@
 // Real Object Pascal: a sample of Free Pascal's own sources goes through reader and writer byte
 // for byte, and every line scans to a copy of its own length. (bench/scanner checks the whole tree.)
 #include "instrumenter/scanner.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "pascal_tree.h" // bench/scanner: the same file list as the whole-tree check
 #include "platform/file_system.h"
 
@@ -27,8 +27,8 @@ TEST(FpcSources, SampleRoundTripsAndScans)
         const std::string& path = files[k];
         std::string bytes;
         ASSERT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
-        TTextStream in = TTextStream::FromBytes(path, bytes);
-        TTextStream out(path + ".out", TTextStream::kWriter);
+        SourceTextFile in = SourceTextFile::FromBytes(path, bytes);
+        SourceTextFile out(path + ".out", SourceTextFile::kWriter);
         out.TakeFormatFrom(in);
         Scanner sc;
         sc.ResetForFile("FPC LINUX UNIX CPUX86_64 CPU64", switches);

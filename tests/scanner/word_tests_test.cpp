@@ -1,4 +1,4 @@
-// Keyword tests T1-T8, the keyword search rules and the block counter.
+// The keyword tests by the characters around a word, the keyword search rules and the block counter.
 #include "instrumenter/scanner.h"
 #include "instrumenter/word_tests.h"
 
@@ -15,19 +15,19 @@ TEST(WordTests, CharactersAroundTheWord)
     };
     // "xKWy": the test looks at x and y.
     const Case cases[] = {
-        {" KW ", WordTest::T1, true},   {"KW", WordTest::T1, true},     {" KW{", WordTest::T1, true},
-        {" KW;", WordTest::T1, false},  {";KW ", WordTest::T1, false},  {" KW;", WordTest::T2, true},
-        {")KW;", WordTest::T3, true},   {":KW{", WordTest::T3, true},   {"(KW ", WordTest::T3, false},
-        {"=KW(", WordTest::T4, true},   {";KW ", WordTest::T4, false},  {"}KW(", WordTest::T5, true},
-        {"(KW ", WordTest::T5, true},   {" KW;", WordTest::T5, false},  {";KW{", WordTest::T6, true},
-        {")KW ", WordTest::T6, false},  {"]KW.", WordTest::T7, true},   {")KW)", WordTest::T7, true},
-        {" KW,", WordTest::T7, true},   {" KW(", WordTest::T7, false},  {"=KW(", WordTest::T8, true},
-        {"\x01KW\x1F", WordTest::T2, true},
+        {" KW ", WordTest::SectionHead, true},   {"KW", WordTest::SectionHead, true},     {" KW{", WordTest::SectionHead, true},
+        {" KW;", WordTest::SectionHead, false},  {";KW ", WordTest::SectionHead, false},  {" KW;", WordTest::UnitPart, true},
+        {")KW;", WordTest::Statement, true},   {":KW{", WordTest::Statement, true},   {"(KW ", WordTest::Statement, false},
+        {"=KW(", WordTest::TypeBody, true},   {";KW ", WordTest::TypeBody, false},  {"}KW(", WordTest::MessageCall, true},
+        {"(KW ", WordTest::MessageCall, true},   {" KW;", WordTest::MessageCall, false},  {";KW{", WordTest::CaseStart, true},
+        {")KW ", WordTest::CaseStart, false},  {"]KW.", WordTest::End, true},   {")KW)", WordTest::End, true},
+        {" KW,", WordTest::End, true},   {" KW(", WordTest::End, false},  {"=KW(", WordTest::ClassType, true},
+        {"\x01KW\x1F", WordTest::UnitPart, true},
     };
     for (const Case& c : cases) {
         const std::string line = c.line;
         const std::size_t pos = line.find("KW");
-        EXPECT_EQ(PassesWordTest(line, pos, 2, c.test), c.passes) << c.line << " T" << static_cast<int>(c.test);
+        EXPECT_EQ(PassesWordTest(line, pos, 2, c.test), c.passes) << c.line << " test " << static_cast<int>(c.test);
     }
 }
 
@@ -71,7 +71,7 @@ TEST(WordTests, KeywordSearch)
         {"  END.", "END", 2},
         {"F(X) END)", "END", 5},
         {"ENDING; END;", "END", 8},         // identifier search skips ENDING
-        {"A.END1 END; END;", "END", 7},   // .END1 fails T7; one further END is tried
+        {"A.END1 END; END;", "END", 7},   // .END1 fails the End test; one further END is tried
         {"X.END Y.END Z END", "END", kNotFound}, // only one further occurrence
         {"BEGIN", "BEGIN", 0},
         {"X:=1;BEGIN", "BEGIN", 5},

@@ -307,7 +307,7 @@ TEST_F(MainWindowWidget, WholeCycleFromTheWindow)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->geometry().width(), 900);
-    EXPECT_GE(viewer->Model().MethodCount, 2);
+    EXPECT_GE(viewer->Model().Run.MethodCount, 2);
     QStringList methods;
     const QAbstractItemModel* details = viewer->Grid(viewer::kPageDetails)->model();
     for (int row = 0; row < details->rowCount(); ++row)

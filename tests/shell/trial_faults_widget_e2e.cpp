@@ -16,7 +16,7 @@
 #include "shell/state/command_line.h"
 #include "support/test_support.h"
 #include "viewer/ui/call_graph_window.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,7 +225,7 @@ TEST_F(TrialFaults, CleaningSummaryLanguageSwitchGuideAndLogDuringARun)
     EXPECT_TRUE(german->isChecked());
     EXPECT_FALSE(english->isChecked());
     EXPECT_EQ(Find<QRadioButton>(w, "ConfigRelease")->text(), QStringLiteral("Freigabe"));
-    viewer::ViewerModel model;
+    viewer::ViewerSession model;
     viewer::ui::CallGraphWindow graph(model);
     graph.ApplyTexts();
     EXPECT_EQ(graph.windowTitle(), QStringLiteral("Tempograf - Aufrufgraph"));

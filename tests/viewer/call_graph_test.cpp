@@ -25,13 +25,13 @@ protected:
         std::vector<std::string> lines;
         for (const Method& m : methods)
             lines.push_back(ResultLine(m, 1000));
-        model.SetFileNames(WriteResultSet(dir.File("g"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+        model.Options.SetFileNames(WriteResultSet(dir.File("g"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
         RunButtons b;
         ASSERT_EQ(StartViewing(model, cycles, 0, 0, 0, 0, b), 0);
     }
-    int Rec(const std::string& method) { return FindMethodRecord(model, "U", "TA", method); }
+    int Rec(const std::string& method) { return FindMethodRecord(model.Run, "U", "TA", method); }
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
 };
 
 std::vector<Entry> Entries(int firstProc, int n)
@@ -57,7 +57,7 @@ TEST_F(GraphFixture, CallerSlotsStandAroundTheCentre)
         std::vector<int> slots;
     } cases[] = {{1, {0}}, {2, {1, 2}}, {3, {0, 1, 2}}, {4, {1, 2, 3, 4}}};
     for (const Case& c : cases) {
-        model = ViewerModel();
+        model = ViewerSession();
         Load(Callers(c.n));
         CallGraphNavigator nav(model);
         ASSERT_TRUE(nav.ShowMethod("U", "TA", "target"));
@@ -94,7 +94,7 @@ TEST_F(GraphFixture, SixteenthCallerIsTheRestLine)
     EXPECT_EQ(visible, 15);
     EXPECT_EQ(nav.View().OtherCallers, "+ 3 other procedures with 0.250 \xC2\xB5s");
     EXPECT_EQ(nav.View().TimeLabel, "Time:");
-    EXPECT_EQ(model.Rec(Rec("target")).Callers[15].Ref, 1);
+    EXPECT_EQ(model.Run.Rec(Rec("target")).Callers[15].Ref, 1);
 }
 
 TEST_F(GraphFixture, UnknownAndFilteredPlaceholders)
@@ -183,14 +183,14 @@ TEST_F(GraphFixture, CriticalPathEndsAtAFilteredCallee)
     tiny.calls = 10;
     tiny.net = 500; // 0.05 us on average at 1000 MHz
     std::vector<std::string> lines = {ResultLine(top, 1000), ResultLine(tiny, 1000)};
-    model.SetFileNames(WriteResultSet(dir.File("f"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+    model.Options.SetFileNames(WriteResultSet(dir.File("f"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 1.0, b), 0);
-    ASSERT_EQ(model.MethodCount, 1);
+    ASSERT_EQ(model.Run.MethodCount, 1);
     CriticalPath p = CriticalPathOf(model, 1, 0, 0);
     ASSERT_EQ(p.Boxes.size(), 2u);
     EXPECT_EQ(p.Boxes[1], kFilteredProcedure);
-    EXPECT_EQ(model.Rec(p.Boxes[1]).Class, "filtered");
+    EXPECT_EQ(model.Run.Rec(p.Boxes[1]).Class, "filtered");
 }
 
 } // namespace

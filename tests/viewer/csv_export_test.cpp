@@ -27,13 +27,13 @@ TEST(WriteCsv, DetailsOfTenMethods)
         m.proc = 2 + i;
         lines.push_back(ResultLine(m, 123450));
     }
-    ViewerModel model;
-    model.TimeUnitMode = kUnitsAuto;
-    model.SetFileNames(WriteResultSet(dir.File("c"), {"1;1000;MINMAXON;CALLGRON;"}, lines));
+    ViewerSession model;
+    model.Options.TimeUnitMode = kUnitsAuto;
+    model.Options.SetFileNames(WriteResultSet(dir.File("c"), {"1;1000;MINMAXON;CALLGRON;"}, lines));
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
 
-    ASSERT_EQ(WriteCsv(model.Grids[kPageDetails], dir.File("d.csv")), 0);
+    ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageDetails], dir.File("d.csv")), 0);
     const std::vector<std::string> out = SplitLines(ReadFile(dir.File("d.csv")));
     ASSERT_EQ(out.size(), 34u);
     // Min/max hidden: columns 0..5, 7, 9, 11, 13, 14.
@@ -50,13 +50,13 @@ TEST(WriteCsv, DetailsOfTenMethods)
     for (const Case& c : cases) {
         ASSERT_TRUE(ShowMinMaxColumns(model, c.own, c.child));
         const std::string name = dir.File("e" + std::to_string(c.fields) + (c.own ? "o" : "") + ".csv");
-        ASSERT_EQ(WriteCsv(model.Grids[kPageDetails], name), 0);
+        ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageDetails], name), 0);
         EXPECT_EQ(Fields(SplitLines(ReadFile(name))[0]), c.fields);
-        EXPECT_EQ(model.Grids[kPageMaxRT].Column(6).Visible, c.own);
-        EXPECT_EQ(model.Grids[kPageMaxRTG].Column(5).Visible, true);
+        EXPECT_EQ(model.Tables.Grids[kPageMaxRT].Column(6).Visible, c.own);
+        EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Column(5).Visible, true);
     }
 
-    ASSERT_EQ(WriteCsv(model.Grids[kPageUnits], dir.File("u.csv")), 0);
+    ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageUnits], dir.File("u.csv")), 0);
     const std::vector<std::string> units = SplitLines(ReadFile(dir.File("u.csv")));
     ASSERT_EQ(units.size(), 12u);
     EXPECT_EQ(units[0], "1;U;TA;m9;123.450 us;100.00"); // the leader of equal sums: the last in key order
@@ -65,14 +65,14 @@ TEST(WriteCsv, DetailsOfTenMethods)
 TEST(ShowMinMaxColumns, OnlyForRunsWithMinMaxValues)
 {
     TempDir dir;
-    ViewerModel model;
-    model.SetFileNames(WriteResultSet(dir.File("n"), {"1;1000;MINMAXOFF;CALLGRON;"},
+    ViewerSession model;
+    model.Options.SetFileNames(WriteResultSet(dir.File("n"), {"1;1000;MINMAXOFF;CALLGRON;"},
                                       {ResultLine(MakeMethod("U", "TA", "m", 1, 10, 2), 10)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
     EXPECT_FALSE(ShowMinMaxColumns(model, true, true));
-    EXPECT_FALSE(model.Grids[kPageDetails].Column(6).Visible);
-    EXPECT_FALSE(model.Grids[kPageDetails].Column(12).Visible);
+    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(6).Visible);
+    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(12).Visible);
 }
 
 TEST(WriteCsv, LastColumnHiddenStillEndsWithSeparator)

@@ -26,19 +26,19 @@ protected:
         std::vector<std::string> lines;
         for (const Method& m : methods)
             lines.push_back(ResultLine(m, total));
-        model.SetFileNames(WriteResultSet(dir.File("s"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+        model.Options.SetFileNames(WriteResultSet(dir.File("s"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
         RunButtons b;
         ASSERT_EQ(StartViewing(model, false, 0, 0, 0, excludeBelowUs, b), 0);
     }
     std::vector<std::string> Methods() const
     {
         std::vector<std::string> names;
-        for (int r = 1; r <= model.MethodCount; ++r)
-            names.push_back(model.Grids[kPageDetails].Cell(3, r));
+        for (int r = 1; r <= model.Run.MethodCount; ++r)
+            names.push_back(model.Tables.Grids[kPageDetails].Cell(3, r));
         return names;
     }
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
 };
 
 using V = std::vector<std::string>;
@@ -49,7 +49,7 @@ TEST_F(SortFixture, CallsTiesByRuntimeThenKeyOrder)
     Load({M("TA", "e", 5, 100, 2), M("TA", "b", 5, 100, 3), M("TA", "c", 5, 300, 4), M("TA", "d", 9, 10, 5)});
     HeaderClick(model, 5);
     EXPECT_EQ(Methods(), (V{"d", "c", "b", "e"}));
-    EXPECT_EQ(model.SortCode, 6);
+    EXPECT_EQ(model.Options.SortCode, 6);
     HeaderClick(model, 5); // same header again: fewest first
     EXPECT_EQ(Methods(), (V{"e", "b", "c", "d"}));
     // Another header keeps the reversal. RT-Sum breaks ties by the row position itself, so
@@ -68,7 +68,7 @@ TEST_F(SortFixture, AlphabeticalSortsAndReversal)
     EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
     HeaderClick(model, 2); // code 3 again: reversed
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
-    EXPECT_EQ(model.Grids[kPageDetails].Cell(2, 1), "TC");
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Cell(2, 1), "TC");
 }
 
 TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
@@ -79,8 +79,8 @@ TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
     Load({small, big, mid});
     SortDetails(model, kSortRTSum);
     EXPECT_EQ(Methods(), (V{"big", "small", "mid"}));
-    EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
-    EXPECT_EQ(model.Grids[kPageDetails].Mark(3, 2), kMarkNone);
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 2), kMarkNone);
 }
 
 TEST_F(SortFixture, SortCodesOfColumnNames)
@@ -140,10 +140,10 @@ TEST_F(SortFixture, RuntimeFilterRemovesMethodsFromDetailsOnly)
     fast.callers = {{2, 10, 999000}};
     slow.callees = {{3, 10, 999000}};
     Load({slow, fast}, 100);
-    EXPECT_EQ(model.MethodCount, 1);
+    EXPECT_EQ(model.Run.MethodCount, 1);
     EXPECT_EQ(Methods(), (V{"slow"}));
-    EXPECT_EQ(model.Grids[kPageMaxRTG].Cell(3, 1), "fast");
-    EXPECT_EQ(model.Rec(1).Callees[0].Ref, kFilteredProcedure);
+    EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Cell(3, 1), "fast");
+    EXPECT_EQ(model.Run.Rec(1).Callees[0].Ref, kFilteredProcedure);
 }
 
 } // namespace

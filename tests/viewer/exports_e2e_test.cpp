@@ -72,11 +72,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ok_) << log_;
-        model_.SetFileNames((dir_ / "CallShapes.txt").string());
+        model_.Options.SetFileNames((dir_ / "CallShapes.txt").string());
         RunButtons b;
-        ASSERT_EQ(StartViewing(model_, true, 0, 0, 0, 0, b), 0) << model_.Status;
-        ASSERT_TRUE(model_.CallGraphPresent);
-        ASSERT_GE(model_.MethodCount, 24);
+        ASSERT_EQ(StartViewing(model_, true, 0, 0, 0, 0, b), 0) << model_.Texts.Status;
+        ASSERT_TRUE(model_.Run.CallGraphPresent);
+        ASSERT_GE(model_.Run.MethodCount, 24);
     }
 
     // The Details page in cycles: calls, own runtime and runtime incl. called methods by name.
@@ -86,8 +86,8 @@ protected:
     std::map<std::string, Row> Details() const
     {
         std::map<std::string, Row> rows;
-        const GridModel& g = model_.Grids[kPageDetails];
-        for (int r = 1; r <= model_.MethodCount; ++r)
+        const GridModel& g = model_.Tables.Grids[kPageDetails];
+        for (int r = 1; r <= model_.Run.MethodCount; ++r)
             rows[g.Cell(1, r) + "." + g.Cell(3, r)] = {Number(g.Cell(5, r)), Number(g.Cell(9, r)), Number(g.Cell(13, r))};
         return rows;
     }
@@ -109,7 +109,7 @@ protected:
     static inline bool ok_ = false;
     static inline std::string log_;
     static inline int jsonFiles_ = 0;
-    ViewerModel model_;
+    ViewerSession model_;
 };
 
 TEST_F(ExportsEndToEnd, CallgrindAnnotateShowsTheDetailsPage)
@@ -159,10 +159,10 @@ TEST_F(ExportsEndToEnd, CallgrindAnnotateShowsTheDetailsPage)
 TEST_F(ExportsEndToEnd, JsonCarriesTheDetailsPage)
 {
     const QJsonObject o = Json("--cycles", 0);
-    EXPECT_EQ(o["total"]["runtime_cycles"].toInteger(), model_.TotalRuntime);
+    EXPECT_EQ(o["total"]["runtime_cycles"].toInteger(), model_.Run.TotalRuntime);
     EXPECT_TRUE(o["run"]["call_graph"].toBool());
     const QJsonArray rows = o["rows"].toArray();
-    ASSERT_EQ(rows.size(), model_.MethodCount);
+    ASSERT_EQ(rows.size(), model_.Run.MethodCount);
     const auto details = Details();
     for (const QJsonValue& v : rows) {
         const std::string name = (v["unit"].toString() + "." + v["method"].toString()).toStdString();
@@ -183,7 +183,7 @@ TEST_F(ExportsEndToEnd, FailIfSlowerEitherSideOfTheLimit)
     const std::string base = ReadFile(dir_ / "base.hst");
     // Busy takes nearly all the time. Its history figure lowered by g makes the history total
     // T - g; 5 % of that is at least g exactly while 21 g <= T.
-    const int64_t total = model_.TotalRuntime;
+    const int64_t total = model_.Run.TotalRuntime;
     const int64_t under = total / 21;
     std::regex busy(R"(Shapes,---,Busy,(\d+),(\d+),(\d+))");
     std::smatch m;

@@ -147,12 +147,12 @@ protected:
             total += m.net;
         for (const Method& m : methods)
             lines.push_back(ResultLine(m, total));
-        model = ViewerModel();
-        model.SetFileNames(WriteResultSet(dir.File("r"), {header}, lines));
+        model = ViewerSession();
+        model.Options.SetFileNames(WriteResultSet(dir.File("r"), {header}, lines));
         if (!history.empty()) {
             WriteFile(dir.File("old.hst"), history);
-            model.HistoryFileName = dir.File("old.hst");
-            model.CompareHistory = true;
+            model.Options.HistoryFileName = dir.File("old.hst");
+            model.Options.CompareHistory = true;
         }
         RunButtons b;
         return StartViewing(model, true, otherIndex, localIndex, 0, excludeBelowUs, b);
@@ -164,8 +164,8 @@ protected:
     // (`outgoing`) its self cost plus the calls it makes is that runtime too.
     void ExpectDetailsAgree(const Profile& p, bool outgoing)
     {
-        for (int i = 1; i <= model.MethodCount; ++i) {
-            const MethodRecord& r = model.Rec(i);
+        for (int i = 1; i <= model.Run.MethodCount; ++i) {
+            const MethodRecord& r = model.Run.Rec(i);
             SCOPED_TRACE(FnName(r));
             ASSERT_TRUE(p.fn.count(FnName(r)));
             const Sums& s = p.fn.at(FnName(r));
@@ -176,11 +176,11 @@ protected:
                 EXPECT_EQ(s.self + s.out, int64_t(r.Child.Sum));
             }
         }
-        EXPECT_EQ(p.summary, model.TotalRuntime);
+        EXPECT_EQ(p.summary, model.Run.TotalRuntime);
     }
 
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     std::string history;
 };
 
@@ -196,7 +196,7 @@ TEST_F(ExportFixture, CallgrindHeaderSelfCostsAndExactCalls)
     b.callers = {{3, 4, 400}, {2, 1, 100}};
     ASSERT_EQ(Load({main, a, b}, "1;2000;MINMAXOFF;CALLGRON;nightly"), 0);
     dir.Write("r.tx3", "2,/src/unit1.pas;7\r\n3,/src/u;x.pas;21\r\n4,/src/unit1.pas;40\r\n");
-    const std::string text = CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.ResultFileName)));
+    const std::string text = CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
     EXPECT_EQ(text.rfind("# callgrind format\nversion: 1\n", 0), 0u);
     for (const char* h : {"events: Cycles ns\n", "part: 1\n", "positions: line\n", "summary: 1000 500\n", "nightly"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
@@ -311,7 +311,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Load(c.methods, c.header, c.otherIndex, c.localIndex, c.excludeBelowUs), 0) << model.Status;
+        ASSERT_EQ(Load(c.methods, c.header, c.otherIndex, c.localIndex, c.excludeBelowUs), 0) << model.Texts.Status;
         ExpectDetailsAgree(Exported(), c.outgoing);
     }
 }
@@ -368,7 +368,7 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
     main.callees.push_back({5, 1, 4000});
     ASSERT_EQ(Load({main, a, b, f}), 0);
     const std::string file = dir.File("callgrind.out.1");
-    WriteFile(file, CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.ResultFileName))));
+    WriteFile(file, CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
 
     // Self cost: the flat list; inclusive cost: the same with --inclusive=yes; calls: the callers
     // shown with --tree=caller, "(Nx)" each.
@@ -393,8 +393,8 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
             }
         }
     }
-    for (int i = 1; i <= model.MethodCount; ++i) {
-        const MethodRecord& r = model.Rec(i);
+    for (int i = 1; i <= model.Run.MethodCount; ++i) {
+        const MethodRecord& r = model.Run.Rec(i);
         SCOPED_TRACE(FnName(r));
         EXPECT_EQ(self[FnName(r)], int64_t(r.Own.Sum));
         EXPECT_EQ(incl[FnName(r)], int64_t(r.Child.Sum));
@@ -431,7 +431,7 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
                           : std::string(table) == "rt-g"  ? kPageMaxRTG
                           : std::string(table) == "units" ? kPageUnits
                                                            : kPageClasses;
-        GridModel grid = model.Grids[page];
+        GridModel grid = model.Tables.Grids[page];
         if (std::string(table) == "never") {
             grid = GridModel(4, 2);
             grid.SetCell(1, 1, "Unit1");

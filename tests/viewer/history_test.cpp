@@ -29,27 +29,27 @@ protected:
             m.proc = proc++;
             lines.push_back(ResultLine(m, total));
         }
-        model = ViewerModel();
-        model.SetFileNames(WriteResultSet(dir.File("h"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
+        model = ViewerSession();
+        model.Options.SetFileNames(WriteResultSet(dir.File("h"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines));
         if (!history.empty()) {
             WriteFile(dir.File("old.hst"), history);
-            model.HistoryFileName = dir.File("old.hst");
-            model.CompareHistory = true;
+            model.Options.HistoryFileName = dir.File("old.hst");
+            model.Options.CompareHistory = true;
         }
         RunButtons b;
         return StartViewing(model, true, 0, 0, 0, 0, b);
     }
     const MethodRecord& Find(const std::string& method)
     {
-        for (int i = 1; i <= model.MethodCount; ++i)
-            if (model.Rec(i).Method == method)
-                return model.Rec(i);
+        for (int i = 1; i <= model.Run.MethodCount; ++i)
+            if (model.Run.Rec(i).Method == method)
+                return model.Run.Rec(i);
         static MethodRecord none;
         ADD_FAILURE() << method;
         return none;
     }
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
 };
 
 TEST_F(HistoryFixture, SavedLinesInKeyOrder)
@@ -80,8 +80,8 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
                     M("TA", "down", 1, 15000), M("TA", "renamed", 1, 100000), M("TA", "new", 1, 60000, 5000)},
                    history),
               0);
-    EXPECT_TRUE(model.HistoryLoaded);
-    EXPECT_EQ(model.TotalRuntime, 200000);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    EXPECT_EQ(model.Run.TotalRuntime, 200000);
     EXPECT_EQ(Find("same").ChangeMark, 2);
     EXPECT_EQ(Find("up1999").ChangeMark, 2);
     EXPECT_EQ(Find("up2001").ChangeMark, 1);
@@ -95,7 +95,7 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
         EXPECT_EQ(Find(unmatched).AvgChange, 0) << unmatched;
     }
     // Marks on the average columns of the Details table (key order: down, new, renamed, same, up1999, up2001).
-    const GridModel& g = model.Grids[kPageDetails];
+    const GridModel& g = model.Tables.Grids[kPageDetails];
     EXPECT_EQ(g.Cell(3, 1), "down");
     EXPECT_EQ(g.Mark(7, 1), kMarkGreen);
     EXPECT_EQ(g.Mark(11, 1), kMarkGreen);
@@ -110,14 +110,14 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
 TEST_F(HistoryFixture, MalformedHistoryFailsTheLoad)
 {
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,1\r\n"), kLoadHistory);
-    EXPECT_EQ(model.Status, " Error at file access");
+    EXPECT_EQ(model.Texts.Status, " Error at file access");
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,x,1,1\r\n"), kLoadHistory);
 }
 
 TEST_F(HistoryFixture, PopupTexts)
 {
     ASSERT_EQ(Load({M("TA", "known", 4, 400, 400), M("TA", "fresh", 1, 10)}, "Unit1,TA,known,2,100,300\r\n"), 0);
-    const GridModel& g = model.Grids[kPageDetails];
+    const GridModel& g = model.Tables.Grids[kPageDetails];
     ASSERT_EQ(g.Cell(3, 2), "known");
     HistoryPopup p = HistoryPopupTexts(model, g, 2);
     EXPECT_TRUE(p.Visible);
@@ -133,14 +133,14 @@ TEST_F(HistoryFixture, RoundTripShowsNoChange)
 {
     ASSERT_EQ(Load({M("TA", "a", 3, 700, 50), M("TB", "b", 1, 300)}), 0);
     ASSERT_EQ(SaveHistory(model, dir.File("r.hst")), 0);
-    model.HistoryFileName = dir.File("r.hst");
-    model.CompareHistory = true;
+    model.Options.HistoryFileName = dir.File("r.hst");
+    model.Options.CompareHistory = true;
     RunButtons b;
     ASSERT_EQ(StartViewing(model, true, 0, 0, 0, 0, b), 0);
-    EXPECT_TRUE(model.HistoryLoaded);
-    for (int i = 1; i <= model.MethodCount; ++i) {
-        EXPECT_EQ(model.Rec(i).InHistory, 1);
-        EXPECT_EQ(model.Rec(i).ChangeMark, 2);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    for (int i = 1; i <= model.Run.MethodCount; ++i) {
+        EXPECT_EQ(model.Run.Rec(i).InHistory, 1);
+        EXPECT_EQ(model.Run.Rec(i).ChangeMark, 2);
     }
 }
 

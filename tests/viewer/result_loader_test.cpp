@@ -28,14 +28,14 @@ Method M(const std::string& run, const std::string& unit, const std::string& cls
 
 struct Loaded {
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     RunButtons buttons;
     int32_t result = 0;
 
     Loaded(const std::vector<std::string>& headers, const std::vector<std::string>& lines,
            const std::vector<std::string>* nev = nullptr, bool cycles = false)
     {
-        model.SetFileNames(WriteResultSet(dir.File("demo"), headers, lines, nev));
+        model.Options.SetFileNames(WriteResultSet(dir.File("demo"), headers, lines, nev));
         result = StartViewing(model, cycles, 0, 0, 0, 0, buttons);
     }
 };
@@ -43,17 +43,17 @@ struct Loaded {
 TEST(LoadRun, HeaderMarkersSetBothFlagsAndEmptyCommentShowsDash)
 {
     Loaded l({"+-3;2994;MINMAXON;CALLGRON;"}, {ResultLine(M("3", "U", "TA", "Run", 1, 100, 2), 100)});
-    ASSERT_EQ(l.result, 0) << l.model.Status;
-    EXPECT_EQ(l.model.CurrentRun, 3);
-    EXPECT_TRUE(l.model.StampMismatch);
-    EXPECT_TRUE(l.model.ThreadsSeen);
-    EXPECT_TRUE(l.model.StampWarningDue);
-    EXPECT_TRUE(l.model.DetailsLabelWarning);
-    EXPECT_EQ(l.model.RunCommentText, "-");
-    EXPECT_TRUE(l.model.MinMaxAvailable);
-    ASSERT_EQ(l.model.Messages.size(), 1u);
-    EXPECT_NE(l.model.Messages[0].find("Your application seems to contain threads !"), std::string::npos);
-    EXPECT_EQ(l.model.CpuInfoText, "  CPU: 2994 MHz /");
+    ASSERT_EQ(l.result, 0) << l.model.Texts.Status;
+    EXPECT_EQ(l.model.Run.CurrentRun, 3);
+    EXPECT_TRUE(l.model.Run.StampMismatch);
+    EXPECT_TRUE(l.model.Run.ThreadsSeen);
+    EXPECT_TRUE(l.model.Texts.StampWarningDue);
+    EXPECT_TRUE(l.model.Texts.DetailsLabelWarning);
+    EXPECT_EQ(l.model.Texts.RunCommentText, "-");
+    EXPECT_TRUE(l.model.Run.MinMaxAvailable);
+    ASSERT_EQ(l.model.Texts.Messages.size(), 1u);
+    EXPECT_NE(l.model.Texts.Messages[0].find("Your application seems to contain threads !"), std::string::npos);
+    EXPECT_EQ(l.model.Run.CpuInfoText, "  CPU: 2994 MHz /");
 }
 
 TEST(LoadRun, HeaderFailures)
@@ -72,10 +72,10 @@ TEST(LoadRun, HeaderFailures)
     for (const Case& c : cases) {
         Loaded l({c.header}, {ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100)});
         EXPECT_EQ(l.result, c.code) << c.header;
-        EXPECT_EQ(l.model.Status, c.status) << c.header;
+        EXPECT_EQ(l.model.Texts.Status, c.status) << c.header;
         if (c.code != kLoad64Bit) {
-            EXPECT_EQ(l.model.FirstRun, 1);
-            EXPECT_EQ(l.model.LastRun, 1);
+            EXPECT_EQ(l.model.Run.FirstRun, 1);
+            EXPECT_EQ(l.model.Run.LastRun, 1);
         }
     }
 }
@@ -84,27 +84,27 @@ TEST(LoadRun, FileFailures)
 {
     {   // fewer than 10 bytes
         TempDir dir;
-        ViewerModel m;
+        ViewerSession m;
         WriteResultSet(dir.File("a"), {"1;1;M"}, {});
-        m.SetFileNames(dir.File("a.txt"));
+        m.Options.SetFileNames(dir.File("a.txt"));
         RunButtons b;
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileEmpty);
-        EXPECT_EQ(m.Status, " File empty");
+        EXPECT_EQ(m.Texts.Status, " File empty");
     }
     {   // result file of an old version: no .tx3
         TempDir dir;
-        ViewerModel m;
+        ViewerSession m;
         WriteResultSet(dir.File("a"), {kHeader}, {ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100)});
         std::remove(dir.File("a.tx3").c_str());
-        m.SetFileNames(dir.File("a.txt"));
+        m.Options.SetFileNames(dir.File("a.txt"));
         RunButtons b;
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
-        EXPECT_EQ(m.Status, " Error, result file from Tempograf version < 13.0");
+        EXPECT_EQ(m.Texts.Status, " Error, result file from Tempograf version < 13.0");
     }
     {   // nothing there at all
         TempDir dir;
-        ViewerModel m;
-        m.SetFileNames(dir.File("missing.txt"));
+        ViewerSession m;
+        m.Options.SetFileNames(dir.File("missing.txt"));
         RunButtons b;
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
     }
@@ -138,9 +138,9 @@ TEST(LoadRun, MalformedMethodLines)
         Loaded l({kHeader}, {c.line});
         EXPECT_EQ(l.result, c.code) << c.line;
         if (c.code == kLoadFileAccess) {
-            EXPECT_EQ(l.model.Status, " Error at file access");
-            EXPECT_EQ(l.model.Grids[kPageDetails].Cell(1, 1), "Error");
-            EXPECT_EQ(l.model.Grids[kPageDetails].Cell(3, 1), "access");
+            EXPECT_EQ(l.model.Texts.Status, " Error at file access");
+            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(1, 1), "Error");
+            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(3, 1), "access");
         }
     }
 }
@@ -167,17 +167,17 @@ TEST(LoadRun, CutLinesMissingFieldsAndOverflowingSumsAreNamed)
         TempDir dir;
         const std::string txt = WriteResultSet(dir.File("demo"), {kHeader}, {});
         WriteFile(txt, c.txt);
-        ViewerModel m;
-        m.SetFileNames(txt);
+        ViewerSession m;
+        m.Options.SetFileNames(txt);
         RunButtons b;
         EXPECT_LT(StartViewing(m, false, 0, 0, 0, 0, b), 0) << c.what;
-        ASSERT_FALSE(m.Messages.empty()) << c.what;
-        EXPECT_EQ(m.Messages.back().rfind(txt + c.named, 0), 0u) << c.what << ": " << m.Messages.back();
+        ASSERT_FALSE(m.Texts.Messages.empty()) << c.what;
+        EXPECT_EQ(m.Texts.Messages.back().rfind(txt + c.named, 0), 0u) << c.what << ": " << m.Texts.Messages.back();
     }
     // A complete file ending with its line break loads.
     Loaded l({kHeader}, {good});
     EXPECT_EQ(l.result, kLoadOk);
-    EXPECT_TRUE(l.model.Messages.empty());
+    EXPECT_TRUE(l.model.Texts.Messages.empty());
 }
 
 TEST(LoadRun, FilesThatCannotBeReadAreNamedWithTheirReason)
@@ -208,13 +208,13 @@ TEST(LoadRun, FilesThatCannotBeReadAreNamedWithTheirReason)
         TempDir dir;
         const std::string txt = WriteResultSet(dir.File("demo"), {kHeader}, {good});
         c.spoil(txt);
-        ViewerModel m;
-        m.SetFileNames(txt);
+        ViewerSession m;
+        m.Options.SetFileNames(txt);
         RunButtons b;
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess) << c.what;
-        ASSERT_FALSE(m.Messages.empty()) << c.what;
+        ASSERT_FALSE(m.Texts.Messages.empty()) << c.what;
         const std::string file = txt.substr(0, txt.size() - 3) + c.file;
-        EXPECT_EQ(m.Messages.back().rfind(file + c.named, 0), 0u) << c.what << ": " << m.Messages.back();
+        EXPECT_EQ(m.Texts.Messages.back().rfind(file + c.named, 0), 0u) << c.what << ": " << m.Texts.Messages.back();
     }
 }
 
@@ -226,7 +226,7 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     a.callers = {{9, 4, 40}};
     Loaded l({"1;1000;MINMAXOFF;CALLGRON;my comment"}, {ResultLine(a, 10)}, nullptr, true);
     ASSERT_EQ(l.result, 0);
-    const MethodRecord& r = l.model.Rec(1);
+    const MethodRecord& r = l.model.Run.Rec(1);
     EXPECT_EQ(r.Unit, "Unit1");
     EXPECT_EQ(r.Class, "TForm1");
     EXPECT_EQ(r.Method, "Button1Click");
@@ -240,9 +240,9 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     EXPECT_TRUE(r.Recursive);
     EXPECT_FALSE(r.StartPoint);
     EXPECT_EQ(r.CallerCount, 1);
-    EXPECT_EQ(l.model.RunCommentText, "my comment");
-    EXPECT_EQ(l.model.TotalRuntime, 10);
-    EXPECT_EQ(l.model.RunField, "1");
+    EXPECT_EQ(l.model.Texts.RunCommentText, "my comment");
+    EXPECT_EQ(l.model.Run.TotalRuntime, 10);
+    EXPECT_EQ(l.model.Texts.RunField, "1");
 }
 
 TEST(LoadRun, CallerEntriesOfEveryLength)
@@ -259,8 +259,8 @@ TEST(LoadRun, CallerEntriesOfEveryLength)
         a.callers.push_back({int(numbers[i] % 1000), numbers[i + 1], numbers[i + 2]});
     a.callees = {{7, 0, 1234567}, {8, 12345678, 9}, {9, 100000000, 10}};
     Loaded l({kHeader}, {ResultLine(a, 100)});
-    ASSERT_EQ(l.result, 0) << l.model.Status;
-    const MethodRecord& r = l.model.Rec(1);
+    ASSERT_EQ(l.result, 0) << l.model.Texts.Status;
+    const MethodRecord& r = l.model.Run.Rec(1);
     ASSERT_EQ(r.CallerCount, int(a.callers.size()));
     for (size_t e = 0; e < a.callers.size(); ++e) {
         EXPECT_EQ(r.Callers[e].Calls, a.callers[e].calls) << e;
@@ -276,24 +276,24 @@ TEST(LoadRun, TimeModeRecomputesTheAverage)
 {
     Loaded l({kHeader}, {ResultLine(M("1", "U", "TA", "Run", 4, 10000, 2), 10000)});
     ASSERT_EQ(l.result, 0);
-    EXPECT_DOUBLE_EQ(l.model.Rec(1).Own.Avg, 2500);
-    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColAvgRT, l.model.Format()), "2.500 \xC2\xB5s");
-    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColAvgRTChild, l.model.Format()), "2.500 \xC2\xB5s");
+    EXPECT_DOUBLE_EQ(l.model.Run.Rec(1).Own.Avg, 2500);
+    EXPECT_EQ(RecordCellText(l.model.Run.Rec(1), kColAvgRT, l.model.Format()), "2.500 \xC2\xB5s");
+    EXPECT_EQ(RecordCellText(l.model.Run.Rec(1), kColAvgRTChild, l.model.Format()), "2.500 \xC2\xB5s");
 }
 
 TEST(LoadRun, GermanNumberFormat)
 {
     TempDir dir;
-    ViewerModel m;
-    m.German = true;
-    m.TimeUnitMode = kUnitsMs;
+    ViewerSession m;
+    m.Options.German = true;
+    m.Options.TimeUnitMode = kUnitsMs;
     Method a = M("1", "U", "TA", "Run", 1, 1234567, 2);
     a.percentText = "12.34";
-    m.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
+    m.Options.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), 0);
-    EXPECT_EQ(RecordCellText(m.Rec(1), kColPercent, m.Format()), "12,34");
-    EXPECT_EQ(RecordCellText(m.Rec(1), kColRTSum, m.Format()), "1.234,567 ms");
+    EXPECT_EQ(RecordCellText(m.Run.Rec(1), kColPercent, m.Format()), "12,34");
+    EXPECT_EQ(RecordCellText(m.Run.Rec(1), kColRTSum, m.Format()), "1.234,567 ms");
 }
 
 TEST(LoadRun, RunZeroLinesBelongToEveryRun)
@@ -302,14 +302,14 @@ TEST(LoadRun, RunZeroLinesBelongToEveryRun)
              {ResultLine(M("1", "U", "TA", "One", 1, 100, 2), 100), ResultLine(M("0", "U", "TA", "Zero", 1, 100, 3), 100),
               ResultLine(M("2", "U", "TA", "Two", 1, 100, 4), 100)});
     ASSERT_EQ(l.result, 0);
-    ASSERT_EQ(l.model.MethodCount, 2);
-    EXPECT_EQ(l.model.Rec(1).Method, "One");
-    EXPECT_EQ(l.model.Rec(2).Method, "Zero");
+    ASSERT_EQ(l.model.Run.MethodCount, 2);
+    EXPECT_EQ(l.model.Run.Rec(1).Method, "One");
+    EXPECT_EQ(l.model.Run.Rec(2).Method, "Zero");
     RunButtons b;
     ASSERT_EQ(DoNext(l.model, b), 0);
-    ASSERT_EQ(l.model.MethodCount, 2);
-    EXPECT_EQ(l.model.Rec(1).Method, "Two");
-    EXPECT_EQ(l.model.Rec(2).Method, "Zero");
+    ASSERT_EQ(l.model.Run.MethodCount, 2);
+    EXPECT_EQ(l.model.Run.Rec(1).Method, "Two");
+    EXPECT_EQ(l.model.Run.Rec(2).Method, "Zero");
 }
 
 class RunsOneTwoFive : public ::testing::Test {
@@ -326,16 +326,16 @@ protected:
 TEST_F(RunsOneTwoFive, AskingForAMissingRunMovesForwardOrBack)
 {
     ASSERT_EQ(l.result, 0);
-    EXPECT_EQ(l.model.LastRun, 5);
+    EXPECT_EQ(l.model.Run.LastRun, 5);
     int32_t run = 3;
     ASSERT_EQ(LoadRun(l.model, run, false, false, false), 0);
     EXPECT_EQ(run, 5);
-    EXPECT_EQ(l.model.Rec(1).Method, "Five");
+    EXPECT_EQ(l.model.Run.Rec(1).Method, "Five");
     run = 3;
     ASSERT_EQ(LoadRun(l.model, run, false, false, true), 0);
     EXPECT_EQ(run, 2);
-    EXPECT_EQ(l.model.RunEditText, "2");
-    EXPECT_EQ(l.model.Rec(1).Method, "Two");
+    EXPECT_EQ(l.model.Texts.RunEditText, "2");
+    EXPECT_EQ(l.model.Run.Rec(1).Method, "Two");
 }
 
 TEST_F(RunsOneTwoFive, NavigationButtonsAndTypedNumbers)
@@ -345,42 +345,42 @@ TEST_F(RunsOneTwoFive, NavigationButtonsAndTypedNumbers)
     EXPECT_TRUE(l.buttons.Next);
     RunButtons& b = l.buttons;
     ASSERT_EQ(DoNext(l.model, b), 0);
-    EXPECT_EQ(l.model.CurrentRun, 2);
+    EXPECT_EQ(l.model.Run.CurrentRun, 2);
     ASSERT_EQ(DoNext(l.model, b), 0);
-    EXPECT_EQ(l.model.CurrentRun, 5);
+    EXPECT_EQ(l.model.Run.CurrentRun, 5);
     EXPECT_FALSE(b.Next);
     EXPECT_TRUE(b.Previous);
     ASSERT_EQ(DoPrevious(l.model, b), 0);
-    EXPECT_EQ(l.model.CurrentRun, 2);
+    EXPECT_EQ(l.model.Run.CurrentRun, 2);
     EXPECT_TRUE(b.Next);
     ASSERT_EQ(RunNr(l.model, 9, b), 0);
-    EXPECT_EQ(l.model.CurrentRun, 5);
+    EXPECT_EQ(l.model.Run.CurrentRun, 5);
     ASSERT_EQ(RunNr(l.model, -4, b), 0);
-    EXPECT_EQ(l.model.CurrentRun, 1);
+    EXPECT_EQ(l.model.Run.CurrentRun, 1);
     EXPECT_FALSE(b.Previous);
 }
 
 TEST_F(RunsOneTwoFive, ThreadsMessageOncePerLoadAndView)
 {
     ASSERT_EQ(l.result, 0);
-    EXPECT_TRUE(l.model.Messages.empty()); // run 1 has no marker
+    EXPECT_TRUE(l.model.Texts.Messages.empty()); // run 1 has no marker
     ASSERT_EQ(DoNext(l.model, l.buttons), 0);
-    EXPECT_TRUE(l.model.ThreadsSeen);
-    EXPECT_EQ(l.model.Messages.size(), 1u);
+    EXPECT_TRUE(l.model.Run.ThreadsSeen);
+    EXPECT_EQ(l.model.Texts.Messages.size(), 1u);
     ASSERT_EQ(DoPrevious(l.model, l.buttons), 0);
     ASSERT_EQ(DoNext(l.model, l.buttons), 0);
-    EXPECT_TRUE(l.model.Messages.empty());
+    EXPECT_TRUE(l.model.Texts.Messages.empty());
     ASSERT_EQ(StartViewing(l.model, false, 0, 0, 0, 0, l.buttons), 0);
     ASSERT_EQ(DoNext(l.model, l.buttons), 0);
-    EXPECT_EQ(l.model.Messages.size(), 1u);
+    EXPECT_EQ(l.model.Texts.Messages.size(), 1u);
 }
 
 TEST_F(RunsOneTwoFive, MarkersOfSkippedRunsDoNotCount)
 {
     int32_t run = 5;
     ASSERT_EQ(LoadRun(l.model, run, false, true, false), 0);
-    EXPECT_FALSE(l.model.ThreadsSeen);
-    EXPECT_TRUE(l.model.Messages.empty());
+    EXPECT_FALSE(l.model.Run.ThreadsSeen);
+    EXPECT_TRUE(l.model.Texts.Messages.empty());
 }
 
 TEST(LoadRun, TimeStampMarkerOfASkippedRunDoesNotCount)
@@ -388,22 +388,22 @@ TEST(LoadRun, TimeStampMarkerOfASkippedRunDoesNotCount)
     Loaded l({"+1;1000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"},
              {ResultLine(M("1", "U", "TA", "One", 1, 100, 2), 100), ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)});
     ASSERT_EQ(l.result, 0);
-    EXPECT_TRUE(l.model.StampMismatch);
+    EXPECT_TRUE(l.model.Run.StampMismatch);
     ASSERT_EQ(DoNext(l.model, l.buttons), 0);
-    EXPECT_FALSE(l.model.StampMismatch);
-    EXPECT_FALSE(l.model.StampWarningDue);
-    EXPECT_FALSE(l.model.DetailsLabelWarning);
+    EXPECT_FALSE(l.model.Run.StampMismatch);
+    EXPECT_FALSE(l.model.Texts.StampWarningDue);
+    EXPECT_FALSE(l.model.Texts.DetailsLabelWarning);
 }
 
 TEST(LoadRun, WithoutAClockRateTimesAreShownAsCycles)
 {
     Loaded l({"1;0;MINMAXOFF;CALLGRON;"}, {ResultLine(M("1", "U", "TA", "Sleep", 1, 105000000, 2), 105000000)});
     ASSERT_EQ(l.result, 0);
-    EXPECT_TRUE(l.model.CyclesMode);
-    EXPECT_EQ(RecordCellText(l.model.Rec(1), kColRTSum, l.model.Format()), "105,000,000");
-    EXPECT_NE(l.model.StatusLine.find("CPU-cycles"), std::string::npos) << l.model.StatusLine;
-    ASSERT_EQ(l.model.Messages.size(), 1u);
-    EXPECT_EQ(l.model.Messages[0], "The run has no clock rate (0 MHz):\rits times are shown in CPU cycles.");
+    EXPECT_TRUE(l.model.Run.CyclesMode);
+    EXPECT_EQ(RecordCellText(l.model.Run.Rec(1), kColRTSum, l.model.Format()), "105,000,000");
+    EXPECT_NE(l.model.Texts.StatusLine.find("CPU-cycles"), std::string::npos) << l.model.Texts.StatusLine;
+    ASSERT_EQ(l.model.Texts.Messages.size(), 1u);
+    EXPECT_EQ(l.model.Texts.Messages[0], "The run has no clock rate (0 MHz):\rits times are shown in CPU cycles.");
 }
 
 TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
@@ -411,7 +411,7 @@ TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
     Loaded l({"2;1000;MINMAXOFF;CALLGRON;", "3;1000;MINMAXOFF;CALLGRON;"},
              {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100), ResultLine(M("3", "U", "TA", "Three", 1, 100, 2), 100)});
     ASSERT_EQ(l.result, 0);
-    EXPECT_EQ(l.model.CurrentRun, 2);
+    EXPECT_EQ(l.model.Run.CurrentRun, 2);
     int32_t run = 1;
     ASSERT_EQ(LoadRun(l.model, run, false, false, true), 0);
     EXPECT_EQ(run, 2);
@@ -425,13 +425,13 @@ TEST(LoadRun, NeverCalledAndUndefinedMethods)
               ResultLine(M("1", "method", "name", "undefined-78", 1, 100, 78), 200)},
              &nev);
     ASSERT_EQ(l.result, 0);
-    EXPECT_EQ(l.model.NeverCalledCount, 3);
-    EXPECT_TRUE(l.model.NotCalledAvailable);
-    EXPECT_EQ(l.model.Rec(3).Unit, "Alpha");
-    EXPECT_EQ(l.model.Rec(4).Unit, "No Unit");
-    EXPECT_EQ(l.model.Rec(5).Method, "Last");
-    ASSERT_EQ(l.model.Messages.size(), 1u);
-    EXPECT_EQ(l.model.Messages[0].rfind("Undefined method found.", 0), 0u);
+    EXPECT_EQ(l.model.Run.NeverCalledCount, 3);
+    EXPECT_TRUE(l.model.Run.NotCalledAvailable);
+    EXPECT_EQ(l.model.Run.Rec(3).Unit, "Alpha");
+    EXPECT_EQ(l.model.Run.Rec(4).Unit, "No Unit");
+    EXPECT_EQ(l.model.Run.Rec(5).Method, "Last");
+    ASSERT_EQ(l.model.Texts.Messages.size(), 1u);
+    EXPECT_EQ(l.model.Texts.Messages[0].rfind("Undefined method found.", 0), 0u);
 }
 
 TEST(LoadRun, EmptyRunShowsZeroTotalAndNoNeverCalledMethods)
@@ -439,10 +439,10 @@ TEST(LoadRun, EmptyRunShowsZeroTotalAndNoNeverCalledMethods)
     std::vector<std::string> nev = {"Zeta;---;Last"};
     Loaded l({kHeader, "2;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100)}, &nev);
     ASSERT_EQ(l.result, 0);
-    EXPECT_EQ(l.model.MethodCount, 0);
-    EXPECT_EQ(l.model.NeverCalledCount, 1);
-    EXPECT_EQ(l.model.NeverCalledShown(), 0);
-    EXPECT_EQ(l.model.StatusLine, "  CPU: 1000 MHz / Total RT: 0.000 \xC2\xB5s ");
+    EXPECT_EQ(l.model.Run.MethodCount, 0);
+    EXPECT_EQ(l.model.Run.NeverCalledCount, 1);
+    EXPECT_EQ(l.model.Run.NeverCalledShown(), 0);
+    EXPECT_EQ(l.model.Texts.StatusLine, "  CPU: 1000 MHz / Total RT: 0.000 \xC2\xB5s ");
 }
 
 TEST(LoadFailure, MessagesOfTheCodes)

@@ -15,7 +15,7 @@ Method M(const std::string& unit, const std::string& cls, const std::string& met
     return MakeMethod(unit, cls, method, calls, net, proc, child);
 }
 
-int32_t Load(TempDir& dir, ViewerModel& model, const std::vector<Method>& methods,
+int32_t Load(TempDir& dir, ViewerSession& model, const std::vector<Method>& methods,
              const std::string& header = "1;1000;MINMAXOFF;CALLGRON;")
 {
     int64_t total = 0;
@@ -24,7 +24,7 @@ int32_t Load(TempDir& dir, ViewerModel& model, const std::vector<Method>& method
     std::vector<std::string> lines;
     for (const Method& m : methods)
         lines.push_back(ResultLine(m, total));
-    model.SetFileNames(WriteResultSet(dir.File("t"), {header}, lines));
+    model.Options.SetFileNames(WriteResultSet(dir.File("t"), {header}, lines));
     RunButtons b;
     return StartViewing(model, true, 0, 0, 0, 0, b);
 }
@@ -32,7 +32,7 @@ int32_t Load(TempDir& dir, ViewerModel& model, const std::vector<Method>& method
 TEST(ResultTables, ThreeMethodsFillThreeRowsOfEveryTopTable)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     ASSERT_EQ(Load(dir, m, {M("U1", "TA", "Small", 9, 100, 2, 5000), M("U1", "TA", "Big", 1, 700, 3),
                             M("U2", "TB", "Mid", 5, 200, 4)}),
               0);
@@ -44,46 +44,46 @@ TEST(ResultTables, ThreeMethodsFillThreeRowsOfEveryTopTable)
                  {kPageMaxCalls, "Small", "Big"},   {kPageMaxCallsG, "Small", "Big"},
                  {kPageMaxChild, "Small", "Mid"},   {kPageMaxChildG, "Small", "Mid"}};
     for (const Expect& e : pages) {
-        const GridModel& g = m.Grids[e.page];
+        const GridModel& g = m.Tables.Grids[e.page];
         EXPECT_EQ(g.Cell(0, 1), "1");
         EXPECT_EQ(g.Cell(3, 1), e.first) << e.page;
         EXPECT_EQ(g.Cell(3, 3), e.third) << e.page;
         EXPECT_EQ(g.Cell(0, 4), "") << e.page;
         EXPECT_EQ(g.Cell(3, 4), "") << e.page;
     }
-    EXPECT_EQ(m.Grids[kPageMaxRTG].Cell(4, 1), "700");
-    EXPECT_EQ(m.Grids[kPageMaxRTG].Cell(5, 1), "70.00");
-    EXPECT_EQ(m.Grids[kPageMaxCallsG].Cell(4, 1), "9");
-    EXPECT_EQ(m.Charts[kChartRT][1], 70);
-    EXPECT_EQ(m.Charts[kChartRT][3], 10);
-    EXPECT_EQ(m.Charts[kChartRT][4], 0);
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(4, 1), "700");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(5, 1), "70.00");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxCallsG].Cell(4, 1), "9");
+    EXPECT_EQ(m.Tables.Charts[kChartRT][1], 70);
+    EXPECT_EQ(m.Tables.Charts[kChartRT][3], 10);
+    EXPECT_EQ(m.Tables.Charts[kChartRT][4], 0);
     // Units: U1 800 with leader Big, U2 200. Classes likewise.
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 1), "U1");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(3, 1), "Big");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 1), "800");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(5, 1), "80.00");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(5, 2), "20.00");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 3), "");
-    EXPECT_EQ(m.Grids[kPageClasses].Cell(2, 2), "TB");
-    EXPECT_EQ(m.Charts[kChartUnits][1], 80);
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 1), "U1");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(3, 1), "Big");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 1), "800");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(5, 1), "80.00");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(5, 2), "20.00");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 3), "");
+    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(2, 2), "TB");
+    EXPECT_EQ(m.Tables.Charts[kChartUnits][1], 80);
     // Details in key order, at least 35 rows.
-    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 35);
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 1), "Big");
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 2), "Small");
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(0, 1), "1");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 35);
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 1), "Big");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 2), "Small");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(0, 1), "1");
 }
 
 TEST(ResultTables, PercentMarkFromOnePercentOn)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     Method at = M("U", "TA", "AtOne", 1, 100, 2);
     at.percentText = "1.00";
     Method below = M("U", "TA", "Below", 1, 99, 3);
     below.percentText = "0.99";
     Method big = M("U", "TA", "Big", 1, 9801, 4);
     ASSERT_EQ(Load(dir, m, {at, below, big}), 0);
-    const GridModel& g = m.Grids[kPageDetails];
+    const GridModel& g = m.Tables.Grids[kPageDetails];
     EXPECT_EQ(g.Cell(3, 1), "AtOne");
     EXPECT_EQ(g.Mark(3, 1), kMarkPurple);
     EXPECT_EQ(g.Cell(3, 2), "Below");
@@ -94,45 +94,45 @@ TEST(ResultTables, PercentMarkFromOnePercentOn)
 TEST(ResultTables, EqualUnitSumsComeOutInShellSortOrder)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     ASSERT_EQ(Load(dir, m, {M("Alpha", "---", "A", 1, 100, 2), M("Beta", "---", "B", 1, 100, 3),
                             M("Gamma", "---", "C", 1, 50, 4)}),
               0);
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 1), "Beta");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 2), "Alpha");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(1, 3), "Gamma");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 1), "Beta");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 2), "Alpha");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 3), "Gamma");
     // No method has a class: the class table stays empty.
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(m.Grids[kPageClasses].Cell(c, 1), "");
+        EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(c, 1), "");
 }
 
 TEST(ResultTables, ClassLeaderIsTheMostExpensiveMethod)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     ASSERT_EQ(Load(dir, m, {M("U", "TA", "a", 1, 10, 2), M("U", "TA", "b", 1, 30, 3), M("U", "TA", "c", 1, 20, 4),
                             M("U", "---", "free", 1, 500, 5), M("V", "TA", "d", 1, 45, 6)}),
               0);
-    const GridModel& g = m.Grids[kPageClasses];
+    const GridModel& g = m.Tables.Grids[kPageClasses];
     EXPECT_EQ(g.Cell(1, 1), "U");
     EXPECT_EQ(g.Cell(3, 1), "b");
     EXPECT_EQ(g.Cell(4, 1), "60");
     EXPECT_EQ(g.Cell(1, 2), "V");
     EXPECT_EQ(g.Cell(1, 3), "");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(3, 1), "free");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 1), "560");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(3, 1), "free");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 1), "560");
 }
 
 TEST(ResultTables, StartPointsByTimeInclChild)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     Method a = M("U", "TA", "Main", 1, 10, 2, 500);
     Method b = M("U", "TA", "Called", 1, 100, 3);
     b.callers = {{2, 1, 100}};
     Method c = M("U", "TA", "Other", 1, 200, 4);
     ASSERT_EQ(Load(dir, m, {a, b, c}), 0);
-    const GridModel& g = m.Grids[kPageStartPoints];
+    const GridModel& g = m.Tables.Grids[kPageStartPoints];
     EXPECT_EQ(g.Cell(3, 1), "Main");
     EXPECT_EQ(g.Cell(3, 2), "Other");
     EXPECT_EQ(g.Cell(3, 3), "");
@@ -143,9 +143,9 @@ TEST(ResultTables, StartPointsByTimeInclChild)
 TEST(ResultTables, NoCallGraphDataNoticeOnStartPoints)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     ASSERT_EQ(Load(dir, m, {M("U", "TA", "Main", 1, 10, 2)}, "1;1000;MINMAXOFF;CALLGROFF;"), 0);
-    const GridModel& g = m.Grids[kPageStartPoints];
+    const GridModel& g = m.Tables.Grids[kPageStartPoints];
     EXPECT_EQ(g.Cell(1, 1), "");
     EXPECT_EQ(g.Cell(1, 2), "Function");
     EXPECT_EQ(g.Cell(3, 2), "availlable !!!");
@@ -156,34 +156,34 @@ TEST(ResultTables, NoCallGraphDataNoticeOnStartPoints)
 TEST(ResultTables, ShorterRunClearsTheRowsOfTheLongerOne)
 {
     TempDir dir;
-    ViewerModel m;
+    ViewerSession m;
     std::vector<Method> many;
     for (int i = 0; i < 40; ++i)
         many.push_back(M("U", "TA", "m" + std::to_string(100 + i), 1, 10 + i, 2 + i));
     ASSERT_EQ(Load(dir, m, many), 0);
-    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 41);
-    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(3, 12), "m128");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 41);
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(3, 12), "m128");
     ASSERT_EQ(Load(dir, m, {M("U", "TA", "only", 1, 10, 2)}), 0);
-    EXPECT_EQ(m.Grids[kPageDetails].RowCount(), 35);
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(3, 2), "");
-    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(3, 12), "");
-    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(0, 2), "");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 35);
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 2), "");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(3, 12), "");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(0, 2), "");
 }
 
 TEST(ResultTables, HeaderTexts)
 {
-    ViewerModel m;
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(0, 0), "Run");
-    EXPECT_EQ(m.Grids[kPageDetails].Cell(12, 0), "Max-RT *");
-    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(0, 0), "No");
-    EXPECT_EQ(m.Grids[kPageMaxRT].Cell(12, 0), "MaxRT *");
-    EXPECT_EQ(m.Grids[kPageMaxChildG].Cell(4, 0), "RT-Sum *");
-    EXPECT_EQ(m.Grids[kPageMaxChildG].Cell(5, 0), "% *");
-    EXPECT_EQ(m.Grids[kPageClasses].Cell(4, 0), "Class-Sum");
-    EXPECT_EQ(m.Grids[kPageUnits].Cell(4, 0), "Unit-Sum");
-    EXPECT_FALSE(m.Grids[kPageDetails].Column(6).Visible);
-    EXPECT_TRUE(m.Grids[kPageDetails].Column(7).Visible);
-    EXPECT_TRUE(m.Grids[kPageMaxRT].Column(9).Bold);
+    ViewerSession m;
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(0, 0), "Run");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(12, 0), "Max-RT *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(0, 0), "No");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(12, 0), "MaxRT *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(4, 0), "RT-Sum *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(5, 0), "% *");
+    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(4, 0), "Class-Sum");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 0), "Unit-Sum");
+    EXPECT_FALSE(m.Tables.Grids[kPageDetails].Column(6).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageDetails].Column(7).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageMaxRT].Column(9).Bold);
 }
 
 } // namespace

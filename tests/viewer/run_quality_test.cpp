@@ -97,7 +97,7 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
 
 struct LoadedSet {
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     RunButtons buttons;
     int32_t result = 0;
     LoadedSet(const std::string* txq)
@@ -110,12 +110,12 @@ struct LoadedSet {
         const std::string txt = WriteResultSet(dir.File("demo"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines);
         if (txq)
             WriteFile(dir.File("demo.txq"), *txq);
-        model.SetFileNames(txt);
+        model.Options.SetFileNames(txt);
         result = StartViewing(model, false, 0, 0, 0, 0, buttons);
     }
     int RowOf(const std::string& method) const
     {
-        const GridModel& g = model.Grids[kPageDetails];
+        const GridModel& g = model.Tables.Grids[kPageDetails];
         for (int r = 1; r < g.RowCount(); ++r)
             if (g.Cell(kColMethod, r) == method)
                 return r;
@@ -129,32 +129,32 @@ TEST(RunQualityLoad, MarksStatusLineAndWaitWarning)
     const std::string txq =
         "1;CALLS=1010;CORRECTION=99;SPREAD=3;WAIT=20000000;WAITMAX=20000000;WALL=100000000;THREADS=1\r\n";
     LoadedSet l(&txq);
-    ASSERT_EQ(l.result, 0) << l.model.Status;
-    const GridModel& g = l.model.Grids[kPageDetails];
+    ASSERT_EQ(l.result, 0) << l.model.Texts.Status;
+    const GridModel& g = l.model.Tables.Grids[kPageDetails];
     EXPECT_EQ(g.Mark(kColRTSum, l.RowOf("Short")), kMarkUncertain);
     EXPECT_EQ(g.Mark(kColRTSum, l.RowOf("Long")), kMarkNone);
     // 1,010 x 99 = 99,990 of 100,000 + 99,990 cycles; 10 x 3 cycles at 1000 MHz.
-    EXPECT_NE(l.model.StatusLine.find("Correction: 50.00 % of the total, reliable from 0.030 µs per call "
+    EXPECT_NE(l.model.Texts.StatusLine.find("Correction: 50.00 % of the total, reliable from 0.030 µs per call "
                                       "(deactivate shorter routines)"),
               std::string::npos)
-        << l.model.StatusLine;
-    EXPECT_NE(l.model.StatusLine.find("Waited for a processor: 20.00 % of the run"), std::string::npos);
-    EXPECT_TRUE(l.model.DetailsLabelWarning);
-    EXPECT_EQ(l.model.DetailsLabel, "Waited for a processor: 20.00 % of the run (the times include it)");
+        << l.model.Texts.StatusLine;
+    EXPECT_NE(l.model.Texts.StatusLine.find("Waited for a processor: 20.00 % of the run"), std::string::npos);
+    EXPECT_TRUE(l.model.Texts.DetailsLabelWarning);
+    EXPECT_EQ(l.model.Texts.DetailsLabel, "Waited for a processor: 20.00 % of the run (the times include it)");
 }
 
 TEST(RunQualityLoad, ResultSetsWithoutTheFileLoadAsBefore)
 {
     LoadedSet without(nullptr);
-    ASSERT_EQ(without.result, 0) << without.model.Status;
-    EXPECT_FALSE(without.model.Quality.Known);
-    EXPECT_EQ(without.model.Grids[kPageDetails].Mark(kColRTSum, without.RowOf("Short")), kMarkNone);
-    EXPECT_EQ(without.model.StatusLine.find("Correction"), std::string::npos) << without.model.StatusLine;
-    EXPECT_FALSE(without.model.DetailsLabelWarning);
+    ASSERT_EQ(without.result, 0) << without.model.Texts.Status;
+    EXPECT_FALSE(without.model.Run.Quality.Known);
+    EXPECT_EQ(without.model.Tables.Grids[kPageDetails].Mark(kColRTSum, without.RowOf("Short")), kMarkNone);
+    EXPECT_EQ(without.model.Texts.StatusLine.find("Correction"), std::string::npos) << without.model.Texts.StatusLine;
+    EXPECT_FALSE(without.model.Texts.DetailsLabelWarning);
     const std::string other = "2;CALLS=1010;CORRECTION=99;SPREAD=3\r\n";   // another run's line only
     LoadedSet otherRun(&other);
     ASSERT_EQ(otherRun.result, 0);
-    EXPECT_FALSE(otherRun.model.Quality.Known);
+    EXPECT_FALSE(otherRun.model.Run.Quality.Known);
 }
 
 } // namespace

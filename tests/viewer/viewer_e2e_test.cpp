@@ -117,9 +117,9 @@ protected:
         for (const std::string& l : Lines(ReadFile(dir_ / "Recurse.txt")))
             lines_.push_back({Split(l, ';')});
         ASSERT_FALSE(lines_.empty());
-        model_.SetFileNames((dir_ / "Recurse.txt").string());
+        model_.Options.SetFileNames((dir_ / "Recurse.txt").string());
         RunButtons b;
-        ASSERT_EQ(StartViewing(model_, true, 0, 0, 0, 0, b), 0) << model_.Status;
+        ASSERT_EQ(StartViewing(model_, true, 0, 0, 0, 0, b), 0) << model_.Texts.Status;
     }
 
     // The result lines in the order a table shows them: largest first by the key.
@@ -135,16 +135,16 @@ protected:
     static inline bool built_ = false;
     static inline bool ran_ = false;
     std::vector<Line> lines_;
-    ViewerModel model_;
+    ViewerSession model_;
 };
 
 TEST_F(ViewerEndToEnd, DetailsRowsAreTheResultLinesInKeyOrder)
 {
     std::vector<Line> sorted = lines_;
     std::sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.Key() < b.Key(); });
-    ASSERT_EQ(model_.MethodCount, int(sorted.size()));
-    const GridModel& g = model_.Grids[kPageDetails];
-    EXPECT_EQ(g.RowCount(), std::max(35, model_.MethodCount + 1));
+    ASSERT_EQ(model_.Run.MethodCount, int(sorted.size()));
+    const GridModel& g = model_.Tables.Grids[kPageDetails];
+    EXPECT_EQ(g.RowCount(), std::max(35, model_.Run.MethodCount + 1));
     int64_t total = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
         const Line& l = sorted[i];
@@ -159,8 +159,8 @@ TEST_F(ViewerEndToEnd, DetailsRowsAreTheResultLinesInKeyOrder)
         EXPECT_EQ(g.Mark(3, row), l.Num(5) >= 1.0 ? kMarkPurple : kMarkNone);
         total += std::stoll(l.f[9]);
     }
-    EXPECT_EQ(model_.TotalRuntime, total);
-    EXPECT_EQ(model_.StatusLine.rfind("  CPU: ", 0), 0u);
+    EXPECT_EQ(model_.Run.TotalRuntime, total);
+    EXPECT_EQ(model_.Texts.StatusLine.rfind("  CPU: ", 0), 0u);
 }
 
 TEST_F(ViewerEndToEnd, TopTablesFollowTheirColumns)
@@ -179,12 +179,12 @@ TEST_F(ViewerEndToEnd, TopTablesFollowTheirColumns)
         const int rows = std::min<int>(12, int(t.order.size()));
         for (int row = 1; row <= rows; ++row) {
             const Line& l = t.order[size_t(row - 1)];
-            EXPECT_EQ(model_.Grids[t.full].Cell(3, row), l.f[3]) << t.full << " row " << row;
-            EXPECT_EQ(model_.Grids[t.full].Cell(0, row), std::to_string(row));
-            EXPECT_EQ(model_.Grids[t.small].Cell(3, row), l.f[3]);
-            EXPECT_EQ(model_.Grids[t.small].Cell(4, row), Thousands(l.f[size_t(t.smallField - 1)]));
+            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(3, row), l.f[3]) << t.full << " row " << row;
+            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(0, row), std::to_string(row));
+            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(3, row), l.f[3]);
+            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(4, row), Thousands(l.f[size_t(t.smallField - 1)]));
         }
-        EXPECT_EQ(model_.Grids[t.full].Cell(3, rows + 1), "");
+        EXPECT_EQ(model_.Tables.Grids[t.full].Cell(3, rows + 1), "");
     }
 }
 
@@ -197,16 +197,16 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
             classes[l.f[1] + "." + l.f[2]] += std::stoll(l.f[9]);
     }
     for (int row = 1; row <= int(units.size()); ++row) {
-        const std::string unit = model_.Grids[kPageUnits].Cell(1, row);
+        const std::string unit = model_.Tables.Grids[kPageUnits].Cell(1, row);
         ASSERT_TRUE(units.count(unit)) << unit;
-        EXPECT_EQ(model_.Grids[kPageUnits].Cell(4, row), Thousands(std::to_string(units[unit])));
+        EXPECT_EQ(model_.Tables.Grids[kPageUnits].Cell(4, row), Thousands(std::to_string(units[unit])));
     }
     for (int row = 1; row <= int(classes.size()); ++row) {
-        const std::string key = model_.Grids[kPageClasses].Cell(1, row) + "." + model_.Grids[kPageClasses].Cell(2, row);
+        const std::string key = model_.Tables.Grids[kPageClasses].Cell(1, row) + "." + model_.Tables.Grids[kPageClasses].Cell(2, row);
         ASSERT_TRUE(classes.count(key)) << key;
-        EXPECT_EQ(model_.Grids[kPageClasses].Cell(4, row), Thousands(std::to_string(classes[key])));
+        EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(4, row), Thousands(std::to_string(classes[key])));
     }
-    EXPECT_EQ(model_.Grids[kPageClasses].Cell(1, int(classes.size()) + 1), "");
+    EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(1, int(classes.size()) + 1), "");
 
     std::vector<Line> starts;
     for (const Line& l : Largest([](const Line& l) { return l.Num(14); }))
@@ -214,54 +214,54 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
             starts.push_back(l);
     ASSERT_FALSE(starts.empty());
     for (size_t i = 0; i < starts.size(); ++i)
-        EXPECT_EQ(model_.Grids[kPageStartPoints].Cell(3, int(i) + 1), starts[i].f[3]);
-    EXPECT_EQ(model_.Grids[kPageStartPoints].Cell(3, int(starts.size()) + 1), "");
+        EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(3, int(i) + 1), starts[i].f[3]);
+    EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(3, int(starts.size()) + 1), "");
 
     const std::vector<std::string> never = Lines(ReadFile(dir_ / "Recurse.nev"));
-    ASSERT_EQ(model_.NeverCalledCount, int(never.size()));
-    EXPECT_EQ(model_.Rec(model_.MethodCount + 1).Method, Split(never[0], ';')[2]);
+    ASSERT_EQ(model_.Run.NeverCalledCount, int(never.size()));
+    EXPECT_EQ(model_.Run.Rec(model_.Run.MethodCount + 1).Method, Split(never[0], ';')[2]);
 }
 
 TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
 {
-    ASSERT_TRUE(model_.CallGraphPresent);
-    const int fib = FindMethodRecord(model_, "Recurse", "TCounter", "Fib");
+    ASSERT_TRUE(model_.Run.CallGraphPresent);
+    const int fib = FindMethodRecord(model_.Run, "Recurse", "TCounter", "Fib");
     ASSERT_NE(fib, 0);
-    EXPECT_TRUE(model_.Rec(fib).Recursive);
+    EXPECT_TRUE(model_.Run.Rec(fib).Recursive);
     // Every caller and callee entry names the record of its procedure number.
     for (const Line& l : lines_) {
-        const int r = FindMethodRecord(model_, l.f[1], l.f[2], l.f[3]);
+        const int r = FindMethodRecord(model_.Run, l.f[1], l.f[2], l.f[3]);
         ASSERT_NE(r, 0);
         const int callers = std::stoi(l.f[16]);
-        ASSERT_EQ(model_.Rec(r).CallerCount, callers);
+        ASSERT_EQ(model_.Run.Rec(r).CallerCount, callers);
         for (int e = 0; e < callers; ++e) {
-            const int ref = model_.Rec(r).Callers[size_t(e)].Ref;
-            ASSERT_TRUE(ref >= 1 && ref <= model_.MethodCount) << l.f[3];
-            EXPECT_EQ(std::to_string(model_.Rec(ref).ProcNumber), l.f[size_t(17 + 3 * e)]);
+            const int ref = model_.Run.Rec(r).Callers[size_t(e)].Ref;
+            ASSERT_TRUE(ref >= 1 && ref <= model_.Run.MethodCount) << l.f[3];
+            EXPECT_EQ(std::to_string(model_.Run.Rec(ref).ProcNumber), l.f[size_t(17 + 3 * e)]);
         }
     }
     CallGraphNavigator nav(model_);
     ASSERT_TRUE(nav.ShowMethod("Recurse", "TCounter", "Fib"));
     EXPECT_TRUE(nav.View().Recursive);
     // Fib calls Add: the callee box, and the critical path from Fib down to Add.
-    const CallGraphBox& add = nav.View().Callees[size_t(CallGraphSlot(model_.Rec(fib).CalleeCount, 0))];
+    const CallGraphBox& add = nav.View().Callees[size_t(CallGraphSlot(model_.Run.Rec(fib).CalleeCount, 0))];
     EXPECT_TRUE(add.Visible);
     EXPECT_EQ(add.Method, "Add");
     const CriticalPath path = CriticalPathOf(model_, fib, 0, 0);
     ASSERT_TRUE(path.Visible);
     EXPECT_EQ(path.Boxes.front(), fib);
-    EXPECT_EQ(model_.Rec(path.Boxes.back()).Method, "Add");
+    EXPECT_EQ(model_.Run.Rec(path.Boxes.back()).Method, "Add");
 }
 
 TEST_F(ViewerEndToEnd, CsvExportAndSorting)
 {
     const fs::path csv = dir_ / "details.csv";
-    ASSERT_EQ(WriteCsv(model_.Grids[kPageDetails], csv.string()), 0);
+    ASSERT_EQ(WriteCsv(model_.Tables.Grids[kPageDetails], csv.string()), 0);
     const std::string text = ReadFile(csv);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), model_.Grids[kPageDetails].RowCount() - 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), model_.Tables.Grids[kPageDetails].RowCount() - 1);
     HeaderClick(model_, 5); // calls, most first
     const std::vector<Line> byCalls = Largest([](const Line& l) { return std::make_pair(l.Num(6), l.Num(10)); });
-    EXPECT_EQ(model_.Grids[kPageDetails].Cell(3, 1), byCalls[0].f[3]);
+    EXPECT_EQ(model_.Tables.Grids[kPageDetails].Cell(3, 1), byCalls[0].f[3]);
 }
 
 int Report(const std::string& args, std::string& out)

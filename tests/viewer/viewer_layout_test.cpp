@@ -131,12 +131,12 @@ protected:
         std::vector<std::string> lines;
         for (const Method& m : methods)
             lines.push_back(ResultLine(m, 1000));
-        model.SetFileNames(WriteResultSet(dir.File("t"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines, nev));
+        model.Options.SetFileNames(WriteResultSet(dir.File("t"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines, nev));
         RunButtons b;
         ASSERT_EQ(StartViewing(model, true, 0, 0, 0, 0, b), 0);
     }
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
 };
 
 TEST_F(TreeFixture, UnitsOpenIntoClassesAndMethods)
@@ -177,7 +177,7 @@ TEST_F(TreeFixture, NeverCalledTreeIsEmptyWhenTheRunMeasuredNothing)
     // As the report: without measured methods the never-called list is not shown.
     const std::vector<std::string> nev = {"Gone;TOld;Unused"};
     Load({}, &nev);
-    EXPECT_EQ(model.MethodCount, 0);
+    EXPECT_EQ(model.Run.MethodCount, 0);
     EXPECT_TRUE(TreeUnits(model, TreeSource::NeverCalled).empty());
     EXPECT_TRUE(TreeChildren(model, TreeSource::NeverCalled, "Gone").empty());
 }

@@ -118,7 +118,7 @@ protected:
             }
         }
         const std::vector<std::string> nev = {"Gone;TOld;Unused"};
-        model.SetFileNames(WriteResultSet(dir.File("w"), headers, lines, &nev));
+        model.Options.SetFileNames(WriteResultSet(dir.File("w"), headers, lines, &nev));
         window = std::make_unique<ViewerWindow>(model);
         window->QuietMessages = true;
         window->SetSourceOpener([this](const SourceLocation& l) { opened.push_back(l.Request); });
@@ -128,10 +128,10 @@ protected:
         start.CyclesMode = true;
         ASSERT_EQ(window->StartViewing(start), 0);
     }
-    std::string DetailsCell(int col, int row) { return model.Grids[kPageDetails].Cell(col, row); }
+    std::string DetailsCell(int col, int row) { return model.Tables.Grids[kPageDetails].Cell(col, row); }
 
     TempDir dir;
-    ViewerModel model;
+    ViewerSession model;
     std::unique_ptr<ViewerWindow> window;
     std::vector<std::string> opened;
 };
@@ -144,7 +144,7 @@ TEST_F(WindowFixture, EveryGridModelPassesTheModelTester)
     for (int page = 0; page < kPageCount; ++page) {
         QAbstractItemModelTester tester(&window->Grid(page)->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         window->Grid(page)->Refresh();
-        EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Grids[size_t(page)].ColCount());
+        EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Tables.Grids[size_t(page)].ColCount());
     }
     // Hidden columns keep their numbers: the min/max columns are hidden, not removed.
     EXPECT_TRUE(window->Grid(kPageDetails)->isColumnHidden(kColMinRT));
@@ -166,9 +166,9 @@ TEST_F(WindowFixture, HeaderClicksSortAndSecondClickReverses)
     EXPECT_EQ(DetailsCell(kColMethod, 4), "Less");
     // Near a column edge the click is a resize, not a sort.
     const int edge = header->sectionViewportPosition(kColUnit) + 2;
-    const int before = model.SortCode;
+    const int before = model.Options.SortCode;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
-    EXPECT_EQ(model.SortCode, before);
+    EXPECT_EQ(model.Options.SortCode, before);
 }
 
 TEST_F(WindowFixture, SearchEditsFindAndF3Continues)
@@ -211,7 +211,7 @@ TEST_F(WindowFixture, CallGraphBoxesMoveTheGraphBackAndNext)
     QTest::mouseClick(cg->Graph(), Qt::LeftButton, {}, QPoint(callerBox.Left + 5, callerBox.Top + 5));
     EXPECT_EQ(v.MiddleRow[kColMethod], "BubbleSort");
     // The critical path from Run: Run, BubbleSort, Less.
-    cg->CriticalPath()->ShowFor(FindMethodRecord(model, "Main", "---", "Run"), 0, 0);
+    cg->CriticalPath()->ShowFor(FindMethodRecord(model.Run, "Main", "---", "Run"), 0, 0);
     EXPECT_EQ(cg->CriticalPath()->Path().Boxes.size(), 3u);
     EXPECT_EQ(cg->CriticalPath()->height(), 2 * 56 + 62);
 }
@@ -222,11 +222,11 @@ TEST_F(WindowFixture, RunButtonsPageThroughRuns)
     EXPECT_FALSE(window->PreviousButton()->isEnabled());
     ASSERT_TRUE(window->NextButton()->isEnabled());
     QTest::mouseClick(window->NextButton(), Qt::LeftButton);
-    EXPECT_EQ(model.CurrentRun, 2);
+    EXPECT_EQ(model.Run.CurrentRun, 2);
     EXPECT_TRUE(window->PreviousButton()->isEnabled());
     window->RunEdit()->setText("9");
     QTest::keyClick(window->RunEdit(), Qt::Key_Return);
-    EXPECT_EQ(model.CurrentRun, 3);
+    EXPECT_EQ(model.Run.CurrentRun, 3);
     EXPECT_FALSE(window->NextButton()->isEnabled());
 }
 

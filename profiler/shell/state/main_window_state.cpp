@@ -7,6 +7,7 @@
 #include "project/lazarus_project.h"
 #include "common/language.h"
 #include "common/settings.h"
+#include "instrumenter/run_input.h"
 
 namespace shell {
 using namespace common; // the options, settings and texts this window state is built on
@@ -389,20 +390,7 @@ bool MainWindowState::AnyWarning() const
 
 instrumenter::RunInput MainWindowState::MakeRunInput(instrumenter::RunMode mode, const std::string& programDir) const
 {
-    instrumenter::RunInput input;
-    input.mode = mode;
-    input.project = project_;
-    input.settings = options_;
-    input.settings.language = GetLanguage();
-    if (mode == instrumenter::RunMode::PostMortem)
-        input.settings.unitSections = true;
-    input.programDir = programDir;
-    int pause = ReadCfgInt("PAUSE", 0);
-    if (pause > 2)
-        pause /= 2;
-    input.pauseMs = pause;
-    input.stamp = instrumenter::ProgramRunStamp();
-    return input;
+    return instrumenter::MakeRunInput(mode, project_, options_, programDir);
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "project/directory_change.h"
 #include "shell/ui/activation_window.h"
 #include "common/language.h"
+#include "platform/version.h"
 #include "shell/ui/log_window.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/run_worker.h"
@@ -89,8 +90,8 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
         Refresh();
         ShowStatus("StatusBar", "Waiting");
     });
-    SetTitle(this, "V34.1");
-    setWindowTitle(QStringLiteral("Tempograf - V34.1"));
+    SetTitle(this, platform::kVersionText);
+    setWindowTitle(QStringLiteral("Tempograf - ") + QString::fromUtf8(platform::kVersionText));
 }
 
 MainWindow::~MainWindow()
@@ -335,7 +336,7 @@ QWidget* MainWindow::BuildInfoTab()
 {
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Tempograf V34.1"), page);
+    auto* title = new QLabel(QStringLiteral("Tempograf ") + QString::fromUtf8(platform::kVersionText), page);
     title->setObjectName("InfoTitle");
     QFont f = title->font();
     f.setPointSize(f.pointSize() + 6);

@@ -8,7 +8,7 @@
 #include "viewer/load_failure.h"
 #include "viewer/ui/viewer_window.h"
 #include "viewer/value_format.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QApplication>
 #include <QObject>
@@ -33,7 +33,7 @@ public:
     }
     ~ViewerSession() override { window.reset(); }
 
-    viewer::ViewerModel model;
+    viewer::ViewerSession model;
     std::unique_ptr<viewer::ui::ViewerWindow> window;
     bool shown = false;
 };
@@ -52,10 +52,10 @@ void Place(QWidget& window)
                        common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523));
 }
 
-std::string ExceptionText(const viewer::ViewerModel& m)
+std::string ExceptionText(const viewer::ViewerSession& m)
 {
     // The result files to send in, as the user finds them beside the testee.
-    const std::string& txt = m.ResultFileName;
+    const std::string& txt = m.Options.ResultFileName;
     const std::string stem = txt.empty() ? txt : txt.substr(0, txt.size() - 1);
     return "Please, send the files:\n" + txt + ",\n" + stem + "2 and\n" + stem + "3\n" +
            "to the Tempograf maintainers\nfor analysis.";
@@ -74,13 +74,13 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     ViewerSession* session = SessionOf(owner);
     if (!session)
         session = new ViewerSession(owner);
-    viewer::ViewerModel& m = session->model;
+    viewer::ViewerSession& m = session->model;
     viewer::ui::ViewerWindow& w = *session->window;
-    m.SetFileNames(r.resultFile);
-    m.HistoryFileName = r.historyFile;
-    m.CompareHistory = !r.historyFile.empty() && r.compareHistory;
-    m.TimeUnitMode = uint8_t(r.timeUnitMode);
-    m.German = viewer::IsGermanNumberFormat(common::GetLanguage());
+    m.Options.SetFileNames(r.resultFile);
+    m.Options.HistoryFileName = r.historyFile;
+    m.Options.CompareHistory = !r.historyFile.empty() && r.compareHistory;
+    m.Options.TimeUnitMode = uint8_t(r.timeUnitMode);
+    m.Options.German = viewer::IsGermanNumberFormat(common::GetLanguage());
     w.ApplyTexts();
     Place(w);
     w.show();
@@ -106,7 +106,7 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     if (result >= 0)
         return {};
     w.hide();
-    return viewer::LoadFailureMessage(result, m.ResultFileName);
+    return viewer::LoadFailureMessage(result, m.Options.ResultFileName);
 }
 
 void RelabelViewer(QWidget* owner)

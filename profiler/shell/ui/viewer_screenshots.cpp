@@ -21,19 +21,19 @@ void ViewerScreenshots(Screenshots& shots)
 {
     if (shots.Result().empty())
         return;
-    viewer::ViewerModel m;
-    m.SetFileNames(shots.Result());
-    m.German = viewer::IsGermanNumberFormat(shots.Language());
+    viewer::ViewerSession m;
+    m.Options.SetFileNames(shots.Result());
+    m.Options.German = viewer::IsGermanNumberFormat(shots.Language());
     QTemporaryDir scratch;
     {
         // The history to compare with: this run itself, saved into a scratch file.
-        viewer::ViewerModel first;
-        first.SetFileNames(shots.Result());
+        viewer::ViewerSession first;
+        first.Options.SetFileNames(shots.Result());
         viewer::RunButtons buttons;
         const std::string history = scratch.path().toStdString() + "/run.hst";
         if (viewer::StartViewing(first, false, 0, 0, 0, 0, buttons) >= 0 && viewer::SaveHistory(first, history) == 0) {
-            m.HistoryFileName = history;
-            m.CompareHistory = true;
+            m.Options.HistoryFileName = history;
+            m.Options.CompareHistory = true;
         }
     }
     viewer::ui::ViewerWindow window(m);

@@ -40,7 +40,7 @@ int CentreX(const BoxRect& r) { return r.Left + r.Width / 2; }
 
 } // namespace
 
-CallGraphWidget::CallGraphWidget(const ViewerModel& m, const CallGraphView& view, QWidget* parent)
+CallGraphWidget::CallGraphWidget(const ViewerSession& m, const CallGraphView& view, QWidget* parent)
     : QWidget(parent), m_(m), view_(view)
 {
     setFixedSize(kCallGraphWidth, kCallGraphHeight);
@@ -128,7 +128,7 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
     if (!view_.OthersCalled.empty())
         text(kCallGraphWidth - 8, 496, kNavy, QString::fromStdString(view_.OthersCalled), Qt::AlignRight);
     // The method itself: header and row of a result grid.
-    const GridModel middle = MiddleGrid(m_.Grids[kPageDetails], view_);
+    const GridModel middle = MiddleGrid(m_.Tables.Grids[kPageDetails], view_);
     std::vector<int> widths(kFullColumns);
     std::vector<bool> visible(kFullColumns);
     const QFontMetrics bold(GridFont(true), p.device());
@@ -203,7 +203,7 @@ bool CallGraphWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
-CallGraphWindow::CallGraphWindow(const ViewerModel& m, QWidget* parent)
+CallGraphWindow::CallGraphWindow(const ViewerSession& m, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_(m), nav_(m), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("CallForm"));
@@ -271,7 +271,7 @@ void CallGraphWindow::ApplyTexts()
 
 bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_, unit, cls, method);
+    const int r = FindMethodRecord(m_.Run, unit, cls, method);
     if (r == 0)
         return false;
     ShowRecord(r);

@@ -17,7 +17,7 @@ class CriticalPathWindow;
 class CallGraphWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit CallGraphWidget(const ViewerModel& m, const CallGraphView& view, QWidget* parent = nullptr);
+    explicit CallGraphWidget(const ViewerSession& m, const CallGraphView& view, QWidget* parent = nullptr);
     // Paints the whole graph (also for printing and screenshots).
     void PaintGraph(QPainter& p) const;
 
@@ -31,14 +31,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     const CallGraphView& view_;
 };
 
 class CallGraphWindow : public QWidget {
     Q_OBJECT
 public:
-    CallGraphWindow(const ViewerModel& m, QWidget* parent = nullptr);
+    CallGraphWindow(const ViewerSession& m, QWidget* parent = nullptr);
     ~CallGraphWindow() override;
 
     // The method of a result-grid row; false (nothing shown) when it names no loaded method.
@@ -63,7 +63,7 @@ private:
     void UpdateButtons();
     void OpenSourceOf(const std::string& unit, const std::string& cls, const std::string& method);
 
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     CallGraphNavigator nav_;
     CallGraphWidget* graph_;
     CriticalPathWindow* critical_;

@@ -13,15 +13,15 @@ namespace viewer::ui {
 
 namespace {
 
-BoxTexts TextsOf(const ViewerModel& m, int record)
+BoxTexts TextsOf(const ViewerSession& m, int record)
 {
-    const MethodRecord& r = m.Rec(record);
+    const MethodRecord& r = m.Run.Rec(record);
     return BoxTexts{r.Unit, r.Class, r.Method, r.Recursive != 0};
 }
 
 } // namespace
 
-CriticalPathWindow::CriticalPathWindow(const ViewerModel& m, QWidget* parent)
+CriticalPathWindow::CriticalPathWindow(const ViewerSession& m, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_(m)
 {
     setObjectName(QStringLiteral("CritForm"));

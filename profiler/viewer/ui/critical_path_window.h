@@ -11,7 +11,7 @@ namespace viewer::ui {
 class CriticalPathWindow : public QWidget {
     Q_OBJECT
 public:
-    CriticalPathWindow(const ViewerModel& m, QWidget* parent = nullptr);
+    CriticalPathWindow(const ViewerSession& m, QWidget* parent = nullptr);
     // Places and shows the window for record a (hidden when a has no callees).
     void ShowFor(int record, int left, int top);
     const CriticalPath& Path() const { return path_; }
@@ -26,7 +26,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     CriticalPath path_;
     int createdHeight_ = 646;
 };

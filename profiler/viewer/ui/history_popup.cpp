@@ -39,7 +39,7 @@ HistoryPopup::HistoryPopup(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     setFixedHeight(24);
 }
 
-void HistoryPopup::ShowFor(const ViewerModel& m, ResultGridView& view, int row)
+void HistoryPopup::ShowFor(const ViewerSession& m, ResultGridView& view, int row)
 {
     const viewer::HistoryPopup texts = HistoryPopupTexts(m, view.Model().Grid(), row);
     if (!texts.Visible) {

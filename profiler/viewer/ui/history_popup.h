@@ -16,7 +16,7 @@ class HistoryPopup : public QWidget {
 public:
     explicit HistoryPopup(QWidget* parent = nullptr);
     // Shows the pop-up for a row of `view`'s grid (hidden when the row names nothing).
-    void ShowFor(const ViewerModel& m, ResultGridView& view, int row);
+    void ShowFor(const ViewerSession& m, ResultGridView& view, int row);
     QString OwnText() const;
     QString ChildText() const;
 

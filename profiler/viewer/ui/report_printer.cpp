@@ -1,5 +1,7 @@
 #include "viewer/ui/report_printer.h"
 
+#include "platform/version.h"
+
 #include "viewer/page_texts.h"
 #include "viewer/report_layout.h"
 #include "viewer/text_fit.h"
@@ -70,9 +72,9 @@ double PercentOf(const std::string& text)
 namespace {
 
 int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape, const std::function<void()>& newPage,
-               const ViewerModel& m, int pageIndex, const ReportOptions& o)
+               const ViewerSession& m, int pageIndex, const ReportOptions& o)
 {
-    const GridModel& g = m.Grids[size_t(pageIndex)];
+    const GridModel& g = m.Tables.Grids[size_t(pageIndex)];
     const int pageWidth = pageSize.width();
     const int pageHeight = pageSize.height();
     const QFont times = PrintFont(QStringLiteral("Times New Roman"), device);
@@ -84,7 +86,7 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
     const std::vector<ReportPage> pages = PaginateReport(g, L.LinesPerPage, o.FirstPage, o.LastPage);
     if (o.CountOnly)
         return pages.empty() ? o.FirstPage : pages.back().Number;
-    const std::string date = ReportDateText(std::time(nullptr), m.German);
+    const std::string date = ReportDateText(std::time(nullptr), m.Options.German);
     const QString pageWord = QString::fromStdString(ViewText("Page", "Page"));
     const int h = L.LineHeight;
     const int l = L.LeftMargin;
@@ -146,7 +148,7 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
                    QString::fromStdString(date) + QStringLiteral("         ") + pageWord + QLatin1Char(' ') +
                        QString::number(page.Number));
         p.drawText(l + 4, L.TopMargin + h + am.ascent(),
-                   QString::fromStdString(m.RunCommentText + "   /   " + m.StatusLine));
+                   QString::fromStdString(m.Texts.RunCommentText + "   /   " + m.Texts.StatusLine));
         p.drawText(l + 4, L.TopMargin + 2 * h + am.ascent(),
                    QString::fromStdString(ViewText("StarNote", "* : Values include child methods")));
         drawRow(0, 0, false);
@@ -159,13 +161,13 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
 
 } // namespace
 
-int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerModel& m, int page, const ReportOptions& o)
+int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& o)
 {
     return DrawReport(p, device, QSize(device.width(), device.height()),
                       device.pageLayout().orientation() == QPageLayout::Landscape, [&] { device.newPage(); }, m, page, o);
 }
 
-void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerModel& m, int page, const ReportOptions& o)
+void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& o)
 {
     ReportOptions one = o;
     one.LastPage = one.FirstPage;
@@ -175,11 +177,11 @@ void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerModel& m, in
 namespace {
 
 // The report as PDF onto an open device; false when it could not be drawn.
-bool DrawReportPdf(QIODevice& out, const ViewerModel& m, int page, bool fullColour)
+bool DrawReportPdf(QIODevice& out, const ViewerSession& m, int page, bool fullColour)
 {
     QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Tempograf - Report"));
-    pdf.setCreator(QStringLiteral("Tempograf"));
+    pdf.setCreator(QStringLiteral("Tempograf ") + QString::fromUtf8(platform::kVersionText));
     pdf.setResolution(300);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
@@ -196,7 +198,7 @@ bool DrawReportPdf(QIODevice& out, const ViewerModel& m, int page, bool fullColo
 
 } // namespace
 
-QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, bool fullColour)
+QString WriteReportPdf(const QString& fileName, const ViewerSession& m, int page, bool fullColour)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !DrawReportPdf(file, m, page, fullColour))
@@ -204,7 +206,7 @@ QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, 
     return {};
 }
 
-QByteArray ReportPdf(const ViewerModel& m, int page, bool fullColour)
+QByteArray ReportPdf(const ViewerSession& m, int page, bool fullColour)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -215,14 +217,14 @@ QByteArray ReportPdf(const ViewerModel& m, int page, bool fullColour)
     return bytes;
 }
 
-void PrintGridWithDialog(QWidget* parent, const ViewerModel& m, int page, bool fullColour)
+void PrintGridWithDialog(QWidget* parent, const ViewerSession& m, int page, bool fullColour)
 {
     ReportOptions o;
     o.FullColour = fullColour;
     o.ShortTable = PageInfoOf(page).ShortTable;
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Tempograf - Report"),
-                                                          QString::fromStdString(m.ResultDirectory),
+                                                          QString::fromStdString(m.Options.ResultDirectory),
                                                           QStringLiteral("PDF (*.pdf)"));
         if (!name.isEmpty())
             WriteReportPdf(name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? name : name + ".pdf", m, page,

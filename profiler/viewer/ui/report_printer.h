@@ -4,7 +4,7 @@
 // PDF file and the screenshots.
 #pragma once
 
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,20 +26,20 @@ struct ReportOptions {
 
 // Draws the report of `page` on the device (QPrinter or QPdfWriter) from its first page on; the
 // painter is active on the device. Returns the number of the last page drawn (or counted).
-int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerModel& m, int page, const ReportOptions& options);
+int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& options);
 
 // One page of the report drawn on any device (the screenshots' picture of a printed page).
-void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerModel& m, int page, const ReportOptions& options);
+void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& options);
 
 // The report of a page as a PDF file (the print fallback, after the save dialog's question).
 // Empty on success, else the message.
-QString WriteReportPdf(const QString& fileName, const ViewerModel& m, int page, bool fullColour);
+QString WriteReportPdf(const QString& fileName, const ViewerSession& m, int page, bool fullColour);
 // The same PDF as bytes (headless "--pdf", which writes them to a new file only). Empty when the
 // report could not be drawn.
-QByteArray ReportPdf(const ViewerModel& m, int page, bool fullColour);
+QByteArray ReportPdf(const ViewerSession& m, int page, bool fullColour);
 
 // The print dialog with the page count; without a printer the report goes to a PDF file chosen
 // in a save dialog.
-void PrintGridWithDialog(QWidget* parent, const ViewerModel& m, int page, bool fullColour);
+void PrintGridWithDialog(QWidget* parent, const ViewerSession& m, int page, bool fullColour);
 
 } // namespace viewer::ui

@@ -29,12 +29,12 @@ bool Save(QWidget* w, const QString& path)
 }
 
 // The method with the most callers and callees: the richest call graph of the run.
-int RichestRecord(const ViewerModel& m)
+int RichestRecord(const ViewerSession& m)
 {
     int best = 0;
     int bestScore = -1;
-    for (int i = 1; i <= m.MethodCount; ++i) {
-        const MethodRecord& r = m.Rec(i);
+    for (int i = 1; i <= m.Run.MethodCount; ++i) {
+        const MethodRecord& r = m.Run.Rec(i);
         // Callers and callees both: the graph shows all its parts.
         const int score = std::min(r.CallerCount, 15) + std::min(r.CalleeCount, 15) +
                           (r.CallerCount > 0 && r.CalleeCount > 0 ? 100 : 0);
@@ -63,18 +63,18 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
             written << out(QStringLiteral("viewer-%1").arg(QLatin1String(kNames[page])));
     }
     window.Pages()->setCurrentIndex(kPageDetails);
-    ViewerModel& m = window.Model();
+    ViewerSession& m = window.Model();
     const int record = RichestRecord(m);
-    if (record > 0 && m.CallGraphPresent) {
+    if (record > 0 && m.Run.CallGraphPresent) {
         CallGraphWindow* cg = window.CallGraph();
-        const MethodRecord& r = m.Rec(record);
+        const MethodRecord& r = m.Run.Rec(record);
         cg->ShowMethod(r.Unit, r.Class, r.Method);
         if (Save(cg, out(QStringLiteral("call-graph"))))
             written << out(QStringLiteral("call-graph"));
         // The critical path of the most expensive start: the method with the largest time incl. child.
         int top = 1;
-        for (int i = 2; i <= m.MethodCount; ++i)
-            if (m.Rec(i).Child.Sum > m.Rec(top).Child.Sum)
+        for (int i = 2; i <= m.Run.MethodCount; ++i)
+            if (m.Run.Rec(i).Child.Sum > m.Run.Rec(top).Child.Sum)
                 top = i;
         cg->CriticalPath()->ShowFor(top, 0, 0);
         if (cg->CriticalPath()->isVisible() && Save(cg->CriticalPath(), out(QStringLiteral("critical-path"))))
@@ -91,7 +91,7 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
     if (Save(browser, out(QStringLiteral("browser"))))
         written << out(QStringLiteral("browser"));
     browser->hide();
-    if (m.NotCalledAvailable) {
+    if (m.Run.NotCalledAvailable) {
         window.ShowNeverCalled();
         TreeWindow* never = window.NeverCalled();
         if (never->Tree()->topLevelItemCount() > 0)
@@ -100,7 +100,7 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
             written << out(QStringLiteral("never-called"));
         never->hide();
     }
-    if (m.HistoryLoaded) {
+    if (m.Run.HistoryLoaded) {
         window.History()->ShowFor(m, *window.Grid(kPageDetails), 1);
         if (Save(window.History(), out(QStringLiteral("history-popup"))))
             written << out(QStringLiteral("history-popup"));

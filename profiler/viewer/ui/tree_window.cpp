@@ -10,7 +10,7 @@
 
 namespace viewer::ui {
 
-TreeWindow::TreeWindow(const ViewerModel& m, TreeSource source, QWidget* parent)
+TreeWindow::TreeWindow(const ViewerSession& m, TreeSource source, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_(m), source_(source)
 {
     const bool measured = source == TreeSource::Measured;

@@ -16,7 +16,7 @@ namespace viewer::ui {
 class TreeWindow : public QWidget {
     Q_OBJECT
 public:
-    TreeWindow(const ViewerModel& m, TreeSource source, QWidget* parent = nullptr);
+    TreeWindow(const ViewerSession& m, TreeSource source, QWidget* parent = nullptr);
     // The top level from the loaded records.
     void Fill();
     QTreeWidget* Tree() { return tree_; }
@@ -33,7 +33,7 @@ private:
     void Expand(QTreeWidgetItem* unit);
     void Chosen(QTreeWidgetItem* item);
 
-    const ViewerModel& m_;
+    const ViewerSession& m_;
     TreeSource source_;
     QTreeWidget* tree_;
     QProgressBar* progress_;

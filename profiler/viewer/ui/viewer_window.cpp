@@ -55,7 +55,7 @@ const QColor kNavy(0, 0, 128);
 
 } // namespace
 
-ViewerWindow::ViewerWindow(ViewerModel& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
+ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("ViewForm"));
     resize(814, 523);
@@ -201,7 +201,7 @@ QWidget* ViewerWindow::BuildPage(int page)
     auto* w = new QWidget(pages_);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* grid = new ResultGridView(&m_.Grids[size_t(page)], w);
+    auto* grid = new ResultGridView(&m_.Tables.Grids[size_t(page)], w);
     grid->setObjectName(QStringLiteral("Grid%1").arg(page));
     grid->WheelMovesSelection = page == kPageDetails || page == kPageStartPoints;
     grids_[size_t(page)] = grid;
@@ -357,7 +357,7 @@ void ViewerWindow::ApplyTexts()
     }
     for (int page = 0; page < kPageCount; ++page) {
         pages_->setTabText(page, QString::fromStdString(PageCaption(page)));
-        labels_[size_t(page)]->setText(page == kPageDetails ? QString::fromStdString(m_.DetailsLabel)
+        labels_[size_t(page)]->setText(page == kPageDetails ? QString::fromStdString(m_.Texts.DetailsLabel)
                                                             : QString::fromStdString(PageLabel(page)));
         if (chartCaptions_[size_t(page)])
             chartCaptions_[size_t(page)]->setText(Text("PercentRT", "Percentage of runtime"));
@@ -373,7 +373,7 @@ void ViewerWindow::SetHints(bool on)
     const QString small = Hint("GridHintG", " Left click to display caller/called graph, \r Right click to open "
                                             "source in Delphi ");
     for (int page = 0; page < kPageCount; ++page)
-        grids_[size_t(page)]->setToolTip(on ? (m_.Grids[size_t(page)].ColCount() == kFullColumns ? full : small)
+        grids_[size_t(page)]->setToolTip(on ? (m_.Tables.Grids[size_t(page)].ColCount() == kFullColumns ? full : small)
                                             : QString());
 }
 
@@ -389,13 +389,13 @@ int32_t ViewerWindow::StartViewing(const ViewStart& s, bool quiet)
     const int32_t result =
         viewer::StartViewing(m_, s.CyclesMode, s.OtherIndex, s.LocalIndex, s.EmulatedMHz, s.ExcludeBelowUs, buttons_);
     callGraph_->ResetHistory();
-    for (const std::string& text : m_.Messages)
+    for (const std::string& text : m_.Texts.Messages)
         ShowMessage(text);
     if (result < 0) {
-        ShowMessage(LoadFailureMessage(result, m_.ResultFileName));
+        ShowMessage(LoadFailureMessage(result, m_.Options.ResultFileName));
         return result;
     }
-    if (m_.StampWarningDue && !QuietMessages)
+    if (m_.Texts.StampWarningDue && !QuietMessages)
         ShowTimeStampNotice(this);
     Refresh();
     return result;
@@ -408,28 +408,28 @@ void ViewerWindow::Refresh()
     for (int chart = 0; chart < kChartCount; ++chart) {
         std::array<int, 13> values{};
         for (int i = 1; i <= 12; ++i)
-            values[size_t(i)] = m_.Charts[size_t(chart)][size_t(i)];
+            values[size_t(i)] = m_.Tables.Charts[size_t(chart)][size_t(i)];
         charts_[size_t(chart)]->SetValues(values);
     }
-    runComment_->setText(QString::fromStdString(m_.RunCommentText));
-    status_->setText(QString::fromStdString(m_.Status.empty() ? m_.StatusLine : m_.Status));
+    runComment_->setText(QString::fromStdString(m_.Texts.RunCommentText));
+    status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
     // The panel shows the line's start; its hint holds the whole line, a part per line (the
     // correction's share and the wait for a processor follow the total).
     status_->setToolTip(Text("RTLabel", "CPU clockrate and total runtime (RT)") + QStringLiteral("\n") +
-                        QString::fromStdString(m_.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
-    runEdit_->setText(QString::fromStdString(m_.RunEditText.empty() ? std::to_string(m_.CurrentRun) : m_.RunEditText));
+                        QString::fromStdString(m_.Texts.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
+    runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun) : m_.Texts.RunEditText));
     prev_->setEnabled(buttons_.Previous);
     next_->setEnabled(buttons_.Next);
-    histBut_->setEnabled(m_.EmulatedIndex == 0 && m_.EmulatedMHz == 0 && m_.MethodCount > 0);
-    minMax_->setEnabled(m_.MinMaxAvailable);
-    minMaxChild_->setEnabled(m_.MinMaxAvailable);
-    notCalled_->setEnabled(m_.NotCalledAvailable);
-    sortMax_->setEnabled(m_.HistoryLoaded);
-    sortMaxChild_->setEnabled(m_.HistoryLoaded);
+    histBut_->setEnabled(m_.Options.EmulatedIndex == 0 && m_.Options.EmulatedMHz == 0 && m_.Run.MethodCount > 0);
+    minMax_->setEnabled(m_.Run.MinMaxAvailable);
+    minMaxChild_->setEnabled(m_.Run.MinMaxAvailable);
+    notCalled_->setEnabled(m_.Run.NotCalledAvailable);
+    sortMax_->setEnabled(m_.Run.HistoryLoaded);
+    sortMaxChild_->setEnabled(m_.Run.HistoryLoaded);
     for (LegendItem* item : changeLegend_)
-        item->setVisible(m_.HistoryLoaded);
-    labels_[kPageDetails]->setText(QString::fromStdString(m_.DetailsLabel));
-    labels_[kPageDetails]->setStyleSheet(m_.DetailsLabelWarning ? QStringLiteral("color: red;") : QString());
+        item->setVisible(m_.Run.HistoryLoaded);
+    labels_[kPageDetails]->setText(QString::fromStdString(m_.Texts.DetailsLabel));
+    labels_[kPageDetails]->setStyleSheet(m_.Texts.DetailsLabelWarning ? QStringLiteral("color: red;") : QString());
 }
 
 void ViewerWindow::ShowMessage(const std::string& text)
@@ -454,7 +454,7 @@ void ViewerWindow::AfterNavigation(int32_t result)
     }
     HideSatellites();
     callGraph_->hide();
-    for (const std::string& text : m_.Messages)
+    for (const std::string& text : m_.Texts.Messages)
         ShowMessage(text);
     grids_[kPageDetails]->ClearSelectedRow();
     Refresh();
@@ -466,7 +466,7 @@ void ViewerWindow::TypedRun(int run) { AfterNavigation(RunNr(m_, run, buttons_))
 
 void ViewerWindow::HeaderClicked(int column)
 {
-    if (m_.MethodCount == 0 || column < kColUnit || column > kColPercentChild)
+    if (m_.Run.MethodCount == 0 || column < kColUnit || column > kColPercentChild)
         return;
     HideSatellites();
     grids_[kPageDetails]->ClearSelectedRow();
@@ -476,7 +476,7 @@ void ViewerWindow::HeaderClicked(int column)
 
 void ViewerWindow::ChangeSort(bool child)
 {
-    if (m_.MethodCount < 2)
+    if (m_.Run.MethodCount < 2)
         return;
     grids_[kPageDetails]->ClearSelectedRow();
     SortDetails(m_, child ? kSortChangeChild : kSortChange);
@@ -535,7 +535,7 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
-    if (m_.MethodCount == 0)
+    if (m_.Run.MethodCount == 0)
         return;
     const GridModel& g = grid->Model().Grid();
     const std::string& unit = g.Cell(kColUnit, row);
@@ -550,13 +550,13 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
     if (button != Qt::LeftButton)
         return;
     if (mods == Qt::ControlModifier) {
-        if (m_.HistoryLoaded) {
+        if (m_.Run.HistoryLoaded) {
             history_->ShowFor(m_, *grid, row);
             activateWindow();
         }
         return;
     }
-    if (m_.CallGraphPresent) {
+    if (m_.Run.CallGraphPresent) {
         history_->hide();
         callGraph_->ShowMethod(unit, cls, method);
     } else if (hintBox_->isChecked()) {
@@ -569,7 +569,7 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
 void ViewerWindow::ShowBrowser()
 {
     history_->hide();
-    if (m_.SortCode != kSortUnit) {
+    if (m_.Options.SortCode != kSortUnit) {
         SortDetails(m_, kSortUnit);
         grids_[kPageDetails]->Model().Reset();
         grids_[kPageDetails]->ClearSelectedRow();
@@ -577,7 +577,7 @@ void ViewerWindow::ShowBrowser()
     status_->setText(QStringLiteral(" Preparing Browser"));
     browser_->Fill();
     browser_->show();
-    status_->setText(QString::fromStdString(m_.StatusLine));
+    status_->setText(QString::fromStdString(m_.Texts.StatusLine));
 }
 
 void ViewerWindow::ShowNeverCalled()
@@ -585,7 +585,7 @@ void ViewerWindow::ShowNeverCalled()
     status_->setText(QStringLiteral(" Preparing Browser"));
     never_->Fill();
     never_->show();
-    status_->setText(QString::fromStdString(m_.StatusLine));
+    status_->setText(QString::fromStdString(m_.Texts.StatusLine));
 }
 
 void ViewerWindow::SetDetailsPages(bool shown)
@@ -610,7 +610,7 @@ void ViewerWindow::SaveHistoryAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text("HistDia2", "Select history file"),
-        QString::fromStdString(m_.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
+        QString::fromStdString(m_.Options.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
         nullptr, QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
     if (chosen.isEmpty())
         return;
@@ -634,7 +634,7 @@ void ViewerWindow::ExportCsv()
 {
     const int page = pages_->currentIndex();
     const QString chosen = QFileDialog::getSaveFileName(
-        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.DefaultCsvName),
+        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.Options.DefaultCsvName),
         Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
@@ -642,7 +642,7 @@ void ViewerWindow::ExportCsv()
     bool replace = false;
     if (!ReplaceConfirmed(name, replace))
         return;
-    if (WriteCsv(m_.Grids[size_t(page)], name, replace) != 0)
+    if (WriteCsv(m_.Tables.Grids[size_t(page)], name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 

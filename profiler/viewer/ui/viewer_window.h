@@ -8,7 +8,7 @@
 #include "viewer/details_search.h"
 #include "viewer/run_navigation.h"
 #include "viewer/ui/source_opener.h"
-#include "viewer/viewer_model.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 
@@ -41,7 +41,7 @@ struct ViewStart {
 class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewerWindow(ViewerModel& m, QWidget* parent = nullptr);
+    explicit ViewerWindow(ViewerSession& m, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     // One "Load and View" of the model's result file: the first run; messages of the load are
@@ -69,7 +69,7 @@ public:
     void ExportCsv();
     void PrintReport(bool fullColour);
 
-    ViewerModel& Model() { return m_; }
+    ViewerSession& Model() { return m_; }
     ResultGridView* Grid(int page) { return grids_[size_t(page)]; }
     BarChartWidget* Chart(int chart) { return charts_[size_t(chart)]; }
     QTabWidget* Pages() { return pages_; }
@@ -106,7 +106,7 @@ private:
     // An existing file is replaced only after the user's Yes; `replace` tells the writer.
     bool ReplaceConfirmed(const std::string& name, bool& replace);
 
-    ViewerModel& m_;
+    ViewerSession& m_;
     RunButtons buttons_;
     GridViewport viewport_;
     std::array<ResultGridView*, kPageCount> grids_{};

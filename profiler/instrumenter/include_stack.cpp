@@ -1,4 +1,4 @@
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 
 #include "platform/file_system.h"
 #include "platform/safe_rewrite.h"
@@ -39,7 +39,7 @@ bool HasExtension(const std::string& name)
 
 } // namespace
 
-TIncFiler::~TIncFiler()
+IncludeStack::~IncludeStack()
 {
     // Whatever is still open was not finished: nothing more is written, and include files
     // rewritten for it get their old text back.
@@ -52,12 +52,12 @@ TIncFiler::~TIncFiler()
     RestoreHeldBackups();
 }
 
-bool TIncFiler::HoldsBackupOf(const std::string& path) const
+bool IncludeStack::HoldsBackupOf(const std::string& path) const
 {
     return std::any_of(heldBackups_.begin(), heldBackups_.end(), [&](const HeldBackup& h) { return h.path == path; });
 }
 
-void TIncFiler::RestoreHeldBackups()
+void IncludeStack::RestoreHeldBackups()
 {
     // Latest first: a file rewritten twice has one backup, made before the first rewrite.
     for (auto it = heldBackups_.rbegin(); it != heldBackups_.rend(); ++it) {
@@ -75,7 +75,7 @@ void TIncFiler::RestoreHeldBackups()
     heldBackups_.clear();
 }
 
-bool TIncFiler::DeleteBackups(const std::vector<HeldBackup>& backups)
+bool IncludeStack::DeleteBackups(const std::vector<HeldBackup>& backups)
 {
     for (const HeldBackup& b : backups) {
         if (::unlink(b.backup.c_str()) != 0 && errno != ENOENT) {
@@ -88,7 +88,7 @@ bool TIncFiler::DeleteBackups(const std::vector<HeldBackup>& backups)
     return true;
 }
 
-std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::string& name) const
+std::string IncludeStack::ExistingCached(const std::string& baseDir, const std::string& name) const
 {
     // A relative path without base would depend on the profiler's own working directory.
     if (name.empty() || (baseDir.empty() && name.front() != '/'))
@@ -98,7 +98,7 @@ std::string TIncFiler::ExistingCached(const std::string& baseDir, const std::str
     return found.empty() ? found : std::filesystem::path(found).lexically_normal().string();
 }
 
-void TIncFiler::NoteWritten(const std::string& path)
+void IncludeStack::NoteWritten(const std::string& path)
 {
     if (path.empty() || !directories_.Noted(path))
         return;
@@ -108,13 +108,13 @@ void TIncFiler::NoteWritten(const std::string& path)
         foundIncludes_.clear();
 }
 
-void TIncFiler::NoteWritten(const SourceRewrite& rewrite)
+void IncludeStack::NoteWritten(const SourceRewrite& rewrite)
 {
     NoteWritten(rewrite.backupName);
     NoteWritten(rewrite.fileName);
 }
 
-void TIncFiler::ForgetFoundIncludesOnNewSettings() const
+void IncludeStack::ForgetFoundIncludesOnNewSettings() const
 {
     if (settings.searchPath != foundForSearchPath_ || settings.projectDir != foundForProjectDir_) {
         foundIncludes_.clear();
@@ -123,7 +123,7 @@ void TIncFiler::ForgetFoundIncludesOnNewSettings() const
     }
 }
 
-std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* foundNextToSource) const
+std::string IncludeStack::FindIncludeFile(const std::string& writtenName, bool* foundNextToSource) const
 {
     if (foundNextToSource)
         *foundNextToSource = false;
@@ -150,7 +150,7 @@ std::string TIncFiler::FindIncludeFile(const std::string& writtenName, bool* fou
     return it->second.path;
 }
 
-std::string TIncFiler::SearchInDirectories(const std::string& writtenName, bool& foundNextToSource) const
+std::string IncludeStack::SearchInDirectories(const std::string& writtenName, bool& foundNextToSource) const
 {
     foundNextToSource = false;
     const std::string name = Slashes(writtenName);
@@ -218,7 +218,7 @@ std::string TIncFiler::SearchInDirectories(const std::string& writtenName, bool&
     return found;
 }
 
-int TIncFiler::OpenSource(const std::string& path, const std::string& unitName)
+int IncludeStack::OpenSource(const std::string& path, const std::string& unitName)
 {
     pushedBack_.reset();
     RestoreHeldBackups();
@@ -240,7 +240,7 @@ int TIncFiler::OpenSource(const std::string& path, const std::string& unitName)
     return 0;
 }
 
-bool TIncFiler::CloseSource(RewriteOutcome outcome)
+bool IncludeStack::CloseSource(RewriteOutcome outcome)
 {
     while (Level() > 0)
         Close();
@@ -277,7 +277,7 @@ bool TIncFiler::CloseSource(RewriteOutcome outcome)
     return ok;
 }
 
-int TIncFiler::Open(const std::string& name, bool missingIsError)
+int IncludeStack::Open(const std::string& name, bool missingIsError)
 {
     lastFound_.clear();
     if (levels_.empty() || Level() >= kMaxIncludeLevels)
@@ -331,7 +331,7 @@ int TIncFiler::Open(const std::string& name, bool missingIsError)
             platform::SetWriteProtected(path, true);
         if (level.rewrite.errorCode == kNotRegularFile)
             log_.Error(path + ": not a regular file");
-        else if (level.rewrite.errorCode == kTextStreamReadFailed)
+        else if (level.rewrite.errorCode == kSourceTextReadFailed)
             log_.Error("File " + path + " can not be opened");
         return level.rewrite.errorCode;
     }
@@ -340,7 +340,7 @@ int TIncFiler::Open(const std::string& name, bool missingIsError)
     return 0;
 }
 
-void TIncFiler::RestoreAfterClose(FileLevel& level)
+void IncludeStack::RestoreAfterClose(FileLevel& level)
 {
     if (level.timeNoted)
         platform::SetFileTime(level.fullPath,
@@ -349,7 +349,7 @@ void TIncFiler::RestoreAfterClose(FileLevel& level)
         platform::SetWriteProtected(level.fullPath, true);
 }
 
-bool TIncFiler::Close()
+bool IncludeStack::Close()
 {
     if (Level() < 1)
         return false;
@@ -371,7 +371,7 @@ bool TIncFiler::Close()
     return ok;
 }
 
-bool TIncFiler::AtEnd()
+bool IncludeStack::AtEnd()
 {
     for (;;) {
         if (pushedBack_)
@@ -387,7 +387,7 @@ bool TIncFiler::AtEnd()
     }
 }
 
-bool TIncFiler::ReadLine(std::string& line)
+bool IncludeStack::ReadLine(std::string& line)
 {
     if (levels_.empty()) {
         line.clear();
@@ -399,7 +399,7 @@ bool TIncFiler::ReadLine(std::string& line)
         pushedBack_.reset();
         top.lineBreak = pushedBackBreak_;
     } else {
-        TTextStream* reader = top.rewrite.reader.get();
+        SourceTextFile* reader = top.rewrite.reader.get();
         if (!reader || reader->AtEnd()) {
             line.clear();
             return false;
@@ -413,20 +413,20 @@ bool TIncFiler::ReadLine(std::string& line)
     return true;
 }
 
-std::string TIncFiler::ReadLine()
+std::string IncludeStack::ReadLine()
 {
     std::string line;
     ReadLine(line);
     return line;
 }
 
-std::optional<std::string> TIncFiler::PeekLine()
+std::optional<std::string> IncludeStack::PeekLine()
 {
     if (pushedBack_)
         return pushedBack_;
     if (levels_.empty())
         return std::nullopt;
-    TTextStream* reader = levels_.back().rewrite.reader.get();
+    SourceTextFile* reader = levels_.back().rewrite.reader.get();
     if (!reader || reader->AtEnd())
         return std::nullopt;
     pushedBack_ = std::string(reader->ReadLineView());
@@ -434,7 +434,7 @@ std::optional<std::string> TIncFiler::PeekLine()
     return pushedBack_;
 }
 
-void TIncFiler::WriteLine(std::string_view text)
+void IncludeStack::WriteLine(std::string_view text)
 {
     if (levels_.empty() || !levels_.back().rewrite.writer)
         return;
@@ -442,14 +442,14 @@ void TIncFiler::WriteLine(std::string_view text)
     ++levels_.back().outputLines;
 }
 
-void TIncFiler::Write(std::string_view text)
+void IncludeStack::Write(std::string_view text)
 {
     if (levels_.empty() || !levels_.back().rewrite.writer)
         return;
     levels_.back().rewrite.writer->Write(text);
 }
 
-bool TIncFiler::TakeFileStartRequest()
+bool IncludeStack::TakeFileStartRequest()
 {
     const bool r = fileStartRequest_;
     fileStartRequest_ = false;

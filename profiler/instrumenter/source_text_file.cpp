@@ -1,4 +1,4 @@
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 
 #include "instrumenter/char_search.h"
 
@@ -35,28 +35,28 @@ std::string FirstBreak(const std::string& text)
 
 } // namespace
 
-TTextStream::TTextStream(std::string fileName, std::uint16_t mode) : fileName_(std::move(fileName)), mode_(mode)
+SourceTextFile::SourceTextFile(std::string fileName, std::uint16_t mode) : fileName_(std::move(fileName)), mode_(mode)
 {
     if (mode_ != kReader)
         return;
     std::string bytes;
     if (!platform::ReadWholeFile(fileName_, bytes)) {
-        error_ = kTextStreamReadFailed;
+        error_ = kSourceTextReadFailed;
         return;
     }
     LoadBytes(bytes);
 }
 
-TTextStream TTextStream::FromBytes(std::string fileName, std::string_view bytes)
+SourceTextFile SourceTextFile::FromBytes(std::string fileName, std::string_view bytes)
 {
-    TTextStream s;
+    SourceTextFile s;
     s.fileName_ = std::move(fileName);
     s.mode_ = kReader;
     s.LoadBytes(bytes);
     return s;
 }
 
-void TTextStream::LoadBytes(std::string_view bytes)
+void SourceTextFile::LoadBytes(std::string_view bytes)
 {
     fileSize_ = bytes.size();
     platform::DecodedText decoded = platform::DecodeText(bytes);
@@ -72,15 +72,15 @@ void TTextStream::LoadBytes(std::string_view bytes)
     pos_ = 0;
 }
 
-TTextStream::~TTextStream()
+SourceTextFile::~SourceTextFile()
 {
     if (mode_ != kReader && !closed_)
         Close();
 }
 
-TTextStream::TTextStream(TTextStream&& o) noexcept { *this = std::move(o); }
+SourceTextFile::SourceTextFile(SourceTextFile&& o) noexcept { *this = std::move(o); }
 
-TTextStream& TTextStream::operator=(TTextStream&& o) noexcept
+SourceTextFile& SourceTextFile::operator=(SourceTextFile&& o) noexcept
 {
     if (this != &o) {
         fileName_ = std::move(o.fileName_);
@@ -101,7 +101,7 @@ TTextStream& TTextStream::operator=(TTextStream&& o) noexcept
     return *this;
 }
 
-std::string_view TTextStream::ReadLineView()
+std::string_view SourceTextFile::ReadLineView()
 {
     const std::size_t size = text_.size();
     if (pos_ >= size) {
@@ -125,21 +125,21 @@ std::string_view TTextStream::ReadLineView()
     return line;
 }
 
-std::string TTextStream::ReadLine() { return std::string(ReadLineView()); }
+std::string SourceTextFile::ReadLine() { return std::string(ReadLineView()); }
 
-void TTextStream::Rewind()
+void SourceTextFile::Rewind()
 {
     pos_ = 0;
     lastBreak_.clear();
 }
 
-void TTextStream::TakeFormatFrom(const TTextStream& reader)
+void SourceTextFile::TakeFormatFrom(const SourceTextFile& reader)
 {
     format_ = reader.format_;
     SetLineBreak(format_.lineBreak);
 }
 
-void TTextStream::SetLineBreak(std::string_view lineBreak)
+void SourceTextFile::SetLineBreak(std::string_view lineBreak)
 {
     if (lineBreak == "\r\n" || lineBreak == "\n" || lineBreak == "\r") {
         writeBreak_[0] = lineBreak[0];
@@ -148,21 +148,21 @@ void TTextStream::SetLineBreak(std::string_view lineBreak)
     }
 }
 
-void TTextStream::Write(std::string_view text)
+void SourceTextFile::Write(std::string_view text)
 {
     text_.append(text);
     if (!text.empty())
         lastWrittenBreak_ = 0;
 }
 
-void TTextStream::WriteLine(std::string_view text)
+void SourceTextFile::WriteLine(std::string_view text)
 {
     text_.append(text);
     text_.append(writeBreak_, writeBreakLength_);
     lastWrittenBreak_ = writeBreakLength_;
 }
 
-std::string_view TTextStream::StoredText() const
+std::string_view SourceTextFile::StoredText() const
 {
     std::string_view text = text_;
     // A source without a final break gets none either.
@@ -171,27 +171,27 @@ std::string_view TTextStream::StoredText() const
     return text;
 }
 
-bool TTextStream::Encode(std::string& out) const
+bool SourceTextFile::Encode(std::string& out) const
 {
     return platform::EncodeText(StoredText(), format_.encoding, out, format_.trailing);
 }
 
-bool TTextStream::StoresFileOf(const TTextStream& reader) const
+bool SourceTextFile::StoresFileOf(const SourceTextFile& reader) const
 {
-    if (mode_ == kReader || !reader.IsReader() || reader.closed_ || reader.error_ != kTextStreamGood)
+    if (mode_ == kReader || !reader.IsReader() || reader.closed_ || reader.error_ != kSourceTextGood)
         return false;
     return format_.encoding == reader.format_.encoding && format_.trailing == reader.format_.trailing &&
            StoredText() == std::string_view(reader.text_);
 }
 
-std::string TTextStream::EncodedBytes() const
+std::string SourceTextFile::EncodedBytes() const
 {
     std::string out;
     Encode(out);
     return out;
 }
 
-bool TTextStream::Close()
+bool SourceTextFile::Close()
 {
     if (closed_)
         return true;
@@ -209,7 +209,7 @@ bool TTextStream::Close()
     return stored && encoded;
 }
 
-void TTextStream::Discard()
+void SourceTextFile::Discard()
 {
     closed_ = true;
     std::string().swap(text_);

@@ -1,6 +1,6 @@
 // Source text files: encodings, line ends, final breaks, the rewrite transaction and time keeping.
 #include "instrumenter/source_rewrite.h"
-#include "instrumenter/text_stream.h"
+#include "instrumenter/source_text_file.h"
 #include "platform/utf8_line_file.h"
 #include "test_files.h"
 
@@ -21,8 +21,8 @@ namespace {
 // changes nothing.
 std::string CopyThrough(const std::string& bytes)
 {
-    TTextStream in = TTextStream::FromBytes("in.pas", bytes);
-    TTextStream out("out.pas", TTextStream::kWriter);
+    SourceTextFile in = SourceTextFile::FromBytes("in.pas", bytes);
+    SourceTextFile out("out.pas", SourceTextFile::kWriter);
     out.TakeFormatFrom(in);
     while (!in.AtEnd()) {
         std::string line = in.ReadLine();
@@ -81,7 +81,7 @@ std::vector<RoundTripCase> RoundTripCases()
 
 } // namespace
 
-TEST(TextStream, EveryFormatComesBackByteIdentical)
+TEST(SourceTextFile, EveryFormatComesBackByteIdentical)
 {
     for (const RoundTripCase& c : RoundTripCases())
         EXPECT_EQ(CopyThrough(c.bytes), c.bytes) << c.name;
@@ -108,7 +108,7 @@ TEST(SourceRewrite, RewrittenFilesComeBackByteIdenticalInEveryFormat)
     }
 }
 
-TEST(TextStream, DetectsFormat)
+TEST(SourceTextFile, DetectsFormat)
 {
     struct Case {
         std::string bytes;
@@ -127,7 +127,7 @@ TEST(TextStream, DetectsFormat)
         {"\xFE\xFF" + std::string("\0x", 2), platform::TextEncoding::Utf16BeBom, true, true, false, "\r\n", kUtf16BigEndian},
     };
     for (const Case& c : cases) {
-        TTextStream s = TTextStream::FromBytes("f", c.bytes);
+        SourceTextFile s = SourceTextFile::FromBytes("f", c.bytes);
         EXPECT_EQ(s.Format().encoding, c.encoding) << c.bytes;
         EXPECT_EQ(s.Format().hasBom, c.hasBom) << c.bytes;
         EXPECT_EQ(s.Format().isUtf16, c.isUtf16) << c.bytes;
@@ -137,9 +137,9 @@ TEST(TextStream, DetectsFormat)
     }
 }
 
-TEST(TextStream, ReadsLinesWithoutExtraEmptyLineAndDecodes)
+TEST(SourceTextFile, ReadsLinesWithoutExtraEmptyLineAndDecodes)
 {
-    TTextStream s = TTextStream::FromBytes("f", "a\r\n\r\nb\rc\n");
+    SourceTextFile s = SourceTextFile::FromBytes("f", "a\r\n\r\nb\rc\n");
     std::vector<std::string> lines;
     std::vector<std::string> breaks;
     while (!s.AtEnd()) {
@@ -150,9 +150,9 @@ TEST(TextStream, ReadsLinesWithoutExtraEmptyLineAndDecodes)
     EXPECT_EQ(breaks, (std::vector<std::string>{"\r\n", "\r\n", "\r", "\n"}));
 
     // Windows-1252 and UTF-16 lines arrive as UTF-8 text.
-    TTextStream w = TTextStream::FromBytes("f", "\xE4\x80\r\n");
+    SourceTextFile w = SourceTextFile::FromBytes("f", "\xE4\x80\r\n");
     EXPECT_EQ(w.ReadLine(), "\xC3\xA4\xE2\x82\xAC");
-    TTextStream u = TTextStream::FromBytes("f", "\xFF\xFE" + Utf16(u"\u20AC1\r\n2"));
+    SourceTextFile u = SourceTextFile::FromBytes("f", "\xFF\xFE" + Utf16(u"\u20AC1\r\n2"));
     EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC" "1");
     EXPECT_EQ(u.ReadLine(), "2");
     EXPECT_TRUE(u.AtEnd());
@@ -162,7 +162,7 @@ TEST(TextStream, ReadsLinesWithoutExtraEmptyLineAndDecodes)
     EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC" "1");
 }
 
-TEST(TextStream, InsertedLinesTakeTheBreakOfTheLineBeforeAndTheFinalBreakRuleHolds)
+TEST(SourceTextFile, InsertedLinesTakeTheBreakOfTheLineBeforeAndTheFinalBreakRuleHolds)
 {
     struct Case {
         const char* name;
@@ -177,8 +177,8 @@ TEST(TextStream, InsertedLinesTakeTheBreakOfTheLineBeforeAndTheFinalBreakRuleHol
         {"windows-1252", "\xE4\r\n", "\xE4\r\nX\r\n"},
     };
     for (const Case& c : cases) {
-        TTextStream in = TTextStream::FromBytes("f", c.source);
-        TTextStream out("o", TTextStream::kWriter);
+        SourceTextFile in = SourceTextFile::FromBytes("f", c.source);
+        SourceTextFile out("o", SourceTextFile::kWriter);
         out.TakeFormatFrom(in);
         while (!in.AtEnd()) {
             std::string line = in.ReadLine();
@@ -191,23 +191,23 @@ TEST(TextStream, InsertedLinesTakeTheBreakOfTheLineBeforeAndTheFinalBreakRuleHol
     }
 }
 
-TEST(TextStream, WriterStoresAtCloseAndReportsUnwritableFile)
+TEST(SourceTextFile, WriterStoresAtCloseAndReportsUnwritableFile)
 {
     TempDir dir;
     {
-        TTextStream w(dir.File("new.pas"), TTextStream::kWriter);
+        SourceTextFile w(dir.File("new.pas"), SourceTextFile::kWriter);
         w.WriteLine("x");
         EXPECT_FALSE(Exists(dir.File("new.pas")));
         EXPECT_TRUE(w.Close());
     }
     EXPECT_EQ(ReadFile(dir.File("new.pas")), "x\r\n");
 
-    TTextStream bad(dir.File("missing/dir/x.pas"), TTextStream::kWriter);
+    SourceTextFile bad(dir.File("missing/dir/x.pas"), SourceTextFile::kWriter);
     bad.WriteLine("x");
     EXPECT_FALSE(bad.Close());
 
-    TTextStream missing(dir.File("nothing.pas"), TTextStream::kReader);
-    EXPECT_EQ(missing.ErrorCode(), kTextStreamReadFailed);
+    SourceTextFile missing(dir.File("nothing.pas"), SourceTextFile::kReader);
+    EXPECT_EQ(missing.ErrorCode(), kSourceTextReadFailed);
     EXPECT_TRUE(missing.AtEnd());
 }
 
@@ -403,27 +403,27 @@ TEST(SourceRewrite, SameTextInAnotherFormatOrWithAnotherLineIsStillWritten)
     const std::string original = "unit A;\r\nend.";
     struct Case {
         const char* name;
-        void (*change)(TTextStream& writer);
+        void (*change)(SourceTextFile& writer);
         std::string expected;
     };
     const Case cases[] = {
         {"byte-order mark added",
-         [](TTextStream& w) {
+         [](SourceTextFile& w) {
              TextFormat f = w.Format();
              f.encoding = platform::TextEncoding::Utf8Bom;
              w.SetFormat(f);
          },
          "\xEF\xBB\xBF" + original},
         {"trailing bytes added",
-         [](TTextStream& w) {
+         [](SourceTextFile& w) {
              TextFormat f = w.Format();
              f.trailing = "Z";
              w.SetFormat(f);
          },
          original + "Z"},
-        {"final break kept", [](TTextStream& w) { TextFormat f = w.Format(); f.endsWithLineBreak = true; w.SetFormat(f); },
+        {"final break kept", [](SourceTextFile& w) { TextFormat f = w.Format(); f.endsWithLineBreak = true; w.SetFormat(f); },
          original + "\r\n"},
-        {"one more line", [](TTextStream& w) { w.WriteLine("//"); }, original + "\r\n//"},
+        {"one more line", [](SourceTextFile& w) { w.WriteLine("//"); }, original + "\r\n//"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
 // The file stack: include files found and rewritten level by level, with their log lines.
-#include "instrumenter/include_filer.h"
+#include "instrumenter/include_stack.h"
 #include "instrumenter/scanner.h"
 #include "test_files.h"
 
@@ -29,7 +29,7 @@ struct Fixture {
 
 // Copies the open source through the filer, opening every include directive it meets and
 // writing a marker line after each line of an include file, like an instrumenting run.
-void CopyFollowingIncludes(TIncFiler& filer, int& opened)
+void CopyFollowingIncludes(IncludeStack& filer, int& opened)
 {
     Scanner sc;
     ConditionalCompilation::SwitchStates sw;
@@ -52,7 +52,7 @@ void CopyFollowingIncludes(TIncFiler& filer, int& opened)
 
 } // namespace
 
-TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
+TEST(IncludeStack, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
 {
     Fixture f;
     const std::string src = f.dir.File("proj/Unit1.pas");
@@ -61,7 +61,7 @@ TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
     WriteFile(f.dir.File("proj/inc/two.inc"), "// two\r\n{$I ..\\Three.INC}");
     WriteFile(f.dir.File("proj/three.inc"), "// three\r\n");
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     filer.settings.currentSourceDir = f.dir.File("proj");
     filer.settings.projectDir = f.dir.File("proj");
     ASSERT_EQ(filer.OpenSource(src, "Unit1"), 0);
@@ -90,7 +90,7 @@ TEST(IncFiler, ThreeDeepNestingWritesEveryLevelAndItsLogLines)
     EXPECT_EQ(f.log, expected);
 }
 
-TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
+TEST(IncludeStack, MissingExcludedAndWriteProtectedIncludes)
 {
     Fixture f;
     const std::string src = f.dir.File("p/U.pas");
@@ -99,7 +99,7 @@ TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
     WriteFile(f.dir.File("p/ro.inc"), "ro\n");
     ::chmod(f.dir.File("p/ro.inc").c_str(), 0444);
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     filer.settings.currentSourceDir = f.dir.File("p");
     filer.settings.projectDir = f.dir.File("p");
     filer.settings.searchPath = {f.dir.File("lib")};
@@ -127,12 +127,12 @@ TEST(IncFiler, MissingExcludedAndWriteProtectedIncludes)
     EXPECT_EQ(ReadFile(src), "unit U;\n");
 }
 
-TEST(IncFiler, PeekedLineIsReadNextAndKeepsItsBreak)
+TEST(IncludeStack, PeekedLineIsReadNextAndKeepsItsBreak)
 {
     Fixture f;
     const std::string src = f.dir.File("M.pas");
     WriteFile(src, "a\nb\r\nc");
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     ASSERT_EQ(filer.OpenSource(src, "M"), 0);
     EXPECT_EQ(filer.ReadLine(), "a");
     ASSERT_EQ(filer.PeekLine().value_or("?"), "b");
@@ -149,7 +149,7 @@ TEST(IncFiler, PeekedLineIsReadNextAndKeepsItsBreak)
     EXPECT_EQ(ReadFile(src), "a\ninserted\r\nb\r\nc");
 }
 
-TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
+TEST(IncludeStack, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
 {
     Fixture f;
     const std::string src = f.dir.File("T.pas");
@@ -160,7 +160,7 @@ TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
     ASSERT_TRUE(platform::SetFileTime(src, t0));
     ASSERT_TRUE(platform::SetFileTime(inc, t0));
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     filer.settings.currentSourceDir = f.dir.Path();
     filer.settings.timeKeeping = TimeKeeping::Instrument;
     ASSERT_EQ(filer.OpenSource(src, "T"), 0);
@@ -174,7 +174,7 @@ TEST(IncFiler, TimeKeepingMovesTheTimeOfSourceAndIncludeFiles)
     EXPECT_EQ(t, platform::AddSeconds(t0, 2));
 }
 
-TEST(IncFiler, CandidateSearch)
+TEST(IncludeStack, CandidateSearch)
 {
     Fixture f;
     const std::string proj = f.dir.File("proj");
@@ -189,7 +189,7 @@ TEST(IncFiler, CandidateSearch)
     WriteFile(f.dir.File("shared/up.inc"), "");
     WriteFile(f.dir.File("abs/full.inc"), "");
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     filer.settings.currentSourceDir = proj;
     filer.settings.projectDir = proj;
     filer.settings.searchPath = {f.dir.File("lib1"), f.dir.File("lib2")};
@@ -219,7 +219,7 @@ TEST(IncFiler, CandidateSearch)
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
 }
 
-TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
+TEST(IncludeStack, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
 {
     // The same written name found from different places must not give the first answer again.
     Fixture f;
@@ -229,7 +229,7 @@ TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
     WriteFile(f.dir.File("lib1/a.inc"), "");
     WriteFile(f.dir.File("lib2/a.inc"), "");
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     filer.settings.searchPath = {f.dir.File("lib1"), f.dir.File("lib2")};
     EXPECT_EQ(filer.FindIncludeFile("a.inc"), f.dir.File("lib1/a.inc"));
     filer.settings.searchPath = {f.dir.File("lib2"), f.dir.File("lib1")};
@@ -250,7 +250,7 @@ TEST(IncFiler, SearchFollowsTheSettingsAndDirectoriesOfEachFile)
     ASSERT_TRUE(filer.CloseSource(RewriteOutcome::Unchanged));
 }
 
-TEST(IncFiler, SearchSeesTheFilesTheRunWritesMeanwhile)
+TEST(IncludeStack, SearchSeesTheFilesTheRunWritesMeanwhile)
 {
     // The directories are listed once per filer: the backups its own rewrites make and delete
     // must show in the answers all the same.
@@ -259,7 +259,7 @@ TEST(IncFiler, SearchSeesTheFilesTheRunWritesMeanwhile)
     WriteFile(src, "unit U;\r\n{$I a.inc}\r\nend.\r\n");
     WriteFile(f.dir.File("p/a.inc"), "// a\r\n");
 
-    TIncFiler filer(f.runLog);
+    IncludeStack filer(f.runLog);
     ASSERT_EQ(filer.OpenSource(src, "U"), 0);
     EXPECT_EQ(filer.FindIncludeFile("A.INC_SAV"), "");
     int opened = 0;

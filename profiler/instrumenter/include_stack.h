@@ -61,10 +61,10 @@ struct FileLevel {
     int inputLines = 0;
 };
 
-class TIncFiler {
+class IncludeStack {
 public:
-    explicit TIncFiler(RunLog& log) : log_(log) {}
-    ~TIncFiler(); // closes what is still open as failed: nothing more is written, include backups go back
+    explicit IncludeStack(RunLog& log) : log_(log) {}
+    ~IncludeStack(); // closes what is still open as failed: nothing more is written, include backups go back
 
     IncludeSettings settings;
 
@@ -122,9 +122,9 @@ public:
 
 private:
     void RestoreAfterClose(FileLevel& level);
-    // The candidate test with the names of each directory read once per filer: a run looks for
+    // The candidate test with the names of each directory read once per include stack: a run looks for
     // the same include names (most of them, for other platforms, existing nowhere) in the same
-    // search directories thousands of times. A filer serves one run, and its listings are read
+    // search directories thousands of times. An include stack serves one run, and its listings are read
     // when the first include is searched, so they hold what the run wrote before (the interface
     // unit, proflst.asc, the runtime libraries); what it writes at its end (profile.ini) comes
     // after the last search. In between, the run changes directories only through this filer's

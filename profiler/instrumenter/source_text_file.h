@@ -20,8 +20,8 @@
 namespace instrumenter {
 
 // Error codes of a reader.
-inline constexpr int kTextStreamGood = 0;
-inline constexpr int kTextStreamReadFailed = -1;   // missing or unreadable file
+inline constexpr int kSourceTextGood = 0;
+inline constexpr int kSourceTextReadFailed = -1;   // missing or unreadable file
 inline constexpr int kUtf16BigEndian = 1006;       // not supported; the caller leaves the file alone
 
 // Everything a writer needs to reproduce its reader's format.
@@ -34,23 +34,23 @@ struct TextFormat {
     std::string trailing;            // bytes outside any character (odd last byte of UTF-16)
 };
 
-class TTextStream {
+class SourceTextFile {
 public:
     static constexpr std::uint16_t kReader = 0;
     static constexpr std::uint16_t kWriter = 65535;
 
     // mode kReader (0) loads and decodes the file; any other value makes an empty writer for
     // fileName (UTF-8 without BOM, CR LF, final break kept, until TakeFormatFrom).
-    TTextStream(std::string fileName, std::uint16_t mode);
+    SourceTextFile(std::string fileName, std::uint16_t mode);
     // A reader over bytes already in memory (tests, benchmarks); fileName is only remembered.
-    static TTextStream FromBytes(std::string fileName, std::string_view bytes);
+    static SourceTextFile FromBytes(std::string fileName, std::string_view bytes);
     // A writer that has not been closed stores its file here; errors are then lost.
-    ~TTextStream();
+    ~SourceTextFile();
 
-    TTextStream(TTextStream&&) noexcept;
-    TTextStream& operator=(TTextStream&&) noexcept;
-    TTextStream(const TTextStream&) = delete;
-    TTextStream& operator=(const TTextStream&) = delete;
+    SourceTextFile(SourceTextFile&&) noexcept;
+    SourceTextFile& operator=(SourceTextFile&&) noexcept;
+    SourceTextFile(const SourceTextFile&) = delete;
+    SourceTextFile& operator=(const SourceTextFile&) = delete;
 
     int ErrorCode() const { return error_; }
     bool IsReader() const { return mode_ == kReader; }
@@ -75,7 +75,7 @@ public:
 
     // --- writer ---
     // Takes byte-order mark, encoding, first line break, final-break rule and trailing bytes.
-    void TakeFormatFrom(const TTextStream& reader);
+    void TakeFormatFrom(const SourceTextFile& reader);
     void SetFormat(const TextFormat& format) { format_ = format; }
     // The break that following WriteLine calls end with ("\r\n", "\n" or "\r"; "" is ignored).
     void SetLineBreak(std::string_view lineBreak);
@@ -89,7 +89,7 @@ public:
     // True when Close() would store exactly the file `reader` loaded: same text, encoding and
     // trailing bytes (decoding and encoding give the loaded bytes back). Compares decoded text,
     // so nothing is encoded; a reader that is closed never matches.
-    bool StoresFileOf(const TTextStream& reader) const;
+    bool StoresFileOf(const SourceTextFile& reader) const;
 
     // Free(): a writer drops the final break when its source had none, encodes and stores the
     // file (create or overwrite); a reader releases its data. False when storing failed (errno
@@ -100,7 +100,7 @@ public:
     void Discard();
 
 private:
-    TTextStream() = default;
+    SourceTextFile() = default;
     void LoadBytes(std::string_view bytes);
     bool Encode(std::string& out) const;
     // The text Close() encodes: the collected text without a final break the source lacked.
@@ -108,7 +108,7 @@ private:
 
     std::string fileName_;
     std::uint16_t mode_ = kReader;
-    int error_ = kTextStreamGood;
+    int error_ = kSourceTextGood;
     TextFormat format_;
     std::string text_;          // decoded text (reader) or collected text (writer)
     std::size_t pos_ = 0;

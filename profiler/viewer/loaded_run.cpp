@@ -1,0 +1,81 @@
+#include "viewer/loaded_run.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace viewer {
+
+namespace {
+
+MethodRecord Placeholder(const std::string& cls, const std::string& method)
+{
+    MethodRecord r;
+    r.Unit = "-procedure";
+    r.Class = cls;
+    r.Method = method;
+    return r;
+}
+
+// A large table (some 100 MB for 64,000 methods) is touched once per 4 KiB page while it is
+// filled; on large pages the first load costs a fraction of the page faults. Only advice: where
+// the system has no large pages nothing changes.
+void AdviseLargePages(void* data, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace
+
+LoadedRun::LoadedRun()
+    : MethodTable(1),
+      UnknownRecord(Placeholder("not part", "of this run")),
+      FilteredRecord(Placeholder("filtered", "out")),
+      ProcIndex(size_t(kTableSize) + 1, -1)
+{
+}
+
+MethodRecord& LoadedRun::Rec(int index)
+{
+    if (index == kUnknownProcedure)
+        return UnknownRecord;
+    if (index == kFilteredProcedure)
+        return FilteredRecord;
+    return MethodTable[size_t(index)];
+}
+
+const MethodRecord& LoadedRun::Rec(int index) const
+{
+    return const_cast<LoadedRun*>(this)->Rec(index);
+}
+
+void LoadedRun::EnsureRecords(int count)
+{
+    if (MethodTable.size() < size_t(count) + 1)
+        MethodTable.resize(size_t(count) + 1);
+}
+
+void LoadedRun::ReserveRecords(int count)
+{
+    count = std::min(count, kMaxMethods);
+    if (MethodTable.capacity() < size_t(count) + 1) {
+        MethodTable.reserve(size_t(count) + 1);
+        AdviseLargePages(MethodTable.data(), MethodTable.capacity() * sizeof(MethodRecord));
+    }
+}
+
+int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls, const std::string& method)
+{
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const MethodRecord& r = run.Rec(i);
+        if (r.Unit == unit && r.Class == cls && r.Method == method)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace viewer

@@ -1,0 +1,61 @@
+// One loaded run of a result set: the method records, the counts, the run numbers, the total
+// runtime, the clock rate and what the run's header said. The loader fills it; everything else
+// only reads it.
+#pragma once
+
+#include "viewer/method_record.h"
+#include "viewer/run_quality.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+struct LoadedRun {
+    LoadedRun();
+
+    // Record 1..kMaxMethods (a record's number is the Details row it is loaded into), or one of
+    // the placeholders kUnknownProcedure and kFilteredProcedure.
+    MethodRecord& Rec(int index);
+    const MethodRecord& Rec(int index) const;
+    // Makes records 1..count addressable (the table grows as a load needs it).
+    void EnsureRecords(int count);
+    // Room for `count` records at once, so that growing the table moves no records.
+    void ReserveRecords(int count);
+
+    std::vector<MethodRecord> MethodTable;   // [0] stands for the header row and holds no method
+    MethodRecord UnknownRecord;              // kUnknownProcedure: a procedure not part of this run
+    MethodRecord FilteredRecord;             // kFilteredProcedure: removed by the runtime filter
+    std::vector<int32_t> ProcIndex;          // procedure number -> record index, -1 none
+
+    int32_t MethodCount = 0;
+    int32_t NeverCalledCount = 0;
+    int32_t FirstRun = 0;
+    int32_t LastRun = 0;
+    int32_t CurrentRun = 1;
+    int64_t TotalRuntime = 0;
+    double MeasuredMHz = 0;
+    double ClockMHz = 1;
+    bool CyclesMode = false;        // times shown in CPU cycles (asked for, or the run has no clock rate)
+    std::string CyclesSuffix;       // "CPU-cycles " in cycles mode
+    std::string CpuInfoText;        // "  CPU: 1234 MHz /" as the status line starts
+    bool CallGraphPresent = false;
+    bool HistoryLoaded = false;
+    int64_t HistoryTotalRuntime = 0; // own runtime sum of every line of the history file
+    bool ThreadsSeen = false;
+    bool StampMismatch = false;
+    bool MinMaxAvailable = false;   // the run header said MINMAXON
+    bool NotCalledAvailable = false;
+    RunQuality Quality;             // what the run's times are worth (from the optional .txq)
+
+    // The never-called methods the never-called tree lists: none when the run measured nothing.
+    int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }
+};
+
+// The first record 1..MethodCount whose unit, class and method texts equal the three (exact,
+// case-sensitive); 0 when none.
+int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls,
+                     const std::string& method);
+
+} // namespace viewer
