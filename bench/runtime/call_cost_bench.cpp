@@ -3,6 +3,8 @@
 // beside itself (the runtime reads them from the executable's directory), and prints the ratio
 // of the two against the goals (1.5 single-thread, 2.5 multi-thread).
 #include "chronolib/exports.h"
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,10 +45,13 @@ std::string ExeDir()
 void StartRuntime(bool threads, bool contexts = false)
 {
     const std::string dir = ExeDir();
-    std::ofstream(dir + "profile.ini", std::ios::binary | std::ios::trunc)
-        << "[PROFILER]\r\nTHREADS=" << (threads ? 1 : 0) << "\r\nCALLGRAPH=1\r\nCALLCONTEXTS=" << (contexts ? 1 : 0)
-        << "\r\n";
-    std::ofstream(dir + "proflst.asc", std::ios::binary | std::ios::trunc)
+    namespace ini = formats::ini;
+    std::ofstream(dir + formats::kProfileIniName, std::ios::binary | std::ios::trunc)
+        << "[" << ini::kSection << "]\r\n"
+        << ini::kThreads << "=" << (threads ? 1 : 0) << "\r\n"
+        << ini::kCallGraph << "=1\r\n"
+        << ini::kCallingContexts << "=" << (contexts ? 1 : 0) << "\r\n";
+    std::ofstream(dir + formats::kProcedureListName, std::ios::binary | std::ios::trunc)
         << "2,Bench-Measured;bench.cpp;1\r\n3,Bench-Outer;bench.cpp;2\r\n";
     ProfGlobalInit1();
     ProfGlobalInit2();

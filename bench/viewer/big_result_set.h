@@ -1,6 +1,11 @@
 // The largest result set the runtime can write, for the viewer benchmarks: 64,000 methods, each
-// with 16 callers and 16 callees (the sixteenth being the rest entry), plus never-called methods.
+// with 16 callers and 16 callees (the sixteenth being the rest entry) but every 97th, which is
+// called from nowhere, plus never-called methods.
 #pragma once
+
+#include "formats/result_files.h"
+#include "formats/result_line.h"
+#include "formats/run_header.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,17 +13,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace viewer_bench {
 
 constexpr int kMethods = 64000;
-
-inline std::string Name(int i)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "Unit%03d;TClass%04d;Method%05d", i / 320, i / 8, i);
-    return buf;
-}
 
 // Writes the result set once per process; returns the .txt path.
 inline const std::string& ResultSet()
@@ -30,46 +29,62 @@ inline const std::string& ResultSet()
     std::filesystem::create_directories(dir);
     const std::string base = dir + "/big";
     std::mt19937 rng(4711);
-    std::ofstream(base + ".tx2", std::ios::binary) << "1;2994;MINMAXON;CALLGRON;synthetic\r\n";
-    std::ofstream(base + ".tx3", std::ios::binary) << "2,/src/big.pas;10\r\n";
-    std::ofstream nev(base + ".nev", std::ios::binary);
+    formats::RunHeader header;
+    header.run = 1;
+    header.clockMHz = 2994;
+    header.minMax = true;
+    header.callGraph = true;
+    header.comment = "synthetic";
+    std::ofstream(base + formats::kRunHeaderExtension, std::ios::binary) << formats::RunHeaderLine(header) << "\r\n";
+    std::ofstream(base + formats::kLocationExtension, std::ios::binary) << "2,/src/big.pas;10\r\n";
+    std::ofstream nev(base + formats::kNeverCalledExtension, std::ios::binary);
     for (int i = 0; i < 1000; ++i)
-        nev << "Never" << i % 50 << ";---;Proc" << i << "\r\n";
-    std::ofstream out(base + ".txt", std::ios::binary);
+        nev << formats::NeverCalledLine({"Never" + std::to_string(i % 50), formats::kNoClass, "Proc" + std::to_string(i)})
+            << "\r\n";
+    std::ofstream out(base + formats::kResultExtension, std::ios::binary);
     std::string line;
+    std::vector<formats::CallGroup> lists[2];
     for (int i = 0; i < kMethods; ++i) {
         const long long calls = 1 + rng() % 100000;
         const long long net = calls * (50 + rng() % 5000);
         const long long child = net + rng() % 10000000;
-        line.assign(i % 97 == 0 ? "+1;" : "1;");
-        line += Name(i);
-        line += ';';
-        line += std::to_string(rng() % 100);
-        line += '.';
-        line += std::to_string(10 + rng() % 90);
-        line += ';';
-        line += std::to_string(calls);
-        line += ';';
-        auto field = [&](long long v) {
-            line += std::to_string(v);
-            line += ';';
-        };
-        for (long long v : {net / calls / 2, net / calls, net / calls * 2, net, child / calls / 2, child / calls,
-                            child / calls * 2, child})
-            field(v);
-        line += "1.00;";
-        field(2 + i);
-        for (int list = 0; list < 2; ++list) {
-            field(16);
+        char name[64];
+        std::snprintf(name, sizeof name, "Unit%03d", i / 320);
+        const std::string unit = name;
+        std::snprintf(name, sizeof name, "TClass%04d", i / 8);
+        const std::string cls = name;
+        std::snprintf(name, sizeof name, "Method%05d", i);
+        formats::ResultLine l;
+        l.run = 1;
+        l.unit = unit;
+        l.className = cls;
+        l.method = name;
+        const long long percent = rng() % 100;
+        l.percent = double(percent) + double(10 + rng() % 90) / 100;
+        l.calls = calls;
+        l.own = {double(net / calls / 2), double(net / calls), double(net / calls * 2), double(net)};
+        l.total = {double(child / calls / 2), double(child / calls), double(child / calls * 2), double(child)};
+        l.totalPercent = 1;
+        l.procedure = 2 + i;
+        for (auto& list : lists) {
+            list.clear();
             for (int e = 0; e < 16; ++e) {
-                field(e == 15 ? 0 : 2 + int(rng() % kMethods));
-                field(1 + rng() % 1000);
-                field(rng() % 100000000);
+                formats::CallGroup g;
+                g.routine = e == 15 ? 0 : 2 + int(rng() % kMethods);
+                g.calls = 1 + rng() % 1000;
+                g.time = rng() % 100000000;
+                list.push_back(g);
             }
         }
+        // Every 97th method is a start point: called from nowhere.
+        if (i % 97 != 0)
+            l.callers = lists[0];
+        l.callees = lists[1];
+        line.clear();
+        formats::AppendResultLine(line, l);
         out << line << "\r\n";
     }
-    txt = base + ".txt";
+    txt = base + formats::kResultExtension;
     return txt;
 }
 

@@ -1,4 +1,5 @@
 #include "instrumenter/instrumentation_run.h"
+#include "formats/result_files.h"
 
 #include "instrumenter/backup_recovery.h"
 #include "instrumenter/cleaning.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -523,14 +525,14 @@ void Run::DeleteResultFiles()
     };
     if (in_.settings.deleteResults && !p.resultFilePath.empty()) {
         std::string base = p.resultFilePath;
-        if (EndsWithNoCase(base, ".txt"))
-            base.resize(base.size() - 4);
-        for (const char* ext : {"txt", "tx2", "tx3", "nev", "swo"})
-            remove(base + "." + ext);
+        if (EndsWithNoCase(base, formats::kResultExtension))
+            base.resize(base.size() - std::strlen(formats::kResultExtension));
+        for (const char* ext : formats::kDeletedResultExtensions)
+            remove(base + ext);
     }
     if (in_.settings.deleteSystemFiles) {
-        remove(Join(p.exeDir, "proflst.asc"));
-        remove(Join(p.exeDir, "profile.ini"));
+        remove(Join(p.exeDir, formats::kProcedureListName));
+        remove(Join(p.exeDir, formats::kProfileIniName));
     }
     if (in_.settings.deleteHistory) {
         std::error_code ec;

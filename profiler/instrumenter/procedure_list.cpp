@@ -1,5 +1,7 @@
 #include "instrumenter/procedure_list.h"
 
+#include "formats/result_files.h"
+#include "formats/result_line.h"
 #include "instrumenter/scanner.h"
 #include "platform/utf8_line_file.h"
 #include "platform/clock.h"
@@ -17,7 +19,7 @@ namespace {
 constexpr std::size_t kUnitWidth = 40;
 constexpr std::size_t kUnitClassWidth = 80;
 
-std::string NoClass() { return "---"; }
+std::string NoClass() { return formats::kNoClass; }
 
 std::string BuildKey(const std::string& unit, const std::string& klass, const std::string& name)
 {
@@ -212,8 +214,8 @@ bool WriteProcedureListFromTable(const std::string& path, const ProcedureTable& 
 std::string ProcedureListPath(const std::string& exeDir)
 {
     if (exeDir.empty())
-        return kProcedureListName;
-    return exeDir.back() == '/' ? exeDir + kProcedureListName : exeDir + "/" + kProcedureListName;
+        return formats::kProcedureListName;
+    return exeDir.back() == '/' ? exeDir + formats::kProcedureListName : exeDir + "/" + formats::kProcedureListName;
 }
 
 std::string HeaderLine(ClassLibrary library, const std::string& outputDir)

@@ -16,7 +16,6 @@
 
 namespace instrumenter {
 
-inline constexpr const char* kProcedureListName = "proflst.asc";
 inline constexpr int kFirstProfilingNumber = 2;   // 1 is the header's message-processing routine
 inline constexpr int kFirstPostMortemNumber = 0;
 inline constexpr int kFirstLibraryNumber = 63999; // library routines count down from here

@@ -1,5 +1,6 @@
 #include "project/directory_change.h"
 
+#include "formats/result_files.h"
 #include "platform/file_system.h"
 
 namespace project {
@@ -14,10 +15,10 @@ const char* const kDirectoryChangeMessage =
 
 bool DirectorySettingsChanged(const ProjectOptions& before, const ProjectOptions& after)
 {
-    if (before.exeDir.empty() || !platform::FileExists(before.exeDir + "/proflst.asc"))
+    if (before.exeDir.empty() || !platform::FileExists(before.exeDir + "/" + formats::kProcedureListName))
         return false;
     const bool outputMoved =
-        before.outputDir != after.outputDir && !platform::FileExists(after.exeDir + "/proflst.asc");
+        before.outputDir != after.outputDir && !platform::FileExists(after.exeDir + "/" + formats::kProcedureListName);
     return outputMoved || before.userLibraryPath != after.userLibraryPath ||
            before.projectSearchPath != after.projectSearchPath || before.excludeText != after.excludeText;
 }

@@ -1,8 +1,8 @@
 #include "viewer/details_sort.h"
 
+#include "formats/shell_sort.h"
 #include "viewer/record_text.h"
 #include "viewer/result_tables.h"
-#include "viewer/shell_sort.h"
 
 #include <algorithm>
 
@@ -42,7 +42,9 @@ double KeyOf(const MethodRecord& r, int which)
     switch (which) {
     case kByChange: return r.AvgChange;
     case kByChangeChild: return r.AvgChangeChild;
-    case kByPosition: return r.Position;
+    // As a secondary key the row position ranks the earlier row higher, so that equal values
+    // show in key order like the ties of every other numeric sort.
+    case kByPosition: return -r.Position;
     default: return RecordValue(r, GridCol(which));
     }
 }
@@ -118,7 +120,7 @@ void SortDetails(ViewerSession& m, DetailsSort code)
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
-            ShellSort(m.Tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+            formats::ShellSort(m.Tables.DisplayOrder.begin() + 1, m.Tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
@@ -140,7 +142,7 @@ void SortDetails(ViewerSession& m, DetailsSort code)
         const MethodRecord& r = m.Run.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    ShellSort(m.Tables.DisplayOrder, 1, n, [&](int32_t a, int32_t b) {
+    formats::ShellSort(m.Tables.DisplayOrder.begin() + 1, m.Tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)
@@ -161,6 +163,18 @@ void HeaderClick(ViewerSession& m, int column)
     if (code == m.Options.SortCode)
         m.Options.Reversed = !m.Options.Reversed;
     SortDetails(m, code);
+}
+
+SortIndicator SortIndicatorOf(const ViewOptions& options)
+{
+    SortIndicator s;
+    if (!IsColumnSort(options.SortCode))
+        return s;
+    s.Column = options.SortCode - 1;
+    // The name sorts fill from A upwards, the figure sorts from the largest value.
+    const bool largestFirst = options.SortCode > kSortMethod;
+    s.Descending = largestFirst != options.Reversed;
+    return s;
 }
 
 DetailsSort SortCodeOfName(const std::string& name)

@@ -13,6 +13,14 @@ void SortDetails(ViewerSession& m, DetailsSort code);
 // A click on the header of Details column 1..14: the same column again toggles Reversed first.
 void HeaderClick(ViewerSession& m, int column);
 
+// The header mark of the current Details sort: its column (-1 for the change sorts, which have
+// none) and whether the rows run from the largest value down.
+struct SortIndicator {
+    int Column = -1;
+    bool Descending = false;
+};
+SortIndicator SortIndicatorOf(const ViewOptions& options);
+
 // The sort of a column name as the command line writes it ("unit", "calls", "av-rt-child",
 // "change", ...); kSortNone when unknown.
 DetailsSort SortCodeOfName(const std::string& name);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "viewer/load_failure.h"
+#include "viewer/viewer_texts.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,8 +87,10 @@ int ReadHistory(ViewerSession& m)
         const MethodRecord& r = m.Run.Rec(i);
         index[Key(r.Unit, r.Class, r.Method)] = i;
     }
+    int lines = 0, matched = 0;
     while (!in.AtEnd()) {
         const std::string line = in.ReadLine();
+        ++lines;
         std::string_view fields[6];
         size_t start = 0;
         for (int f = 0; f < 5; ++f) {
@@ -110,6 +113,18 @@ int ReadHistory(ViewerSession& m)
         r.HistCalls = calls;
         r.HistRTSumChild = sumChild;
         r.InHistory = 1;
+        ++matched;
+    }
+    if (lines > 0 && matched == 0) {
+        // Not one name in common: the file belongs to another program, and every method would
+        // show as new. Say so instead of comparing.
+        m.Run.HistoryTotalRuntime = 0;
+        if (!m.Texts.HistoryMismatchWarned)
+            m.Texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
+                                       m.Options.HistoryFileName + "\r" +
+                                       ViewText("HistOther2", "is it from another program? The run is shown without comparison."));
+        m.Texts.HistoryMismatchWarned = true;
+        return 0;
     }
     m.Run.HistoryLoaded = true;
     CompareWithHistory(m);

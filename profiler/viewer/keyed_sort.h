@@ -2,7 +2,7 @@
 // that the sort does not walk the large records. Keys compare with ">" (pairs lexicographically).
 #pragma once
 
-#include "viewer/shell_sort.h"
+#include "formats/shell_sort.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +23,9 @@ std::vector<int32_t> ShellSortedOrder(const std::vector<Key>& keys, int n)
     std::vector<Keyed<Key>> items(size_t(n) + 1);
     for (int p = 1; p <= n; ++p)
         items[size_t(p)] = {keys[size_t(p)], p};
-    ShellSort(items, 1, n, [](const Keyed<Key>& a, const Keyed<Key>& b) { return a.key > b.key; });
+    if (n > 1)
+        formats::ShellSort(items.begin() + 1, items.begin() + n + 1,
+                           [](const Keyed<Key>& a, const Keyed<Key>& b) { return a.key > b.key; });
     std::vector<int32_t> order(size_t(n) + 1, 0);
     for (int p = 1; p <= n; ++p)
         order[size_t(p)] = items[size_t(p)].index;

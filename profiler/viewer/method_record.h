@@ -2,6 +2,8 @@
 // for "not in this run" and "removed by the runtime filter" in call-graph entries.
 #pragma once
 
+#include "formats/result_line.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@ inline constexpr int kMaxMethods = 64001;        // records 1..64001 hold loaded
 inline constexpr int kUnknownProcedure = 64002;  // placeholder: procedure not part of this run
 inline constexpr int kFilteredProcedure = 64003; // placeholder: removed by the runtime filter
 inline constexpr int kTableSize = 64003;
-inline constexpr int kCallGraphEntries = 16;     // entry 15 is the "rest" entry
+inline constexpr int kCallGraphEntries = formats::kCallGroupsShown + 1; // the last is the "rest" entry
 
 struct CallGraphEntry {
     int32_t Ref = 0;  // procedure number while loading, record index after call-graph preparation

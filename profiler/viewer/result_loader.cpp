@@ -1,5 +1,7 @@
 #include "viewer/result_loader.h"
 
+#include "formats/result_line.h"
+#include "formats/run_header.h"
 #include "platform/file_system.h"
 #include "viewer/call_graph.h"
 #include "viewer/emulation.h"
@@ -126,6 +128,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
     if (firstLoad) {
         m.Texts.ThreadsWarned = false;
         m.Texts.StampWarned = false;
+        m.Texts.HistoryMismatchWarned = false;
     }
     m.Run.HistoryLoaded = false;
     m.Run.Quality = RunQuality();
@@ -158,8 +161,8 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         // run shown.
         bool stampMarker = false;
         bool threadsMarker = false;
-        while (!field.empty() && (field.front() == '+' || field.front() == '-')) {
-            if (field.front() == '+')
+        while (!field.empty() && (field.front() == formats::kStampMismatchMarker || field.front() == formats::kThreadsMarker)) {
+            if (field.front() == formats::kStampMismatchMarker)
                 stampMarker = true;
             else
                 threadsMarker = true;
@@ -226,31 +229,21 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
             m.Run.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
         }
         m.Run.CpuInfoText += "/";
-        if (!NextField(rest, minmax) || (minmax != "MINMAXON" && minmax != "MINMAXOFF"))
+        if (!NextField(rest, minmax) || (minmax != formats::kMinMaxOn && minmax != formats::kMinMaxOff))
             return kLoadOldVersion;
-        m.Run.MinMaxAvailable = minmax == "MINMAXON";
-        if (!NextField(rest, callgraph) || (callgraph != "CALLGRON" && callgraph != "CALLGROFF"))
+        m.Run.MinMaxAvailable = minmax == formats::kMinMaxOn;
+        if (!NextField(rest, callgraph) || (callgraph != formats::kCallGraphOn && callgraph != formats::kCallGraphOff))
             return kLoadOldVersion;
-        m.Run.CallGraphPresent = callgraph == "CALLGRON";
+        m.Run.CallGraphPresent = callgraph == formats::kCallGraphOn;
         m.Texts.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
         return kLoadOk;
     }
     return kLoadOk;
 }
 
-// The whole-number fields 6..14 of a result line, after unit, class, method and the percentage.
-enum WholeField {
-    kCalls,
-    kOwnMin,
-    kOwnAvg,
-    kOwnMax,
-    kOwnSum,
-    kChildMin,
-    kChildAvg,
-    kChildMax,
-    kChildSum,
-    kWholeFields,
-};
+// The whole-number fields of a result line: calls and the runtimes, after the percentage.
+constexpr int kFirstWhole = formats::kFieldCalls;
+constexpr int kWholeFields = formats::kFieldTotalSum - kFirstWhole + 1;
 
 // A whole number followed by ";" at the front of `rest` (the caller and callee groups make up most
 // of a result file, so they are read in one pass instead of splitting first).
@@ -336,14 +329,16 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
 {
     kind = LineKind::Method;
     int separators = 0;
-    for (size_t at = 0; separators < 14 && at < line.size(); ++at)
-        separators += line[at] == ';';
-    if (separators < 14 || line.size() < 25)
+    // Every field up to the percentage incl. child methods has begun.
+    constexpr int kLeastSeparators = formats::kFieldTotalPercent;
+    for (size_t at = 0; separators < kLeastSeparators && at < line.size(); ++at)
+        separators += line[at] == formats::kFieldSeparator;
+    if (separators < kLeastSeparators || line.size() < 25)
         return kLoadFileAccess;
     std::string_view rest = line;
     std::string_view field;
     NextField(rest, field);
-    const bool startPoint = !field.empty() && field.front() == '+';
+    const bool startPoint = !field.empty() && field.front() == formats::kStartPointMarker;
     for (char c : {'+', '-', '+', '-'})
         if (!field.empty() && field.front() == c)
             field.remove_prefix(1);
@@ -380,20 +375,26 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
             return kLoadFileAccess;
         if (whole[k] < 0)
             return kLoadMalformed; // the runtime writes calls and times as absolute values
-        if (k == kOwnSum && __builtin_add_overflow(m.Run.TotalRuntime, whole[k], &m.Run.TotalRuntime))
+        if (k + kFirstWhole == formats::kFieldOwnSum &&
+            __builtin_add_overflow(m.Run.TotalRuntime, whole[k], &m.Run.TotalRuntime))
             return kLoadSumOverflow;
     }
     if (!NextField(rest, field) || !ParseDouble(field, r.PercentChild))
         return kLoadFileAccess;
-    r.Calls = whole[kCalls];
-    r.RTSum = whole[kOwnSum];
-    r.RTSumChild = whole[kChildSum];
-    r.Own = {double(whole[kOwnMin]), double(whole[kOwnAvg]), double(whole[kOwnMax]), double(whole[kOwnSum])};
-    r.Child = {double(whole[kChildMin]), double(whole[kChildAvg]), double(whole[kChildMax]), double(whole[kChildSum])};
+    auto at = [&whole](formats::ResultField f) { return whole[f - kFirstWhole]; };
+    auto runtimes = [&at](formats::ResultField min, formats::ResultField avg, formats::ResultField max,
+                          formats::ResultField sum) {
+        return Runtimes{double(at(min)), double(at(avg)), double(at(max)), double(at(sum))};
+    };
+    r.Calls = at(formats::kFieldCalls);
+    r.RTSum = at(formats::kFieldOwnSum);
+    r.RTSumChild = at(formats::kFieldTotalSum);
+    r.Own = runtimes(formats::kFieldOwnMin, formats::kFieldOwnAvg, formats::kFieldOwnMax, formats::kFieldOwnSum);
+    r.Child = runtimes(formats::kFieldTotalMin, formats::kFieldTotalAvg, formats::kFieldTotalMax, formats::kFieldTotalSum);
     // Call-graph fields.
     if (!NextField(rest, field))
         return kLoadOldVersion;
-    if (!field.empty() && field.front() == '+') {
+    if (!field.empty() && field.front() == formats::kRecursionMarker) {
         r.Recursive = 1;
         field.remove_prefix(1);
     }
@@ -468,6 +469,15 @@ LoadCode ReadMethodLines(ViewerSession& m, LineFile& txt, int32_t run)
     return kLoadOk;
 }
 
+// The routine that every instrumented program gets from the interface unit (Chronint, Chronintc
+// or Chronintf) for the class library's message loop: not a method of the user's program, so a
+// program without that loop must not show it as never called.
+bool IsInterfaceUnitRoutine(std::string_view unit, std::string_view cls, std::string_view method)
+{
+    return (unit == "Chronint" || unit == "Chronintc" || unit == "Chronintf") && cls == "Application" &&
+           method == "Process/HandleMessages";
+}
+
 // D: the never-called methods follow the measured ones.
 void ReadNeverCalled(ViewerSession& m)
 {
@@ -486,7 +496,10 @@ void ReadNeverCalled(ViewerSession& m)
         MethodRecord& r = m.Run.Rec(i);
         ResetRecord(r);
         std::string_view rest = line, unit, cls;
-        if (NextField(rest, unit) && NextField(rest, cls)) {
+        const bool split = NextField(rest, unit) && NextField(rest, cls);
+        if (split && IsInterfaceUnitRoutine(unit, cls, rest))
+            continue;
+        if (split) {
             r.Unit = unit;
             r.Class = cls;
             r.Method = rest;
@@ -540,7 +553,7 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
     }
     m.Run.CurrentRun = run;
     m.Run.Quality = ReadRunQuality(RunQualityFileOf(name), run);
-    if (WaitWarningDue(m.Run.Quality) && !m.Texts.DetailsLabelWarning) {
+    if (m.Run.Quality.Known && formats::WaitWarningDue(m.Run.Quality) && !m.Texts.DetailsLabelWarning) {
         m.Texts.DetailsLabel = WaitText(m.Run.Quality, m.Format());
         m.Texts.DetailsLabelWarning = true;
     }

@@ -1,71 +1,18 @@
 #include "viewer/run_quality.h"
 
+#include "formats/result_files.h"
 #include "viewer/line_file.h"
 #include "viewer/viewer_texts.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace viewer {
-namespace {
-
-bool ParseWhole(std::string_view text, int64_t& value)
-{
-    if (text.empty())
-        return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
-
-// "KEY=value" fields after the run number; unknown keys are left for later versions.
-bool ReadFields(std::string_view rest, RunQuality& q)
-{
-    bool calls = false, correction = false;
-    bool wait = false, wall = false;
-    while (!rest.empty()) {
-        const size_t semi = rest.find(';');
-        const std::string_view field = rest.substr(0, semi);
-        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-        const size_t eq = field.find('=');
-        if (eq == std::string_view::npos)
-            continue;
-        const std::string_view key = field.substr(0, eq);
-        int64_t v = 0;
-        if (!ParseWhole(field.substr(eq + 1), v) || v < 0)
-            return false;
-        if (key == "CALLS") {
-            q.Calls = v;
-            calls = true;
-        } else if (key == "CORRECTION") {
-            q.CorrectionPerCall = v;
-            correction = true;
-        } else if (key == "SPREAD") {
-            q.SpreadPerCall = v;
-        } else if (key == "WAIT") {
-            q.WaitNs = v;
-            wait = true;
-        } else if (key == "WAITMAX") {
-            q.WaitMaxNs = v;
-        } else if (key == "WALL") {
-            q.WallNs = v;
-            wall = true;
-        } else if (key == "THREADS") {
-            q.Threads = int32_t(v);
-        }
-    }
-    q.WaitKnown = wait && wall && q.WallNs > 0;
-    if (q.WaitKnown && q.WaitMaxNs == 0)
-        q.WaitMaxNs = q.WaitNs;
-    return calls && correction;
-}
-
-} // namespace
 
 std::string RunQualityFileOf(const std::string& resultFile)
 {
     if (resultFile.size() < 4)
-        return resultFile + ".txq";
-    return resultFile.substr(0, resultFile.size() - 4) + ".txq";
+        return resultFile + formats::kRunQualityExtension;
+    return resultFile.substr(0, resultFile.size() - 4) + formats::kRunQualityExtension;
 }
 
 RunQuality ReadRunQuality(const std::string& path, int32_t run)
@@ -79,11 +26,7 @@ RunQuality ReadRunQuality(const std::string& path, int32_t run)
     while (file.ReadLine(line)) {
         if (line.substr(0, wanted.size()) != wanted)
             continue;
-        RunQuality read;
-        if (ReadFields(line.substr(wanted.size()), read)) {
-            read.Known = true;
-            return read;
-        }
+        q.Known = formats::ParseRunQualityLine(line, q);
         return q;
     }
     return q;
@@ -91,7 +34,7 @@ RunQuality ReadRunQuality(const std::string& path, int32_t run)
 
 double UncertaintyPerCall(const RunQuality& q)
 {
-    return q.Known ? double(q.SpreadPerCall) : 0.0;
+    return q.Known ? double(q.spreadPerCall) : 0.0;
 }
 
 bool WithinUncertainty(const MethodRecord& r, const RunQuality& q)
@@ -104,7 +47,7 @@ double CorrectionPercent(const RunQuality& q, double totalCycles)
 {
     if (!q.Known)
         return 0;
-    const double correction = double(q.Calls) * double(q.CorrectionPerCall);
+    const double correction = double(q.calls) * double(q.correctionPerCall);
     const double whole = totalCycles + correction;
     return whole > 0 ? correction * 100.0 / whole : 0.0;
 }
@@ -114,19 +57,9 @@ double ReliableFromCycles(const RunQuality& q)
     return UncertaintyPerCall(q) / kReliableShare;
 }
 
-double WaitPercent(const RunQuality& q)
-{
-    return q.WaitKnown ? double(q.WaitMaxNs) * 100.0 / double(q.WallNs) : 0.0;
-}
-
-bool WaitWarningDue(const RunQuality& q)
-{
-    return q.WaitKnown && q.WaitMaxNs >= kWaitWarningMinNs && WaitPercent(q) > kWaitWarningPercent;
-}
-
 std::string CorrectionText(const RunQuality& q, double totalCycles, const ValueFormat& f)
 {
-    if (!q.Known || q.Calls == 0)
+    if (!q.Known || q.calls == 0)
         return {};
     std::string text = ViewText("CorrShare1", "Correction") + ": " +
                        FormatTwoDecimals(CorrectionPercent(q, totalCycles), f) + " " +
@@ -140,9 +73,9 @@ std::string CorrectionText(const RunQuality& q, double totalCycles, const ValueF
 
 std::string WaitText(const RunQuality& q, const ValueFormat& f)
 {
-    if (!WaitWarningDue(q))
+    if (!q.Known || !formats::WaitWarningDue(q))
         return {};
-    return ViewText("CpuWait1", "Waited for a processor") + ": " + FormatTwoDecimals(WaitPercent(q), f) + " " +
+    return ViewText("CpuWait1", "Waited for a processor") + ": " + FormatTwoDecimals(formats::WaitPercent(q), f) + " " +
            ViewText("CpuWait2", "% of the run (the times include it)");
 }
 

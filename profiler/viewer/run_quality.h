@@ -4,6 +4,7 @@
 // measured threads waited for a processor.
 #pragma once
 
+#include "formats/run_quality.h"
 #include "viewer/method_record.h"
 #include "viewer/value_format.h"
 
@@ -12,21 +13,11 @@
 
 namespace viewer {
 
-struct RunQuality {
-    bool Known = false;            // the run has a line
-    int64_t Calls = 0;
-    int64_t CorrectionPerCall = 0; // cycles
-    int64_t SpreadPerCall = 0;     // cycles
-    bool WaitKnown = false;
-    int64_t WaitNs = 0;            // summed over the measured threads
-    int64_t WaitMaxNs = 0;         // the longest wait of one thread
-    int64_t WallNs = 0;
-    int32_t Threads = 0;
+// The run's line as the file holds it (formats/run_quality.h), and whether there was one.
+struct RunQuality : formats::RunQuality {
+    bool Known = false;
 };
 
-// Waiting time is reported above this share of a run, when it is long enough to matter at all.
-inline constexpr double kWaitWarningPercent = 5.0;
-inline constexpr int64_t kWaitWarningMinNs = 10000000;
 // "Reliable" figures: the uncertainty is at most this share of them.
 inline constexpr double kReliableShare = 0.10;
 
@@ -45,9 +36,6 @@ double CorrectionPercent(const RunQuality& q, double totalCycles);
 // The time per call (cycles) from which a method's own time is uncertain by at most
 // kReliableShare.
 double ReliableFromCycles(const RunQuality& q);
-// The longest wait of a measured thread as a share of the run's wall-clock time, per cent.
-double WaitPercent(const RunQuality& q);
-bool WaitWarningDue(const RunQuality& q);
 
 // The status-line texts: "Correction: 23.50 % of the total, reliable from 1.250 µs per call
 // (deactivate shorter routines)" and "Waited for a processor: 12.30 % of the run (the times

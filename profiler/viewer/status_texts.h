@@ -22,6 +22,7 @@ struct StatusTexts {
 
     bool ThreadsWarned = false;
     bool StampWarned = false;
+    bool HistoryMismatchWarned = false; // the history file is another program's
     bool StampWarningDue = false;   // the time-stamp notice window should be shown
 
     // The Details label's usual text (a time-stamp mismatch replaces it).

@@ -10,6 +10,8 @@
 #include "chronolib/run_quality.h"
 #include "chronolib/state.h"
 
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 
@@ -26,23 +28,23 @@
 namespace chrono {
 namespace {
 
-constexpr const char* kSection = "PROFILER";
-
 void ReadOptions()
 {
-    const std::string ini = ExecutableDirectory() + "profile.ini";
+    namespace ini = formats::ini;
+    const std::string path = ExecutableDirectory() + formats::kProfileIniName;
+    auto read = [&](const char* key, int fallback) { return platform::IniReadInt(path, ini::kSection, key, fallback); };
     Options o;
-    o.inherited = platform::IniReadInt(ini, kSection, "INHERITED", 0);
-    o.autostart = platform::IniReadInt(ini, kSection, "AUTOSTART", 1);
-    o.profDate = platform::IniReadInt(ini, kSection, "PROFDATE", 0);
-    o.pmr = platform::IniReadInt(ini, kSection, "PMR", 0);
-    o.callGraph = platform::IniReadInt(ini, kSection, "CALLGRAPH", 1);
-    o.backup = platform::IniReadInt(ini, kSection, "BACKUP", 0);
-    o.threads = platform::IniReadInt(ini, kSection, "THREADS", 1);
-    o.mainThreadOnly = platform::IniReadInt(ini, kSection, "MAINTHREADONLY", 0);
-    o.minimax = platform::IniReadInt(ini, kSection, "MINIMAX", 0);
-    o.deactivate = platform::IniReadInt(ini, kSection, "DEACTIVATE", 0);
-    o.callingContexts = platform::IniReadInt(ini, kSection, "CALLCONTEXTS", 0);
+    o.inherited = read(ini::kInherited, 0);
+    o.autostart = read(ini::kAutostart, 1);
+    o.profDate = read(ini::kProfDate, 0);
+    o.pmr = read(ini::kPostMortem, 0);
+    o.callGraph = read(ini::kCallGraph, 1);
+    o.backup = read(ini::kBackup, 0);
+    o.threads = read(ini::kThreads, 1);
+    o.mainThreadOnly = read(ini::kMainThreadOnly, 0);
+    o.minimax = read(ini::kMinMax, 0);
+    o.deactivate = read(ini::kDeactivate, 0);
+    o.callingContexts = read(ini::kCallingContexts, 0);
     if (o.callGraph > 0) {
         o.inherited = 0;
         o.deactivate = 0;
@@ -142,20 +144,20 @@ void BuildMethodIds()
 void ReadProcedureList()
 {
     if (g_postMortem) {
-        const std::string pmr = BaseName() + ".pmr";
+        const std::string pmr = BaseName() + formats::kPostMortemExtension;
         OutFile report;
         if (!report.Open(pmr, OutFile::Mode::Create))
             FatalMessage(" ERROR at file access " + pmr + ": " + report.Problem());
     }
     g_highestRoutine = 0;
-    const std::string listPath = ExecutableDirectory() + "proflst.asc";
+    const std::string listPath = ExecutableDirectory() + formats::kProcedureListName;
     std::string bytes;
     if (const platform::ReadStatus read = platform::ReadRegularFile(listPath, bytes); read != platform::ReadStatus::Ok) {
         ShowRuntimeMessage("ERROR at file access [" + listPath + "]: " + platform::ReadFailureText(read) +
                            "\rNo measurement results will be stored!");
         return;
     }
-    const std::string tx3Path = BaseName() + ".tx3";
+    const std::string tx3Path = BaseName() + formats::kLocationExtension;
     OutFile tx3;
     if (!tx3.Open(tx3Path, OutFile::Mode::Create))
         FatalMessage("ERROR at file access [" + tx3Path + "]: " + tx3.Problem());
@@ -203,7 +205,7 @@ void ReadDeactivationList()
 {
     if (!g_options.deactivate)
         return;
-    const std::string path = BaseName() + ".swo";
+    const std::string path = BaseName() + formats::kDeactivationExtension;
     if (::access(path.c_str(), F_OK) != 0) {
         OutFile create;
         create.Open(path, OutFile::Mode::Create);
@@ -274,14 +276,14 @@ CHRONOLIB_API void ProfGlobalInit2(void)
         ResetStatistics(g_highestRoutine);
         // Emptied for this execution's runs; a failure shows when a run is written.
         OutFile txt, tx2;
-        txt.Open(BaseName() + ".txt", OutFile::Mode::Create);
-        tx2.Open(BaseName() + ".tx2", OutFile::Mode::Create);
+        txt.Open(BaseName() + formats::kResultExtension, OutFile::Mode::Create);
+        tx2.Open(BaseName() + formats::kRunHeaderExtension, OutFile::Mode::Create);
         // A calling-context file of an earlier execution would not match these runs.
         if (g_contexts)
-            OutFile().Open(BaseName() + ".cct", OutFile::Mode::Create);
+            OutFile().Open(BaseName() + formats::kContextExtension, OutFile::Mode::Create);
         else
-            std::remove((BaseName() + ".cct").c_str());
-        OutFile().Open(BaseName() + ".txq", OutFile::Mode::Create);
+            std::remove((BaseName() + formats::kContextExtension).c_str());
+        OutFile().Open(BaseName() + formats::kRunQualityExtension, OutFile::Mode::Create);
         g_runNumber = 0;
         NoteMeasuredThread();
         StartRunQuality();

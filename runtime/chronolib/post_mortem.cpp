@@ -6,6 +6,8 @@
 #include "chronolib/paths.h"
 #include "chronolib/state.h"
 
+#include "formats/result_files.h"
+
 #include <exception>
 #include <string>
 
@@ -115,7 +117,7 @@ void WritePostMortemReport()
     g_reportWritten = true;
     std::set_terminate(g_savedTerminate);
 
-    const std::string path = BaseName() + ".pmr";
+    const std::string path = BaseName() + formats::kPostMortemExtension;
     OutFile out;
     if (!out.Open(path, OutFile::Mode::Append))
         return;

@@ -9,10 +9,13 @@
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
 #include "chronolib/paths.h"
-#include "chronolib/result_format.h"
 #include "chronolib/run_quality.h"
-#include "chronolib/shell_sort.h"
 #include "chronolib/state.h"
+
+#include "formats/result_files.h"
+#include "formats/result_line.h"
+#include "formats/run_header.h"
+#include "formats/shell_sort.h"
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -31,11 +34,7 @@ namespace {
 
 std::string g_comment;
 
-struct GraphEntry {
-    uint32_t routine;
-    int64_t calls;
-    int64_t time;
-};
+using GraphEntry = formats::CallGroup;
 
 constexpr int kGraphGroups = 16;
 
@@ -46,7 +45,7 @@ struct CalleeTable {
 
 void SortByTimeDescending(GraphEntry* items, int64_t count)
 {
-    ShellSort(items, 0, count, [](const GraphEntry& a, const GraphEntry& b) { return a.time < b.time; });
+    formats::ShellSort(items, items + count, [](const GraphEntry& a, const GraphEntry& b) { return a.time < b.time; });
 }
 
 int32_t UsedCallerElements(const CallerList& list)
@@ -94,23 +93,14 @@ std::vector<GraphEntry> CallerGroups(const CallerList& list)
         groups.push_back(GraphEntry{list.entries[i].caller, list.entries[i].calls, list.entries[i].time});
     if (groups.size() > 1)
         SortByTimeDescending(groups.data(), int64_t(groups.size()));
-    if (groups.size() > 15) {
-        GraphEntry rest{0, int64_t(groups.size()) - 15, 0};
-        for (size_t i = 15; i < groups.size(); ++i)
+    if (groups.size() > size_t(formats::kCallGroupsShown)) {
+        GraphEntry rest{0, int64_t(groups.size()) - formats::kCallGroupsShown, 0};
+        for (size_t i = formats::kCallGroupsShown; i < groups.size(); ++i)
             rest.time += groups[i].time;
-        groups.resize(15);
+        groups.resize(formats::kCallGroupsShown);
         groups.push_back(rest);
     }
     return groups;
-}
-
-void AppendGroups(std::string& line, const std::vector<GraphEntry>& groups)
-{
-    line += std::to_string(groups.size()) + ";";
-    for (const GraphEntry& g : groups) {
-        line += std::to_string(g.routine) + ";" + std::to_string(g.calls) + ";" +
-                std::to_string(g.time) + ";";
-    }
 }
 
 std::string ResultLine(const RoutineRecord& r, double total, const std::vector<CalleeTable>& callees)
@@ -119,50 +109,44 @@ std::string ResultLine(const RoutineRecord& r, double total, const std::vector<C
     std::vector<GraphEntry> callers;
     if (g_callGraph)
         callers = CallerGroups(g_callers[n]);
-    const NameParts parts = SplitRoutineName(g_names[n]);
+    const formats::NameParts parts = formats::SplitRoutineName(g_names[n]);
     const double net = double(r.net);
     const double child = double(r.child);
     const double calls = double(r.calls);
-    auto percent = [&](double v) { return total > 0 ? PercentText(v * 100.0 / total) : std::string("0.00"); };
+    auto percent = [&](double v) { return total > 0 ? v * 100.0 / total : 0.0; };
 
-    std::string minNet = "0", maxNet = "0", minGross = "0", maxGross = "0";
+    formats::ResultLine line;
+    line.run = g_runNumber;
+    line.unit = parts.unit;
+    line.className = parts.className;
+    line.method = parts.method;
+    line.percent = percent(net);
+    line.calls = r.calls;
+    line.own.avg = net / calls;
+    line.own.sum = net;
+    line.total.avg = double(r.gross) / calls;
+    line.total.sum = net + child;
     if (g_minimax) {
         if (r.maxNet == -1) {
-            minNet = minGross = RoundedText(net);
-            maxNet = maxGross = RoundedText(child);
+            line.own.min = line.total.min = net;
+            line.own.max = line.total.max = child;
         } else {
-            minNet = RoundedText(double(r.minNet));
-            maxNet = RoundedText(double(r.maxNet));
-            minGross = RoundedText(double(r.minGross));
-            maxGross = RoundedText(double(r.maxGross));
+            line.own.min = double(r.minNet);
+            line.own.max = double(r.maxNet);
+            line.total.min = double(r.minGross);
+            line.total.max = double(r.maxGross);
         }
     }
-    std::string line;
-    line.reserve(256);
-    if (callers.empty())
-        line += '+';
-    line += std::to_string(g_runNumber) + ";";
-    line += parts.unit + ";" + parts.className + ";" + parts.method + ";";
-    line += percent(net) + ";";
-    line += std::to_string(r.calls) + ";";
-    line += minNet + ";";
-    line += RoundedText(net / calls) + ";";
-    line += maxNet + ";";
-    line += RoundedText(net) + ";";
-    line += minGross + ";";
-    line += RoundedText(double(r.gross) / calls) + ";";
-    line += maxGross + ";";
-    line += RoundedText(net + child) + ";";
-    line += percent(net + child) + ";";
-    if (g_callGraph && g_callers[n].recursion)
-        line += '+';
-    line += std::to_string(n) + ";";
-    AppendGroups(line, callers);
+    line.totalPercent = percent(net + child);
+    line.recursive = g_callGraph && g_callers[n].recursion;
+    line.procedure = n;
+    line.callers = callers;
     if (g_callGraph)
-        AppendGroups(line, callees[n].entries);
-    else
-        line += "0;";
-    return line;
+        line.callees = callees[n].entries;
+    std::string text;
+    text.reserve(256);
+    formats::AppendResultLine(text, line);
+    return text;
 }
 
 bool WriteNeverCalled(const std::string& path)
@@ -174,8 +158,7 @@ bool WriteNeverCalled(const std::string& path)
     }
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
         if (g_names[n] && g_names[n][0] && !g_records[n].called) {
-            const NameParts p = SplitRoutineName(g_names[n]);
-            nev.WriteLine(p.unit + ";" + p.className + ";" + p.method);
+            nev.WriteLine(formats::NeverCalledLine(formats::SplitRoutineName(g_names[n])));
         }
     }
     if (!nev.Close()) {
@@ -204,7 +187,7 @@ void DeactivateShortRoutines(uint32_t count)
 {
     OutFile swo;
     bool opened = false;
-    const std::string path = BaseName() + ".swo";
+    const std::string path = BaseName() + formats::kDeactivationExtension;
     for (uint32_t i = 0; i < count; ++i) {
         RoutineRecord& r = g_records[i];
         if (r.calls < 10 || r.child != 0 || r.deactivated)
@@ -228,7 +211,7 @@ int32_t WriteRun(bool final)
 {
     g_runNumber += 1;
     const std::string base = BaseName();
-    if (final && !WriteNeverCalled(base + ".nev"))
+    if (final && !WriteNeverCalled(base + formats::kNeverCalledExtension))
         return -1;
     NameUnnamedRoutines();
     std::vector<CalleeTable> callees;
@@ -247,10 +230,10 @@ int32_t WriteRun(bool final)
             ++withCalls;
         }
     }
-    ShellSort(g_records, 0, int64_t(highest) + 1, [](const RoutineRecord& a, const RoutineRecord& b) {
+    formats::ShellSort(g_records, g_records + highest + 1, [](const RoutineRecord& a, const RoutineRecord& b) {
         return int32_t(a.number) > int32_t(b.number);
     });
-    ShellSort(g_records, 0, int64_t(withCalls), [](const RoutineRecord& a, const RoutineRecord& b) {
+    formats::ShellSort(g_records, g_records + withCalls, [](const RoutineRecord& a, const RoutineRecord& b) {
         return a.sortKey > b.sortKey;
     });
     for (uint32_t i = 0; i <= highest; ++i)
@@ -261,30 +244,30 @@ int32_t WriteRun(bool final)
     if (g_options.deactivate)
         DeactivateShortRoutines(withCalls);
 
-    const std::string tx2Path = base + ".tx2";
+    const std::string tx2Path = base + formats::kRunHeaderExtension;
     OutFile tx2;
     if (!tx2.Open(tx2Path, OutFile::Mode::Append)) {
         ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
         return -1;
     }
-    std::string header;
-    if (g_threadsDetected)
-        header += '-';
-    else if (g_stampMismatch)
-        header += '+';
+    formats::RunHeader header;
+    header.threadsSeen = g_threadsDetected;
+    header.stampMismatch = g_stampMismatch;
+    header.run = g_runNumber;
+    header.clockMHz = GetMHZ();
+    header.minMax = g_minimax;
+    header.callGraph = g_callGraph;
+    header.comment = g_comment;
     g_threadsDetected = false;
     g_stampMismatch = false;
-    header += std::to_string(g_runNumber) + ";" + std::to_string(GetMHZ()) + ";" +
-              (g_minimax ? "MINMAXON" : "MINMAXOFF") + ";" + (g_callGraph ? "CALLGRON" : "CALLGROFF") +
-              ";" + g_comment;
-    tx2.WriteLine(header);
+    tx2.WriteLine(formats::RunHeaderLine(header));
     if (!tx2.Close()) {
         ShowRuntimeMessage("ERROR writing to result header file [" + tx2Path + "]: " + tx2.Problem());
         return -1;
     }
     g_runsWritten += 1;
 
-    const std::string txtPath = base + ".txt";
+    const std::string txtPath = base + formats::kResultExtension;
     OutFile txt;
     if (!txt.Open(txtPath, OutFile::Mode::Append)) {
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
@@ -302,12 +285,12 @@ int32_t WriteRun(bool final)
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
-    const RunQuality quality = TakeRunQuality(calls);
-    if (!AppendRunQuality(base + ".txq", g_runNumber, quality))
+    const formats::RunQuality quality = TakeRunQuality(g_runNumber, calls);
+    if (!AppendRunQuality(base + formats::kRunQualityExtension, quality))
         return -1;
-    if (const std::string warning = WaitWarning(g_runNumber, quality); !warning.empty())
+    if (const std::string warning = WaitWarning(quality); !warning.empty())
         ShowRuntimeMessage(warning);
-    if (g_contexts && !AppendContextRun(base + ".cct", g_runNumber))
+    if (g_contexts && !AppendContextRun(base + formats::kContextExtension, g_runNumber))
         return -1;
     return int32_t(g_runNumber);
 }
@@ -317,12 +300,10 @@ void MakeBackupCopies()
     const std::string base = BaseName();
     const platform::LocalTime now = platform::GetLocalTime();
     const std::string prefix =
-        BackupPrefix(base, platform::UserName(), now.year, now.month, now.day, now.hour, now.minute);
-    for (const char* ext : {"txt", "tx2", "tx3", "nev", "txq"}) {
+        formats::BackupPrefix(base, platform::UserName(), now.year, now.month, now.day, now.hour, now.minute);
+    for (const char* ext : formats::kResultSetExtensions) {
         const std::string to = prefix + ext;
-        if (std::string(ext) == "txq" && !platform::FileExists(base + "." + ext))
-            continue;   // optional: what the runs' times are worth
-        if (!platform::CopyWholeFile(base + "." + ext, to)) {
+        if (!platform::CopyWholeFile(base + ext, to)) {
             // The caller cannot catch an error across the library boundary: say so instead.
             ShowRuntimeMessage("ERROR writing to result file [" + to + "]: " + std::strerror(errno));
             return;

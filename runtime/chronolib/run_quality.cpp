@@ -49,9 +49,10 @@ void StartRunQuality()
     g_runStartNs = platform::MonotonicNs();
 }
 
-RunQuality TakeRunQuality(int64_t calls)
+formats::RunQuality TakeRunQuality(uint32_t run, int64_t calls)
 {
-    RunQuality q;
+    formats::RunQuality q;
+    q.run = run;
     q.calls = calls;
     q.correctionPerCall = g_corrections.PerCall();
     q.spreadPerCall = g_corrections.spreadPerCall;
@@ -68,28 +69,19 @@ RunQuality TakeRunQuality(int64_t calls)
     q.threads = g_waitCount;
     const int64_t now = platform::MonotonicNs();
     q.wallNs = g_runStartNs > 0 && now > g_runStartNs ? now - g_runStartNs : 0;
+    q.waitKnown = q.wallNs > 0;
     StartRunQuality();
     return q;
 }
 
-std::string RunQualityLine(uint32_t run, const RunQuality& q)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, "%u;CALLS=%lld;CORRECTION=%lld;SPREAD=%lld;WAIT=%lld;WAITMAX=%lld;WALL=%lld;THREADS=%d",
-                  run, static_cast<long long>(q.calls), static_cast<long long>(q.correctionPerCall),
-                  static_cast<long long>(q.spreadPerCall), static_cast<long long>(q.waitNs),
-                  static_cast<long long>(q.waitMaxNs), static_cast<long long>(q.wallNs), q.threads);
-    return line;
-}
-
-bool AppendRunQuality(const std::string& path, uint32_t run, const RunQuality& q)
+bool AppendRunQuality(const std::string& path, const formats::RunQuality& q)
 {
     OutFile txq;
     if (!txq.Open(path, OutFile::Mode::Append)) {
         ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + txq.Problem());
         return false;
     }
-    txq.WriteLine(RunQualityLine(run, q));
+    txq.WriteLine(formats::RunQualityLine(q));
     if (!txq.Close()) {
         ShowRuntimeMessage("ERROR writing to result file [" + path + "]: " + txq.Problem());
         return false;
@@ -97,16 +89,15 @@ bool AppendRunQuality(const std::string& path, uint32_t run, const RunQuality& q
     return true;
 }
 
-std::string WaitWarning(uint32_t run, const RunQuality& q)
+std::string WaitWarning(const formats::RunQuality& q)
 {
-    if (q.wallNs <= 0 || q.waitMaxNs < kWaitWarningMinNs ||
-        double(q.waitMaxNs) * 100.0 <= kWaitWarningPercent * double(q.wallNs))
+    if (!formats::WaitWarningDue(q))
         return {};
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Run %u: the measured program waited %.1f %% of the run (%.2f s) for a processor while "
+                  "Run %lld: the measured program waited %.1f %% of the run (%.2f s) for a processor while "
                   "other programs ran; its times include that wait",
-                  run, double(q.waitMaxNs) * 100.0 / double(q.wallNs), double(q.waitMaxNs) / 1e9);
+                  static_cast<long long>(q.run), formats::WaitPercent(q), double(q.waitMaxNs) / 1e9);
     return line;
 }
 

@@ -1,7 +1,8 @@
 #include "chronolib/state.h"
 
 #include "chronolib/context_tree.h"
-#include "chronolib/shell_sort.h"
+
+#include "formats/shell_sort.h"
 #include "platform/clock.h"
 
 #include <cstdlib>
@@ -134,10 +135,9 @@ void ResetStatistics(uint32_t count)
 {
     if (count >= kRoutineCount)
         count = kRoutineCount - 1;
-    ShellSort(g_records, 0, int64_t(count) + 1,
-              [](const RoutineRecord& a, const RoutineRecord& b) {
-                  return int32_t(a.number) > int32_t(b.number);
-              });
+    formats::ShellSort(g_records, g_records + count + 1, [](const RoutineRecord& a, const RoutineRecord& b) {
+        return int32_t(a.number) > int32_t(b.number);
+    });
     ClearCounters();
     for (ThreadSlot& slot : g_slots) {
         slot.slotTime = 0;

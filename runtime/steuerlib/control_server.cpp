@@ -1,5 +1,6 @@
 #include "steuerlib/control_server.h"
 
+#include "formats/result_files.h"
 #include "platform/control_socket.h"
 #include "platform/user_runtime_dir.h"
 #include "steuerlib/request_loop.h"
@@ -232,7 +233,7 @@ std::string StatusText(const ProfControlState& state, long pid, const std::strin
     text += "runs written: " + std::to_string(state.runsWritten) + "\n";
     std::string files;
     const std::string base = state.resultBase ? state.resultBase : "";
-    for (const char* ext : {".txt", ".tx2", ".tx3", ".nev"}) {
+    for (const char* ext : formats::kResultSetExtensions) {
         if (!base.empty() && ::access((base + ext).c_str(), F_OK) == 0)
             files += (files.empty() ? "" : ", ") + base + ext;
     }

@@ -4,6 +4,7 @@
 #include "steuerlib/control_server.h"
 #include "steuerlib/window_settings.h"
 
+#include "formats/result_files.h"
 #include "platform/environment.h"
 
 #include <dlfcn.h>
@@ -19,7 +20,7 @@ std::atomic<steuer::ControlFunction> g_control{nullptr};
 
 std::string IniPath()
 {
-    return platform::ExecutableDirectory() + "/profile.ini";
+    return platform::ExecutableDirectory() + "/" + formats::kProfileIniName;
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "steuerlib/window_settings.h"
 
+#include "formats/profile_ini.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 
 namespace steuer {
 namespace {
 
-constexpr const char* kSection = "PROFILER";
+namespace ini = formats::ini;
 
 struct Text {
     const char* key;
@@ -29,21 +30,21 @@ const Text kTexts[] = {
 WindowSettings ReadWindowSettings(const std::string& iniPath)
 {
     WindowSettings s;
-    s.x = platform::IniReadInt(iniPath, kSection, "SCREEN-X", -1);
-    s.y = platform::IniReadInt(iniPath, kSection, "SCREEN-Y", -1);
+    s.x = platform::IniReadInt(iniPath, ini::kSection, ini::kScreenX, -1);
+    s.y = platform::IniReadInt(iniPath, ini::kSection, ini::kScreenY, -1);
     if (s.x == -1 || s.y == -1)
         s.x = s.y = -1;
-    s.onTop = platform::IniReadInt(iniPath, kSection, "ONTOP", 0) != 0;
-    const int autostart = platform::IniReadInt(iniPath, kSection, "AUTOSTART", 1);
-    s.wanted = platform::IniReadInt(iniPath, kSection, "NOONOPWIN", 0) == 0 && autostart != 2;
-    s.language = platform::IniReadString(iniPath, kSection, "LANGUAGE", "ENGLISH");
+    s.onTop = platform::IniReadInt(iniPath, ini::kSection, ini::kOnTop, 0) != 0;
+    const int autostart = platform::IniReadInt(iniPath, ini::kSection, ini::kAutostart, 1);
+    s.wanted = platform::IniReadInt(iniPath, ini::kSection, ini::kNoOnlineWindow, 0) == 0 && autostart != 2;
+    s.language = platform::IniReadString(iniPath, ini::kSection, ini::kLanguage, "ENGLISH");
     return s;
 }
 
 bool SaveWindowPosition(const std::string& iniPath, int x, int y)
 {
-    return platform::IniWriteString(iniPath, kSection, "SCREEN-X", std::to_string(x)) &&
-           platform::IniWriteString(iniPath, kSection, "SCREEN-Y", std::to_string(y));
+    return platform::IniWriteString(iniPath, ini::kSection, ini::kScreenX, std::to_string(x)) &&
+           platform::IniWriteString(iniPath, ini::kSection, ini::kScreenY, std::to_string(y));
 }
 
 const char* WindowText(const std::string& language, const std::string& key)

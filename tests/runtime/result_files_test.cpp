@@ -349,6 +349,7 @@ TEST_F(ResultFilesTest, AFullDiskIsReportedForEveryResultFileItCuts)
         {".txt", "ERROR writing to result file"},
         {".tx2", "ERROR writing to result header file"},
         {".nev", "ERROR writing to result file"},
+        {".txq", "ERROR writing to result file"},
     };
     for (const Case& c : cases) {
         WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2"});

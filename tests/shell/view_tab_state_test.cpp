@@ -168,3 +168,49 @@ TEST_F(ViewTabStateTest, HistoryAndEmulationExcludeEachOther)
 }
 
 } // namespace
+
+// A history file belongs to the project it was chosen for: another project starts without it
+// (in the window and in the stored settings), the same project keeps it.
+TEST_F(ViewTabStateTest, HistoryIsClearedWhenTheProjectChanges)
+{
+    dir_.Write("a.hst", "");
+    ViewTabState s;
+    s.StartUp();
+    s.ProjectSelected("/p/a/A.lpr");
+    s.HistoryChosen(dir_.File("a.hst"));
+    EXPECT_EQ(Reg("HISTPROJECT"), "/p/a/A.lpr");
+    s.ProjectSelected("/p/a/A.lpr"); // read again, same project
+    EXPECT_TRUE(s.Compare());
+
+    // A later start with the same project keeps it.
+    ViewTabState again;
+    again.StartUp();
+    again.ProjectSelected("/p/a/A.lpr");
+    EXPECT_EQ(again.HistoryText(), dir_.File("a.hst"));
+    EXPECT_TRUE(again.Compare());
+
+    s.ProjectSelected("/p/b/B.lpr");
+    EXPECT_EQ(s.HistoryText(), "");
+    EXPECT_FALSE(s.Compare());
+    EXPECT_FALSE(s.CompareEnabled());
+    EXPECT_EQ(Reg("HISTPATH"), "<none>");
+    EXPECT_EQ(Reg("EVALHIST"), "0");
+    ViewRequest request;
+    ASSERT_EQ(s.MakeRequest("/p/b/B.txt", request), "");
+    EXPECT_FALSE(request.compareHistory);
+    // Back to the first project: the history stays cleared, it was not kept per project.
+    s.ProjectSelected("/p/a/A.lpr");
+    EXPECT_EQ(s.HistoryText(), "");
+
+    // A history typed into the field belongs to the project shown.
+    s.HistoryEdited(dir_.File("a.hst"));
+    EXPECT_EQ(Reg("HISTPROJECT"), "/p/a/A.lpr");
+
+    // Stored before projects were remembered with it: it stays with the first project selected.
+    WriteRegString("HISTPROJECT", "");
+    ViewTabState old;
+    old.StartUp();
+    old.ProjectSelected("/p/c/C.lpr");
+    EXPECT_EQ(old.HistoryText(), dir_.File("a.hst"));
+    EXPECT_EQ(Reg("HISTPROJECT"), "/p/c/C.lpr");
+}

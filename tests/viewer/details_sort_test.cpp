@@ -52,10 +52,27 @@ TEST_F(SortFixture, CallsTiesByRuntimeThenKeyOrder)
     EXPECT_EQ(model.Options.SortCode, 6);
     HeaderClick(model, 5); // same header again: fewest first
     EXPECT_EQ(Methods(), (V{"e", "b", "c", "d"}));
-    // Another header keeps the reversal. RT-Sum breaks ties by the row position itself, so
-    // equal sums stand in reverse key order before the reversal.
+    // Another header keeps the reversal. RT-Sum breaks ties by the row position: key order
+    // largest first, so reversed the equal sums stand in reverse key order.
     HeaderClick(model, 9);
-    EXPECT_EQ(Methods(), (V{"d", "b", "e", "c"}));
+    EXPECT_EQ(Methods(), (V{"d", "e", "b", "c"}));
+}
+
+// Equal values show in key order for every numeric sort, whether its secondary key is another
+// figure or the row position itself.
+TEST_F(SortFixture, TiesOfEveryNumericSortInKeyOrder)
+{
+    // Four methods equal in every figure; their key order is a, b, c, d whatever the load order.
+    Load({M("TA", "c", 4, 200, 2), M("TA", "a", 4, 200, 3), M("TA", "d", 4, 200, 4), M("TA", "b", 4, 200, 5)});
+    for (DetailsSort code : {kSortPercent, kSortCalls, kSortMinRT, kSortAvgRT, kSortMaxRT, kSortRTSum, kSortMinRTChild,
+                             kSortAvgRTChild, kSortMaxRTChild, kSortRTSumChild, kSortPercentChild}) {
+        model.Options.Reversed = false;
+        SortDetails(model, code);
+        EXPECT_EQ(Methods(), (V{"a", "b", "c", "d"})) << "sort code " << code;
+        model.Options.Reversed = true;
+        SortDetails(model, code);
+        EXPECT_EQ(Methods(), (V{"d", "c", "b", "a"})) << "reversed sort code " << code;
+    }
 }
 
 TEST_F(SortFixture, AlphabeticalSortsAndReversal)
@@ -78,7 +95,7 @@ TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
     Method mid = M("TA", "mid", 1, 50, 4);
     Load({small, big, mid});
     SortDetails(model, kSortRTSum);
-    EXPECT_EQ(Methods(), (V{"big", "small", "mid"}));
+    EXPECT_EQ(Methods(), (V{"big", "mid", "small"})); // equal sums in key order
     EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
     EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 2), kMarkNone);
 }

@@ -2,6 +2,7 @@
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
+#include "viewer/result_loader.h"
 #include "viewer/run_navigation.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST_F(HistoryFixture, MalformedHistoryFailsTheLoad)
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,1\r\n"), kLoadHistory);
     EXPECT_EQ(model.Texts.Status, " Error at file access");
     EXPECT_EQ(Load({M("TA", "a", 1, 10)}, "Unit1,TA,a,x,1,1\r\n"), kLoadHistory);
+}
+
+// A history without one method of this run is another program's: it is said once per viewing,
+// and the run is shown without comparison; one common method is
+// enough to compare.
+TEST_F(HistoryFixture, HistoryOfAnotherProgramIsNotCompared)
+{
+    const std::vector<Method> run = {M("TA", "a", 2, 700), M("TB", "b", 1, 300)};
+    ASSERT_EQ(Load(run, "Other,TX,x,5,9000,9000\r\nOther,TY,y,1,10,10\r\n"), 0);
+    EXPECT_FALSE(model.Run.HistoryLoaded);
+    ASSERT_EQ(model.Texts.Messages.size(), 1u);
+    EXPECT_EQ(model.Texts.Messages[0].rfind("The history file holds no method of this run,\r" + dir.File("old.hst"), 0), 0u)
+        << model.Texts.Messages[0];
+    // Paging through the runs does not say it again.
+    int32_t run1 = 1;
+    ASSERT_EQ(LoadRun(model, run1, true, false, false), 0);
+    EXPECT_TRUE(model.Texts.Messages.empty());
+
+    ASSERT_EQ(Load(run, "Other,TX,x,5,9000,9000\r\nUnit1,TB,b,1,100,100\r\n"), 0);
+    EXPECT_TRUE(model.Run.HistoryLoaded);
+    EXPECT_TRUE(model.Texts.Messages.empty());
 }
 
 TEST_F(HistoryFixture, PopupTexts)

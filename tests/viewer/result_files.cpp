@@ -1,7 +1,5 @@
 #include "result_files.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,31 +8,6 @@
 
 namespace viewer_test {
 
-namespace {
-
-std::string Whole(double x)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::floor(std::fabs(x) + 0.5));
-    return buf;
-}
-
-std::string Percent(double x)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", std::floor(std::fabs(x) * 100 + 0.5) / 100);
-    return buf;
-}
-
-std::string Groups(const std::vector<Entry>& entries)
-{
-    std::string s = std::to_string(entries.size()) + ";";
-    for (const Entry& e : entries)
-        s += std::to_string(e.ref) + ";" + std::to_string(e.calls) + ";" + std::to_string(e.time) + ";";
-    return s;
-}
-
-} // namespace
 
 Method MakeMethod(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls,
                   int64_t net, int proc, int64_t child)
@@ -67,20 +40,25 @@ std::vector<Method> SortersCallGraph()
 std::string ResultLine(const Method& m, int64_t total)
 {
     const int64_t gross = m.net + m.child;
-    std::string s = (m.callers.empty() ? "+" : "") + m.run + ";" + m.unit + ";" + m.cls + ";" + m.method + ";";
-    s += (m.percentText.empty() ? (total > 0 ? Percent(double(m.net) * 100 / double(total)) : "0.00")
-                                : m.percentText) + ";";
-    s += std::to_string(m.calls) + ";";
+    auto share = [total](int64_t v) { return total > 0 ? double(v) * 100 / double(total) : 0.0; };
+    formats::ResultLine l;
+    l.run = m.run;
+    l.unit = m.unit;
+    l.className = m.cls;
+    l.method = m.method;
+    l.percent = m.percent.value_or(share(m.net));
+    l.calls = m.calls;
     const double avg = double(m.net) / double(m.calls);
     const double avgGross = double(gross) / double(m.calls);
-    s += (m.minmax ? Whole(avg) : "0") + ";" + Whole(avg) + ";" + (m.minmax ? Whole(avg) : "0") + ";";
-    s += std::to_string(m.net) + ";";
-    s += (m.minmax ? Whole(avgGross) : "0") + ";" + Whole(avgGross) + ";" + (m.minmax ? Whole(avgGross) : "0") + ";";
-    s += std::to_string(gross) + ";";
-    s += (m.percentChildText.empty() ? (total > 0 ? Percent(double(gross) * 100 / double(total)) : "0.00")
-                                     : m.percentChildText) + ";";
-    s += (m.recursive ? "+" : "") + std::to_string(m.proc) + ";";
-    s += Groups(m.callers) + Groups(m.callees);
+    l.own = {m.minmax ? avg : 0, avg, m.minmax ? avg : 0, double(m.net)};
+    l.total = {m.minmax ? avgGross : 0, avgGross, m.minmax ? avgGross : 0, double(gross)};
+    l.totalPercent = m.percentChild.value_or(share(gross));
+    l.recursive = m.recursive;
+    l.procedure = m.proc;
+    l.callers = m.callers;
+    l.callees = m.callees;
+    std::string s;
+    formats::AppendResultLine(s, l);
     return s;
 }
 

@@ -1,9 +1,11 @@
 // Result sets for the viewer tests, written byte for byte as the runtime writes them.
 #pragma once
 
+#include "formats/result_line.h"
 #include "support/test_support.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +13,12 @@ namespace viewer_test {
 
 using tempograf_test::TempDir;
 
-struct Entry {
-    int ref;
-    int64_t calls;
-    int64_t time;
-};
+using Entry = formats::CallGroup;   // procedure number, calls, time
 
 // One method of a result line; the derived fields (averages, percentages) are computed from
 // calls, net and child sums like the runtime does.
 struct Method {
-    std::string run = "1";  // field 1 without the start-point "+"
+    int64_t run = 1;
     std::string unit, cls, method;
     int64_t calls = 1;
     int64_t net = 0;         // net time sum
@@ -30,8 +28,8 @@ struct Method {
     std::vector<Entry> callers;
     std::vector<Entry> callees;
     bool minmax = false;
-    std::string percentText;      // field 5 when not empty, else computed against `total`
-    std::string percentChildText; // field 15 likewise
+    std::optional<double> percent;      // the own percentage when given, else computed against `total`
+    std::optional<double> percentChild; // the percentage incl. child methods likewise
 };
 
 // A method of run 1 with its names, calls, net and child sums and procedure number.
@@ -42,7 +40,7 @@ Method MakeMethod(const std::string& unit, const std::string& cls, const std::st
 // Less called most, BubbleSort costing most.
 std::vector<Method> SortersCallGraph();
 
-// Field 1 .. field 18 of a result line; `total` is T of the percentages.
+// The result line of a method as the runtime writes it; `total` is T of the percentages.
 std::string ResultLine(const Method& m, int64_t total);
 
 // Writes base.tx2 (header lines), base.txt (result lines), base.tx3 and, when nev is given, base.nev,

@@ -22,7 +22,7 @@ Method M(const std::string& run, const std::string& unit, const std::string& cls
          int64_t calls, int64_t net, int proc)
 {
     Method m = MakeMethod(unit, cls, method, calls, net, proc);
-    m.run = run;
+    m.run = std::stoll(run);
     return m;
 }
 
@@ -288,7 +288,7 @@ TEST(LoadRun, GermanNumberFormat)
     m.Options.German = true;
     m.Options.TimeUnitMode = kUnitsMs;
     Method a = M("1", "U", "TA", "Run", 1, 1234567, 2);
-    a.percentText = "12.34";
+    a.percent = 12.34;
     m.Options.SetFileNames(WriteResultSet(dir.File("g"), {"1;1;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 0)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), 0);
@@ -419,7 +419,10 @@ TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
 
 TEST(LoadRun, NeverCalledAndUndefinedMethods)
 {
-    std::vector<std::string> nev = {"Zeta;---;Last", "Alpha;TFoo;Bar", "No Unit;TX;Y"};
+    // The interface unit's message-loop routine (each class library's unit) is not the user's.
+    std::vector<std::string> nev = {"Chronint;Application;Process/HandleMessages", "Zeta;---;Last", "Alpha;TFoo;Bar",
+                                    "Chronintc;Application;Process/HandleMessages", "No Unit;TX;Y",
+                                    "Chronintf;Application;Process/HandleMessages"};
     Loaded l({kHeader},
              {ResultLine(M("1", "method", "name", "undefined-77", 1, 100, 77), 200),
               ResultLine(M("1", "method", "name", "undefined-78", 1, 100, 78), 200)},

@@ -78,9 +78,9 @@ TEST(ResultTables, PercentMarkFromOnePercentOn)
     TempDir dir;
     ViewerSession m;
     Method at = M("U", "TA", "AtOne", 1, 100, 2);
-    at.percentText = "1.00";
+    at.percent = 1.00;
     Method below = M("U", "TA", "Below", 1, 99, 3);
-    below.percentText = "0.99";
+    below.percent = 0.99;
     Method big = M("U", "TA", "Big", 1, 9801, 4);
     ASSERT_EQ(Load(dir, m, {at, below, big}), 0);
     const GridModel& g = m.Tables.Grids[kPageDetails];

@@ -41,12 +41,12 @@ TEST(RunQualityFile, LinesAreReadByRunAndBadOnesAreIgnored)
         EXPECT_EQ(q.Known, c.known);
         if (!c.known)
             continue;
-        EXPECT_EQ(q.Calls, c.calls);
-        EXPECT_EQ(q.CorrectionPerCall, c.correction);
-        EXPECT_EQ(q.SpreadPerCall, c.spread);
-        EXPECT_EQ(q.WaitKnown, c.waitKnown);
-        EXPECT_EQ(q.WaitMaxNs, c.waitMax);
-        EXPECT_EQ(q.WallNs, c.wall);
+        EXPECT_EQ(q.calls, c.calls);
+        EXPECT_EQ(q.correctionPerCall, c.correction);
+        EXPECT_EQ(q.spreadPerCall, c.spread);
+        EXPECT_EQ(q.waitKnown, c.waitKnown);
+        EXPECT_EQ(q.waitMaxNs, c.waitMax);
+        EXPECT_EQ(q.wallNs, c.wall);
     }
     EXPECT_FALSE(ReadRunQuality(dir.File("missing.txq"), 1).Known);
     EXPECT_EQ(RunQualityFileOf("/a/b/Demo.txt"), "/a/b/Demo.txq");
@@ -56,9 +56,9 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
 {
     RunQuality q;
     q.Known = true;
-    q.Calls = 1000;
-    q.CorrectionPerCall = 30;   // 30,000 cycles taken off
-    q.SpreadPerCall = 4;
+    q.calls = 1000;
+    q.correctionPerCall = 30;   // 30,000 cycles taken off
+    q.spreadPerCall = 4;
     // 30,000 of 90,000 + 30,000.
     EXPECT_DOUBLE_EQ(CorrectionPercent(q, 90000), 25.0);
     EXPECT_DOUBLE_EQ(ReliableFromCycles(q), 40.0);
@@ -72,11 +72,11 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
     r.Measured = false;
     r.RTSum = 0;
     EXPECT_FALSE(WithinUncertainty(r, q)) << "never-called methods carry no figures";
-    q.SpreadPerCall = 0;
+    q.spreadPerCall = 0;
     r.Measured = true;
     EXPECT_FALSE(WithinUncertainty(r, q)) << "no spread given: nothing to mark";
 
-    q.WaitKnown = true;
+    q.waitKnown = true;
     struct {
         int64_t waitMax, wall;
         bool due;
@@ -85,12 +85,12 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
                  {9999999, 100000000, false},     // 10 % of a tenth of a second: too short to matter
                  {10000000, 100000000, true}};
     for (const auto& w : waits) {
-        q.WaitMaxNs = w.waitMax;
-        q.WallNs = w.wall;
-        EXPECT_EQ(WaitWarningDue(q), w.due) << w.waitMax << " of " << w.wall;
+        q.waitMaxNs = w.waitMax;
+        q.wallNs = w.wall;
+        EXPECT_EQ(formats::WaitWarningDue(q), w.due) << w.waitMax << " of " << w.wall;
     }
-    q.WaitMaxNs = 51000000;
-    q.WallNs = 1000000000;
+    q.waitMaxNs = 51000000;
+    q.wallNs = 1000000000;
     ValueFormat f;
     EXPECT_EQ(WaitText(q, f), "Waited for a processor: 5.10 % of the run (the times include it)");
 }

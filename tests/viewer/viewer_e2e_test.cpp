@@ -336,9 +336,9 @@ TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
     ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);   // the result-file interlock
     Method one = MakeMethod("U", "TA", "One", 1, 100, 2);
     Method two = one;
-    two.run = "2";
+    two.run = 2;
     Method three = one;
-    three.run = "3";
+    three.run = 3;
     const std::vector<std::string> nev = {"Zeta;---;Last"};
     const std::string txt = WriteResultSet(dir.File("demo"),
                                            {"-1;1000;MINMAXOFF;CALLGRON;", "-2;1000;MINMAXOFF;CALLGRON;",

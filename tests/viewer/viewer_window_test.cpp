@@ -3,6 +3,7 @@
 // trees fill lazily and the printed report is a readable PDF.
 #include "result_files.h"
 #include "common/settings.h"
+#include "viewer/details_sort.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/report_printer.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -113,7 +115,7 @@ protected:
         for (int run = 1; run <= runs; ++run) {
             headers.push_back(std::to_string(run) + ";1000;MINMAXOFF;CALLGRON;");
             for (Method m : SortersCallGraph()) {
-                m.run = std::to_string(run);
+                m.run = run;
                 lines.push_back(ResultLine(m, 1000));
             }
         }
@@ -335,4 +337,102 @@ TEST_F(WindowFixture, CsvExportAndPrintingThroughTheirDialogs)
     const std::string graphText = CommandOutput("pdftotext -layout '" + graphPdf + "' -");
     EXPECT_NE(graphText.find("BubbleSort"), std::string::npos) << graphText;
     EXPECT_NE(graphText.find("Swap"), std::string::npos) << graphText;
+}
+
+// The save dialogs of "Save as History" and the CSV export open in the result file's directory
+// with the result's name, wherever the program was started.
+TEST_F(WindowFixture, SaveDialogsStartInTheResultDirectory)
+{
+    Load();
+    struct Case {
+        std::function<void()> open;
+        std::string name;
+    };
+    const Case cases[] = {{[this] { window->SaveHistoryAs(); }, "w.hst"}, {[this] { window->ExportCsv(); }, "w.csv"}};
+    for (const Case& c : cases) {
+        QString directory, selected;
+        WhenOpen<QFileDialog>([&](QFileDialog* d) {
+            directory = d->directory().absolutePath();
+            selected = d->selectedFiles().value(0);
+            d->reject();
+        });
+        c.open();
+        EXPECT_EQ(directory.toStdString(), QDir(QString::fromStdString(dir.File(""))).absolutePath().toStdString());
+        EXPECT_EQ(selected.toStdString(), dir.File(c.name));
+    }
+}
+
+// Trees that are open while another result file is loaded show the new file's units.
+TEST_F(WindowFixture, OpenTreesShowTheNewLoad)
+{
+    Load();
+    window->ShowBrowser();
+    window->ShowNeverCalled();
+    ASSERT_EQ(window->Browser()->Tree()->topLevelItem(0)->text(0), QStringLiteral("Main"));
+    const std::vector<std::string> nev = {"Spare;---;Unused"};
+    model.Options.SetFileNames(WriteResultSet(dir.File("other"), {"1;1000;MINMAXOFF;CALLGRON;"},
+                                      {ResultLine(MakeMethod("Parser", "TLexer", "Next", 4, 1000, 2), 1000)}, &nev));
+    ViewStart start;
+    ASSERT_EQ(window->StartViewing(start), 0);
+    QTreeWidget* browser = window->Browser()->Tree();
+    ASSERT_EQ(browser->topLevelItemCount(), 1);
+    EXPECT_EQ(browser->topLevelItem(0)->text(0), QStringLiteral("Parser"));
+    QTreeWidget* never = window->NeverCalled()->Tree();
+    ASSERT_EQ(never->topLevelItemCount(), 1);
+    EXPECT_EQ(never->topLevelItem(0)->text(0), QStringLiteral("Spare"));
+}
+
+// The first click on a row opens the call graph with its critical path beside it, not where the
+// graph stood before it was shown; Esc closes both.
+TEST_F(WindowFixture, CriticalPathBesideTheCallGraphAndEscCloses)
+{
+    Load();
+    CallGraphWindow* cg = window->CallGraph();
+    cg->move(300, 120); // where the window system put the graph when it was first shown
+    ResultGridView* grid = window->Grid(kPageDetails);
+    ASSERT_EQ(DetailsCell(kColMethod, 1), "Run");
+    window->RowClicked(grid, 1, Qt::LeftButton, {});
+    ASSERT_TRUE(cg->isVisible());
+    CriticalPathWindow* path = cg->CriticalPath();
+    ASSERT_TRUE(path->isVisible());
+    const QRect graph = cg->frameGeometry();
+    // A short path stands against the graph's right edge, inside its height.
+    EXPECT_EQ(path->x(), graph.right() - 6 - (path->width() + 8)) << graph.right();
+    EXPECT_GT(path->y(), graph.top());
+    EXPECT_LT(path->y(), graph.bottom());
+
+    QTest::keyClick(cg, Qt::Key_Escape);
+    EXPECT_FALSE(cg->isVisible());
+    EXPECT_FALSE(path->isVisible());
+    window->RowClicked(grid, 1, Qt::LeftButton, {});
+    ASSERT_TRUE(path->isVisible());
+    QTest::keyClick(path, Qt::Key_Escape); // the path window has the focus
+    EXPECT_FALSE(cg->isVisible());
+}
+
+// The Details header marks the column of the current sort and its direction; the change sorts
+// have no column.
+TEST_F(WindowFixture, SortedColumnShowsItsIndicator)
+{
+    Load();
+    QHeaderView* header = window->Grid(kPageDetails)->horizontalHeader();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), kColUnit);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    const int x = header->sectionViewportPosition(kColCalls) + header->sectionSize(kColCalls) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder); // most calls first
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    // A click at a column's edge sorts nothing, so the mark stays.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(kColMethod) + 2, 10));
+    EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
+    window->ShowBrowser(); // the browser needs the key order
+    EXPECT_EQ(header->sortIndicatorSection(), kColUnit);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder); // still reversed
+    SortDetails(model, kSortChange);
+    window->Refresh();
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
 }

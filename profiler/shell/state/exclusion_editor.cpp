@@ -1,7 +1,7 @@
 #include "shell/state/exclusion_editor.h"
 
+#include "formats/shell_sort.h"
 #include "platform/ascii_text.h"
-#include "viewer/shell_sort.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& text, boo
 
 void SortByUpperCase(std::vector<std::string>& list)
 {
-    viewer::ShellSort(list, 0, int(list.size()) - 1, [](const std::string& a, const std::string& b) {
+    formats::ShellSort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
         return platform::AsciiUpperCase(a) > platform::AsciiUpperCase(b);
     });
 }

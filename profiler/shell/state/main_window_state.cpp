@@ -1,5 +1,6 @@
 #include "shell/state/main_window_state.h"
 
+#include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/directory_change.h"
@@ -330,7 +331,7 @@ std::string MainWindowState::ActivationCaption(int value) const
 bool MainWindowState::EventsEnabled() const
 {
     return options_.activation == 2 && !project_.projectDir.empty() && !project_.exeDir.empty() &&
-           platform::FileExists(project_.exeDir + "/proflst.asc");
+           platform::FileExists(project_.exeDir + "/" + formats::kProcedureListName);
 }
 
 bool MainWindowState::ViewEnabled() const { return !resultFile_.empty() && platform::FileExists(resultFile_); }

@@ -38,6 +38,27 @@ void ViewTabState::StartUp()
     historyText_ = ReadRegString("HISTPATH", "");
     compareEnabled_ = !historyText_.empty() && platform::FileExists(historyText_);
     compare_ = compareEnabled_ && ReadRegString("EVALHIST", "0") == "1";
+    historyProject_ = ReadRegString("HISTPROJECT", "");
+}
+
+void ViewTabState::ProjectSelected(const std::string& programFile)
+{
+    project_ = programFile;
+    if (historyText_.empty() || programFile.empty() || programFile == historyProject_)
+        return;
+    if (historyProject_.empty()) {
+        // A history chosen before projects were remembered with it: it stays with this one.
+        historyProject_ = programFile;
+        WriteRegString("HISTPROJECT", programFile);
+        return;
+    }
+    historyText_.clear();
+    historyProject_.clear();
+    compareEnabled_ = false;
+    compare_ = false;
+    WriteRegString("HISTPATH", "");
+    WriteRegString("HISTPROJECT", "");
+    WriteRegString("EVALHIST", "0");
 }
 
 void ViewTabState::UnitChosen(UnitChoice choice) { units_ = choice; }
@@ -61,10 +82,12 @@ void ViewTabState::EmulationToggled(bool on)
 void ViewTabState::HistoryChosen(const std::string& path)
 {
     historyText_ = path;
+    historyProject_ = project_;
     compareEnabled_ = true;
     compare_ = true;
     emulation_ = false;
     WriteRegString("HISTPATH", path);
+    WriteRegString("HISTPROJECT", project_);
     WriteRegString("EVALHIST", "1");
 }
 
@@ -73,7 +96,9 @@ void ViewTabState::HistoryEdited(const std::string& text)
     historyText_ = text;
     if (!text.empty() && platform::FileExists(text)) {
         compareEnabled_ = true;
+        historyProject_ = project_;
         WriteRegString("HISTPATH", text);
+        WriteRegString("HISTPROJECT", project_);
         return;
     }
     compareEnabled_ = false;

@@ -40,6 +40,10 @@ public:
     void HistoryChosen(const std::string& path); // the "History file" dialog's OK
     void HistoryEdited(const std::string& text);
     void CompareToggled(bool on);
+    // The main window's project is `programFile` (at start-up and after every change). A history
+    // file belongs to the project it was chosen for: another project starts without one, so that
+    // its runs are not compared with another program's methods.
+    void ProjectSelected(const std::string& programFile);
 
     // Queries.
     UnitChoice Units() const { return units_; }
@@ -72,6 +76,8 @@ private:
     std::string historyText_;
     bool compare_ = false;
     bool compareEnabled_ = false;
+    std::string project_;        // the main window's project
+    std::string historyProject_; // the project the history file was chosen for (HISTPROJECT)
 };
 
 } // namespace shell

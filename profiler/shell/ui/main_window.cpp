@@ -552,6 +552,7 @@ void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber,
 {
     state_.StartUp(std::move(ides), ideNumber, programFile);
     viewTab_->StartUp();
+    viewTab_->ProjectSelected(state_.Project().projectFilePath);
     Relabel();
     Refresh();
 }

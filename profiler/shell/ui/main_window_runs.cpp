@@ -172,12 +172,14 @@ void MainWindow::ChooseProject(const QString& programFile)
         state_.ResultFileChosen(programFile.toStdString());
     else
         state_.ProjectChosen(programFile.toStdString());
+    viewTab_->ProjectSelected(state_.Project().projectFilePath);
     Refresh();
 }
 
 void MainWindow::SelectProject(const QString& programFile)
 {
     state_.ProjectChosen(programFile.toStdString());
+    viewTab_->ProjectSelected(state_.Project().projectFilePath);
     Refresh();
 }
 

@@ -153,6 +153,12 @@ void ViewTab::StartUp()
     Refresh();
 }
 
+void ViewTab::ProjectSelected(const std::string& programFile)
+{
+    state_.ProjectSelected(programFile);
+    Refresh();
+}
+
 void ViewTab::SelectHistory(const QString& startDir)
 {
     const QString file = QFileDialog::getOpenFileName(this, Tr("HistDia2", "Select history file"), startDir,

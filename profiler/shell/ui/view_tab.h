@@ -29,6 +29,8 @@ public:
     void Refresh();
     // The dialog of "History file"; startDir: the project's output directory.
     void SelectHistory(const QString& startDir);
+    // The main window's project changed (or was selected at start-up).
+    void ProjectSelected(const std::string& programFile);
 
 signals:
     void historyDialogRequested();

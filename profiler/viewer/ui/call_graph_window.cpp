@@ -7,6 +7,7 @@
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -275,9 +276,10 @@ bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls
     if (r == 0)
         return false;
     ShowRecord(r);
-    ShowCriticalPath();
+    // Shown first: until then the window has no place on the screen to put the path beside.
     show();
     raise();
+    ShowCriticalPath();
     return true;
 }
 
@@ -317,6 +319,15 @@ void CallGraphWindow::Print()
     const double scale = std::min(double(page.width()) / kCallGraphWidth, double(page.height()) / kCallGraphHeight);
     p.scale(scale, scale);
     graph_->PaintGraph(p);
+}
+
+void CallGraphWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CallGraphWindow::hideEvent(QHideEvent* event)

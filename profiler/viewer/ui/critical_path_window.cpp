@@ -5,6 +5,7 @@
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -53,6 +54,18 @@ void CriticalPathWindow::PaintPath(QPainter& p) const
         p.setPen(Qt::black);
         p.drawText(QRect(24, 584, 120, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("etc., etc., etc."));
     }
+}
+
+void CriticalPathWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the call graph that this path belongs to, and with it the path.
+    if (event->key() == Qt::Key_Escape) {
+        if (parentWidget())
+            parentWidget()->hide();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CriticalPathWindow::paintEvent(QPaintEvent*)

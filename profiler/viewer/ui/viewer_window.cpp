@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,8 +209,12 @@ QWidget* ViewerWindow::BuildPage(int page)
     connect(grid, &ResultGridView::RowClicked, this,
             [this, grid](int row, Qt::MouseButton button, Qt::KeyboardModifiers mods) { RowClicked(grid, row, button, mods); });
     connect(grid, &ResultGridView::Scrolled, this, [this] { history_->hide(); });
-    if (page == kPageDetails)
+    if (page == kPageDetails) {
         connect(grid, &ResultGridView::HeaderClicked, this, &ViewerWindow::HeaderClicked);
+        // The header turns its mark by itself on a click; the mark shows the core's sort instead.
+        grid->horizontalHeader()->setSortIndicatorShown(true);
+        connect(grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { ShowSortIndicator(); });
+    }
     if (info.ChartIndex >= 0) {
         auto* row = new QHBoxLayout();
         grid->setFixedWidth(520);
@@ -398,6 +403,7 @@ int32_t ViewerWindow::StartViewing(const ViewStart& s, bool quiet)
     if (m_.Texts.StampWarningDue && !QuietMessages)
         ShowTimeStampNotice(this);
     Refresh();
+    RefillOpenTrees();
     return result;
 }
 
@@ -430,6 +436,18 @@ void ViewerWindow::Refresh()
         item->setVisible(m_.Run.HistoryLoaded);
     labels_[kPageDetails]->setText(QString::fromStdString(m_.Texts.DetailsLabel));
     labels_[kPageDetails]->setStyleSheet(m_.Texts.DetailsLabelWarning ? QStringLiteral("color: red;") : QString());
+    ShowSortIndicator();
+}
+
+void ViewerWindow::ShowSortIndicator()
+{
+    if (showingIndicator_)
+        return;
+    showingIndicator_ = true;
+    const SortIndicator s = SortIndicatorOf(m_.Options);
+    QHeaderView* header = grids_[kPageDetails]->horizontalHeader();
+    header->setSortIndicator(s.Column, s.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showingIndicator_ = false;
 }
 
 void ViewerWindow::ShowMessage(const std::string& text)
@@ -458,6 +476,15 @@ void ViewerWindow::AfterNavigation(int32_t result)
         ShowMessage(text);
     grids_[kPageDetails]->ClearSelectedRow();
     Refresh();
+    RefillOpenTrees();
+}
+
+void ViewerWindow::RefillOpenTrees()
+{
+    // An open tree lists the records of the run it was filled from; a new load replaced them.
+    for (TreeWindow* tree : {browser_, never_})
+        if (tree->isVisible())
+            tree->Fill();
 }
 
 void ViewerWindow::PreviousRun() { AfterNavigation(DoPrevious(m_, buttons_)); }
@@ -472,6 +499,7 @@ void ViewerWindow::HeaderClicked(int column)
     grids_[kPageDetails]->ClearSelectedRow();
     viewer::HeaderClick(m_, column);
     grids_[kPageDetails]->Model().Reset();
+    ShowSortIndicator();
 }
 
 void ViewerWindow::ChangeSort(bool child)
@@ -481,6 +509,7 @@ void ViewerWindow::ChangeSort(bool child)
     grids_[kPageDetails]->ClearSelectedRow();
     SortDetails(m_, child ? kSortChangeChild : kSortChange);
     grids_[kPageDetails]->Model().Reset();
+    ShowSortIndicator();
     HideSatellites();
 }
 
@@ -573,6 +602,7 @@ void ViewerWindow::ShowBrowser()
         SortDetails(m_, kSortUnit);
         grids_[kPageDetails]->Model().Reset();
         grids_[kPageDetails]->ClearSelectedRow();
+        ShowSortIndicator();
     }
     status_->setText(QStringLiteral(" Preparing Browser"));
     browser_->Fill();
@@ -610,7 +640,8 @@ void ViewerWindow::SaveHistoryAs()
 {
     const QString chosen = QFileDialog::getSaveFileName(
         this, Text("HistDia2", "Select history file"),
-        QString::fromStdString(m_.Options.DefaultHistoryName), Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
+        QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultHistoryName),
+        Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
         nullptr, QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
     if (chosen.isEmpty())
         return;
@@ -634,7 +665,7 @@ void ViewerWindow::ExportCsv()
 {
     const int page = pages_->currentIndex();
     const QString chosen = QFileDialog::getSaveFileName(
-        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.Options.DefaultCsvName),
+        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultCsvName),
         Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;

@@ -100,6 +100,8 @@ private:
     QWidget* BuildPage(int page);
     QWidget* BuildDetailsPanel();
     void AfterNavigation(int32_t result);
+    void RefillOpenTrees();
+    void ShowSortIndicator();
     void ShowMessage(const std::string& text);
     void HideSatellites();
     void SetHints(bool on);
@@ -142,6 +144,7 @@ private:
     SourceOpener opener_;
     std::function<void(const std::string&)> sink_;
     bool cacheNoticeShown_ = false;
+    bool showingIndicator_ = false;
 };
 
 } // namespace viewer::ui
