@@ -33,8 +33,10 @@ configure() {
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# build_product [cmake options...]: the product tree (releases build it without -Werror).
 build_product() {
-  configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_UNIT_TESTS=OFF -DTEMPOGRAF_E2E_TESTS=ON
+  configure "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_UNIT_TESTS=OFF -DTEMPOGRAF_E2E_TESTS=ON \
+    -DTEMPOGRAF_STRICT=OFF "$@"
   cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -52,11 +54,12 @@ case "$cmd" in
   test)
     install_missing
     # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    # The test trees build with -Werror and -Wshadow (TEMPOGRAF_STRICT).
     configure "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DTEMPOGRAF_SANITIZE=ON \
-      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_STRICT=ON
     cmake --build "$BUILD/asan" -j "$JOBS"
     # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
-    build_product
+    build_product -DTEMPOGRAF_STRICT=ON
     status=0
     (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1

@@ -328,7 +328,7 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
                 viewer::ViewText("NoCGData3", "and run application again !"));
         return 1;
     }
-    viewer::CallGraphNavigator nav(m);
+    viewer::CallGraphNavigator nav(m.Run, m.Options);
     nav.Show(record);
     const viewer::CallGraphView& v = nav.View();
     auto list = [&](const char* title, const std::array<viewer::CallGraphBox, viewer::kCallGraphSlots>& boxes,
@@ -357,7 +357,7 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
     std::fputs(viewer::GridAsText(middle).c_str(), stdout);
     std::printf("\n");
     list(viewer::CallText("Lab9", "Called Procedures").c_str(), v.Callees, r.CalleeCount, v.OthersCalled);
-    const viewer::CriticalPath path = viewer::CriticalPathOf(m, record, 0, 0);
+    const viewer::CriticalPath path = viewer::CriticalPathOf(m.Run, record, 0, 0);
     std::printf("Critical path:\n");
     if (!path.Visible)
         std::printf("  (no called procedures)\n");
@@ -438,7 +438,7 @@ int RunReportCommand(int argc, char** argv)
         viewer::SortDetails(m, code);
     }
 
-    if (o.minmax && !viewer::ShowMinMaxColumns(m, true, true))
+    if (o.minmax && !viewer::ShowMinMaxColumns(m.Run, m.Tables, true, true))
         std::fprintf(stderr, "profiler report: this run was measured without minimum and maximum runtimes\n");
 
     const TableName* table = nullptr;
@@ -451,7 +451,7 @@ int RunReportCommand(int argc, char** argv)
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
         if (RefuseExistingFile(name))
             return 1;
-        if (viewer::SaveHistory(m, name) != 0) {
+        if (viewer::SaveHistory(m.Run, name) != 0) {
             std::fprintf(stderr, "profiler report: cannot write %s (%s)\n", name.c_str(), std::strerror(errno));
             return 1;
         }
@@ -485,7 +485,7 @@ int RunReportCommand(int argc, char** argv)
     }
 
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
-                m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Texts.RunCommentText.c_str());
+                m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
     PrintQualityNotes(m);
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);

@@ -136,12 +136,12 @@ int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, c
 {
     if (!e.callgrind.empty()) {
         const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
-        if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m, locations)))
+        if (int rc = WriteNewFile(e.callgrind, viewer::CallgrindProfile(m.Run, m.Options, locations)))
             return rc;
     }
     if (!e.json.empty()) {
-        const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
-        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m, table, grid, Checked(m, e) ? &check : nullptr)))
+        const viewer::RegressionCheck check = viewer::CheckRegression(m.Run, e.failIfSlower);
+        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m.Run, m.Options, table, grid, Checked(m, e) ? &check : nullptr)))
             return rc;
     }
     if (!e.folded.empty() || !e.speedscope.empty())
@@ -157,7 +157,7 @@ int PrintRegressionCheck(const viewer::ViewerSession& m, const ReportExports& e)
         std::fprintf(stderr, "profiler report: no regression check: the run has no measured methods to compare\n");
         return 1;
     }
-    const viewer::RegressionCheck check = viewer::CheckRegression(m, e.failIfSlower);
-    std::fputs(viewer::RegressionText(m, check).c_str(), stdout);
+    const viewer::RegressionCheck check = viewer::CheckRegression(m.Run, e.failIfSlower);
+    std::fputs(viewer::RegressionText(m.Run, m.Options, check).c_str(), stdout);
     return check.Failed() ? kExitRegression : 0;
 }

@@ -23,9 +23,9 @@ struct RunLog {
         return text ? text(key, english) : english;
     }
     // A warning line ("*** " + text) that counts as an error.
-    void Error(const std::string& text)
+    void Error(const std::string& message)
     {
-        Add("*** " + text);
+        Add("*** " + message);
         ++errorCount;
     }
 };

@@ -1,5 +1,6 @@
 // ReadLazarusProjectOptions: a Lazarus .lpi composed into the outputs the run, the main window
 // and `profiler options --fpc` use.
+#include "formats/profile_ini.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -218,10 +219,8 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
 
     const std::string base = WithoutExe(platform::FileNameOf(target));
-    o.profileIniPath = o.exeDir + "/profile.ini";
-    o.resultFilePath = o.exeDir + "/" + base + ".txt";
-    o.swoFilePath = o.exeDir + "/" + base + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
+    PlaceTesteeFiles(o, base);
+    o.excludeText = platform::IniReadString(o.profileIniPath, formats::ini::kSection, formats::ini::kExclude, "");
     // The fpc line that `profiler options --fpc` prints defines PROFILE; nothing to ask for.
     o.warnings.noProfileSymbol = false;
     for (const std::string& name : unknown) {

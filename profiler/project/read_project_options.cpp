@@ -2,6 +2,7 @@
 // platform, composed into the outputs the run and the main window use.
 #include <strings.h>
 
+#include "formats/profile_ini.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "project/bdsproj_reader.h"
@@ -246,10 +247,8 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
         o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
     }
 
-    o.profileIniPath = o.exeDir + "/profile.ini";
-    o.resultFilePath = o.exeDir + "/" + o.projectName + ".txt";
-    o.swoFilePath = o.exeDir + "/" + o.projectName + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
+    PlaceTesteeFiles(o, o.projectName);
+    o.excludeText = platform::IniReadString(o.profileIniPath, formats::ini::kSection, formats::ini::kExclude, "");
     o.warnings.noProfileSymbol = !o.hasOptionFile || FindNoCase(o.definedSymbols, "PROFILE") == std::string::npos;
     return o;
 }
@@ -273,7 +272,7 @@ bool MarkProfileIni(const ProjectOptions& options)
 {
     if (options.profileIniPath.empty())
         return false;
-    return platform::IniWriteString(options.profileIniPath, common::kProfilerSection, "TEST", "TEST");
+    return platform::IniWriteString(options.profileIniPath, formats::ini::kSection, formats::ini::kMark, "TEST");
 }
 
 } // namespace project

@@ -191,8 +191,8 @@ private:
 
 std::string XmlElement::Attribute(std::string_view attribute) const
 {
-    for (const auto& [name, value] : attributes) {
-        if (name == attribute)
+    for (const auto& [key, value] : attributes) {
+        if (key == attribute)
             return value;
     }
     return {};

@@ -8,13 +8,13 @@
 
 namespace viewer {
 
-void PrepareCallGraphIndex(ViewerSession& m)
+void PrepareCallGraphIndex(LoadedRun& run)
 {
-    std::fill(m.Run.ProcIndex.begin(), m.Run.ProcIndex.end(), -1);
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        const int32_t p = m.Run.Rec(i).ProcNumber;
-        if (p >= 0 && size_t(p) < m.Run.ProcIndex.size())
-            m.Run.ProcIndex[size_t(p)] = i;
+    std::fill(run.ProcIndex.begin(), run.ProcIndex.end(), -1);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const int32_t p = run.Rec(i).ProcNumber;
+        if (p >= 0 && size_t(p) < run.ProcIndex.size())
+            run.ProcIndex[size_t(p)] = i;
     }
     auto map = [&](std::array<CallGraphEntry, kCallGraphEntries>& entries, int count) {
         for (int e = 0; e < count; ++e) {
@@ -26,12 +26,12 @@ void PrepareCallGraphIndex(ViewerSession& m)
                 continue;
             }
             const int32_t idx =
-                entry.Ref >= 0 && size_t(entry.Ref) < m.Run.ProcIndex.size() ? m.Run.ProcIndex[size_t(entry.Ref)] : -1;
+                entry.Ref >= 0 && size_t(entry.Ref) < run.ProcIndex.size() ? run.ProcIndex[size_t(entry.Ref)] : -1;
             entry.Ref = idx == -1 ? kUnknownProcedure : idx;
         }
     };
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        MethodRecord& r = m.Run.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        MethodRecord& r = run.Rec(i);
         map(r.Callers, r.CallerCount);
         map(r.Callees, r.CalleeCount);
     }
@@ -54,16 +54,16 @@ int CallGraphSlot(int n, int i)
 
 namespace {
 
-bool ValidRecord(const ViewerSession& m, int r)
+bool ValidRecord(const LoadedRun& run, int r)
 {
-    return (r >= 1 && r <= m.Run.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
+    return (r >= 1 && r <= run.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
 }
 
 } // namespace
 
 bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
-    const int r = FindMethodRecord(m_.Run, unit, cls, method);
+    const int r = FindMethodRecord(run_, unit, cls, method);
     if (r == 0)
         return false;
     Show(r);
@@ -72,7 +72,7 @@ bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& 
 
 void CallGraphNavigator::Show(int record)
 {
-    if (!ValidRecord(m_, record))
+    if (!ValidRecord(run_, record))
         record = kUnknownProcedure;
     PrepareGraph(record);
     SetCallers(record);
@@ -85,13 +85,13 @@ void CallGraphNavigator::PrepareGraph(int record)
         b.Style = kBoxOtherCaller;
     for (auto& b : view_.Callees)
         b.Style = kBoxOtherCallee;
-    const MethodRecord& r = m_.Run.Rec(record);
-    view_.MiddleRow[0] = m_.Texts.RunField;
-    const ValueFormat f = m_.Format();
+    const MethodRecord& r = run_.Rec(record);
+    view_.MiddleRow[0] = run_.RunField;
+    const ValueFormat f = FormatOf(run_, options_);
     for (int c = kColUnit; c < kFullColumns; ++c)
         view_.MiddleRow[size_t(c)] = RecordCellText(r, GridCol(c), f);
     view_.Recursive = r.Recursive != 0;
-    view_.TimeLabel = m_.Run.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
+    view_.TimeLabel = run_.CyclesMode ? CallText("Cycles", "Cycles") + ":" : CallText("Time", "Time") + ":";
 }
 
 void CallGraphNavigator::SetCallers(int record)
@@ -99,8 +99,8 @@ void CallGraphNavigator::SetCallers(int record)
     view_.CurrentRecord = record;
     back_.Push(record);
     backEnabled_ = back_.Count() >= 2;
-    const MethodRecord& r = m_.Run.Rec(record);
-    const ValueFormat f = m_.Format();
+    const MethodRecord& r = run_.Rec(record);
+    const ValueFormat f = FormatOf(run_, options_);
     auto fill = [&](const std::array<CallGraphEntry, kCallGraphEntries>& entries, int n,
                     std::array<CallGraphBox, kCallGraphSlots>& boxes, bool& connector, std::string& others,
                     BoxStyle first) {
@@ -111,8 +111,8 @@ void CallGraphNavigator::SetCallers(int record)
             const CallGraphEntry& e = entries[size_t(i)];
             if (i <= 14) {
                 CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
-                const int ref = ValidRecord(m_, e.Ref) ? e.Ref : kUnknownProcedure;
-                const MethodRecord& d = m_.Run.Rec(ref);
+                const int ref = ValidRecord(run_, e.Ref) ? e.Ref : kUnknownProcedure;
+                const MethodRecord& d = run_.Rec(ref);
                 box.Visible = true;
                 box.Unit = d.Unit;
                 box.Class = d.Class;
@@ -128,7 +128,7 @@ void CallGraphNavigator::SetCallers(int record)
                 others += CallText("OtherProcs", "other procedures with");
                 others += ' ';
                 others += FormatTime(double(e.Time), f);
-                if (m_.Run.CyclesMode) {
+                if (run_.CyclesMode) {
                     others += ' ';
                     others += CallText("Cycles", "Cycles");
                 }
@@ -164,13 +164,12 @@ void CallGraphNavigator::ResetHistory()
     nextEnabled_ = false;
 }
 
-CriticalPath CriticalPathOf(const ViewerSession& m, int a, int left, int top, int windowHeight,
-                                    int windowWidth)
+CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int windowHeight, int windowWidth)
 {
     CriticalPath p;
-    if (a == 0 || !ValidRecord(m, a))
+    if (a == 0 || !ValidRecord(run, a))
         return p;
-    const int n = m.Run.Rec(a).CalleeCount;
+    const int n = run.Rec(a).CalleeCount;
     if (n == 0)
         return p;
     p.Visible = true;
@@ -178,11 +177,11 @@ CriticalPath CriticalPathOf(const ViewerSession& m, int a, int left, int top, in
     int i = 1;
     int d = n;
     while (d > 0 && i < 10) {
-        a = m.Run.Rec(a).Callees[0].Ref;
-        if (!ValidRecord(m, a))
+        a = run.Rec(a).Callees[0].Ref;
+        if (!ValidRecord(run, a))
             a = kUnknownProcedure;
         p.Boxes.push_back(a);
-        d = m.Run.Rec(a).CalleeCount;
+        d = run.Rec(a).CalleeCount;
         if (d > 0)
             ++i;
     }

@@ -2,7 +2,8 @@
 // of one method's graph, the Back/Next navigation, and the critical path below a method.
 #pragma once
 
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
+#include "viewer/view_options.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,7 @@ namespace viewer {
 // Load-pipeline step: ProcIndex from the records' procedure numbers, and every caller and callee
 // Ref turned from a procedure number into a record index (64002 when not in this run; 64003
 // stays; the rest entry gets 1).
-void PrepareCallGraphIndex(ViewerSession& m);
+void PrepareCallGraphIndex(LoadedRun& run);
 
 // A last-in-first-out list of integers.
 class IntStack {
@@ -63,7 +64,7 @@ int CallGraphSlot(int n, int i);
 // The call-graph window's state: the graph shown and the Back/Next stacks.
 class CallGraphNavigator {
 public:
-    explicit CallGraphNavigator(const ViewerSession& m) : m_(m) {}
+    CallGraphNavigator(const LoadedRun& run, const ViewOptions& options) : run_(run), options_(options) {}
     // A method chosen in a result grid (unit, class, method texts); false when none matches.
     bool ShowMethod(const std::string& unit, const std::string& cls, const std::string& method);
     // PrepareGraph + SetCallers for a record.
@@ -80,7 +81,8 @@ private:
     void PrepareGraph(int record);
     void SetCallers(int record);
 
-    const ViewerSession& m_;
+    const LoadedRun& run_;
+    const ViewOptions& options_;
     CallGraphView view_;
     IntStack back_;
     IntStack forward_;
@@ -116,7 +118,7 @@ struct CriticalPath {
     int Left = 0, Top = 0;
 };
 // windowHeight: the window height recorded at creation; windowWidth: its width.
-CriticalPath CriticalPathOf(const ViewerSession& m, int a, int left, int top, int windowHeight = 646,
-                                    int windowWidth = 154);
+CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int windowHeight = 646,
+                            int windowWidth = 154);
 
 } // namespace viewer

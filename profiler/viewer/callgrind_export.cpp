@@ -189,13 +189,13 @@ private:
 
 } // namespace
 
-std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<int32_t, RoutineLocation>& locations)
+std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations)
 {
-    const int n = m.Run.MethodCount;
-    const double nsPerCycle = 1000.0 / m.Format().ClockMHz;
+    const int n = run.MethodCount;
+    const double nsPerCycle = 1000.0 / FormatOf(run, options).ClockMHz;
     auto ns = [&](int64_t cycles) { return Whole(double(cycles) * nsPerCycle); };
     // Under emulation the tables show scaled times; the lists hold measured ones.
-    auto listed = [&](int64_t cycles) { return m.Options.EmulationFactor != 0 ? Whole(double(cycles) * m.Options.EmulationFactor) : cycles; };
+    auto listed = [&](int64_t cycles) { return options.EmulationFactor != 0 ? Whole(double(cycles) * options.EmulationFactor) : cycles; };
 
     // Function numbers: the records' indices, then the two pseudo functions; file 1 is theirs.
     const int outsideFn = n + 1, unlistedFn = n + 2, unknownFile = 1;
@@ -205,7 +205,7 @@ std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<in
     fnNames[size_t(unlistedFn)] = kUnlistedCallees;
     std::unordered_map<std::string, int> seen, fileIds;
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         Function& fn = f[size_t(i)];
         fn.name = FunctionName(r);
         if (seen[fn.name]++ > 0)
@@ -231,7 +231,7 @@ std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<in
             calls.push_back({from, to, side, e.Calls, listed(e.Time)});
     };
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
             add(r.Callers[size_t(e)].Ref, i, 0, r.Callers[size_t(e)]);
         for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)
@@ -319,7 +319,7 @@ std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<in
     int64_t selfNs = 0;
     for (int i = 1; i <= n; ++i)
         selfNs += ns(f[size_t(i)].self);
-    const int64_t totalNs = std::max(ns(m.Run.TotalRuntime), selfNs);
+    const int64_t totalNs = std::max(ns(run.TotalRuntime), selfNs);
 
     size_t callCount = 0;
     for (const Function& fn : f)
@@ -331,21 +331,21 @@ std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<in
         out += '\n';
     };
     char mhz[64];
-    std::snprintf(mhz, sizeof mhz, "%g", m.Format().ClockMHz);
-    const std::string& result = m.Options.ResultFileName;
+    std::snprintf(mhz, sizeof mhz, "%g", FormatOf(run, options).ClockMHz);
+    const std::string& result = options.ResultFileName;
     line("# callgrind format");
     line("version: 1");
     line(std::string("creator: Tempograf ") + platform::kVersionText);
     line("cmd: " + (result.size() > 4 ? result.substr(0, result.size() - 4) : result));
-    line("part: " + std::to_string(m.Run.CurrentRun));
-    line("desc: Run: " + std::to_string(m.Run.CurrentRun) + " (runs " + std::to_string(m.Run.FirstRun) + ".." +
-         std::to_string(m.Run.LastRun) + "), comment: " + m.Texts.RunCommentText);
+    line("part: " + std::to_string(run.CurrentRun));
+    line("desc: Run: " + std::to_string(run.CurrentRun) + " (runs " + std::to_string(run.FirstRun) + ".." +
+         std::to_string(run.LastRun) + "), comment: " + run.Comment);
     line(std::string("desc: Clock rate: ") + mhz + " MHz");
     line("positions: line");
     line("event: Cycles : CPU cycles");
     line("event: ns : Time in nanoseconds");
     line("events: Cycles ns");
-    line("summary: " + std::to_string(m.Run.TotalRuntime) + " " + std::to_string(totalNs));
+    line("summary: " + std::to_string(run.TotalRuntime) + " " + std::to_string(totalNs));
     line("");
 
     Writer w(out, std::move(fileNames), std::move(fnNames));

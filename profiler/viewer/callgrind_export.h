@@ -8,7 +8,7 @@
 #pragma once
 
 #include "viewer/routine_locations.h"
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +25,6 @@ inline constexpr const char* kUnlistedCallees = "(unlisted callees)";
 
 // The profile text. `locations` (from the .tx3 file) give each method's source file and header
 // line; a method without one gets its unit as the file and line 0.
-std::string CallgrindProfile(const ViewerSession& m, const std::unordered_map<int32_t, RoutineLocation>& locations);
+std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations);
 
 } // namespace viewer

@@ -1,12 +1,14 @@
 #include "viewer/details_search.h"
 
+#include "viewer/method_record.h"
+
 #include <algorithm>
 
 namespace viewer {
 
-int SearchDetails(const ViewerSession& m, GridViewport& view, int column, const std::string& text, SearchKey key)
+int SearchDetails(const GridModel& g, int methodCount, GridViewport& view, int column, const std::string& text,
+                  SearchKey key)
 {
-    const GridModel& g = m.Tables.Grids[kPageDetails];
     const int lastTop = std::max(1, g.RowCount() - view.Visible);
     switch (key) {
     case SearchKey::PageUp: view.Top = std::max(1, view.Top - view.Visible + 1); return 0;
@@ -25,7 +27,7 @@ int SearchDetails(const ViewerSession& m, GridViewport& view, int column, const 
         start = view.Selected < 0 ? 1 : view.Selected;
     }
     const std::string wanted = UpperCase(text);
-    for (int row = std::max(start, 1); row <= m.Run.MethodCount; ++row) {
+    for (int row = std::max(start, 1); row <= methodCount; ++row) {
         const std::string cell = UpperCase(g.Cell(column, row));
         if (cell.compare(0, wanted.size(), wanted) == 0) {
             if (row < view.Top || row >= view.Top + view.Visible)

@@ -2,7 +2,7 @@
 // of the search edits. The window owns where the grid stands; the search takes and returns it.
 #pragma once
 
-#include "viewer/viewer_session.h"
+#include "viewer/grid_model.h"
 
 #include <string>
 
@@ -18,10 +18,11 @@ struct GridViewport {
     int Visible = 20;
 };
 
-// Looks in column kColUnit, kColClass or kColMethod of the Details rows for the first text that
+// Looks in column kColUnit, kColClass or kColMethod of the Details rows 1..methodCount for the first text that
 // begins with `text` (without regard to case), from the selected row (F3: the row after it when
 // it is visible). Found: the row is selected and scrolled into view; returns it. Not found: the
 // selection is cleared (kept for F3); returns 0. The page keys only scroll (no search).
-int SearchDetails(const ViewerSession& m, GridViewport& view, int column, const std::string& text, SearchKey key);
+int SearchDetails(const GridModel& details, int methodCount, GridViewport& view, int column, const std::string& text,
+                  SearchKey key);
 
 } // namespace viewer

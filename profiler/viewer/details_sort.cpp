@@ -49,10 +49,10 @@ double KeyOf(const MethodRecord& r, int which)
     }
 }
 
-void Refill(ViewerSession& m, bool largestFirst)
+void Refill(const LoadedRun& run, const ViewOptions& options, ResultGrids& tables, bool largestFirst)
 {
-    const int n = m.Run.MethodCount;
-    std::vector<int32_t>& shown = m.Tables.DetailsRows;
+    const int n = run.MethodCount;
+    std::vector<int32_t>& shown = tables.DetailsRows;
     if (int(shown.size()) == n + 1) {
         // Every record's row is there: the rows move to their new places, their texts are not
         // made again.
@@ -62,19 +62,19 @@ void Refill(ViewerSession& m, bool largestFirst)
         std::vector<int32_t> source(size_t(n) + 1, 0);
         for (int p = 1; p <= n; ++p) {
             const int pos = largestFirst ? n - p + 1 : p;
-            const int row = m.Options.Reversed ? n - p + 1 : p;
-            const int32_t r = m.Tables.DisplayOrder[size_t(pos)];
+            const int row = options.Reversed ? n - p + 1 : p;
+            const int32_t r = tables.DisplayOrder[size_t(pos)];
             source[size_t(row)] = rowOf[size_t(r)];
             shown[size_t(row)] = r;
         }
-        m.Tables.Grids[kPageDetails].PermuteRows(source);
+        tables.Grids[kPageDetails].PermuteRows(source);
         return;
     }
-    const ValueFormat f = m.Format();
+    const ValueFormat f = FormatOf(run, options);
     for (int p = 1; p <= n; ++p) {
         const int pos = largestFirst ? n - p + 1 : p;
-        const int row = m.Options.Reversed ? n - p + 1 : p;
-        FillDetailsRow(m, row, m.Tables.DisplayOrder[size_t(pos)], f);
+        const int row = options.Reversed ? n - p + 1 : p;
+        FillDetailsRow(run, tables.Grids[kPageDetails], row, tables.DisplayOrder[size_t(pos)], f);
     }
 }
 
@@ -88,13 +88,13 @@ struct SortKey {
 
 // Rank of each record's upper-case class or method name (equal texts, equal ranks), so that
 // comparing ranks orders exactly as comparing the upper-case texts.
-std::vector<int32_t> TextRanks(const ViewerSession& m, GridCol col)
+std::vector<int32_t> TextRanks(const LoadedRun& run, GridCol col)
 {
-    const int n = m.Run.MethodCount;
+    const int n = run.MethodCount;
     std::vector<std::string> upper(size_t(n) + 1);
     std::vector<int32_t> byText(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         upper[size_t(i)] = UpperCase(col == kColClass ? r.Class : r.Method);
         byText[size_t(i - 1)] = i;
     }
@@ -111,23 +111,23 @@ std::vector<int32_t> TextRanks(const ViewerSession& m, GridCol col)
 
 } // namespace
 
-void SortDetails(ViewerSession& m, DetailsSort code)
+void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables, DetailsSort code)
 {
-    const int n = m.Run.MethodCount;
+    const int n = run.MethodCount;
     if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
-        m.ResetDisplayOrder();
+        tables.ResetDisplayOrder(run.MethodTable.size());
         if (code != kSortUnit && n >= 2) {
             const bool byClass = code == kSortClass;
-            const std::vector<int32_t> first = TextRanks(m, byClass ? kColClass : kColMethod);
-            const std::vector<int32_t> second = TextRanks(m, byClass ? kColMethod : kColClass);
-            formats::ShellSort(m.Tables.DisplayOrder.begin() + 1, m.Tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
+            const std::vector<int32_t> first = TextRanks(run, byClass ? kColClass : kColMethod);
+            const std::vector<int32_t> second = TextRanks(run, byClass ? kColMethod : kColClass);
+            formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
                 if (first[size_t(a)] != first[size_t(b)])
                     return first[size_t(a)] > first[size_t(b)];
                 return second[size_t(a)] > second[size_t(b)];
             });
         }
-        Refill(m, false);
-        m.Options.SortCode = code;
+        Refill(run, options, tables, false);
+        options.SortCode = code;
         return;
     }
     const NumericSort* sort = nullptr;
@@ -136,13 +136,13 @@ void SortDetails(ViewerSession& m, DetailsSort code)
             sort = &s;
     if (!sort || n < 2)
         return;
-    m.ResetDisplayOrder();
+    tables.ResetDisplayOrder(run.MethodTable.size());
     std::vector<SortKey> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+        const MethodRecord& r = run.Rec(i);
         keys[size_t(i)] = {KeyOf(r, sort->primary), KeyOf(r, sort->secondary), r.Position};
     }
-    formats::ShellSort(m.Tables.DisplayOrder.begin() + 1, m.Tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
+    formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
         const SortKey& x = keys[size_t(a)];
         const SortKey& y = keys[size_t(b)];
         if (x.primary != y.primary)
@@ -151,18 +151,23 @@ void SortDetails(ViewerSession& m, DetailsSort code)
             return x.secondary > y.secondary;
         return x.position < y.position;
     });
-    Refill(m, true);
-    m.Options.SortCode = code;
+    Refill(run, options, tables, true);
+    options.SortCode = code;
 }
 
-void HeaderClick(ViewerSession& m, int column)
+void SortDetails(ViewerSession& s, DetailsSort code)
+{
+    SortDetails(s.Run, s.Options, s.Tables, code);
+}
+
+void HeaderClick(ViewerSession& s, int column)
 {
     if (column < kColUnit || column > kColPercentChild)
         return;
     const DetailsSort code = SortOfColumn(column);
-    if (code == m.Options.SortCode)
-        m.Options.Reversed = !m.Options.Reversed;
-    SortDetails(m, code);
+    if (code == s.Options.SortCode)
+        s.Options.Reversed = !s.Options.Reversed;
+    SortDetails(s, code);
 }
 
 SortIndicator SortIndicatorOf(const ViewOptions& options)

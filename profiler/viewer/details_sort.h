@@ -1,5 +1,5 @@
 // Re-sorting the Details table: by a column header or by the change against the history run
-// (DetailsSort). The model's SortCode says which sort produced the current row order.
+// (DetailsSort). The options' SortCode says which sort produced the current row order.
 #pragma once
 
 #include "viewer/viewer_session.h"
@@ -8,10 +8,13 @@
 
 namespace viewer {
 
-// Sorts with `code` and refills the Details rows (Reversed fills them from the bottom up).
-void SortDetails(ViewerSession& m, DetailsSort code);
-// A click on the header of Details column 1..14: the same column again toggles Reversed first.
-void HeaderClick(ViewerSession& m, int column);
+// Sorts the run's records with `code` into the display order and refills the Details rows
+// (options.Reversed fills them from the bottom up); options.SortCode records the sort.
+void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables, DetailsSort code);
+void SortDetails(ViewerSession& s, DetailsSort code);
+// A click on the header of a Details column kColUnit..kColPercentChild: the same column again
+// toggles Reversed first.
+void HeaderClick(ViewerSession& s, int column);
 
 // The header mark of the current Details sort: its column (-1 for the change sorts, which have
 // none) and whether the rows run from the largest value down.

@@ -11,21 +11,21 @@ double EmulationFactor(double otherIndex, double localIndex)
     return 0;
 }
 
-void ApplyEmulation(ViewerSession& m)
+void ApplyEmulation(LoadedRun& run, const ViewOptions& options)
 {
-    if (m.Options.EmulatedMHz != 0)
-        m.Run.ClockMHz = m.Options.EmulatedMHz;
-    if (m.Options.EmulationFactor != 0) {
-        m.Run.TotalRuntime = 0;
+    if (options.EmulatedMHz != 0)
+        run.ClockMHz = options.EmulatedMHz;
+    if (options.EmulationFactor != 0) {
+        run.TotalRuntime = 0;
         const auto scale = [&](Runtimes& t) {
             for (double* v : {&t.Sum, &t.Avg, &t.Min, &t.Max})
-                *v = std::nearbyint(*v * m.Options.EmulationFactor);
+                *v = std::nearbyint(*v * options.EmulationFactor);
         };
-        for (int i = 1; i <= m.Run.MethodCount; ++i) {
-            MethodRecord& r = m.Run.Rec(i);
+        for (int i = 1; i <= run.MethodCount; ++i) {
+            MethodRecord& r = run.Rec(i);
             scale(r.Own);
             scale(r.Child);
-            m.Run.TotalRuntime += int64_t(r.Own.Sum);
+            run.TotalRuntime += int64_t(r.Own.Sum);
         }
     }
 }

@@ -47,11 +47,11 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
     return name + extension;
 }
 
-int SaveHistory(const ViewerSession& m, const std::string& path, bool replace)
+int SaveHistory(const LoadedRun& run, const std::string& path, bool replace)
 {
     std::string text;
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const MethodRecord& r = run.Rec(i);
         text += r.Unit + "," + r.Class + "," + r.Method + "," + std::to_string(r.Calls) + "," +
                 std::to_string(r.RTSum) + "," + std::to_string(r.RTSumChild) + "\r\n";
     }
@@ -65,10 +65,10 @@ int SaveHistory(const ViewerSession& m, const std::string& path, bool replace)
     return 0;
 }
 
-int ReadHistory(ViewerSession& m)
+int ReadHistory(LoadedRun& run, const ViewOptions& options, StatusTexts& texts)
 {
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        MethodRecord& r = m.Run.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        MethodRecord& r = run.Rec(i);
         r.HistCalls = r.Calls;
         r.HistRTSum = r.RTSum;
         r.HistRTSumChild = r.RTSumChild;
@@ -76,15 +76,15 @@ int ReadHistory(ViewerSession& m)
         r.AvgChangeChild = 0;
         r.InHistory = 0;
     }
-    m.Run.HistoryTotalRuntime = 0;
-    platform::Utf8LineFile in(m.Options.HistoryFileName, false, false);
+    run.HistoryTotalRuntime = 0;
+    platform::Utf8LineFile in(options.HistoryFileName, false, false);
     if (in.GetStatus() != platform::Utf8LineFile::kGood)
         return kLoadFileAccess;
     // The first record of each name, as a front-to-back search would find it.
     std::unordered_map<std::string, int> index;
-    index.reserve(size_t(m.Run.MethodCount) * 2);
-    for (int i = m.Run.MethodCount; i >= 1; --i) {
-        const MethodRecord& r = m.Run.Rec(i);
+    index.reserve(size_t(run.MethodCount) * 2);
+    for (int i = run.MethodCount; i >= 1; --i) {
+        const MethodRecord& r = run.Rec(i);
         index[Key(r.Unit, r.Class, r.Method)] = i;
     }
     int lines = 0, matched = 0;
@@ -104,11 +104,11 @@ int ReadHistory(ViewerSession& m)
         int64_t calls = 0, sum = 0, sumChild = 0;
         if (!ParseInt64(fields[3], calls) || !ParseInt64(fields[4], sum) || !ParseInt64(fields[5], sumChild))
             return kLoadHistory;
-        m.Run.HistoryTotalRuntime += sum;
+        run.HistoryTotalRuntime += sum;
         const auto it = index.find(Key(std::string(fields[0]), std::string(fields[1]), std::string(fields[2])));
         if (it == index.end())
             continue;
-        MethodRecord& r = m.Run.Rec(it->second);
+        MethodRecord& r = run.Rec(it->second);
         r.HistRTSum = sum;
         r.HistCalls = calls;
         r.HistRTSumChild = sumChild;
@@ -118,26 +118,26 @@ int ReadHistory(ViewerSession& m)
     if (lines > 0 && matched == 0) {
         // Not one name in common: the file belongs to another program, and every method would
         // show as new. Say so instead of comparing.
-        m.Run.HistoryTotalRuntime = 0;
-        if (!m.Texts.HistoryMismatchWarned)
-            m.Texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
-                                       m.Options.HistoryFileName + "\r" +
+        run.HistoryTotalRuntime = 0;
+        if (!texts.HistoryMismatchWarned)
+            texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
+                                       options.HistoryFileName + "\r" +
                                        ViewText("HistOther2", "is it from another program? The run is shown without comparison."));
-        m.Texts.HistoryMismatchWarned = true;
+        texts.HistoryMismatchWarned = true;
         return 0;
     }
-    m.Run.HistoryLoaded = true;
-    CompareWithHistory(m);
+    run.HistoryLoaded = true;
+    CompareWithHistory(run);
     return 0;
 }
 
-void CompareWithHistory(ViewerSession& m)
+void CompareWithHistory(LoadedRun& run)
 {
-    double limit = double(m.Run.TotalRuntime) / 100.0;
+    double limit = double(run.TotalRuntime) / 100.0;
     if (limit == 0)
         limit = 1;
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        MethodRecord& r = m.Run.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        MethodRecord& r = run.Rec(i);
         r.ChangeMark = 2;
         r.ChangeMarkChild = 2;
         // A history line without calls gives no average to compare with.
@@ -161,20 +161,20 @@ void CompareWithHistory(ViewerSession& m)
     }
 }
 
-HistoryPopup HistoryPopupTexts(const ViewerSession& m, const GridModel& grid, int row)
+HistoryPopup HistoryPopupTexts(const LoadedRun& run, const ViewOptions& options, const GridModel& grid, int row)
 {
     HistoryPopup p;
-    if (grid.Cell(kColRun, row).empty() || m.Run.MethodCount == 0)
+    if (grid.Cell(kColRun, row).empty() || run.MethodCount == 0)
         return p;
     p.Visible = true;
     p.Own = "---";
     p.Child = "---";
-    const int r = FindMethodRecord(m.Run, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
+    const int r = FindMethodRecord(run, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
     if (r == 0) {
         p.Own = p.Child = "???";
-    } else if (m.Run.Rec(r).InHistory && m.Run.Rec(r).HistCalls != 0) {
-        const MethodRecord& d = m.Run.Rec(r);
-        const ValueFormat f = m.Format();
+    } else if (run.Rec(r).InHistory && run.Rec(r).HistCalls != 0) {
+        const MethodRecord& d = run.Rec(r);
+        const ValueFormat f = FormatOf(run, options);
         p.Own = FormatTime(double(d.HistRTSum) / double(d.HistCalls), f);
         p.Child = FormatTime(double(d.HistRTSumChild) / double(d.HistCalls), f);
     }

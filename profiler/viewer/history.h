@@ -2,7 +2,10 @@
 // runtime sum,runtime sum incl. child" in cycles; and the comparison of a new run with one.
 #pragma once
 
-#include "viewer/viewer_session.h"
+#include "viewer/grid_model.h"
+#include "viewer/loaded_run.h"
+#include "viewer/status_texts.h"
+#include "viewer/view_options.h"
 
 #include <string>
 
@@ -13,11 +16,11 @@ namespace viewer {
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 
 // Writes records 1..MethodCount. 0 success, -1 when the file cannot be written.
-int SaveHistory(const ViewerSession& m, const std::string& path, bool replace = false);
+int SaveHistory(const LoadedRun& run, const std::string& path, bool replace = false);
 // Reads HistoryFileName into the Hist* fields and compares. 0 success, kLoadHistory (-3) for a
 // malformed line, kLoadFileAccess when the file cannot be read.
-int ReadHistory(ViewerSession& m);
-void CompareWithHistory(ViewerSession& m);
+int ReadHistory(LoadedRun& run, const ViewOptions& options, StatusTexts& texts);
+void CompareWithHistory(LoadedRun& run);
 
 // What the history pop-up shows for a grid row: the history run's average own runtime and average
 // incl. child ("---" without a history line, "???" when the row names no loaded method).
@@ -26,6 +29,6 @@ struct HistoryPopup {
     std::string Own;
     std::string Child;
 };
-HistoryPopup HistoryPopupTexts(const ViewerSession& m, const GridModel& grid, int row);
+HistoryPopup HistoryPopupTexts(const LoadedRun& run, const ViewOptions& options, const GridModel& grid, int row);
 
 } // namespace viewer

@@ -30,7 +30,10 @@ std::string NameKey(const std::string& unit, const std::string& cls, const std::
 
 class PageWriter {
 public:
-    PageWriter(const ViewerSession& m, JsonWriter& j) : m_(m), j_(j), perSecond_(m.Format().ClockMHz * 1e6) {}
+    PageWriter(const LoadedRun& run, const ViewOptions& options, JsonWriter& j)
+        : run_(run), options_(options), j_(j), perSecond_(FormatOf(run, options).ClockMHz * 1e6)
+    {
+    }
 
     void Cycles(const std::string& name, double cycles)
     {
@@ -65,7 +68,7 @@ public:
         j_.Key("percent").Number(percent);
         Cycles("sum", t.Sum);
         FractionalCycles("avg", r.Calls != 0 ? t.Sum / double(r.Calls) : 0.0);
-        if (m_.Run.MinMaxAvailable) {
+        if (run_.MinMaxAvailable) {
             Cycles("min", t.Min);
             Cycles("max", t.Max);
         } else {
@@ -91,7 +94,7 @@ public:
         const int64_t own = OwnRuntimeGrowth(r);
         Cycles("own", double(own));
         j_.Key("own_percent_of_history_total")
-            .Number(m_.Run.HistoryTotalRuntime > 0 ? double(own) * 100.0 / double(m_.Run.HistoryTotalRuntime) : 0.0);
+            .Number(run_.HistoryTotalRuntime > 0 ? double(own) * 100.0 / double(run_.HistoryTotalRuntime) : 0.0);
         Cycles("incl", double(InclRuntimeGrowth(r)));
         j_.Key("own_mark").String(MarkName(r.ChangeMark));
         j_.Key("incl_mark").String(MarkName(r.ChangeMarkChild));
@@ -109,7 +112,7 @@ public:
         Times(r, "incl", r.Child, r.PercentChild);
         j_.Key("recursive").Bool(r.Recursive);
         j_.Key("start_point").Bool(r.StartPoint);
-        if (m_.Run.HistoryLoaded)
+        if (run_.HistoryLoaded)
             Change(r);
         j_.EndObject();
     }
@@ -120,7 +123,7 @@ public:
         j_.Key("row").Int(row);
         Names(leader.Unit, leader.Class, leader.Method);
         Cycles("sum", sum);
-        j_.Key("percent").Number(m_.Run.TotalRuntime != 0 ? sum * 100.0 / double(m_.Run.TotalRuntime) : 0.0);
+        j_.Key("percent").Number(run_.TotalRuntime != 0 ? sum * 100.0 / double(run_.TotalRuntime) : 0.0);
         j_.EndObject();
     }
 
@@ -135,37 +138,37 @@ public:
     void Header(const std::string& table)
     {
         j_.Key("tempograf_report").Int(1);
-        j_.Key("result_file").String(m_.Options.ResultFileName);
+        j_.Key("result_file").String(options_.ResultFileName);
         j_.Key("run").BeginObject();
-        j_.Key("number").Int(m_.Run.CurrentRun);
-        j_.Key("first").Int(m_.Run.FirstRun);
-        j_.Key("last").Int(m_.Run.LastRun);
-        j_.Key("comment").String(m_.Texts.RunCommentText == "-" ? std::string() : m_.Texts.RunCommentText);
-        j_.Key("minmax").Bool(m_.Run.MinMaxAvailable);
-        j_.Key("call_graph").Bool(m_.Run.CallGraphPresent);
-        j_.Key("threads_detected").Bool(m_.Run.ThreadsSeen);
-        j_.Key("stamp_mismatch").Bool(m_.Run.StampMismatch);
+        j_.Key("number").Int(run_.CurrentRun);
+        j_.Key("first").Int(run_.FirstRun);
+        j_.Key("last").Int(run_.LastRun);
+        j_.Key("comment").String(run_.Comment == "-" ? std::string() : run_.Comment);
+        j_.Key("minmax").Bool(run_.MinMaxAvailable);
+        j_.Key("call_graph").Bool(run_.CallGraphPresent);
+        j_.Key("threads_detected").Bool(run_.ThreadsSeen);
+        j_.Key("stamp_mismatch").Bool(run_.StampMismatch);
         j_.EndObject();
-        j_.Key("clock_mhz").Number(m_.Format().ClockMHz);
-        j_.Key("measured_mhz").Number(m_.Run.MeasuredMHz);
-        j_.Key("emulated").Bool(m_.Options.EmulatedIndex != 0 || m_.Options.EmulatedMHz != 0);
+        j_.Key("clock_mhz").Number(FormatOf(run_, options_).ClockMHz);
+        j_.Key("measured_mhz").Number(run_.MeasuredMHz);
+        j_.Key("emulated").Bool(options_.EmulatedIndex != 0 || options_.EmulatedMHz != 0);
         j_.Key("total").BeginObject();
-        Cycles("runtime", double(m_.Run.TotalRuntime));
+        Cycles("runtime", double(run_.TotalRuntime));
         j_.EndObject();
-        j_.Key("methods").Int(m_.Run.MethodCount);
-        j_.Key("never_called").Int(m_.Run.NeverCalledCount);
+        j_.Key("methods").Int(run_.MethodCount);
+        j_.Key("never_called").Int(run_.NeverCalledCount);
         j_.Key("table").String(table);
     }
 
     void Compare()
     {
         j_.Key("compare").BeginObject();
-        j_.Key("history_file").String(m_.Options.HistoryFileName);
-        Cycles("history_total", double(m_.Run.HistoryTotalRuntime));
-        Cycles("total_change", double(m_.Run.TotalRuntime - m_.Run.HistoryTotalRuntime));
+        j_.Key("history_file").String(options_.HistoryFileName);
+        Cycles("history_total", double(run_.HistoryTotalRuntime));
+        Cycles("total_change", double(run_.TotalRuntime - run_.HistoryTotalRuntime));
         j_.Key("total_change_percent")
-            .Number(m_.Run.HistoryTotalRuntime > 0
-                        ? double(m_.Run.TotalRuntime - m_.Run.HistoryTotalRuntime) * 100.0 / double(m_.Run.HistoryTotalRuntime)
+            .Number(run_.HistoryTotalRuntime > 0
+                        ? double(run_.TotalRuntime - run_.HistoryTotalRuntime) * 100.0 / double(run_.HistoryTotalRuntime)
                         : 0.0);
         j_.EndObject();
     }
@@ -179,7 +182,7 @@ public:
         j_.Key("failed").Bool(c.Failed());
         j_.Key("slower").BeginArray();
         for (const SlowerMethod& s : c.Slower) {
-            const MethodRecord& r = m_.Run.Rec(s.Record);
+            const MethodRecord& r = run_.Rec(s.Record);
             j_.BeginObject();
             Names(r.Unit, r.Class, r.Method);
             Cycles("growth", double(s.Growth));
@@ -193,36 +196,37 @@ public:
     }
 
 private:
-    const ViewerSession& m_;
+    const LoadedRun& run_;
+    const ViewOptions& options_;
     JsonWriter& j_;
     double perSecond_;
 };
 
 } // namespace
 
-std::string ReportJson(const ViewerSession& m, const std::string& table, const GridModel& grid,
+std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table, const GridModel& grid,
                        const RegressionCheck* check)
 {
     // Grid rows name their records: a method's row by its names (equal names in record order),
     // a class or unit row by the method that leads the group.
     std::unordered_map<std::string, std::vector<int>> records;
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const MethodRecord& r = run.Rec(i);
         records[NameKey(r.Unit, r.Class, r.Method)].push_back(i);
     }
     std::unordered_map<std::string, size_t> used;
     const bool groups = table == "classes" || table == "units";
     std::unordered_map<std::string, double> groupSums;
     if (groups)
-        for (int i = 1; i <= m.Run.MethodCount; ++i)
-            groupSums[GroupKey(m.Run.Rec(i), table == "units")] += std::nearbyint(m.Run.Rec(i).Own.Sum);
+        for (int i = 1; i <= run.MethodCount; ++i)
+            groupSums[GroupKey(run.Rec(i), table == "units")] += std::nearbyint(run.Rec(i).Own.Sum);
     const bool namesOnly = table == "never";
 
     JsonWriter j;
-    PageWriter page(m, j);
+    PageWriter page(run, options, j);
     j.BeginObject();
     page.Header(table);
-    if (m.Run.HistoryLoaded)
+    if (run.HistoryLoaded)
         page.Compare();
     if (check)
         page.Regression(*check);
@@ -239,17 +243,17 @@ std::string ReportJson(const ViewerSession& m, const std::string& table, const G
         if (found == records.end())
             continue; // a notice in the grid (start points without call-graph data), not a method
         if (groups) {
-            const MethodRecord& leader = m.Run.Rec(found->second.front());
+            const MethodRecord& leader = run.Rec(found->second.front());
             page.Group(row, leader, groupSums[GroupKey(leader, table == "units")]);
             continue;
         }
         size_t& next = used[key];
-        page.Method(row, m.Run.Rec(found->second[std::min(next, found->second.size() - 1)]));
+        page.Method(row, run.Rec(found->second[std::min(next, found->second.size() - 1)]));
         ++next;
     }
     j.EndArray();
     j.Key("calling_contexts");
-    ContextTreeJson(j, m.Options.ResultFileName, m.Run.CurrentRun, m.Format().ClockMHz);
+    ContextTreeJson(j, options.ResultFileName, run.CurrentRun, FormatOf(run, options).ClockMHz);
     j.EndObject();
     return j.Text();
 }

@@ -6,7 +6,7 @@
 
 #include "viewer/grid_model.h"
 #include "viewer/regression_check.h"
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ namespace viewer {
 
 // `table` is the page's command-line name (details, rt, rt-g, ..., classes, units, start,
 // never) and `grid` the page as shown, in its row order. `check` may be null.
-std::string ReportJson(const ViewerSession& m, const std::string& table, const GridModel& grid,
+std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table, const GridModel& grid,
                        const RegressionCheck* check);
 
 } // namespace viewer

@@ -68,6 +68,16 @@ void LoadedRun::ReserveRecords(int count)
     }
 }
 
+ValueFormat FormatOf(const LoadedRun& run, const ViewOptions& options)
+{
+    ValueFormat f;
+    f.CyclesMode = run.CyclesMode;
+    f.TimeUnitMode = options.TimeUnitMode;
+    f.ClockMHz = run.ClockMHz > 0 ? run.ClockMHz : 1;
+    f.German = options.German;
+    return f;
+}
+
 int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls, const std::string& method)
 {
     for (int i = 1; i <= run.MethodCount; ++i) {

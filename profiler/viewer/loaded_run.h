@@ -5,6 +5,8 @@
 
 #include "viewer/method_record.h"
 #include "viewer/run_quality.h"
+#include "viewer/value_format.h"
+#include "viewer/view_options.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +42,8 @@ struct LoadedRun {
     bool CyclesMode = false;        // times shown in CPU cycles (asked for, or the run has no clock rate)
     std::string CyclesSuffix;       // "CPU-cycles " in cycles mode
     std::string CpuInfoText;        // "  CPU: 1234 MHz /" as the status line starts
+    std::string Comment;            // the run header's comment, "-" when it has none
+    std::string RunField;           // the run number as the method lines wrote it (Details column 0)
     bool CallGraphPresent = false;
     bool HistoryLoaded = false;
     int64_t HistoryTotalRuntime = 0; // own runtime sum of every line of the history file
@@ -52,6 +56,9 @@ struct LoadedRun {
     // The never-called methods the never-called tree lists: none when the run measured nothing.
     int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }
 };
+
+// How the values of `run` are shown under `options`.
+ValueFormat FormatOf(const LoadedRun& run, const ViewOptions& options);
 
 // The first record 1..MethodCount whose unit, class and method texts equal the three (exact,
 // case-sensitive); 0 when none.

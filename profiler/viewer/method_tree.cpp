@@ -8,32 +8,32 @@ namespace viewer {
 
 namespace {
 
-int FirstRecord(TreeSource source, const ViewerSession& m)
+int FirstRecord(TreeSource source, const LoadedRun& run)
 {
-    return source == TreeSource::Measured ? 1 : m.Run.MethodCount + 1;
+    return source == TreeSource::Measured ? 1 : run.MethodCount + 1;
 }
 
-int LastRecord(TreeSource source, const ViewerSession& m)
+int LastRecord(TreeSource source, const LoadedRun& run)
 {
-    return source == TreeSource::Measured ? m.Run.MethodCount : m.Run.MethodCount + m.Run.NeverCalledShown();
+    return source == TreeSource::Measured ? run.MethodCount : run.MethodCount + run.NeverCalledShown();
 }
 
-int RecordAt(TreeSource source, const ViewerSession& m, int i)
+int RecordAt(TreeSource source, const ResultGrids& tables, int i)
 {
-    if (source == TreeSource::Measured && i < int(m.Tables.DisplayOrder.size()) && m.Tables.DisplayOrder[size_t(i)] > 0)
-        return m.Tables.DisplayOrder[size_t(i)];
+    if (source == TreeSource::Measured && i < int(tables.DisplayOrder.size()) && tables.DisplayOrder[size_t(i)] > 0)
+        return tables.DisplayOrder[size_t(i)];
     return i;
 }
 
 } // namespace
 
-std::vector<std::string> TreeUnits(const ViewerSession& m, TreeSource source)
+std::vector<std::string> TreeUnits(const LoadedRun& run, const ResultGrids& tables, TreeSource source)
 {
     std::vector<std::string> units;
     std::string last;
     bool first = true;
-    for (int i = FirstRecord(source, m); i <= LastRecord(source, m); ++i) {
-        const MethodRecord& r = m.Run.Rec(RecordAt(source, m, i));
+    for (int i = FirstRecord(source, run); i <= LastRecord(source, run); ++i) {
+        const MethodRecord& r = run.Rec(RecordAt(source, tables, i));
         std::string upper = UpperCase(r.Unit);
         if (first || upper != last) {
             units.push_back(r.Unit);
@@ -44,19 +44,19 @@ std::vector<std::string> TreeUnits(const ViewerSession& m, TreeSource source)
     return units;
 }
 
-std::vector<TreeNode> TreeChildren(const ViewerSession& m, TreeSource source, const std::string& unit)
+std::vector<TreeNode> TreeChildren(const LoadedRun& run, TreeSource source, const std::string& unit)
 {
     std::vector<TreeNode> nodes;
     const std::string wanted = UpperCase(unit);
-    const int last = LastRecord(source, m);
-    int i = FirstRecord(source, m);
-    while (i <= last && UpperCase(m.Run.Rec(i).Unit) != wanted)
+    const int last = LastRecord(source, run);
+    int i = FirstRecord(source, run);
+    while (i <= last && UpperCase(run.Rec(i).Unit) != wanted)
         ++i;
     std::string lastClass;
     bool haveClass = false;
     TreeNode* current = nullptr;
-    for (; i <= last && UpperCase(m.Run.Rec(i).Unit) == wanted; ++i) {
-        const MethodRecord& r = m.Run.Rec(i);
+    for (; i <= last && UpperCase(run.Rec(i).Unit) == wanted; ++i) {
+        const MethodRecord& r = run.Rec(i);
         const std::string cls = UpperCase(r.Class);
         if (!haveClass || cls != lastClass) {
             lastClass = cls;
@@ -78,22 +78,22 @@ std::vector<TreeNode> TreeChildren(const ViewerSession& m, TreeSource source, co
     return nodes;
 }
 
-int TreeNodeRow(const ViewerSession& m, const std::string& unit, const std::string& cls, const std::string& method)
+int TreeNodeRow(const LoadedRun& run, const GridModel& g, const std::string& unit, const std::string& cls,
+                const std::string& method)
 {
     GridViewport view;
     view.Selected = 1;
-    view.Visible = m.Tables.Grids[kPageDetails].RowCount();
-    int row = SearchDetails(m, view, kColUnit, unit, SearchKey::Other);
+    view.Visible = g.RowCount();
+    int row = SearchDetails(g, run.MethodCount, view, kColUnit, unit, SearchKey::Other);
     if (row <= 0)
         return -1;
-    const GridModel& g = m.Tables.Grids[kPageDetails];
     if (!cls.empty() && UpperCase(g.Cell(kColClass, row)) != UpperCase(cls)) {
-        row = SearchDetails(m, view, kColClass, cls, SearchKey::Other);
+        row = SearchDetails(g, run.MethodCount, view, kColClass, cls, SearchKey::Other);
         if (row <= 0)
             return -1;
     }
     if (!method.empty() && UpperCase(g.Cell(kColMethod, row)) != UpperCase(method)) {
-        row = SearchDetails(m, view, kColMethod, method, SearchKey::Other);
+        row = SearchDetails(g, run.MethodCount, view, kColMethod, method, SearchKey::Other);
         if (row <= 0)
             return -1;
     }

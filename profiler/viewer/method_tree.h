@@ -3,7 +3,8 @@
 #pragma once
 
 #include "viewer/details_search.h"
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
+#include "viewer/result_grids.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ enum class TreeSource { Measured, NeverCalled };
 
 // The unit texts of the top level, in record order, each unit once (compared in upper case).
 // Measured methods are listed in DisplayOrder, never-called ones in key order.
-std::vector<std::string> TreeUnits(const ViewerSession& m, TreeSource source);
+std::vector<std::string> TreeUnits(const LoadedRun& run, const ResultGrids& tables, TreeSource source);
 
 // The children of an opened unit: a class node with its methods, or (class "---") a method
 // directly under the unit.
@@ -24,11 +25,12 @@ struct TreeNode {
     std::vector<std::string> Methods; // empty for a method node
     bool IsClass = false;
 };
-std::vector<TreeNode> TreeChildren(const ViewerSession& m, TreeSource source, const std::string& unit);
+std::vector<TreeNode> TreeChildren(const LoadedRun& run, TreeSource source, const std::string& unit);
 
 // The Details row a browser node leads to (texts of the node and its parents; class and method
 // empty where the node has none), searched from row 1 as the search edits do; -1 when none.
-int TreeNodeRow(const ViewerSession& m, const std::string& unit, const std::string& cls, const std::string& method);
+int TreeNodeRow(const LoadedRun& run, const GridModel& details, const std::string& unit, const std::string& cls,
+                const std::string& method);
 
 // A progress bar over `count` items that is `barWidth` pixels wide: the bar's maximum and the
 // step after which its position moves.

@@ -47,35 +47,35 @@ int64_t InclRuntimeGrowth(const MethodRecord& r)
     return r.RTSumChild - (r.InHistory ? r.HistRTSumChild : 0);
 }
 
-RegressionCheck CheckRegression(const ViewerSession& m, double percent)
+RegressionCheck CheckRegression(const LoadedRun& run, double percent)
 {
     RegressionCheck c;
     c.Percent = percent;
-    c.HistoryTotal = m.Run.HistoryTotalRuntime;
-    c.CurrentTotal = m.Run.TotalRuntime;
+    c.HistoryTotal = run.HistoryTotalRuntime;
+    c.CurrentTotal = run.TotalRuntime;
     c.Limit = double(c.HistoryTotal) * percent / 100.0;
     c.TotalSlower = Beyond(c.CurrentTotal - c.HistoryTotal, c);
-    for (int i = 1; i <= m.Run.MethodCount; ++i) {
-        const int64_t growth = OwnRuntimeGrowth(m.Run.Rec(i));
+    for (int i = 1; i <= run.MethodCount; ++i) {
+        const int64_t growth = OwnRuntimeGrowth(run.Rec(i));
         if (Beyond(growth, c))
-            c.Slower.push_back({i, growth, !m.Run.Rec(i).InHistory});
+            c.Slower.push_back({i, growth, !run.Rec(i).InHistory});
     }
     std::stable_sort(c.Slower.begin(), c.Slower.end(),
                      [](const SlowerMethod& a, const SlowerMethod& b) { return a.Growth > b.Growth; });
     return c;
 }
 
-std::string RegressionText(const ViewerSession& m, const RegressionCheck& c)
+std::string RegressionText(const LoadedRun& run, const ViewOptions& options, const RegressionCheck& c)
 {
-    const ValueFormat f = m.Format();
-    std::string text = "Regression check against " + m.Options.HistoryFileName + ": slower by more than " +
+    const ValueFormat f = FormatOf(run, options);
+    std::string text = "Regression check against " + options.HistoryFileName + ": slower by more than " +
                        Trimmed(FormatTwoDecimals(c.Percent, f)) + " % of its total runtime (" +
                        Trimmed(FormatTime(c.Limit, f)) + ")\n";
     text += "  total runtime " + Trimmed(FormatTime(double(c.HistoryTotal), f)) + " -> " +
             Trimmed(FormatTime(double(c.CurrentTotal), f)) + ": " + Signed(c.CurrentTotal - c.HistoryTotal, f) +
             PercentOf(c.CurrentTotal - c.HistoryTotal, c.HistoryTotal, f) + (c.TotalSlower ? "  SLOWER" : "") + "\n";
     for (const SlowerMethod& s : c.Slower) {
-        const MethodRecord& r = m.Run.Rec(s.Record);
+        const MethodRecord& r = run.Rec(s.Record);
         text += "  slower: " + r.Unit + "." + r.Class + "." + r.Method + " " + Signed(s.Growth, f) +
                 PercentOf(s.Growth, c.HistoryTotal, f) + (s.New ? "  (not in the history file)" : "") + "\n";
     }

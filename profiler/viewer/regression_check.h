@@ -3,7 +3,8 @@
 // of the history run's total runtime. A method without a history line grew from nothing.
 #pragma once
 
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
+#include "viewer/view_options.h"
 
 #include <cstdint>
 #include <string>
@@ -32,9 +33,9 @@ int64_t OwnRuntimeGrowth(const MethodRecord& r);
 int64_t InclRuntimeGrowth(const MethodRecord& r);
 
 // The check of a run loaded with a history comparison (HistoryLoaded).
-RegressionCheck CheckRegression(const ViewerSession& m, double percent);
+RegressionCheck CheckRegression(const LoadedRun& run, double percent);
 
 // The check as lines for a log: the limit, the total, each slower method and the verdict.
-std::string RegressionText(const ViewerSession& m, const RegressionCheck& check);
+std::string RegressionText(const LoadedRun& run, const ViewOptions& options, const RegressionCheck& check);
 
 } // namespace viewer

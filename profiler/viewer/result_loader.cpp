@@ -143,7 +143,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
     const int rows = std::min(details.RowCount() - 1, int(m.Run.MethodTable.size()) - 1);
     for (int i = 1; i <= rows; ++i)
         ClearFigures(m.Run.Rec(i));
-    ClearSmallTables(m);
+    ClearSmallTables(m.Tables);
 }
 
 // B: finds the run's header line; returns kLoadOk or a failure code.
@@ -224,7 +224,7 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
         m.Run.CpuInfoText = std::string("  CPU: ") + cpu + " MHz ";
-        if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0) {
+        if (m.Options.Emulating()) {
             const double shown = m.Options.EmulatedMHz != 0 ? m.Options.EmulatedMHz : m.Run.MeasuredMHz;
             m.Run.CpuInfoText += "(emulating " + std::to_string(std::llround(shown)) + " MHz) ";
         }
@@ -235,7 +235,7 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         if (!NextField(rest, callgraph) || (callgraph != formats::kCallGraphOn && callgraph != formats::kCallGraphOff))
             return kLoadOldVersion;
         m.Run.CallGraphPresent = callgraph == formats::kCallGraphOn;
-        m.Texts.RunCommentText = rest.empty() ? std::string("-") : std::string(rest);
+        m.Run.Comment = rest.empty() ? std::string("-") : std::string(rest);
         return kLoadOk;
     }
     return kLoadOk;
@@ -354,7 +354,7 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
                 m.Run.LastRun = int32_t(number);
             return kLoadOk;
         }
-        m.Texts.RunField = std::string(field);
+        m.Run.RunField = std::string(field);
     }
     MethodRecord& r = m.Run.Rec(i);
     ResetRecord(r);
@@ -512,7 +512,7 @@ void ReadNeverCalled(ViewerSession& m)
     if (m.Run.NeverCalledCount > 0) {
         m.Texts.Status = "Sorting ...";
         m.Run.NotCalledAvailable = true;
-        SortByKey(m, m.Run.MethodCount + 1, m.Run.MethodCount + m.Run.NeverCalledCount);
+        SortByKey(m.Run, m.Run.MethodCount + 1, m.Run.MethodCount + m.Run.NeverCalledCount);
     }
 }
 
@@ -580,14 +580,13 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
         return code;
     }
 
-    if (m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0)
-        ApplyEmulation(m);
+    if (m.Options.Emulating())
+        ApplyEmulation(m.Run, m.Options);
     m.ResetDisplayOrder();
 
-    const bool emulating = m.Options.EmulatedIndex != 0 || m.Options.EmulatedMHz != 0;
-    if (m.Run.MethodCount >= 1 && !emulating && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
+    if (m.Run.MethodCount >= 1 && !m.Options.Emulating() && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
         m.Texts.Status = " Retrieving history data";
-        if (ReadHistory(m) != 0) {
+        if (ReadHistory(m.Run, m.Options, m.Texts) != 0) {
             m.Run.HistoryLoaded = false;
             ShowFileAccessError(m);
             Fail(m, kLoadHistory);
@@ -599,24 +598,25 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
     const std::string totalRt = ViewText("TotalRT", "Total RT");
     if (m.Run.MethodCount >= 1) {
         m.Texts.Status = " Sorting";
-        SortByKey(m, 1, m.Run.MethodCount);
-        BuildUnitAndClassTables(m);
-        BuildTopTables(m);
+        SortByKey(m.Run, 1, m.Run.MethodCount);
+        BuildUnitAndClassTables(m.Run, m.Tables, f);
+        BuildTopTables(m.Run, m.Tables, f);
     } else {
         m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + " = 0 / " + m.Run.CyclesSuffix;
         m.Texts.Status = m.Texts.StatusLine;
     }
-    RuntimeFilter(m);
-    BuildDetailsTable(m);
+    RuntimeFilter(m.Run, m.Options, m.Texts);
+    BuildDetailsTable(m.Run, m.Tables, f);
     m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " + m.Run.CyclesSuffix;
     for (const std::string& note : {CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f), WaitText(m.Run.Quality, f)})
         if (!note.empty())
             m.Texts.StatusLine += " / " + note;
     ReadNeverCalled(m);
-    BuildStartPoints(m);
+    BuildStartPoints(m.Run, m.Tables);
     if (m.Run.MethodCount >= 1)
         m.Texts.Status = "Preparing call graph ...";
-    PrepareCallGraphIndex(m);
+    PrepareCallGraphIndex(m.Run);
+    m.ResetDisplayOrder();
     m.Texts.Status = m.Texts.StatusLine;
     return kLoadOk;
 }

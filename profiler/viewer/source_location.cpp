@@ -4,15 +4,15 @@
 
 namespace viewer {
 
-SourceLocation FindSourceLocation(const ViewerSession& m, const std::string& unit, const std::string& cls,
+SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit, const std::string& cls,
                                   const std::string& method)
 {
     SourceLocation loc;
-    const int r = FindMethodRecord(m.Run, unit, cls, method);
+    const int r = FindMethodRecord(run, unit, cls, method);
     if (r == 0)
         return loc;
-    const auto locations = ReadRoutineLocations(LocationFileOf(m.Options.ResultFileName));
-    const auto found = locations.find(m.Run.Rec(r).ProcNumber);
+    const auto locations = ReadRoutineLocations(LocationFileOf(options.ResultFileName));
+    const auto found = locations.find(run.Rec(r).ProcNumber);
     if (found == locations.end() || found->second.Line <= 0)
         return loc;
     loc.Request = found->second.File + ";" + std::to_string(found->second.Line);

@@ -2,7 +2,7 @@
 // .tx3 file beside the results ("number,path;line"). The windows hand the request to the editor link.
 #pragma once
 
-#include "viewer/viewer_session.h"
+#include "viewer/loaded_run.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ struct SourceLocation {
 
 // The location of the loaded method named by the three texts (exact); Found is false when the
 // method, its procedure number or a well-formed .tx3 line is missing.
-SourceLocation FindSourceLocation(const ViewerSession& m, const std::string& unit, const std::string& cls,
+SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit, const std::string& cls,
                                   const std::string& method);
 
 } // namespace viewer

@@ -1,6 +1,6 @@
 // What the viewer tells the user about a load: the status panel and status line, the run number
-// and comment fields, the Details page's label, the message boxes a load raised, and which
-// warnings were shown already (each once per "Load and View").
+// field, the Details page's label, the message boxes a load raised, and which warnings were shown
+// already (each once per "Load and View").
 #pragma once
 
 #include <string>
@@ -13,8 +13,6 @@ struct StatusTexts {
 
     std::string StatusLine;
     std::string Status;             // the status panel's current text
-    std::string RunField;           // the run number as the Details rows show it
-    std::string RunCommentText;
     std::string RunEditText;
     std::string DetailsLabel;       // the Details page's explanation label
     bool DetailsLabelWarning = false;

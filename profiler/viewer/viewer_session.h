@@ -10,9 +10,6 @@
 
 namespace viewer {
 
-// How the values of `run` are shown under `options`.
-ValueFormat FormatOf(const LoadedRun& run, const ViewOptions& options);
-
 struct ViewerSession {
     ViewOptions Options;
     LoadedRun Run;

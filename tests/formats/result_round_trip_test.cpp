@@ -113,8 +113,9 @@ void ExpectRecordAsWritten(const viewer::LoadedRun& m, const std::vector<std::st
     // What the fields mean, so that a writer and a loader that agree on a wrong order fail too.
     EXPECT_EQ(r.Own.Avg, std::floor(r.Own.Sum / double(r.Calls) + 0.5));
     // A recursive routine's average incl. child methods counts the nested invocations' time too.
-    if (r.Method != "Rec")
+    if (r.Method != "Rec") {
         EXPECT_EQ(r.Child.Avg, std::floor(r.Child.Sum / double(r.Calls) + 0.5));
+    }
     EXPECT_LE(r.Own.Sum, r.Child.Sum);
     EXPECT_LE(r.Percent, r.PercentChild);
     if (m.MinMaxAvailable) {
@@ -155,7 +156,7 @@ TEST_P(ResultRoundTrip, EveryFieldReachesTheViewer)
     EXPECT_EQ(m.LastRun, c.runs);
     EXPECT_EQ(m.MinMaxAvailable, c.minMax);
     EXPECT_EQ(m.CallGraphPresent, c.callGraph);
-    EXPECT_EQ(session.Texts.RunCommentText, *c.comment ? c.comment : "-");
+    EXPECT_EQ(session.Run.Comment, *c.comment ? c.comment : "-");
     for (int run = 1; run <= c.runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int32_t loaded = run;
@@ -201,6 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Options, ResultRoundTrip,
                                            Case{"MinMaxAndCallGraph", true, true, 1, ""},
                                            Case{"SeveralRuns", true, true, 3, "three runs"},
                                            Case{"SeveralRunsPlain", false, false, 2, ""}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 } // namespace

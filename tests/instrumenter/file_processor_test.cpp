@@ -202,17 +202,17 @@ TEST(FileProcessor, ProcedureListNamesNumbersAndLines)
 // procedure list (fcl-passrc writes "Release{$IFDEF CheckPasTreeRefCount}(...){$ENDIF}").
 TEST(FileProcessor, NameEndsBeforeAGluedDirectiveOrComment)
 {
-    struct Case {
+    struct HeaderCase {
         const char* header;
         const char* listed;
     };
-    const Case cases[] = {
+    const HeaderCase cases[] = {
         {"procedure TPasElement.Release{$IFDEF CheckRefCount}(const Id: string){$ENDIF};", "U-TPasElement.Release;"},
         {"procedure Run{ fast }(A: Integer);", "U-Run;"},
         {"function Get(*cached*): Integer;", "U-Get;"},
         {"procedure Go//later", "U-Go;"},
     };
-    for (const Case& c : cases) {
+    for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.header);
         fixture::TempDir dir;
         dir.Write("U.pas", kUnitHead + Lines({c.header, "begin", "end;", "end."}));

@@ -113,8 +113,9 @@ TEST_F(RegistryStoreTest, AStoreKeptAsALinkStaysALink)
     fs::create_directories(DirectoryOf(path_));
     for (const bool targetExists : {true, false}) {
         const std::string target = dotfiles + (targetExists ? "/registry.reg" : "/later.reg");
-        if (targetExists)
+        if (targetExists) {
             ASSERT_TRUE(RegistryStore(target).WriteValue(kKey, "KEPT", "1"));
+        }
         const std::string hop = dotfiles + "/hop.reg";
         fs::remove(hop);
         fs::remove(path_);

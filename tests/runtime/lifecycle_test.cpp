@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ManualStart", "[PROFILER]\r\nAUTOSTART=0\r\n", false, "1;0;MINMAXOFF;CALLGRON;\r\n"},
         OptionCase{"OtherSection", "[OTHER]\r\nMINIMAX=1\r\n", true, "1;0;MINMAXOFF;CALLGRON;\r\n"},
         OptionCase{"LfLineEnds", "[PROFILER]\nMINIMAX=1\n", true, "1;0;MINMAXON;CALLGRON;\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LifecycleTest, MainThreadOnlyNeedsThreads)
 {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"NegativeNumber", {}, {"-1,U-B;/p;2"}, "Too many procedures"},
         FatalCase{"EmptyMethodName", {"CALLGRAPH=0", "INHERITED=1"}, {"2,U-TFoo.;/p;1"},
                   "File proflst\\.asc contains error: Empty methode name"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LifecycleTest, LocationFileThatCannotBeCreatedIsFatal)
 {

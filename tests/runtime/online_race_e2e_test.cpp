@@ -221,8 +221,8 @@ TEST_P(OnlineRace, WritesLoseNoCallAndNameTheirRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadModes, OnlineRace, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param ? std::string("MultiThread") : std::string("SingleThread");
+                         [](const testing::TestParamInfo<int>& mode) {
+                             return mode.param ? std::string("MultiThread") : std::string("SingleThread");
                          });
 
 } // namespace

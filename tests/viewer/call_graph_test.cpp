@@ -59,7 +59,7 @@ TEST_F(GraphFixture, CallerSlotsStandAroundTheCentre)
     for (const Case& c : cases) {
         model = ViewerSession();
         Load(Callers(c.n));
-        CallGraphNavigator nav(model);
+        CallGraphNavigator nav(model.Run, model.Options);
         ASSERT_TRUE(nav.ShowMethod("U", "TA", "target"));
         const CallGraphView& v = nav.View();
         std::vector<int> shown;
@@ -86,7 +86,7 @@ TEST_F(GraphFixture, SixteenthCallerIsTheRestLine)
     for (int i = 0; i < 15; ++i)
         ms.push_back(M("c" + std::to_string(10 + i), 10 + i, {}, {}));
     Load(ms, false);
-    CallGraphNavigator nav(model);
+    CallGraphNavigator nav(model.Run, model.Options);
     ASSERT_TRUE(nav.ShowMethod("U", "TA", "target"));
     int visible = 0;
     for (const CallGraphBox& b : nav.View().Callers)
@@ -100,7 +100,7 @@ TEST_F(GraphFixture, SixteenthCallerIsTheRestLine)
 TEST_F(GraphFixture, UnknownAndFilteredPlaceholders)
 {
     Load({M("target", 2, {{99, 1, 5}}, {})});
-    CallGraphNavigator nav(model);
+    CallGraphNavigator nav(model.Run, model.Options);
     ASSERT_TRUE(nav.ShowMethod("U", "TA", "target"));
     const CallGraphBox& box = nav.View().Callers[0];
     EXPECT_EQ(box.RecordIndex, kUnknownProcedure);
@@ -115,7 +115,7 @@ TEST_F(GraphFixture, UnknownAndFilteredPlaceholders)
 TEST_F(GraphFixture, BackAndNext)
 {
     Load({M("A", 2, {}, {{3, 1, 10}}), M("B", 3, {{2, 1, 10}}, {{4, 1, 5}}), M("C", 4, {{3, 1, 5}}, {})});
-    CallGraphNavigator nav(model);
+    CallGraphNavigator nav(model.Run, model.Options);
     ASSERT_TRUE(nav.ShowMethod("U", "TA", "A"));
     EXPECT_FALSE(nav.BackEnabled());
     nav.SelectBox(nav.View().Callees[0]);
@@ -140,7 +140,7 @@ TEST_F(GraphFixture, RecursiveMark)
     Method self = M("Self", 2, {{2, 3, 10}}, {{2, 3, 10}});
     self.recursive = true;
     Load({self});
-    CallGraphNavigator nav(model);
+    CallGraphNavigator nav(model.Run, model.Options);
     ASSERT_TRUE(nav.ShowMethod("U", "TA", "Self"));
     EXPECT_TRUE(nav.View().Recursive);
     EXPECT_TRUE(nav.View().Callers[0].Recursive);
@@ -152,10 +152,10 @@ TEST_F(GraphFixture, CriticalPathLengths)
     Load({M("Leafless", 5, {}, {}), M("Top", 6, {}, {{7, 1, 10}}), M("Leaf", 7, {{6, 1, 10}}, {}), self,
           M("L1", 10, {}, {{11, 1, 9}}), M("L2", 11, {}, {{12, 1, 9}}), M("L3", 12, {}, {{13, 1, 9}}),
           M("L4", 13, {}, {{14, 1, 9}}), M("L5", 14, {}, {{15, 1, 9}}), M("L6", 15, {}, {})});
-    EXPECT_FALSE(CriticalPathOf(model, Rec("Leafless"), 0, 0).Visible);
-    EXPECT_FALSE(CriticalPathOf(model, 0, 0, 0).Visible);
+    EXPECT_FALSE(CriticalPathOf(model.Run, Rec("Leafless"), 0, 0).Visible);
+    EXPECT_FALSE(CriticalPathOf(model.Run, 0, 0, 0).Visible);
 
-    CriticalPath two = CriticalPathOf(model, Rec("Top"), 100, 100, 646, 154);
+    CriticalPath two = CriticalPathOf(model.Run, Rec("Top"), 100, 100, 646, 154);
     EXPECT_TRUE(two.Visible);
     EXPECT_EQ(two.LastIndex, 1);
     EXPECT_EQ(two.Boxes.size(), 2u);
@@ -164,13 +164,13 @@ TEST_F(GraphFixture, CriticalPathLengths)
     EXPECT_EQ(two.Left, 100 - 154); // short chain with few callees: beside the graph
     EXPECT_EQ(two.Top, 100 + 323 - 10 + 40);
 
-    CriticalPath rec = CriticalPathOf(model, Rec("Self"), 0, 0);
+    CriticalPath rec = CriticalPathOf(model.Run, Rec("Self"), 0, 0);
     EXPECT_EQ(rec.LastIndex, 10);
     EXPECT_TRUE(rec.Etc);
     EXPECT_EQ(rec.Boxes.size(), 10u);
     EXPECT_EQ(rec.ClientHeight, 622);
 
-    CriticalPath six = CriticalPathOf(model, Rec("L1"), 0, 0, 646);
+    CriticalPath six = CriticalPathOf(model.Run, Rec("L1"), 0, 0, 646);
     EXPECT_EQ(six.LastIndex, 5);
     EXPECT_EQ(six.Boxes.size(), 6u);
     EXPECT_EQ(six.Top, 323 - (5 * 56 - 224) - 20);
@@ -187,7 +187,7 @@ TEST_F(GraphFixture, CriticalPathEndsAtAFilteredCallee)
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 1.0, b), 0);
     ASSERT_EQ(model.Run.MethodCount, 1);
-    CriticalPath p = CriticalPathOf(model, 1, 0, 0);
+    CriticalPath p = CriticalPathOf(model.Run, 1, 0, 0);
     ASSERT_EQ(p.Boxes.size(), 2u);
     EXPECT_EQ(p.Boxes[1], kFilteredProcedure);
     EXPECT_EQ(model.Run.Rec(p.Boxes[1]).Class, "filtered");

@@ -48,7 +48,7 @@ TEST(WriteCsv, DetailsOfTenMethods)
         size_t fields;
     } cases[] = {{true, false, 13}, {false, true, 13}, {true, true, 15}, {false, false, 11}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(ShowMinMaxColumns(model, c.own, c.child));
+        ASSERT_TRUE(ShowMinMaxColumns(model.Run, model.Tables, c.own, c.child));
         const std::string name = dir.File("e" + std::to_string(c.fields) + (c.own ? "o" : "") + ".csv");
         ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageDetails], name), 0);
         EXPECT_EQ(Fields(SplitLines(ReadFile(name))[0]), c.fields);
@@ -70,7 +70,7 @@ TEST(ShowMinMaxColumns, OnlyForRunsWithMinMaxValues)
                                       {ResultLine(MakeMethod("U", "TA", "m", 1, 10, 2), 10)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
-    EXPECT_FALSE(ShowMinMaxColumns(model, true, true));
+    EXPECT_FALSE(ShowMinMaxColumns(model.Run, model.Tables, true, true));
     EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(6).Visible);
     EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(12).Visible);
 }

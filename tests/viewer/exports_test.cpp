@@ -157,7 +157,7 @@ protected:
         RunButtons b;
         return StartViewing(model, true, otherIndex, localIndex, 0, excludeBelowUs, b);
     }
-    Profile Exported() { return ReadProfile(CallgrindProfile(model, {})); }
+    Profile Exported() { return ReadProfile(CallgrindProfile(model.Run, model.Options, {})); }
 
     // Every method: self cost = own runtime; the calls reaching it add up to its calls and to its
     // runtime incl. called methods (what the tools show as inclusive); outside recursions
@@ -196,7 +196,7 @@ TEST_F(ExportFixture, CallgrindHeaderSelfCostsAndExactCalls)
     b.callers = {{3, 4, 400}, {2, 1, 100}};
     ASSERT_EQ(Load({main, a, b}, "1;2000;MINMAXOFF;CALLGRON;nightly"), 0);
     dir.Write("r.tx3", "2,/src/unit1.pas;7\r\n3,/src/u;x.pas;21\r\n4,/src/unit1.pas;40\r\n");
-    const std::string text = CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
+    const std::string text = CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
     EXPECT_EQ(text.rfind("# callgrind format\nversion: 1\n", 0), 0u);
     for (const char* h : {"events: Cycles ns\n", "part: 1\n", "positions: line\n", "summary: 1000 500\n", "nightly"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
@@ -368,7 +368,7 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
     main.callees.push_back({5, 1, 4000});
     ASSERT_EQ(Load({main, a, b, f}), 0);
     const std::string file = dir.File("callgrind.out.1");
-    WriteFile(file, CallgrindProfile(model, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
+    WriteFile(file, CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
 
     // Self cost: the flat list; inclusive cost: the same with --inclusive=yes; calls: the callers
     // shown with --tree=caller, "(Nx)" each.
@@ -412,7 +412,7 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
     a.unit = "Jobs\xE9"; // not UTF-8: read as Windows-1252
     history = "Unit1,---,Main,1,100,1000\r\nGone,---,Old,1,50,50\r\n";
     ASSERT_EQ(Load({main, a}, "1;1000;MINMAXON;CALLGRON;say \"hi\""), 0);
-    const RegressionCheck check = CheckRegression(model, 10);
+    const RegressionCheck check = CheckRegression(model.Run, 10);
 
     std::set<std::string> keys;
     std::function<void(const QJsonValue&)> collect = [&](const QJsonValue& v) {
@@ -438,7 +438,7 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
             grid.SetCell(2, 1, "---");
             grid.SetCell(3, 1, "Never");
         }
-        const std::string text = ReportJson(model, table, grid, &check);
+        const std::string text = ReportJson(model.Run, model.Options, table, grid, &check);
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
@@ -513,23 +513,23 @@ TEST_F(ExportFixture, RegressionLimitIsAShareOfTheHistoryTotal)
         Method main = M("Main", 2, 1, c.mainNet, c.workNet);
         Method work = M("Work", 3, 4, c.workNet);
         ASSERT_EQ(Load({main, work}), 0);
-        const RegressionCheck check = CheckRegression(model, 5);
+        const RegressionCheck check = CheckRegression(model.Run, 5);
         EXPECT_EQ(check.Limit, 500);
         EXPECT_EQ(check.Failed(), c.failed);
         EXPECT_EQ(check.TotalSlower, c.totalSlower);
         EXPECT_EQ(check.Slower.size(), c.slower);
-        const std::string text = RegressionText(model, check);
+        const std::string text = RegressionText(model.Run, model.Options, check);
         EXPECT_NE(text.find(c.failed ? "Regression: " : "No regression"), std::string::npos) << text;
     }
     // A method the history does not know grew from nothing.
     history = "Unit1,---,Main,1,2000,2000\r\n";
     ASSERT_EQ(Load({M("Main", 2, 1, 2000), M("Added", 3, 1, 101)}), 0);
-    const RegressionCheck added = CheckRegression(model, 5);
+    const RegressionCheck added = CheckRegression(model.Run, 5);
     ASSERT_EQ(added.Slower.size(), 1u);
     EXPECT_TRUE(added.Slower[0].New);
-    EXPECT_NE(RegressionText(model, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
+    EXPECT_NE(RegressionText(model.Run, model.Options, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
               std::string::npos)
-        << RegressionText(model, added);
+        << RegressionText(model.Run, model.Options, added);
 }
 
 TEST(RoutineLocations, NumberFileAndLastFieldAsLine)

@@ -56,7 +56,7 @@ protected:
 TEST_F(HistoryFixture, SavedLinesInKeyOrder)
 {
     ASSERT_EQ(Load({M("TForm1", "Button1Click", 10, 520, 360), M("TForm1", "Add", 2, 40)}), 0);
-    ASSERT_EQ(SaveHistory(model, dir.File("x.hst")), 0);
+    ASSERT_EQ(SaveHistory(model.Run, dir.File("x.hst")), 0);
     EXPECT_EQ(ReadFile(dir.File("x.hst")), "Unit1,TForm1,Add,2,40,40\r\nUnit1,TForm1,Button1Click,10,520,880\r\n");
 }
 
@@ -141,20 +141,20 @@ TEST_F(HistoryFixture, PopupTexts)
     ASSERT_EQ(Load({M("TA", "known", 4, 400, 400), M("TA", "fresh", 1, 10)}, "Unit1,TA,known,2,100,300\r\n"), 0);
     const GridModel& g = model.Tables.Grids[kPageDetails];
     ASSERT_EQ(g.Cell(3, 2), "known");
-    HistoryPopup p = HistoryPopupTexts(model, g, 2);
+    HistoryPopup p = HistoryPopupTexts(model.Run, model.Options, g, 2);
     EXPECT_TRUE(p.Visible);
     EXPECT_EQ(p.Own, "50");
     EXPECT_EQ(p.Child, "150");
-    p = HistoryPopupTexts(model, g, 1);
+    p = HistoryPopupTexts(model.Run, model.Options, g, 1);
     EXPECT_EQ(p.Own, "---");
     EXPECT_EQ(p.Child, "---");
-    EXPECT_FALSE(HistoryPopupTexts(model, g, 20).Visible);
+    EXPECT_FALSE(HistoryPopupTexts(model.Run, model.Options, g, 20).Visible);
 }
 
 TEST_F(HistoryFixture, RoundTripShowsNoChange)
 {
     ASSERT_EQ(Load({M("TA", "a", 3, 700, 50), M("TB", "b", 1, 300)}), 0);
-    ASSERT_EQ(SaveHistory(model, dir.File("r.hst")), 0);
+    ASSERT_EQ(SaveHistory(model.Run, dir.File("r.hst")), 0);
     model.Options.HistoryFileName = dir.File("r.hst");
     model.Options.CompareHistory = true;
     RunButtons b;

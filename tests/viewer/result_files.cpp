@@ -1,5 +1,7 @@
 #include "result_files.h"
 
+#include "formats/result_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,16 @@ std::vector<Method> SortersCallGraph()
     Method swap = MakeMethod("Sorters", "TFix", "Swap", 100, 100, 5);
     swap.callers = {{3, 100, 100}};
     return {main, bubble, less, swap};
+}
+
+std::string SortersContexts()
+{
+    return "#1;1000000;5;0\r\n"
+           "1;1;0;65535;0;0;0\r\n"
+           "1;2;1;2;1;50;1000\r\n"
+           "1;3;2;3;1;600;950\r\n"
+           "1;4;3;4;2000;250;250\r\n"
+           "1;5;3;5;100;100;100\r\n";
 }
 
 std::string ResultLine(const Method& m, int64_t total)
@@ -87,12 +99,12 @@ std::string WriteResultSet(const std::string& base, const std::vector<std::strin
             s += l + "\r\n";
         return s;
     };
-    WriteFile(base + ".tx2", join(headers));
-    WriteFile(base + ".txt", join(lines));
-    WriteFile(base + ".tx3", "2,/src/unit1.pas;10\r\n");
+    WriteFile(base + formats::kRunHeaderExtension, join(headers));
+    WriteFile(base + formats::kResultExtension, join(lines));
+    WriteFile(base + formats::kLocationExtension, "2,/src/unit1.pas;10\r\n");
     if (nev)
-        WriteFile(base + ".nev", join(*nev));
-    return base + ".txt";
+        WriteFile(base + formats::kNeverCalledExtension, join(*nev));
+    return base + formats::kResultExtension;
 }
 
 } // namespace viewer_test

@@ -39,6 +39,9 @@ Method MakeMethod(const std::string& unit, const std::string& cls, const std::st
 // Main calls BubbleSort, which calls Less and Swap (run 1, total 1000): every part of a call graph,
 // Less called most, BubbleSort costing most.
 std::vector<Method> SortersCallGraph();
+// The calling contexts (.cct) of that run at 1000 MHz: Run(net 50) calls BubbleSort(600), which
+// calls Less 2000 times (250) and Swap 100 times (100); 1000 cycles in all.
+std::string SortersContexts();
 
 // The result line of a method as the runtime writes it; `total` is T of the percentages.
 std::string ResultLine(const Method& m, int64_t total);

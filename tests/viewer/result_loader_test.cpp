@@ -49,7 +49,7 @@ TEST(LoadRun, HeaderMarkersSetBothFlagsAndEmptyCommentShowsDash)
     EXPECT_TRUE(l.model.Run.ThreadsSeen);
     EXPECT_TRUE(l.model.Texts.StampWarningDue);
     EXPECT_TRUE(l.model.Texts.DetailsLabelWarning);
-    EXPECT_EQ(l.model.Texts.RunCommentText, "-");
+    EXPECT_EQ(l.model.Run.Comment, "-");
     EXPECT_TRUE(l.model.Run.MinMaxAvailable);
     ASSERT_EQ(l.model.Texts.Messages.size(), 1u);
     EXPECT_NE(l.model.Texts.Messages[0].find("Your application seems to contain threads !"), std::string::npos);
@@ -240,9 +240,9 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     EXPECT_TRUE(r.Recursive);
     EXPECT_FALSE(r.StartPoint);
     EXPECT_EQ(r.CallerCount, 1);
-    EXPECT_EQ(l.model.Texts.RunCommentText, "my comment");
+    EXPECT_EQ(l.model.Run.Comment, "my comment");
     EXPECT_EQ(l.model.Run.TotalRuntime, 10);
-    EXPECT_EQ(l.model.Texts.RunField, "1");
+    EXPECT_EQ(l.model.Run.RunField, "1");
 }
 
 TEST(LoadRun, CallerEntriesOfEveryLength)

@@ -240,14 +240,14 @@ TEST_F(ViewerEndToEnd, CallGraphOfTheRecursiveMethod)
             EXPECT_EQ(std::to_string(model_.Run.Rec(ref).ProcNumber), l.f[size_t(17 + 3 * e)]);
         }
     }
-    CallGraphNavigator nav(model_);
+    CallGraphNavigator nav(model_.Run, model_.Options);
     ASSERT_TRUE(nav.ShowMethod("Recurse", "TCounter", "Fib"));
     EXPECT_TRUE(nav.View().Recursive);
     // Fib calls Add: the callee box, and the critical path from Fib down to Add.
     const CallGraphBox& add = nav.View().Callees[size_t(CallGraphSlot(model_.Run.Rec(fib).CalleeCount, 0))];
     EXPECT_TRUE(add.Visible);
     EXPECT_EQ(add.Method, "Add");
-    const CriticalPath path = CriticalPathOf(model_, fib, 0, 0);
+    const CriticalPath path = CriticalPathOf(model_.Run, fib, 0, 0);
     ASSERT_TRUE(path.Visible);
     EXPECT_EQ(path.Boxes.front(), fib);
     EXPECT_EQ(model_.Run.Rec(path.Boxes.back()).Method, "Add");

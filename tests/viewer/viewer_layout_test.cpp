@@ -145,25 +145,25 @@ TEST_F(TreeFixture, UnitsOpenIntoClassesAndMethods)
     Load({MakeMethod("Sorters", "TSorter", "Bubble", 1, 10, 2), MakeMethod("Sorters", "TSorter", "Swap", 1, 10, 3),
           MakeMethod("Sorters", "---", "Less", 1, 10, 4), MakeMethod("Main", "---", "Run", 1, 10, 5)},
          &nev);
-    EXPECT_EQ(TreeUnits(model, TreeSource::Measured), (std::vector<std::string>{"Main", "Sorters"}));
+    EXPECT_EQ(TreeUnits(model.Run, model.Tables, TreeSource::Measured), (std::vector<std::string>{"Main", "Sorters"}));
     // A unit without classes shows its methods directly.
-    const std::vector<TreeNode> main = TreeChildren(model, TreeSource::Measured, "main");
+    const std::vector<TreeNode> main = TreeChildren(model.Run, TreeSource::Measured, "main");
     ASSERT_EQ(main.size(), 1u);
     EXPECT_FALSE(main[0].IsClass);
     EXPECT_EQ(main[0].Text, "Run");
-    const std::vector<TreeNode> sorters = TreeChildren(model, TreeSource::Measured, "Sorters");
+    const std::vector<TreeNode> sorters = TreeChildren(model.Run, TreeSource::Measured, "Sorters");
     ASSERT_EQ(sorters.size(), 2u); // "---" sorts first: Less, then the class
     EXPECT_EQ(sorters[0].Text, "Less");
     EXPECT_TRUE(sorters[1].IsClass);
     EXPECT_EQ(sorters[1].Methods, (std::vector<std::string>{"Bubble", "Swap"}));
     // Choosing nodes: the class gives its first row, a method its own row.
-    EXPECT_EQ(TreeNodeRow(model, "SORTERS", "TSORTER", ""), 3);
-    EXPECT_EQ(TreeNodeRow(model, "SORTERS", "TSORTER", "SWAP"), 4);
-    EXPECT_EQ(TreeNodeRow(model, "MAIN", "", ""), 1);
-    EXPECT_EQ(TreeNodeRow(model, "NOWHERE", "", ""), -1);
+    EXPECT_EQ(TreeNodeRow(model.Run, model.Tables.Grids[kPageDetails], "SORTERS", "TSORTER", ""), 3);
+    EXPECT_EQ(TreeNodeRow(model.Run, model.Tables.Grids[kPageDetails], "SORTERS", "TSORTER", "SWAP"), 4);
+    EXPECT_EQ(TreeNodeRow(model.Run, model.Tables.Grids[kPageDetails], "MAIN", "", ""), 1);
+    EXPECT_EQ(TreeNodeRow(model.Run, model.Tables.Grids[kPageDetails], "NOWHERE", "", ""), -1);
     // The never-called tree lists its own records.
-    EXPECT_EQ(TreeUnits(model, TreeSource::NeverCalled), (std::vector<std::string>{"Gone"}));
-    EXPECT_EQ(TreeChildren(model, TreeSource::NeverCalled, "Gone").size(), 2u);
+    EXPECT_EQ(TreeUnits(model.Run, model.Tables, TreeSource::NeverCalled), (std::vector<std::string>{"Gone"}));
+    EXPECT_EQ(TreeChildren(model.Run, TreeSource::NeverCalled, "Gone").size(), 2u);
     // Progress: 1000 items on a 102-pixel bar move it every 11th item.
     const TreeProgress p = MakeTreeProgress(1000, 102);
     EXPECT_EQ(p.Maximum, 100);
@@ -178,19 +178,19 @@ TEST_F(TreeFixture, NeverCalledTreeIsEmptyWhenTheRunMeasuredNothing)
     const std::vector<std::string> nev = {"Gone;TOld;Unused"};
     Load({}, &nev);
     EXPECT_EQ(model.Run.MethodCount, 0);
-    EXPECT_TRUE(TreeUnits(model, TreeSource::NeverCalled).empty());
-    EXPECT_TRUE(TreeChildren(model, TreeSource::NeverCalled, "Gone").empty());
+    EXPECT_TRUE(TreeUnits(model.Run, model.Tables, TreeSource::NeverCalled).empty());
+    EXPECT_TRUE(TreeChildren(model.Run, TreeSource::NeverCalled, "Gone").empty());
 }
 
 TEST_F(TreeFixture, SourceLocationFromTheTx3File)
 {
     Load({MakeMethod("Unit1", "TForm1", "Click", 1, 10, 2), MakeMethod("Unit1", "TForm1", "Paint", 1, 10, 3)});
     WriteFile(dir.File("t.tx3"), "2,/src/unit1.pas;10\r\n3,/src/unit 1.pas;42\r\n");
-    const SourceLocation a = FindSourceLocation(model, "Unit1", "TForm1", "Paint");
+    const SourceLocation a = FindSourceLocation(model.Run, model.Options, "Unit1", "TForm1", "Paint");
     EXPECT_TRUE(a.Found);
     EXPECT_EQ(a.Request, "/src/unit 1.pas;42");
-    EXPECT_FALSE(FindSourceLocation(model, "Unit1", "TForm1", "paint").Found); // exact names
+    EXPECT_FALSE(FindSourceLocation(model.Run, model.Options, "Unit1", "TForm1", "paint").Found); // exact names
     // A line without ";" is no request.
     WriteFile(dir.File("t.tx3"), "3,/src/unit1.pas\r\n");
-    EXPECT_FALSE(FindSourceLocation(model, "Unit1", "TForm1", "Paint").Found);
+    EXPECT_FALSE(FindSourceLocation(model.Run, model.Options, "Unit1", "TForm1", "Paint").Found);
 }

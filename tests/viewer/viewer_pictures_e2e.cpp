@@ -28,6 +28,7 @@ protected:
             lines.push_back(ResultLine(m, 1000));
         const std::vector<std::string> nev = {"Gone;TOld;Unused"};
         txt_ = WriteResultSet(dir_.File("sort"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines, &nev);
+        WriteFile(dir_.File("sort.cct"), SortersContexts());
     }
     int Profiler(const std::string& args, std::string* out = nullptr)
     {
@@ -49,7 +50,7 @@ TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
     for (const char* name :
          {"viewer-details", "viewer-max-rt-t", "viewer-max-rt-g", "viewer-max-calls-t", "viewer-max-calls-g",
           "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units", "viewer-start-points",
-          "call-graph", "critical-path", "browser", "never-called", "history-popup", "report-details",
+          "call-graph", "critical-path", "flame-graph", "flame-graph-search", "browser", "never-called", "history-popup", "report-details",
           "report-max-rt-g", "main-view"}) {
         // The printed pages are A4 landscape at 110 dots per inch.
         const bool page = std::string(name).compare(0, 7, "report-") == 0;

@@ -6,6 +6,7 @@
 #include "viewer/details_sort.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/tree_window.h"
@@ -21,7 +22,10 @@
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -435,4 +439,241 @@ TEST_F(WindowFixture, SortedColumnShowsItsIndicator)
     SortDetails(model, kSortChange);
     window->Refresh();
     EXPECT_EQ(header->sortIndicatorSection(), -1);
+}
+
+namespace {
+
+class FlameFixture : public WindowFixture {
+protected:
+    void LoadWithContexts(const std::string& contexts = SortersContexts(), int runs = 1)
+    {
+        WriteFile(dir.File("w.cct"), contexts);
+        Load(runs);
+    }
+    FlameGraphWindow* Flame() { return window->FlameWindow(); }
+    // The merged tree's node of a method on the path below the whole run.
+    uint32_t NodeOf(const std::string& method)
+    {
+        const FlameGraph& g = Flame()->Flame();
+        for (uint32_t n = 1; n < g.NodeCount(); ++n)
+            if (g.Parts(n) && g.Parts(n)->Method == method)
+                return n;
+        ADD_FAILURE() << method;
+        return 0;
+    }
+    void Click(const std::string& method)
+    {
+        const QPoint at = Flame()->Graph()->CentreOf(NodeOf(method));
+        ASSERT_GE(at.x(), 0) << method << " has no frame";
+        QTest::mouseClick(Flame()->Graph(), Qt::LeftButton, {}, at);
+    }
+    // A method's frame, null when it has none.
+    const FlameFrame* FrameOf(const std::string& method)
+    {
+        for (const FlameFrame& f : Flame()->Graph()->Frames()) {
+            const RoutineNames::Parts* p = Flame()->Flame().Parts(f.Node);
+            if (p && p->Method == method)
+                return &f;
+        }
+        return nullptr;
+    }
+    // As a window system delivers a double click to a widget: press, release, the second press
+    // as a double click, release.
+    void DoubleClick(const QPoint& at)
+    {
+        QTest::mouseClick(Flame()->Graph(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Flame()->Graph(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Flame()->Graph(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace
+
+TEST_F(FlameFixture, WithoutContextsTheButtonSaysWhyAndNothingOpens)
+{
+    Load();   // no .cct
+    QPushButton* button = window->FlameButton();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("--calling-contexts"))) << button->toolTip().toStdString();
+    window->ShowFlameGraph();
+    EXPECT_FALSE(Flame()->isVisible());
+    ASSERT_FALSE(window->ShownMessages.empty());
+    EXPECT_NE(window->ShownMessages.back().find("No calling contexts recorded for this run"), std::string::npos);
+
+    // A .cct without the run shown, and one that cannot be read: a message each, no window.
+    const struct {
+        const char* contexts;
+        const char* message;
+    } cases[] = {
+        {"#2;1000000;1;0\r\n2;1;0;65535;0;0;0\r\n", "No calling contexts recorded for this run"},
+        {"#1;1000000;1;0\r\n1;1;0;65535;0;0;0\r\n", "No calling contexts recorded for this run"},
+        {"#1;1000000;2;0\r\n1;1;0;65535;0;0;0\r\n1;3;1;2;1;1;1\r\n", "calling-context file cannot be read"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.File("w.cct"), c.contexts);
+        window->Refresh();
+        EXPECT_TRUE(button->isEnabled());
+        window->ShownMessages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(Flame()->isVisible()) << c.contexts;
+        ASSERT_EQ(window->ShownMessages.size(), 1u) << c.contexts;
+        EXPECT_NE(window->ShownMessages[0].find(c.message), std::string::npos) << window->ShownMessages[0];
+    }
+}
+
+TEST_F(FlameFixture, AClickZoomsAndThePathBarLeadsBack)
+{
+    LoadWithContexts();
+    QTest::mouseClick(window->FlameButton(), Qt::LeftButton);
+    ASSERT_TRUE(Flame()->isVisible());
+    FlameGraphWidget* view = Flame()->Graph();
+    const int full = view->width();
+    // Whole run: Run over the width, BubbleSort 95 %, Less a quarter, Swap a tenth.
+    ASSERT_NE(FrameOf("BubbleSort"), nullptr);
+    EXPECT_EQ(FrameOf("Run")->Width, full);
+    EXPECT_NEAR(FrameOf("BubbleSort")->Width, full * 0.95, 1);
+    EXPECT_NEAR(FrameOf("Swap")->Width, full * 0.10, 1);
+    EXPECT_EQ(Flame()->PathButtons().size(), 1u);
+
+    Click("BubbleSort");
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("BubbleSort"));
+    EXPECT_EQ(FrameOf("BubbleSort")->Row, 0);
+    EXPECT_EQ(FrameOf("BubbleSort")->Width, full);
+    EXPECT_NEAR(FrameOf("Less")->Width, full * 250 / 950, 1);
+    EXPECT_EQ(FrameOf("Run"), nullptr);
+    ASSERT_EQ(Flame()->PathButtons().size(), 3u);   // All paths > Run > BubbleSort
+    EXPECT_TRUE(Flame()->PathButtons()[1]->text().contains(QStringLiteral("Run")));
+
+    Click("Less");
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("Less"));
+    ASSERT_EQ(Flame()->PathButtons().size(), 4u);
+    // Back one step by the path bar, then by a click on the top frame, then to the whole run.
+    QTest::mouseClick(Flame()->PathButtons()[2], Qt::LeftButton);
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("BubbleSort"));
+    EXPECT_EQ(Flame()->PathButtons().size(), 3u);
+    Click("BubbleSort");
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("Run"));
+    Click("Swap");
+    QTest::mouseClick(Flame()->PathButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(Flame()->Flame().Zoom(), 0u);
+    EXPECT_EQ(FrameOf("Run")->Row, 1);
+    EXPECT_EQ(Flame()->PathButtons().size(), 1u);
+    // Another run hides the window; the next opening starts from the whole run.
+    EXPECT_TRUE(Flame()->isVisible());
+}
+
+TEST_F(FlameFixture, ADoubleClickOpensTheCallGraphOfTheMethod)
+{
+    LoadWithContexts();
+    window->ShowFlameGraph();
+    ASSERT_TRUE(Flame()->isVisible());
+    DoubleClick(Flame()->Graph()->CentreOf(NodeOf("Less")));
+    ASSERT_TRUE(window->CallGraph()->isVisible());
+    const CallGraphView& v = window->CallGraph()->Navigator().View();
+    EXPECT_EQ(model.Run.Rec(v.CurrentRecord).Method, "Less");
+    EXPECT_EQ(model.Run.Rec(v.CurrentRecord).Class, "TFix");
+    // The first click of it zoomed into Less (now the top frame); its second neither zoomed
+    // any further nor back.
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("Less"));
+    // The whole run is no method; a plain routine ("---" for its class) is one.
+    window->CallGraph()->hide();
+    QTest::mouseClick(Flame()->PathButtons()[0], Qt::LeftButton);
+    DoubleClick(Flame()->Graph()->CentreOf(0));
+    EXPECT_FALSE(window->CallGraph()->isVisible());
+    DoubleClick(Flame()->Graph()->CentreOf(NodeOf("Run")));
+    ASSERT_TRUE(window->CallGraph()->isVisible());
+    EXPECT_EQ(model.Run.Rec(window->CallGraph()->Navigator().View().CurrentRecord).Method, "Run");
+}
+
+TEST_F(FlameFixture, SearchHighlightsTheFramesFoundAndTellsTheirShare)
+{
+    LoadWithContexts();
+    window->ShowFlameGraph();
+    ASSERT_TRUE(Flame()->isVisible());
+    QTest::keyClicks(Flame()->SearchEdit(), "tfix.");
+    // Less and Swap, 350 of 1000 cycles.
+    std::vector<std::string> found;
+    for (const FlameFrame& f : Flame()->Graph()->Frames())
+        if (f.Match)
+            found.push_back(Flame()->Flame().Parts(f.Node)->Method);
+    EXPECT_EQ(found, (std::vector<std::string>{"Less", "Swap"}));
+    EXPECT_EQ(Flame()->MatchLabel()->text(), QStringLiteral("Found: 35.00 %"));
+    // What the eye sees: the found frames in the search colour, the others grey.
+    const QImage shot = Flame()->Graph()->grab().toImage();
+    auto colourAt = [&](const std::string& method) {
+        const QPoint c = Flame()->Graph()->CentreOf(NodeOf(method));
+        return shot.pixelColor(c.x(), c.y() - 5);
+    };
+    EXPECT_EQ(colourAt("Less"), colourAt("Swap"));
+    EXPECT_GT(colourAt("Less").saturation(), 100);
+    EXPECT_LT(colourAt("BubbleSort").saturation(), 10);
+    EXPECT_LT(colourAt("Run").saturation(), 10);
+    // The search follows the zoom; cleared, the colours return and the share goes.
+    Click("BubbleSort");
+    EXPECT_EQ(Flame()->MatchLabel()->text(), QStringLiteral("Found: %1 %").arg(QStringLiteral("36.84")));
+    Flame()->SearchEdit()->clear();
+    EXPECT_TRUE(Flame()->MatchLabel()->text().isEmpty());
+    const QImage plain = Flame()->Graph()->grab().toImage();
+    const QPoint b = Flame()->Graph()->CentreOf(NodeOf("BubbleSort"));
+    EXPECT_GT(plain.pixelColor(b.x(), b.y() - 5).saturation(), 60);
+}
+
+TEST_F(FlameFixture, TooltipsAndThePrintedPage)
+{
+    LoadWithContexts();
+    window->ShowFlameGraph();
+    ASSERT_TRUE(Flame()->isVisible());
+    FlameGraphWidget* view = Flame()->Graph();
+    const QPoint at = view->CentreOf(NodeOf("Less"));
+    QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &help);
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Sorters.TFix.Less"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Calls: 2,000"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("RT incl. child: 250"))) << tip.toStdString();   // cycles mode
+    EXPECT_TRUE(tip.contains(QStringLiteral("(25.00 %)"))) << tip.toStdString();
+    QToolTip::hideText();
+
+    Click("BubbleSort");
+    QTest::keyClicks(Flame()->SearchEdit(), "Swap");
+    const std::string pdf = dir.File("flame.pdf");
+    ASSERT_TRUE(Flame()->WritePdf(QString::fromStdString(pdf)).isEmpty());
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    // The caption, the path to the zoomed frame, the search, and the frames' names.
+    EXPECT_NE(text.find("Flame graph"), std::string::npos) << text;
+    EXPECT_NE(text.find("All paths"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sorters.TFast.BubbleSort"), std::string::npos) << text;
+    EXPECT_NE(text.find("Found: 10.53 %"), std::string::npos) << text;
+    EXPECT_NE(text.find("TFix.Less"), std::string::npos) << text;
+    EXPECT_EQ(Flame()->WritePdf(QString::fromStdString(dir.File("none/flame.pdf"))).isEmpty(), false);
+    // The print button: a PDF file through the save dialog when there is no printer.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        WhenOpen<QFileDialog>([&](QFileDialog* d) { ChooseFile(d, dir.File("printed-flame")); });
+        Flame()->findChild<QPushButton*>(QStringLiteral("PrintBut"))->click();
+        ASSERT_TRUE(tempograf_test::Exists(dir.File("printed-flame.pdf")));
+        EXPECT_NE(CommandOutput("pdftotext -layout '" + dir.File("printed-flame.pdf") + "' -").find("TFix.Less"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(FlameFixture, AnotherRunClosesTheWindowAndTheNextOpeningShowsThatRun)
+{
+    LoadWithContexts(SortersContexts() +
+                     "#2;1000000;3;0\r\n"
+                     "2;1;0;65535;0;0;0\r\n"
+                     "2;2;1;2;1;10;30\r\n"
+                     "2;3;2;5;4;20;20\r\n",
+                     2);
+    window->ShowFlameGraph();
+    Click("BubbleSort");
+    QTest::mouseClick(window->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(model.Run.CurrentRun, 2);
+    EXPECT_FALSE(Flame()->isVisible());
+    window->ShowFlameGraph();
+    ASSERT_TRUE(Flame()->isVisible());
+    EXPECT_EQ(Flame()->Flame().Run(), 2);
+    EXPECT_EQ(Flame()->Flame().Zoom(), 0u);
+    EXPECT_EQ(Flame()->Flame().Extent(0), 30);
+    EXPECT_EQ(FrameOf("BubbleSort"), nullptr);
+    EXPECT_NE(FrameOf("Swap"), nullptr);
 }

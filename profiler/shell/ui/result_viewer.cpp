@@ -20,29 +20,29 @@
 namespace ui {
 namespace {
 
-// The model and its window; a child object of the main window, so both end with it.
-class ViewerSession : public QObject {
+// The viewer session and its window; a child object of the main window, so both end with it.
+class ViewerHolder : public QObject {
 public:
-    explicit ViewerSession(QWidget* owner) : QObject(owner)
+    explicit ViewerHolder(QWidget* owner) : QObject(owner)
     {
-        setObjectName(QStringLiteral("ViewerSession"));
-        window = std::make_unique<viewer::ui::ViewerWindow>(model);
+        setObjectName(QStringLiteral("ViewerHolder"));
+        window = std::make_unique<viewer::ui::ViewerWindow>(session);
         window->SetMessageSink([](const std::string& text) {
             ShowMessageBox(QApplication::activeWindow(), Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
         });
     }
-    ~ViewerSession() override { window.reset(); }
+    ~ViewerHolder() override { window.reset(); }
 
-    viewer::ViewerSession model;
+    viewer::ViewerSession session;
     std::unique_ptr<viewer::ui::ViewerWindow> window;
     bool shown = false;
 };
 
-ViewerSession* SessionOf(QWidget* owner)
+ViewerHolder* HolderOf(QWidget* owner)
 {
     // By name: the class has no meta-object of its own for findChild to tell it apart by.
-    return dynamic_cast<ViewerSession*>(
-        owner->findChild<QObject*>(QStringLiteral("ViewerSession"), Qt::FindDirectChildrenOnly));
+    return dynamic_cast<ViewerHolder*>(
+        owner->findChild<QObject*>(QStringLiteral("ViewerHolder"), Qt::FindDirectChildrenOnly));
 }
 
 void Place(QWidget& window)
@@ -71,11 +71,11 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
         ShowMessageBox(owner, Tr("MsgBox24", "Testee still storing results,\ntry later !"), 1, 0);
         return {};
     }
-    ViewerSession* session = SessionOf(owner);
-    if (!session)
-        session = new ViewerSession(owner);
-    viewer::ViewerSession& m = session->model;
-    viewer::ui::ViewerWindow& w = *session->window;
+    ViewerHolder* holder = HolderOf(owner);
+    if (!holder)
+        holder = new ViewerHolder(owner);
+    viewer::ViewerSession& m = holder->session;
+    viewer::ui::ViewerWindow& w = *holder->window;
     m.Options.SetFileNames(r.resultFile);
     m.Options.HistoryFileName = r.historyFile;
     m.Options.CompareHistory = !r.historyFile.empty() && r.compareHistory;
@@ -85,7 +85,7 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
     Place(w);
     w.show();
     w.raise();
-    session->shown = true;
+    holder->shown = true;
     QApplication::processEvents();
 
     viewer::ui::ViewStart start;
@@ -111,22 +111,22 @@ std::string ViewResults(QWidget* owner, const shell::ViewRequest& r)
 
 void RelabelViewer(QWidget* owner)
 {
-    if (ViewerSession* session = SessionOf(owner))
-        session->window->ApplyTexts();
+    if (ViewerHolder* holder = HolderOf(owner))
+        holder->window->ApplyTexts();
 }
 
 viewer::ui::ViewerWindow* OpenedViewer(QWidget* owner)
 {
-    ViewerSession* session = SessionOf(owner);
-    return session ? session->window.get() : nullptr;
+    ViewerHolder* holder = HolderOf(owner);
+    return holder ? holder->window.get() : nullptr;
 }
 
 bool ViewerPlacement(QWidget* owner, int& left, int& top, int& width, int& height)
 {
-    ViewerSession* session = SessionOf(owner);
-    if (!session || !session->shown)
+    ViewerHolder* holder = HolderOf(owner);
+    if (!holder || !holder->shown)
         return false;
-    const QRect g = session->window->geometry();
+    const QRect g = holder->window->geometry();
     left = g.x();
     top = g.y();
     width = g.width();

@@ -31,7 +31,7 @@ void ViewerScreenshots(Screenshots& shots)
         first.Options.SetFileNames(shots.Result());
         viewer::RunButtons buttons;
         const std::string history = scratch.path().toStdString() + "/run.hst";
-        if (viewer::StartViewing(first, false, 0, 0, 0, 0, buttons) >= 0 && viewer::SaveHistory(first, history) == 0) {
+        if (viewer::StartViewing(first, false, 0, 0, 0, 0, buttons) >= 0 && viewer::SaveHistory(first.Run, history) == 0) {
             m.Options.HistoryFileName = history;
             m.Options.CompareHistory = true;
         }

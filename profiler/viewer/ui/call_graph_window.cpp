@@ -205,7 +205,7 @@ bool CallGraphWidget::event(QEvent* event)
 }
 
 CallGraphWindow::CallGraphWindow(const ViewerSession& m, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_(m), nav_(m), opener_(OpenInEditor)
+    : QWidget(parent, Qt::Tool), m_(m), nav_(m.Run, m.Options), opener_(OpenInEditor)
 {
     setObjectName(QStringLiteral("CallForm"));
     graph_ = new CallGraphWidget(m, nav_.View(), this);
@@ -304,7 +304,7 @@ void CallGraphWindow::UpdateButtons()
 void CallGraphWindow::OpenSourceOf(const std::string& unit, const std::string& cls, const std::string& method)
 {
     if (opener_)
-        opener_(FindSourceLocation(m_, unit, cls, method));
+        opener_(FindSourceLocation(m_.Run, m_.Options, unit, cls, method));
 }
 
 void CallGraphWindow::Print()

@@ -5,6 +5,7 @@
 
 #include "viewer/call_graph.h"
 #include "viewer/ui/source_opener.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 

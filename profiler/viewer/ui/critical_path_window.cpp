@@ -33,7 +33,7 @@ CriticalPathWindow::CriticalPathWindow(const ViewerSession& m, QWidget* parent)
 
 void CriticalPathWindow::ShowFor(int record, int left, int top)
 {
-    path_ = CriticalPathOf(m_, record, left, top, createdHeight_, width() + 8);
+    path_ = CriticalPathOf(m_.Run, record, left, top, createdHeight_, width() + 8);
     if (!path_.Visible) {
         hide();
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "viewer/call_graph.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 

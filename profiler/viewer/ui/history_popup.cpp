@@ -41,7 +41,7 @@ HistoryPopup::HistoryPopup(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
 
 void HistoryPopup::ShowFor(const ViewerSession& m, ResultGridView& view, int row)
 {
-    const viewer::HistoryPopup texts = HistoryPopupTexts(m, view.Model().Grid(), row);
+    const viewer::HistoryPopup texts = HistoryPopupTexts(m.Run, m.Options, view.Model().Grid(), row);
     if (!texts.Visible) {
         hide();
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "viewer/history.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 

@@ -148,7 +148,7 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
                    QString::fromStdString(date) + QStringLiteral("         ") + pageWord + QLatin1Char(' ') +
                        QString::number(page.Number));
         p.drawText(l + 4, L.TopMargin + h + am.ascent(),
-                   QString::fromStdString(m.Texts.RunCommentText + "   /   " + m.Texts.StatusLine));
+                   QString::fromStdString(m.Run.Comment + "   /   " + m.Texts.StatusLine));
         p.drawText(l + 4, L.TopMargin + 2 * h + am.ascent(),
                    QString::fromStdString(ViewText("StarNote", "* : Values include child methods")));
         drawRow(0, 0, false);

@@ -4,6 +4,7 @@
 #include "viewer/page_texts.h"
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/ui/critical_path_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/result_grid_view.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -80,6 +83,30 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
         if (cg->CriticalPath()->isVisible() && Save(cg->CriticalPath(), out(QStringLiteral("critical-path"))))
             written << out(QStringLiteral("critical-path"));
         cg->hide();
+    }
+    if (window.FlameButton()->isEnabled()) {
+        // The whole run, then the widest path zoomed into, with its busiest callee's name searched.
+        window.ShowFlameGraph();
+        FlameGraphWindow* flame = window.FlameWindow();
+        if (flame->isVisible()) {
+            if (Save(flame, out(QStringLiteral("flame-graph"))))
+                written << out(QStringLiteral("flame-graph"));
+            const FlameGraph& g = flame->Flame();
+            uint32_t top = 0;
+            for (const FlameFrame& f : flame->Graph()->Frames())
+                if (f.Row == 1 && (top == 0 || g.Extent(f.Node) > g.Extent(top)))
+                    top = f.Node;
+            flame->ZoomTo(top);
+            const FlameFrame* busiest = nullptr;
+            for (const FlameFrame& f : flame->Graph()->Frames())
+                if (f.Row == 2 && (!busiest || f.Width > busiest->Width))
+                    busiest = &f;
+            if (const RoutineNames::Parts* p = busiest ? g.Parts(busiest->Node) : nullptr)
+                flame->SearchEdit()->setText(QString::fromStdString(p->Method));
+            if (Save(flame, out(QStringLiteral("flame-graph-search"))))
+                written << out(QStringLiteral("flame-graph-search"));
+            flame->hide();
+        }
     }
     window.ShowBrowser();
     TreeWindow* browser = window.Browser();

@@ -47,7 +47,7 @@ void TreeWindow::Fill()
 {
     tree_->setUpdatesEnabled(false);
     tree_->clear();
-    const std::vector<std::string> units = TreeUnits(m_, source_);
+    const std::vector<std::string> units = TreeUnits(m_.Run, m_.Tables, source_);
     const TreeProgress bar = MakeTreeProgress(int(units.size()), progress_->width());
     progress_->setMaximum(std::max(1, bar.Maximum));
     progress_->setValue(0);
@@ -68,7 +68,7 @@ void TreeWindow::Expand(QTreeWidgetItem* unit)
     if (unit->parent() || unit->childCount() > 0)
         return;
     tree_->setUpdatesEnabled(false);
-    for (const TreeNode& node : TreeChildren(m_, source_, unit->text(0).toStdString())) {
+    for (const TreeNode& node : TreeChildren(m_.Run, source_, unit->text(0).toStdString())) {
         auto* item = new QTreeWidgetItem(unit, QStringList{QString::fromStdString(node.Text)});
         for (const std::string& method : node.Methods)
             new QTreeWidgetItem(item, QStringList{QString::fromStdString(method)});
@@ -94,7 +94,7 @@ void TreeWindow::Chosen(QTreeWidgetItem* item)
     } else {
         unit = item->text(0).toStdString();
     }
-    emit RowChosen(TreeNodeRow(m_, unit, cls, method));
+    emit RowChosen(TreeNodeRow(m_.Run, m_.Tables.Grids[kPageDetails], unit, cls, method));
 }
 
 namespace {

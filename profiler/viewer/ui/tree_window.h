@@ -4,6 +4,7 @@
 #pragma once
 
 #include "viewer/method_tree.h"
+#include "viewer/viewer_session.h"
 
 #include <QWidget>
 

@@ -1,6 +1,8 @@
 #include "viewer/ui/viewer_window.h"
 
 #include "common/language.h"
+#include "platform/file_system.h"
+#include "viewer/context_file.h"
 #include "viewer/details_sort.h"
 #include "viewer/history.h"
 #include "viewer/load_failure.h"
@@ -9,6 +11,7 @@
 #include "viewer/viewer_texts.h"
 #include "viewer/ui/bar_chart.h"
 #include "viewer/ui/call_graph_window.h"
+#include "viewer/ui/flame_graph_window.h"
 #include "viewer/ui/grid_painting.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/legend_item.h"
@@ -50,6 +53,20 @@ QPalette WithText(QPalette pal, const QColor& colour)
     return pal;
 }
 
+std::string NoCallGraphText()
+{
+    return ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
+           ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
+           ViewText("NoCGData3", "and run application again !");
+}
+
+std::string NoContextsText()
+{
+    return ViewText("NoContexts1", "No calling contexts recorded for this run,") + "\r" +
+           ViewText("NoContexts2", "instrument with \"Calling contexts for flame graphs\" (--calling-contexts)") + "\r" +
+           ViewText("NoContexts3", "and run application again !");
+}
+
 const QColor kPurple(128, 0, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kNavy(0, 0, 128);
@@ -87,6 +104,8 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     export_->setObjectName(QStringLiteral("Button1"));
     notCalled_ = new QPushButton(top);
     notCalled_->setObjectName(QStringLiteral("NotCalledBut"));
+    flameBut_ = new QPushButton(top);
+    flameBut_->setObjectName(QStringLiteral("FlameBut"));
     minMax_ = new QCheckBox(top);
     minMax_->setObjectName(QStringLiteral("MinMaxBox"));
     minMax_->setPalette(WithText(minMax_->palette(), kMaroon));
@@ -99,6 +118,7 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     topLayout->addWidget(printFC_);
     topLayout->addWidget(export_);
     topLayout->addWidget(notCalled_);
+    topLayout->addWidget(flameBut_);
     topLayout->addWidget(minMax_);
     topLayout->addWidget(runComment_, 1);
     root->addWidget(top);
@@ -160,6 +180,7 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     root->addWidget(bottom);
 
     callGraph_ = new CallGraphWindow(m_, this);
+    flame_ = new FlameGraphWindow(this);
     history_ = new HistoryPopup(this);
     browser_ = new TreeWindow(m_, TreeSource::Measured, this);
     never_ = new TreeWindow(m_, TreeSource::NeverCalled, this);
@@ -168,6 +189,8 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     connect(printFC_, &QPushButton::clicked, this, [this] { PrintReport(true); });
     connect(export_, &QPushButton::clicked, this, &ViewerWindow::ExportCsv);
     connect(notCalled_, &QPushButton::clicked, this, &ViewerWindow::ShowNeverCalled);
+    connect(flameBut_, &QPushButton::clicked, this, &ViewerWindow::ShowFlameGraph);
+    connect(flame_, &FlameGraphWindow::MethodChosen, this, &ViewerWindow::ShowCallGraphOf);
     connect(minMax_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(true, on); });
     connect(minMaxChild_, &QCheckBox::toggled, this, [this](bool on) { SetMinMax(false, on); });
     connect(prev_, &QPushButton::clicked, this, &ViewerWindow::PreviousRun);
@@ -332,6 +355,7 @@ void ViewerWindow::ApplyTexts()
     export_->setToolTip(Text("Button1Hint", "CSV - Export"));
     notCalled_->setText(Text("NotCalledBut", "Not called Methods"));
     notCalled_->setToolTip(Text("NotCalledHint", "Show all not called methods"));
+    flameBut_->setText(Text("FlameBut", "Flame graph"));
     minMax_->setText(Text("MinMaxBox", "Minimum and maximum runtimes (RT)"));
     minMaxChild_->setText(Text("MinMaxChildBox", "Minimum and maximum RT (incl. child RT)"));
     runLab_->setText(Text("RunLab", "Run"));
@@ -368,6 +392,8 @@ void ViewerWindow::ApplyTexts()
             chartCaptions_[size_t(page)]->setText(Text("PercentRT", "Percentage of runtime"));
     }
     callGraph_->ApplyTexts();
+    flame_->ApplyTexts();
+    Refresh();
     SetHints(hintBox_->isChecked());
 }
 
@@ -417,7 +443,7 @@ void ViewerWindow::Refresh()
             values[size_t(i)] = m_.Tables.Charts[size_t(chart)][size_t(i)];
         charts_[size_t(chart)]->SetValues(values);
     }
-    runComment_->setText(QString::fromStdString(m_.Texts.RunCommentText));
+    runComment_->setText(QString::fromStdString(m_.Run.Comment));
     status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
     // The panel shows the line's start; its hint holds the whole line, a part per line (the
     // correction's share and the wait for a processor follow the total).
@@ -430,6 +456,11 @@ void ViewerWindow::Refresh()
     minMax_->setEnabled(m_.Run.MinMaxAvailable);
     minMaxChild_->setEnabled(m_.Run.MinMaxAvailable);
     notCalled_->setEnabled(m_.Run.NotCalledAvailable);
+    // The button says why it cannot open: a tooltip shows on a disabled button too.
+    const bool contexts = m_.Run.MethodCount > 0 && platform::FileExists(ContextFileOf(m_.Options.ResultFileName));
+    flameBut_->setEnabled(contexts);
+    flameBut_->setToolTip(contexts ? Text("FlameButHint", "Show the calling contexts of this run as a flame graph")
+                                   : QString::fromStdString(NoContextsText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     sortMax_->setEnabled(m_.Run.HistoryLoaded);
     sortMaxChild_->setEnabled(m_.Run.HistoryLoaded);
     for (LegendItem* item : changeLegend_)
@@ -472,6 +503,7 @@ void ViewerWindow::AfterNavigation(int32_t result)
     }
     HideSatellites();
     callGraph_->hide();
+    flame_->hide();
     for (const std::string& text : m_.Texts.Messages)
         ShowMessage(text);
     grids_[kPageDetails]->ClearSelectedRow();
@@ -521,7 +553,7 @@ void ViewerWindow::Search(int column, QLineEdit* edit, SearchKey key)
     viewport_.Visible = g->VisibleRows();
     const bool pageKey = key == SearchKey::PageUp || key == SearchKey::PageDown || key == SearchKey::CtrlPageUp ||
                          key == SearchKey::CtrlPageDown;
-    SearchDetails(m_, viewport_, column, edit->text().toStdString(), key);
+    SearchDetails(m_.Tables.Grids[kPageDetails], m_.Run.MethodCount, viewport_, column, edit->text().toStdString(), key);
     g->SetTopRow(viewport_.Top);
     if (!pageKey) {
         if (viewport_.Selected > 0)
@@ -573,7 +605,7 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
     if (button == Qt::RightButton) {
         history_->hide();
         if (opener_)
-            opener_(FindSourceLocation(m_, unit, cls, method));
+            opener_(FindSourceLocation(m_.Run, m_.Options, unit, cls, method));
         return;
     }
     if (button != Qt::LeftButton)
@@ -589,9 +621,32 @@ void ViewerWindow::RowClicked(ResultGridView* grid, int row, Qt::MouseButton but
         history_->hide();
         callGraph_->ShowMethod(unit, cls, method);
     } else if (hintBox_->isChecked()) {
-        ShowMessage(ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
-                    ViewText("NoCGData2", "Enable CallGraph data generation") + "\r" +
-                    ViewText("NoCGData3", "and run application again !"));
+        ShowMessage(NoCallGraphText());
+    }
+}
+
+void ViewerWindow::ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method)
+{
+    if (!m_.Run.CallGraphPresent) {
+        ShowMessage(NoCallGraphText());
+        return;
+    }
+    callGraph_->ShowMethod(unit, cls, method);
+}
+
+void ViewerWindow::ShowFlameGraph()
+{
+    history_->hide();
+    std::string problem;
+    switch (flame_->ShowRun(m_.Options.ResultFileName, m_.Run.CurrentRun, m_.Format(), problem)) {
+    case FlameLoad::Loaded:
+        return;
+    case FlameLoad::Unreadable:
+        ShowMessage(SectionText("FlameForm", "Unreadable", "The calling-context file cannot be read:") + "\r" +
+                    ContextFileOf(m_.Options.ResultFileName) + ": " + problem);
+        return;
+    default:
+        ShowMessage(NoContextsText());
     }
 }
 
@@ -631,7 +686,7 @@ void ViewerWindow::SetMinMax(bool own, bool shown)
         cacheNoticeShown_ = true;
         ShowCacheNotice(this);
     }
-    ShowMinMaxColumns(m_, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
+    ShowMinMaxColumns(m_.Run, m_.Tables, own ? shown : minMax_->isChecked(), own ? minMaxChild_->isChecked() : shown);
     for (int page : {kPageDetails, kPageMaxRT, kPageMaxCalls, kPageMaxChild})
         grids_[size_t(page)]->Refresh();
 }
@@ -649,7 +704,7 @@ void ViewerWindow::SaveHistoryAs()
     bool replace = false;
     if (!ReplaceConfirmed(name, replace))
         return;
-    if (viewer::SaveHistory(m_, name, replace) != 0)
+    if (viewer::SaveHistory(m_.Run, name, replace) != 0)
         ShowMessage(LoadFailureMessage(kLoadFileAccess, name));
 }
 
@@ -701,6 +756,7 @@ void ViewerWindow::hideEvent(QHideEvent* event)
     browser_->hide();
     never_->hide();
     callGraph_->hide();
+    flame_->hide();
     QWidget::hideEvent(event);
 }
 

@@ -25,6 +25,7 @@ namespace viewer::ui {
 
 class BarChartWidget;
 class CallGraphWindow;
+class FlameGraphWindow;
 class HistoryPopup;
 class LegendItem;
 class ResultGridView;
@@ -63,6 +64,8 @@ public:
     void RowClicked(ResultGridView* grid, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void ShowBrowser();
     void ShowNeverCalled();
+    // The flame graph of the run's calling contexts, or the message why there is none.
+    void ShowFlameGraph();
     void SetDetailsPages(bool shown);
     void SetMinMax(bool own, bool shown);
     void SaveHistoryAs();
@@ -80,6 +83,8 @@ public:
     QCheckBox* DetailsBox() { return detBut_; }
     QCheckBox* MinMaxBox() { return minMax_; }
     CallGraphWindow* CallGraph() { return callGraph_; }
+    FlameGraphWindow* FlameWindow() { return flame_; }
+    QPushButton* FlameButton() { return flameBut_; }
     HistoryPopup* History() { return history_; }
     TreeWindow* Browser() { return browser_; }
     TreeWindow* NeverCalled() { return never_; }
@@ -103,6 +108,7 @@ private:
     void RefillOpenTrees();
     void ShowSortIndicator();
     void ShowMessage(const std::string& text);
+    void ShowCallGraphOf(const std::string& unit, const std::string& cls, const std::string& method);
     void HideSatellites();
     void SetHints(bool on);
     // An existing file is replaced only after the user's Yes; `replace` tells the writer.
@@ -123,6 +129,7 @@ private:
     QPushButton* printFC_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* notCalled_ = nullptr;
+    QPushButton* flameBut_ = nullptr;
     QCheckBox* minMax_ = nullptr;
     QLabel* runComment_ = nullptr;
     QPushButton* prev_ = nullptr;
@@ -138,6 +145,7 @@ private:
     QCheckBox* hintBox_ = nullptr;
     QCheckBox* detBut_ = nullptr;
     CallGraphWindow* callGraph_ = nullptr;
+    FlameGraphWindow* flame_ = nullptr;
     HistoryPopup* history_ = nullptr;
     TreeWindow* browser_ = nullptr;
     TreeWindow* never_ = nullptr;
