@@ -1,6 +1,7 @@
 // "profiler screenshots DIR [--language NAME] [--project PROJECT]": every window offscreen, one
 // PNG per window and state, drawn with the shipped font at 96 DPI. Settings go to a scratch
 // store, so the user's registry and profiler.cfi stay untouched.
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 
 #include "platform/environment.h"
@@ -61,25 +62,26 @@ std::string SampleDirectory(platform::NamedMutex& turn, const std::string& scrat
 int RunScreenshotsCommand(int argc, char** argv)
 {
     std::string dir, language = "ENGLISH", project, result;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::AnyDash);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((a == "--language" || a == "--project" || a == "--result") && i + 1 < argc) {
-            (a == "--language" ? language : a == "--project" ? project : result) = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && dir.empty()) {
-            dir = a;
+        if (r.Valued("language") || r.Valued("project") || r.Valued("result")) {
+            std::string& target = r.Name() == "language" ? language : r.Name() == "project" ? project : result;
+            if (const std::optional<std::string> v = r.Value("unexpected argument '" + r.Arg() + "'"))
+                target = *v;
+        } else if (!r.IsOption() && !r.Arg().empty() && dir.empty()) {
+            dir = r.Arg();
         } else {
-            std::fprintf(stderr, "profiler screenshots: unexpected argument '%s'\n%s", a.c_str(), kUsage);
-            return 2;
+            r.Fail("unexpected argument '" + r.Arg() + "'");
         }
     }
-    if (dir.empty()) {
-        std::fprintf(stderr, "profiler screenshots: no directory given\n%s", kUsage);
-        return 2;
-    }
+    if (r.Failed())
+        return cli::UsageError("screenshots", r.Error(), kUsage);
+    if (dir.empty())
+        return cli::UsageError("screenshots", "no directory given", kUsage);
 
     ui::PrepareFixedLook();
     QApplication app(argc, argv);

@@ -232,9 +232,9 @@ std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, c
     };
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& r = run.Rec(i);
-        for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
+        for (int e = 0; e < std::min(r.CallerCount, kRestEntry); ++e)
             add(r.Callers[size_t(e)].Ref, i, 0, r.Callers[size_t(e)]);
-        for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)
+        for (int e = 0; e < std::min(r.CalleeCount, kRestEntry); ++e)
             add(i, r.Callees[size_t(e)].Ref, 1, r.Callees[size_t(e)]);
     }
     // In caller order, callees in record order; a call both lists name is taken from the callee's.

@@ -273,7 +273,7 @@ void CallGraphWindow::ApplyTexts()
 bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
     const int r = FindMethodRecord(m_.Run, unit, cls, method);
-    if (r == 0)
+    if (r == kNoRecord)
         return false;
     ShowRecord(r);
     // Shown first: until then the window has no place on the screen to put the path beside.
