@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/message_sink.h"
 #include "platform/named_mutex.h"
 
 #include <cerrno>
@@ -288,7 +289,9 @@ int32_t WriteRun(bool final)
     const formats::RunQuality quality = TakeRunQuality(g_runNumber, calls);
     if (!AppendRunQuality(base + formats::kRunQualityExtension, quality))
         return -1;
-    if (const std::string warning = WaitWarning(quality); !warning.empty())
+    // A line for whoever watches the console; the .txq line and the viewer keep it for the rest
+    // (in a script's or a test's captured output it would be noise that changes from run to run).
+    if (const std::string warning = WaitWarning(quality); !warning.empty() && platform::StderrIsTerminal())
         ShowRuntimeMessage(warning);
     if (g_contexts && !AppendContextRun(base + formats::kContextExtension, g_runNumber))
         return -1;

@@ -128,8 +128,7 @@ for mode in 0 1; do
   wait "$PID"
   expect_eq "$label exit code" "$?" "0"
   PID=""
-  # (a run that waited for a processor on a loaded machine says so, rightly)
-  expect_eq "$label stderr" "$(grep -v 'for a processor while other programs ran' run.err)" ""
+  expect_eq "$label stderr" "$(cat run.err)" ""
   expect_eq "$label runs in the header file" "$(grep -c . Online.tx2)" "2"
   expect_eq "$label run 1 Tick" "$(calls 1 'Ticker;Tick')" "3"
   expect_eq "$label run 1 Square" "$(calls 1 'Ticker;Square')" "300"

@@ -158,7 +158,7 @@ TEST_P(OnlineRace, ClearWhileTheProgramAppendsItsOwnRuns)
             ASSERT_EQ(Command("clear"), "OK statistics cleared\n") << "command " << i;
         const RunResult r = FinishRace();
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(tempograf_test::WithoutWaitWarnings(r.err), "");
+        EXPECT_EQ(r.err, "");
         const std::vector<int> runs = HeaderRuns(Result(".tx2"));
         ASSERT_FALSE(runs.empty());
         for (size_t i = 1; i < runs.size(); ++i)
@@ -191,7 +191,7 @@ TEST_P(OnlineRace, WritesLoseNoCallAndNameTheirRuns)
         t.join();
     const RunResult r = FinishRace();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(tempograf_test::WithoutWaitWarnings(r.err), "");
+    EXPECT_EQ(r.err, "");
 
     const std::vector<int> headers = HeaderRuns(Result(".tx2"));
     const std::set<int> inFiles(headers.begin(), headers.end());

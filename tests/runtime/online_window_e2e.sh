@@ -66,8 +66,7 @@ if wait_for step1; then
 fi
 wait "$RUNNER"
 expect_eq "exit code" "$?" "0"
-# (a run that waited for a processor on a loaded machine says so, rightly)
-expect_eq "stderr" "$(grep -v 'for a processor while other programs ran' run.err)" ""
+expect_eq "stderr" "$(cat run.err)" ""
 
 # Calls of Work in run RUN of the .txt file.
 work() { awk -F';' -v run="$1" '{ r = $1; sub(/^[+-]/, "", r) } r == run && $2 == "scriptform" && $4 == "Work" { print $6 }' onlinework.txt; }

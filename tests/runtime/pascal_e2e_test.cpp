@@ -63,7 +63,7 @@ TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
     const RunResult r = Run();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "fib=610\ntotal=502473\n");
-    EXPECT_EQ(tempograf_test::WithoutWaitWarnings(r.err), "");
+    EXPECT_EQ(r.err, "");
 
     const std::string header = Result(".tx2");
     EXPECT_TRUE(header.rfind("1;", 0) == 0) << header;   // no marker: the stamps matched
@@ -200,7 +200,7 @@ TEST_P(LanguageMode, InstrumentedProgramBuildsAndIsMeasured)
     const RunResult r = Run();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "twice\ntwice\ntwice\nok\n");
-    EXPECT_EQ(tempograf_test::WithoutWaitWarnings(r.err), "saved\n");
+    EXPECT_EQ(r.err, "saved\n");
     auto lines = ResultLines(Result(".txt"));
     EXPECT_EQ(lines["Twice"].at(5), "2");   // the call between StopCounting and ContinueCounting is not
     EXPECT_EQ(lines["undefined-1"].at(5), "2");   // the unit's message routine, number 1

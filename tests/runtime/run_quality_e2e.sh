@@ -3,7 +3,8 @@
 # with fpc, run; its ".txq" line gives the correction and the calibration's spread, and the
 # report's header says the correction's share of the total and marks exactly the methods whose
 # own time lies within calls x spread. Then the same program runs pinned to one processor beside
-# a busy sibling on it: the run's console line, its ".txq" line and the report warn of the wait.
+# a busy sibling on it: the run's console line (on a terminal), its ".txq" line and the report
+# warn of the wait.
 # Cleaning gives the sources back.
 # Usage: run_quality_e2e.sh BIN_DIR
 set -uo pipefail
@@ -93,7 +94,11 @@ expect_eq "marked methods" "$got" "$want"
 # The same in German.
 expect_has "German" "$("$PROFILER" report Quality.txt --language DEUTSCH 2>/dev/null)" "Korrektur: ${share/./,} % der Gesamtzeit"
 
-# A busy sibling on the one processor the program may use: the program waits for it.
+# Without a terminal (captured output) there is no console line for the wait.
+expect_eq "no console line in captured output" "$(grep -c 'for a processor' run.err)" 0
+
+# A busy sibling on the one processor the program may use: the program waits for it. The
+# program runs on a terminal (script), where its wait line is for whoever watches.
 cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 mkfifo started
 taskset -c "$cpu" sh -c 'echo running > started; while :; do :; done' &
@@ -101,10 +106,10 @@ busy=$!
 # The sibling says it runs (the read blocks until it has written).
 read -r state < started
 expect_eq "busy sibling" "$state" running
-taskset -c "$cpu" ./Quality > run.out 2> run.err || fail "run 2 exit code"
+script -qec "taskset -c $cpu ./Quality" /dev/null > run.tty < /dev/null || fail "run 2 exit code"
 kill "$busy"; wait "$busy" 2>/dev/null; busy=""
-expect_has "console line" "$(cat run.err)" "Tempograf: Run 1: the measured program waited "
-expect_has "console line" "$(cat run.err)" "for a processor while other programs ran"
+expect_has "console line" "$(tr -d '\r' < run.tty)" "Tempograf: Run 1: the measured program waited "
+expect_has "console line" "$(tr -d '\r' < run.tty)" "for a processor while other programs ran; its times include that wait"
 wait_max=$(txq 1 WAITMAX)
 wall=$(txq 1 WALL)
 [ $((wait_max * 20)) -gt "$wall" ] || fail "wait ${wait_max} ns is not above 5 % of ${wall} ns"

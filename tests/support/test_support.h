@@ -74,21 +74,4 @@ inline std::string BinDir()
 }
 #endif
 
-// A testee's stderr without the runtime's lines about a run that waited for a processor: on a
-// loaded machine any run may get one, and saying so is right there.
-inline std::string WithoutWaitWarnings(const std::string& err)
-{
-    std::string kept;
-    size_t at = 0;
-    while (at < err.size()) {
-        size_t end = err.find('\n', at);
-        end = end == std::string::npos ? err.size() : end + 1;
-        const std::string line = err.substr(at, end - at);
-        if (line.find("for a processor while other programs ran") == std::string::npos)
-            kept += line;
-        at = end;
-    }
-    return kept;
-}
-
 } // namespace tempograf_test
