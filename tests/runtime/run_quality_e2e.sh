@@ -54,7 +54,7 @@ procedure Work;
 var
   I: Integer;
 begin
-  for I := 1 to 400000 do
+  for I := 1 to 3000000 do
     Sum(I);
 end;
 
@@ -75,8 +75,8 @@ txq() { sed -n "s/^$1;.*$2=\([0-9]*\).*/\1/p" Quality.txq; }
 calls=$(txq 1 CALLS)
 correction=$(txq 1 CORRECTION)
 spread=$(txq 1 SPREAD)
-# Every call of the result lines: Work once, Sum and Leaf 400,000 times each.
-expect_eq "calls" "$calls" 800001
+# Every call of the result lines: Work once, Sum and Leaf 3,000,000 times each.
+expect_eq "calls" "$calls" 6000001
 [ "${correction:-0}" -gt 0 ] || fail "no correction per call: $(cat Quality.txq)"
 [ "${spread:-0}" -gt 0 ] || fail "no calibration spread: $(cat Quality.txq)"
 report="$("$PROFILER" report Quality.txt 2>report.err)" || fail "report: $(cat report.err)"
@@ -112,7 +112,10 @@ expect_has "console line" "$(tr -d '\r' < run.tty)" "Tempograf: Run 1: the measu
 expect_has "console line" "$(tr -d '\r' < run.tty)" "for a processor while other programs ran; its times include that wait"
 wait_max=$(txq 1 WAITMAX)
 wall=$(txq 1 WALL)
-[ $((wait_max * 20)) -gt "$wall" ] || fail "wait ${wait_max} ns is not above 5 % of ${wall} ns"
+# Sharing its processor for the whole run, the program waits far more than the 5 % (and the
+# 10 ms) that are worth a warning.
+[ $((wait_max * 20)) -gt "$wall" ] && [ "$wait_max" -ge 10000000 ] ||
+  fail "wait ${wait_max} ns is not above 5 % of ${wall} ns and 10 ms"
 report="$("$PROFILER" report Quality.txt 2>/dev/null)"
 pct=$(awk -v w="$wait_max" -v t="$wall" 'BEGIN { printf "%.2f", w * 100 / t }')
 expect_has "report wait" "$report" "Waited for a processor: $pct % of the run (the times include it)"

@@ -163,6 +163,9 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     minMaxChild_->setEnabled(false);
     status_ = new QLabel(bottom);
     status_->setObjectName(QStringLiteral("RTLabel"));
+    // A long status line (the correction's share, a wait for a processor) must not widen the
+    // window: the panel shows its start, its hint the whole line.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     SetReadableTextColour(status_, kPurple);
     bottomLayout->addWidget(prev_);
