@@ -40,7 +40,8 @@ const char* const kUsage =
     "                    vary; a given project is instrumented for the log picture)\n"
     "  --result FILE     also the viewer over this result file's first run: every page\n"
     "                    (viewer-details.png, ...), call-graph.png, critical-path.png,\n"
-    "                    flame-graph.png and flame-graph-search.png (with a .cct),\n"
+    "                    flame-graph.png, flame-graph-search.png and\n"
+    "                    report-flame-graph.png (with a .cct),\n"
     "                    browser.png, never-called.png, history-popup.png and printed pages\n"
     "                    (report-details.png, report-max-rt-g.png)\n";
 

@@ -87,6 +87,8 @@ public:
     const RoutineNames::Parts* Parts(uint32_t node) const;
     // The colour of a unit's frames: units of the run in name order take evenly spread hues.
     FlameColour UnitColour(const std::string& unit) const;
+    // The units of the run in name order with their colours: the legend.
+    const std::map<std::string, FlameColour>& Units() const { return unitColours_; }
     // The tooltip of a frame: the name, calls, time including the paths below with its share of
     // the run, own time; times in the viewer's unit.
     std::vector<std::string> TooltipLines(uint32_t node, const ValueFormat& f) const;
