@@ -47,14 +47,14 @@ TEST_F(SortFixture, CallsTiesByRuntimeThenKeyOrder)
 {
     // e and b: equal calls and sums; c: equal calls, larger sum.
     Load({M("TA", "e", 5, 100, 2), M("TA", "b", 5, 100, 3), M("TA", "c", 5, 300, 4), M("TA", "d", 9, 10, 5)});
-    HeaderClick(model, 5);
+    HeaderClick(model, kColCalls);
     EXPECT_EQ(Methods(), (V{"d", "c", "b", "e"}));
-    EXPECT_EQ(model.Options.SortCode, 6);
-    HeaderClick(model, 5); // same header again: fewest first
+    EXPECT_EQ(model.Options.SortCode, kSortCalls);
+    HeaderClick(model, kColCalls); // same header again: fewest first
     EXPECT_EQ(Methods(), (V{"e", "b", "c", "d"}));
     // Another header keeps the reversal. RT-Sum breaks ties by the row position: key order
     // largest first, so reversed the equal sums stand in reverse key order.
-    HeaderClick(model, 9);
+    HeaderClick(model, kColRTSum);
     EXPECT_EQ(Methods(), (V{"d", "e", "b", "c"}));
 }
 
@@ -83,7 +83,7 @@ TEST_F(SortFixture, AlphabeticalSortsAndReversal)
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
     SortDetails(model, kSortClass);
     EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
-    HeaderClick(model, 2); // code 3 again: reversed
+    HeaderClick(model, kColClass); // the class sort again: reversed
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
     EXPECT_EQ(model.Tables.Grids[kPageDetails].Cell(kColClass, 1), "TC");
 }

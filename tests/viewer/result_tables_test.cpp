@@ -181,9 +181,9 @@ TEST(ResultTables, HeaderTexts)
     EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(kColSmallPercent, 0), "% *");
     EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(kColSmallValue, 0), "Class-Sum");
     EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallValue, 0), "Unit-Sum");
-    EXPECT_FALSE(m.Tables.Grids[kPageDetails].Column(6).Visible);
-    EXPECT_TRUE(m.Tables.Grids[kPageDetails].Column(7).Visible);
-    EXPECT_TRUE(m.Tables.Grids[kPageMaxRT].Column(9).Bold);
+    EXPECT_FALSE(m.Tables.Grids[kPageDetails].Column(kColMinRT).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageDetails].Column(kColAvgRT).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageMaxRT].Column(kColRTSum).Bold);
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(ViewerEndToEnd, CsvExportAndSorting)
     ASSERT_EQ(WriteCsv(model_.Tables.Grids[kPageDetails], csv.string()), 0);
     const std::string text = ReadFile(csv);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), model_.Tables.Grids[kPageDetails].RowCount() - 1);
-    HeaderClick(model_, 5); // calls, most first
+    HeaderClick(model_, kColCalls); // calls, most first
     const std::vector<Line> byCalls = Largest([](const Line& l) { return std::make_pair(l.Num(6), l.Num(10)); });
     EXPECT_EQ(model_.Tables.Grids[kPageDetails].Cell(kColMethod, 1), byCalls[0].f[3]);
 }
