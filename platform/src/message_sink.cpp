@@ -30,4 +30,9 @@ void ShowMessage(const char* text)
     ShowMessageWithoutWindow(text);
 }
 
+bool StderrIsTerminal()
+{
+    return ::isatty(2) == 1;
+}
+
 } // namespace platform

@@ -260,9 +260,13 @@ viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
     return g;
 }
 
-// The grid with the faster/slower marks written into the text, for a terminal without frames.
+// The grid with the uncertainty and faster/slower marks written into the text, for a terminal
+// without frames.
 viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
 {
+    for (int r = 1; r < g.RowCount() && viewer::kColRTSum < g.ColCount(); ++r)
+        if (g.Mark(viewer::kColRTSum, r) == viewer::kMarkUncertain)
+            g.SetCell(viewer::kColRTSum, r, g.Cell(viewer::kColRTSum, r) + " [~]");
     if (!history)
         return g;
     for (int r = 1; r < g.RowCount(); ++r)
@@ -273,6 +277,19 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
             g.SetCell(c, r, g.Cell(c, r) + (mark == viewer::kMarkGreen ? " [+]" : mark == viewer::kMarkRed ? " [-]" : ""));
         }
     return g;
+}
+
+// What the run's times are worth, below the header: the correction's share and from which time
+// per call on the figures hold, the wait for a processor, and what "[~]" means.
+void PrintQualityNotes(const viewer::ViewerSession& m)
+{
+    const viewer::ValueFormat f = m.Format();
+    if (const std::string text = viewer::CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f); !text.empty())
+        std::printf("%s\n", text.c_str());
+    if (const std::string text = viewer::WaitText(m.Run.Quality, f); !text.empty())
+        std::printf("%s\n", text.c_str());
+    if (viewer::UncertaintyPerCall(m.Run.Quality) > 0)
+        std::printf("[~] %s\n", viewer::ViewText("UncertainMark", "own time within its own uncertainty (calls x uncertainty per call)").c_str());
 }
 
 std::string Name(const viewer::MethodRecord& r)
@@ -337,19 +354,11 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
     return 0;
 }
 
-} // namespace
-
-int RunReportCommand(int argc, char** argv)
+// The session's options from the command line (language, units, the history compared with).
+void SetViewOptions(const Options& o, viewer::ViewerSession& m)
 {
-    Options o;
-    const int parsed = ParseArgs(argc, argv, o);
-    if (parsed >= 0)
-        return parsed;
-
     const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
     common::SetLanguage(language);
-
-    viewer::ViewerSession m;
     m.Options.SetFileNames(o.result);
     m.Options.German = viewer::IsGermanNumberFormat(language);
     m.Options.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
@@ -365,8 +374,13 @@ int RunReportCommand(int argc, char** argv)
             m.Options.CompareHistory = true;
         }
     }
-    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
+}
 
+// Loads the run asked for as "Load and View" does, under the testee's interlock, and shows the
+// load's messages. 0, or 1 when it could not be loaded.
+int LoadRun(const Options& o, viewer::ViewerSession& m)
+{
+    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;
     if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
@@ -395,7 +409,13 @@ int RunReportCommand(int argc, char** argv)
     }
     if (m.Run.StampMismatch)
         Message(m.Texts.DetailsLabel);
+    return 0;
+}
 
+// The Details order and the minimum / maximum columns asked for. 0, or 1 for a change sort
+// without a history.
+int ArrangeTables(const Options& o, viewer::ViewerSession& m)
+{
     if (!o.sort.empty() || o.reverse) {
         const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
         if (code >= viewer::kSortChange && !m.Run.HistoryLoaded) {
@@ -405,16 +425,15 @@ int RunReportCommand(int argc, char** argv)
         m.Options.Reversed = o.reverse;
         viewer::SortDetails(m, code);
     }
-
     if (o.minmax && !viewer::ShowMinMaxColumns(m.Run, m.Tables, true, true))
         std::fprintf(stderr, "profiler report: this run was measured without minimum and maximum runtimes\n");
+    return 0;
+}
 
-    const TableName* table = nullptr;
-    for (const TableName& t : kTables)
-        if (o.table == t.name)
-            table = &t;
-    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
-
+// The files asked for: history, CSV, the exports, the printed report; never over an existing
+// file. 0, or 1 after a message on stderr.
+int WriteFiles(const Options& o, const viewer::ViewerSession& m, const TableName& table, const viewer::GridModel& grid)
+{
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
         if (RefuseExistingFile(name))
@@ -433,17 +452,16 @@ int RunReportCommand(int argc, char** argv)
             return 1;
         }
     }
-
-    if (const int rc = WriteExportFiles(m, table->name, grid, o.exports))
+    if (const int rc = WriteExportFiles(m, table.name, grid, o.exports))
         return rc;
     if (!o.pdf.empty()) {
-        if (table->page < 0) {
+        if (table.page < 0) {
             std::fprintf(stderr, "profiler report: the never-called list has no printed report\n");
             return 1;
         }
         if (RefuseExistingFile(o.pdf))
             return 1;
-        const std::string pdf = ReportPdfBytes(m, table->page, o.pdfColour);
+        const std::string pdf = ReportPdfBytes(m, table.page, o.pdfColour);
         if (pdf.empty()) {
             std::fprintf(stderr, "profiler report: cannot draw the report for %s\n", o.pdf.c_str());
             return 1;
@@ -451,9 +469,32 @@ int RunReportCommand(int argc, char** argv)
         if (WriteNewFile(o.pdf, pdf) != 0)
             return 1;
     }
+    return 0;
+}
+
+} // namespace
+
+int RunReportCommand(int argc, char** argv)
+{
+    Options o;
+    const int parsed = ParseArgs(argc, argv, o);
+    if (parsed >= 0)
+        return parsed;
+    viewer::ViewerSession m;
+    SetViewOptions(o, m);
+    if (LoadRun(o, m) != 0 || ArrangeTables(o, m) != 0)
+        return 1;
+    const TableName* table = nullptr;
+    for (const TableName& t : kTables)
+        if (o.table == t.name)
+            table = &t;
+    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
+    if (const int rc = WriteFiles(o, m, *table, grid))
+        return rc;
 
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
                 m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
+    PrintQualityNotes(m);
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);
         std::printf("%s\n", m.Texts.StatusLine.c_str());

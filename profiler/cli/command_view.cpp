@@ -33,9 +33,9 @@ const char* const kUsage =
     "  --exclude-below N  leave out methods whose average runtime is below N microseconds\n"
     "  --compare FILE     compare with a history file (faster/slower marks, change sorts)\n"
     "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n"
-    "  --screenshots DIR  draw every page, the call graph, the critical path, the trees, the\n"
-    "                     history pop-up and printed pages into DIR as PNG files (no display\n"
-    "                     needed) and end\n";
+    "  --screenshots DIR  draw every page, the call graph, the critical path, the flame graph\n"
+    "                     (with a .cct), the trees, the history pop-up and printed pages into\n"
+    "                     DIR as PNG files (no display needed) and end\n";
 
 int Usage(const std::string& problem)
 {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace viewer {
@@ -105,6 +106,8 @@ private:
     std::vector<uint8_t> match_;
     RoutineNames names_;
     std::map<std::string, FlameColour> unitColours_;
+    std::unordered_map<uint32_t, std::string> routineNames_;   // lower case, for the search
+    std::unordered_map<uint32_t, uint32_t> routineRank_;        // by name, for equal widths
     uint32_t zoom_ = 0;
     std::string search_;
 };

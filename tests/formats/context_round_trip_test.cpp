@@ -27,19 +27,7 @@ struct Case {
     int runs;
 };
 
-class ContextRoundTrip : public RuntimeTest, public ::testing::WithParamInterface<Case> {
-protected:
-    void SetUp() override
-    {
-        RuntimeTest::SetUp();
-        chrono::g_lastSlot = 0;
-    }
-    void TearDown() override
-    {
-        chrono::SetContextBudgetForTesting(chrono::kContextBudget);
-        RuntimeTest::TearDown();
-    }
-};
+class ContextRoundTrip : public ContextRuntimeTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ContextRoundTrip, EveryNodeReachesTheViewer)
 {

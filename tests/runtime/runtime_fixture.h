@@ -3,6 +3,8 @@
 // advances by 10 cycles per read (the testable build), so times are exact.
 #pragma once
 
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
 #include "chronolib/exports.h"
 #include "chronolib/paths.h"
 #include "chronolib/state.h"
@@ -79,6 +81,7 @@ protected:
         ProfSetStopKorrExit(0);
         ProfSetThreadKorr(0, 0);
         ProfSetStopContinueTime(0, 0);
+        ProfSetKorrSpread(0);
         chrono::g_fakeClock = 0;
         chrono::g_fakeClockStep = 10;
         chrono::g_clockMHz = 0;
@@ -132,6 +135,23 @@ protected:
 
     std::string dir_;
     std::string exe_;
+};
+
+// For calling contexts: the node budget back to the runtime's own after each test.
+class ContextRuntimeTest : public RuntimeTest {
+protected:
+    void SetUp() override
+    {
+        RuntimeTest::SetUp();
+        // A multi-thread test before may have left its last slot: single-thread exits would
+        // then take the average instead of the measured time.
+        chrono::g_lastSlot = 0;
+    }
+    void TearDown() override
+    {
+        chrono::SetContextBudgetForTesting(chrono::kContextBudget);
+        RuntimeTest::TearDown();
+    }
 };
 
 // The fields of a result line by the names these tests give them.
