@@ -1,6 +1,8 @@
 // Linux: one stderr line per message, written by a single write(2).
 #include "message_output.h"
 
+#include "platform/message_sink.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +43,11 @@ void ShowMessageWithoutWindow(const char* text)
     WriteStderr(kPrefix, prefixLen);
     WriteStderr(text, len);
     WriteStderr("\n", 1);
+}
+
+bool StderrIsTerminal()
+{
+    return ::isatty(2) == 1;
 }
 
 } // namespace platform

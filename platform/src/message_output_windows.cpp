@@ -3,6 +3,8 @@
 // one gets the message box (user32 is loaded only then, so the libraries import none of it).
 #include "message_output.h"
 
+#include "platform/message_sink.h"
+
 #include <windows.h>
 
 #include <string>
@@ -36,6 +38,13 @@ void ShowMessageWithoutWindow(const char* text)
     // CR LF: the console and files of this platform.
     if (!WriteToStandardError(std::string("Tempograf: ") + text + "\r\n"))
         ShowMessageBox(text);
+}
+
+bool StderrIsTerminal()
+{
+    // A console answers GetConsoleMode; a file or a pipe does not.
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 } // namespace platform

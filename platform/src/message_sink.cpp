@@ -30,9 +30,4 @@ void ShowMessage(const char* text)
     ShowMessageWithoutWindow(text);
 }
 
-bool StderrIsTerminal()
-{
-    return ::isatty(2) == 1;
-}
-
 } // namespace platform
