@@ -19,8 +19,10 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -77,6 +79,10 @@ public:
     void ShowTab(shell::MainTab tab);
     // The window's size for all of its content, cut to the screen's free area, centred on it.
     void FitToScreen();
+    // The client size that shows all of the content without scrolling, and the window resized
+    // to it (a screenshot is no screen: it shows the whole window).
+    QSize ContentSize() const;
+    void ResizeToContent();
 
     // "Load and View" hands its request to this function instead of the viewer window (tests);
     // it returns "" or the status text of a failed load. nullptr: the viewer window again.
@@ -94,6 +100,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -104,6 +111,15 @@ private:
     QWidget* BuildViewTab();
     QWidget* BuildInfoTab();
     QWidget* BuildCommonArea();
+    // The common area's parts: the IDE row (IDE, platform, class library, configuration), the
+    // project's fields from the given row on (returns the next row), file times, warnings.
+    QLayout* BuildIdeRow(QWidget* area);
+    QGroupBox* BuildPlatformGroup(QWidget* area);
+    QGroupBox* BuildClassLibraryGroup(QWidget* area);
+    QGroupBox* BuildConfigGroup(QWidget* area);
+    int AddProjectFields(QWidget* area, QGridLayout* grid);
+    QLayout* BuildKeepTimesRow(QWidget* area);
+    QLayout* BuildWarningsRow(QWidget* area);
     QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr, const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
     // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.
@@ -129,6 +145,7 @@ private:
     int startMode_;
     shell::MainWindowState state_;
     bool refreshing_ = false;
+    bool fittedShown_ = false; // fitted again once shown, when the styles' sizes are known
     QTabWidget* tabs_ = nullptr;
     std::multimap<common::Option, QCheckBox*> boxes_;
     std::map<int, QRadioButton*> activation_;
