@@ -182,7 +182,7 @@ bool TakeRunOption(RunMode mode, cli::ArgumentReader& r, RunArguments& a)
     }
     if (r.Valued("class-library") && mode != RunMode::Cleaning) {
         const std::optional<std::string> v = r.Value("--class-library needs a value");
-        common::ClassLibrary chosen;
+        common::ClassLibrary chosen = common::ClassLibrary::Vcl;
         if (v && !common::ParseClassLibrary(*v, chosen))
             r.Fail("--class-library must be vcl, clx or fmx");
         else if (v)

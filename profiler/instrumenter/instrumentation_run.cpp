@@ -218,7 +218,6 @@ private:
     bool firstFileDone_ = false;
     bool programFilesDone_ = false;
     std::vector<std::string> pendingUses_;
-    bool ended_ = false;
 };
 
 
