@@ -22,7 +22,7 @@ const std::vector<ReplacedText>& ReplacedTexts()
          {"SuchpfadFpc", {"Program directory + units search path (fpc -Fu)"}}},
         {"MainHints", P::Hint,
          {"Libpfad", {"Library path (from Delphi environment options)", "- exclusive Delphi directories"}},
-         {"LibpfadFpc", {"Library path: none for Free Pascal and Lazarus projects", "(their units: search path and packages)"}}},
+         {"LibpfadFpc", {"Library path (Delphi's environment options):", "empty for Free Pascal and Lazarus projects"}}},
         {"MainHints", P::Hint, {"AllDPRBut", {"Check to profile a program + n DLL'S", "or to profile more then 1 DLL"}},
          {"AllDPRButFpc", {"Check to profile a program + n libraries", "or to profile more than 1 library"}}},
         {"MainHints", P::Hint,
