@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian machine.
 #   ./build.sh demo    the profiling cycle on the example project
-#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized)
+#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized, threaded
+#                      parts again under ThreadSanitizer)
 #   ./build.sh bench   optimised build, then the benchmarks
 #   ./build.sh build   just the product, into build/bin
 # TEMPOGRAF_BUILD_DIR moves the build trees (default: build/ beside this script).
@@ -60,9 +61,16 @@ case "$cmd" in
     cmake --build "$BUILD/asan" -j "$JOBS"
     # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
     build_product -DTEMPOGRAF_STRICT=ON
+    # The threaded parts (runtime, control server, sockets, testees with threads) under
+    # ThreadSanitizer; its scripted tests run the product tree's profiler.
+    configure "$BUILD/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_TSAN=ON \
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=ON -DTEMPOGRAF_STRICT=ON \
+      -DTEMPOGRAF_PRODUCT_BIN_DIR="$BUILD/bin"
+    cmake --build "$BUILD/tsan" -j "$JOBS" --target tsan_tests
     status=0
     (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1
+    (cd "$BUILD/tsan" && ctest --output-on-failure -j "$JOBS" -L tsan) || status=1
     exit $status
     ;;
   bench)
