@@ -19,6 +19,9 @@ install_missing() {
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
+  # npm fetches speedscope's file-format schema for the tests; a Node.js installation may bring
+  # its own, else Debian's package.
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     local sudo=""

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 #include "platform/clock.h"
 #include "platform/control_socket.h"
@@ -190,34 +191,32 @@ int RunControlCommand(int argc, char** argv)
     std::vector<std::string> words;
     std::string socket;
     bool list = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == "--list") {
+        if (r.Flag("list")) {
             list = true;
-        } else if (a == "--socket" && i + 1 < argc) {
-            socket = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "profiler control: unknown option '%s'\n%s", a.c_str(), kUsage);
-            return 2;
+        } else if (r.Valued("socket")) {
+            if (const std::optional<std::string> path = r.Value("unknown option '" + r.Arg() + "'"))
+                socket = *path;
+        } else if (r.IsOption()) {
+            r.Fail("unknown option '" + r.Arg() + "'");
         } else {
-            words.push_back(a);
+            words.push_back(r.Arg());
         }
     }
+    if (r.Failed())
+        return cli::UsageError("control", r.Error(), kUsage);
     if (list) {
-        if (!words.empty() || !socket.empty()) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (!words.empty() || !socket.empty())
+            return cli::UsageError("control", "", kUsage);
         return List();
     }
-    if (words.size() != (socket.empty() ? 2u : 1u) || platform::ControlCommandCode(words.back()) == 0) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (words.size() != (socket.empty() ? 2u : 1u) || platform::ControlCommandCode(words.back()) == 0)
+        return cli::UsageError("control", "", kUsage);
     const std::string command = words.back();
     if (!socket.empty())
         return Send(socket, command);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 #include "common/editor_link.h"
 
@@ -26,28 +27,25 @@ int RunOpenSourceCommand(int argc, char** argv)
 {
     std::string request;
     bool wait = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::DoubleDash);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == "--wait") {
+        if (r.Flag("wait"))
             wait = true;
-        } else if (a.size() > 1 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "profiler open-source: unknown option '%s'\n%s", a.c_str(), kUsage);
-            return 2;
-        } else if (request.empty()) {
-            request = a;
-        } else {
-            std::fprintf(stderr, "profiler open-source: one request only\n%s", kUsage);
-            return 2;
-        }
+        else if (r.IsOption())
+            r.Fail("unknown option '" + r.Arg() + "'");
+        else if (request.empty())
+            request = r.Arg();
+        else
+            r.Fail("one request only");
     }
-    if (request.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (r.Failed())
+        return cli::UsageError("open-source", r.Error(), kUsage);
+    if (request.empty())
+        return cli::UsageError("open-source", "", kUsage);
     const std::string error = common::OpenSource(request, wait);
     if (!error.empty()) {
         std::fprintf(stderr, "profiler open-source: %s\n", error.c_str());

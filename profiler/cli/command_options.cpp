@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -51,62 +52,30 @@ const char* ConfigName(project::BuildConfig c)
 
 int RunOptionsCommand(int argc, char** argv)
 {
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
+    ProjectArguments given;
+    project::ProjectOptionsInput& in = given.in;
     bool fpcCommand = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == "--fpc") {
+        if (r.Flag("fpc"))
             fpcCommand = true;
-            continue;
-        }
-        if (IsIdeParameter(a)) {
-            ideParameter = a;
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-') {
-            // --name value or --name=value
-            std::string name = a.compare(0, 2, "--") == 0 ? a.substr(2) : std::string();
-            std::string inlineValue;
-            const std::size_t eq = name.find('=');
-            const bool hasInline = eq != std::string::npos;
-            if (hasInline) {
-                inlineValue = name.substr(eq + 1);
-                name.resize(eq);
-            }
-            if (!IsProjectOption(name)) {
-                std::fprintf(stderr, "profiler options: unknown option '%s'\n%s", a.c_str(), kUsage);
-                return 2;
-            }
-            const char* value = hasInline ? inlineValue.c_str() : (i + 1 < argc ? argv[++i] : nullptr);
-            const std::string error = TakeProjectOption(name, value, in, ideNumber);
-            if (!error.empty()) {
-                std::fprintf(stderr, "profiler options: %s\n%s", error.c_str(), kUsage);
-                return 2;
-            }
-            continue;
-        }
-        if (!in.projectPath.empty()) {
-            std::fprintf(stderr, "profiler options: more than one project given\n%s", kUsage);
-            return 2;
-        }
-        in.projectPath = a;
+        else if (!TakeProjectArgument(r, given))
+            r.Fail("unknown option '" + r.Arg() + "'");
     }
-    if (in.projectPath.empty()) {
-        std::fprintf(stderr, "profiler options: no project given\n%s", kUsage);
-        return 2;
-    }
+    if (r.Failed())
+        return cli::UsageError("options", r.Error(), kUsage);
+    if (in.projectPath.empty())
+        return cli::UsageError("options", "no project given", kUsage);
     if (!platform::FileExists(in.projectPath)) {
         std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;
     }
 
-    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
+    in.ideNumber = SelectedIdeNumber(given);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
     if (fpcCommand) {

@@ -1,6 +1,7 @@
 // "profiler recover PROJECT": puts back the backups (NAME_SAV) that an interrupted run left in
 // the directories a run processes, so that no source is lost and the next run can start.
 #include "cli/commands.h"
+#include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
 
 #include "instrumenter/backup_recovery.h"
@@ -27,53 +28,33 @@ const char* const kUsage =
     "Exit code: 0 every backup was settled (or there was none), 1 a backup could not be put\n"
     "back, the project does not exist or a run is working on it, 2 usage error.\n";
 
+// Reads the command line into `args`. -1 to go on, else the exit code (0 after the help, 2).
+int ReadRecoverArguments(int argc, char** argv, ProjectArguments& args)
+{
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!TakeProjectArgument(r, args))
+            r.Fail("unknown option '" + r.Arg() + "'");
+    }
+    if (r.Failed())
+        return cli::UsageError("recover", r.Error(), kUsage);
+    if (args.in.projectPath.empty())
+        return cli::UsageError("recover", "no project given", kUsage);
+    return -1;
+}
+
 } // namespace
 
 int RunRecoverCommand(int argc, char** argv)
 {
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
-    auto usageError = [](const std::string& text) {
-        std::fprintf(stderr, "profiler recover: %s\n%s", text.c_str(), kUsage);
-        return 2;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (IsIdeParameter(a)) {
-            ideParameter = a;
-            continue;
-        }
-        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::string name = a.substr(2);
-            const char* value = nullptr;
-            std::string inlineValue;
-            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name.resize(eq);
-                value = inlineValue.c_str();
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            }
-            if (!IsProjectOption(name))
-                return usageError("unknown option '" + a + "'");
-            const std::string error = TakeProjectOption(name, value, in, ideNumber);
-            if (!error.empty())
-                return usageError(error);
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-')
-            return usageError("unknown option '" + a + "'");
-        if (!in.projectPath.empty())
-            return usageError("more than one project given");
-        in.projectPath = a;
-    }
-    if (in.projectPath.empty())
-        return usageError("no project given");
+    ProjectArguments args;
+    if (const int code = ReadRecoverArguments(argc, argv, args); code >= 0)
+        return code;
+    project::ProjectOptionsInput& in = args.in;
     if (!platform::FileExists(in.projectPath) && !platform::FileExists(in.projectPath + "_SAV")) {
         std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;
@@ -81,7 +62,7 @@ int RunRecoverCommand(int argc, char** argv)
 
     common::SetLanguageDirectory(platform::ExecutableDirectory());
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
-    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
+    in.ideNumber = SelectedIdeNumber(args);
     instrumenter::RunSettings everywhere;
     everywhere.libraryPath = true; // wherever any run may have written
     const instrumenter::RunInput run = instrumenter::MakeRunInput(

@@ -1,5 +1,6 @@
 // "profiler remote instrument|clean|view": the three requests another program sends to the
 // running profiler of this user (its current project is instrumented, cleaned or viewed).
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 
 #include "shell/ui/program.h"
@@ -7,7 +8,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 int RunRemoteCommand(int argc, char** argv)
 {
@@ -17,21 +20,21 @@ int RunRemoteCommand(int argc, char** argv)
         "question), clean or load and view its current project. After an instrumentation or\n"
         "cleaning run that window ends (exit code 1 when the run logged warnings).\n"
         "Exit code: 0 request delivered, 1 no profiler running, 2 usage error.\n";
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::vector<std::string> words;
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next())
+        words.push_back(r.Arg());
+    if (words.size() == 1 && r.Help()) {
         std::fputs(kUsage, stdout);
         return 0;
     }
     const char* request = nullptr;
-    if (argc == 2 && std::strcmp(argv[1], "instrument") == 0)
-        request = "INSTRUMENT";
-    else if (argc == 2 && std::strcmp(argv[1], "clean") == 0)
-        request = "CLEAN";
-    else if (argc == 2 && std::strcmp(argv[1], "view") == 0)
-        request = "VIEW";
-    if (!request) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    for (const auto& [word, text] : {std::pair{"instrument", "INSTRUMENT"}, {"clean", "CLEAN"}, {"view", "VIEW"}}) {
+        if (words.size() == 1 && words[0] == word)
+            request = text;
     }
+    if (!request)
+        return cli::UsageError("remote", "", kUsage); // one word, nothing else
     QCoreApplication app(argc, argv);
     if (!ui::SendToRunningProfiler(QString::fromLatin1(request))) {
         std::fputs("profiler remote: no profiler window is running\n", stderr);

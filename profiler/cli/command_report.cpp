@@ -2,6 +2,8 @@
 // of the viewer's tables, the never-called methods or a method's call graph; optionally writes the
 // page's CSV export, a history file, a callgrind profile or JSON, and checks for regressions.
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/args/argument_reader.h"
+#include "cli/view_arguments.h"
 #include "report_exports.h"
 
 #include "platform/file_system.h"
@@ -115,20 +119,9 @@ const TableName kTables[] = {
     {"never", -1, "NotCalledBut", "Not called Methods"},
 };
 
-int Usage(const char* problem)
+int Usage(const std::string& problem)
 {
-    if (problem)
-        std::fprintf(stderr, "profiler report: %s\n", problem);
-    std::fputs(kUsage, stderr);
-    std::fputs(kExportUsage, stderr);
-    return 2;
-}
-
-bool ParseNumber(const char* text, double& value)
-{
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return *text && !*end;
+    return cli::UsageError("report", problem, std::string(kUsage) + kExportUsage);
 }
 
 // One line per message, as the viewer's message boxes would show them.
@@ -141,110 +134,102 @@ void Message(const std::string& text)
     platform::ShowMessage(line.c_str());
 }
 
+// Takes the report's own option at the reader. False for any other argument; -1 goes on, any
+// other value is the exit code of a wrong number (as the viewer's message boxes say it).
+bool TakeReportOption(cli::ArgumentReader& r, Options& o, int& exitCode)
+{
+    if (r.Valued("run")) {
+        const std::optional<double> n = r.Number(-HUGE_VAL, "--run needs a whole number", "--run needs a whole number");
+        if (n && (*n != std::floor(*n) || *n < INT_MIN || *n > INT_MAX))
+            r.Fail("--run needs a whole number");
+        else if (n) {
+            o.run = int(*n);
+            o.runGiven = true;
+        }
+    } else if (r.Valued("table")) {
+        if (const std::optional<std::string> v = r.Value("--table needs a name"))
+            o.table = *v;
+    } else if (r.Valued("sort")) {
+        const std::optional<std::string> v = r.Value("unknown --sort column");
+        if (v && viewer::SortCodeOfName(*v) == viewer::kSortNone)
+            r.Fail("unknown --sort column");
+        else if (v)
+            o.sort = *v;
+    } else if (r.Flag("reverse")) {
+        o.reverse = true;
+    } else if (r.Flag("minmax")) {
+        o.minmax = true;
+    } else if (r.Valued("save-history")) {
+        if (const std::optional<std::string> v = r.Value("--save-history needs a file name"))
+            o.saveHistory = *v;
+    } else if (r.Valued("emulate")) {
+        const std::optional<std::string> v = r.Value("--emulate needs a speed index");
+        if (v && (!cli::ParseNumber(*v, o.emulateIndex) || o.emulateIndex < 0)) {
+            Message("Wrong value for OTHER computers speed index");
+            exitCode = 1;
+        }
+        o.emulate = true;
+    } else if (r.Valued("mhz")) {
+        const std::optional<std::string> v = r.Value("--mhz needs a clock rate");
+        if (v && (!cli::ParseNumber(*v, o.mhz) || o.mhz < 60)) {
+            Message("Wrong value for Speed");
+            exitCode = 1;
+        }
+        o.mhzGiven = true;
+    } else if (r.Valued("callgraph")) {
+        if (const std::optional<std::string> v = r.Value("--callgraph needs UNIT.CLASS.METHOD"))
+            o.callgraph = *v;
+    } else if (r.Valued("csv")) {
+        if (const std::optional<std::string> v = r.Value("--csv needs a file name"))
+            o.csv = *v;
+    } else if (r.Valued("pdf")) {
+        if (const std::optional<std::string> v = r.Value("--pdf needs a file name"))
+            o.pdf = *v;
+    } else if (r.Flag("color")) {
+        o.pdfColour = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int ParseArgs(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (ParseExportOption(argc, argv, i, o.exports, v)) {
-            if (v)
-                return Usage(v);
-        } else if (a == "--help" || a == "-h") {
+    ViewArguments view;
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::AnyDash);
+    while (r.Next()) {
+        int exitCode = -1;
+        if (TakeExportOption(r, o.exports) || TakeViewOption(r, view))
+            continue;
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             std::fputs(kExportUsage, stdout);
             return 0;
-        } else if (a == "--run") {
-            double n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n != double(int(n)))
-                return Usage("--run needs a whole number");
-            o.run = int(n);
-            o.runGiven = true;
-        } else if (a == "--table") {
-            if (!value(v))
-                return Usage("--table needs a name");
-            o.table = v;
-        } else if (a == "--sort") {
-            if (!value(v) || viewer::SortCodeOfName(v) == viewer::kSortNone)
-                return Usage("unknown --sort column");
-            o.sort = v;
-        } else if (a == "--reverse") {
-            o.reverse = true;
-        } else if (a == "--minmax") {
-            o.minmax = true;
-        } else if (a == "--cycles") {
-            o.cycles = true;
-        } else if (a == "--units") {
-            if (!value(v) || (std::strcmp(v, "auto") && std::strcmp(v, "us") && std::strcmp(v, "ms") &&
-                              std::strcmp(v, "s")))
-                return Usage("--units takes auto, us, ms or s");
-            o.units = v;
-        } else if (a == "--exclude-below") {
-            if (!value(v) || (std::strcmp(v, "1") && std::strcmp(v, "10") && std::strcmp(v, "100") &&
-                              std::strcmp(v, "1000")))
-                return Usage("--exclude-below takes 1, 10, 100 or 1000");
-            o.excludeBelow = std::atof(v);
-        } else if (a == "--compare") {
-            if (!value(v))
-                return Usage("--compare needs a history file");
-            o.compare = v;
-        } else if (a == "--save-history") {
-            if (!value(v))
-                return Usage("--save-history needs a file name");
-            o.saveHistory = v;
-        } else if (a == "--emulate") {
-            if (!value(v))
-                return Usage("--emulate needs a speed index");
-            if (!ParseNumber(v, o.emulateIndex) || o.emulateIndex < 0) {
-                Message("Wrong value for OTHER computers speed index");
-                return 1;
-            }
-            o.emulate = true;
-        } else if (a == "--mhz") {
-            if (!value(v))
-                return Usage("--mhz needs a clock rate");
-            if (!ParseNumber(v, o.mhz) || o.mhz < 60) {
-                Message("Wrong value for Speed");
-                return 1;
-            }
-            o.mhzGiven = true;
-        } else if (a == "--callgraph") {
-            if (!value(v))
-                return Usage("--callgraph needs UNIT.CLASS.METHOD");
-            o.callgraph = v;
-        } else if (a == "--csv") {
-            if (!value(v))
-                return Usage("--csv needs a file name");
-            o.csv = v;
-        } else if (a == "--pdf") {
-            if (!value(v))
-                return Usage("--pdf needs a file name");
-            o.pdf = v;
-        } else if (a == "--color") {
-            o.pdfColour = true;
-        } else if (a == "--language") {
-            if (!value(v))
-                return Usage("--language needs a name");
-            o.language = v;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
+        }
+        if (TakeReportOption(r, o, exitCode)) {
+            if (exitCode >= 0)
+                return exitCode;
+        } else if (r.IsOption()) {
+            r.Fail("unknown option " + r.Arg());
         } else if (o.result.empty()) {
-            o.result = a;
+            o.result = r.Arg();
         } else {
-            return Usage("only one result file");
+            r.Fail("only one result file");
         }
     }
+    if (r.Failed())
+        return Usage(r.Error());
+    o.cycles = view.cycles;
+    o.units = view.units;
+    o.excludeBelow = view.excludeBelow;
+    o.compare = view.compare;
+    o.language = view.language;
     if (o.result.empty())
         return Usage("no result file");
     if (o.emulate != o.mhzGiven)
         return Usage("--emulate and --mhz go together");
-    if (o.cycles && !o.units.empty())
-        return Usage("--cycles and --units exclude each other");
+    if (const std::string conflict = ViewArgumentsConflict(view); !conflict.empty())
+        return Usage(conflict);
     if (o.emulate && !o.compare.empty())
         return Usage("emulation and history comparison exclude each other");
     if (o.exports.failIfSlower >= 0 && o.compare.empty())
@@ -263,14 +248,14 @@ int ParseArgs(int argc, char** argv, Options& o)
 
 viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
 {
-    viewer::GridModel g(3, m.Run.NeverCalledShown() + 1);
+    viewer::GridModel g(viewer::kNameColumns, m.Run.NeverCalledShown() + 1);
     g.SetHeaders({viewer::ViewText("SGUnit", "Unit"), viewer::ViewText("SGClass", "Class"),
                   viewer::ViewText("SGMethod", "Method")});
     for (int i = 1; i <= m.Run.NeverCalledShown(); ++i) {
         const viewer::MethodRecord& r = m.Run.Rec(m.Run.MethodCount + i);
-        g.SetCell(0, i, r.Unit);
-        g.SetCell(1, i, r.Class);
-        g.SetCell(2, i, r.Method);
+        g.SetCell(viewer::kNameUnit, i, r.Unit);
+        g.SetCell(viewer::kNameClass, i, r.Class);
+        g.SetCell(viewer::kNameMethod, i, r.Method);
     }
     return g;
 }
@@ -297,11 +282,11 @@ std::string Name(const viewer::MethodRecord& r)
 
 int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
 {
-    int record = 0;
-    for (int i = 1; i <= m.Run.MethodCount && !record; ++i)
+    int record = viewer::kNoRecord;
+    for (int i = 1; i <= m.Run.MethodCount && record == viewer::kNoRecord; ++i)
         if (Name(m.Run.Rec(i)) == wanted)
             record = i;
-    if (!record) {
+    if (record == viewer::kNoRecord) {
         std::fprintf(stderr, "profiler report: no measured method %s in this run\n", wanted.c_str());
         return 1;
     }
@@ -334,7 +319,7 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
     middle.SetRowCount(2);
     for (int c = viewer::kColRun; c < viewer::kFullColumns; ++c) {
         middle.SetCell(c, 1, v.MiddleRow[size_t(c)]);
-        middle.SetMark(c, 1, 0);
+        middle.SetMark(c, 1, viewer::kMarkNone);
     }
     std::printf("%s%s\n", Name(r).c_str(), v.Recursive ? "  (R: called recursive)" : "");
     std::fputs(viewer::GridAsText(middle).c_str(), stdout);
@@ -352,19 +337,11 @@ int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
     return 0;
 }
 
-} // namespace
-
-int RunReportCommand(int argc, char** argv)
+// The session's options from the command line (language, units, the history compared with).
+void SetViewOptions(const Options& o, viewer::ViewerSession& m)
 {
-    Options o;
-    const int parsed = ParseArgs(argc, argv, o);
-    if (parsed >= 0)
-        return parsed;
-
     const std::string language = o.language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : o.language;
     common::SetLanguage(language);
-
-    viewer::ViewerSession m;
     m.Options.SetFileNames(o.result);
     m.Options.German = viewer::IsGermanNumberFormat(language);
     m.Options.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
@@ -380,8 +357,13 @@ int RunReportCommand(int argc, char** argv)
             m.Options.CompareHistory = true;
         }
     }
-    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
+}
 
+// Loads the run asked for as "Load and View" does, under the testee's interlock, and shows the
+// load's messages. 0, or 1 when it could not be loaded.
+int LoadRun(const Options& o, viewer::ViewerSession& m)
+{
+    const double localIndex = o.emulate ? std::atof(common::ReadRegString("LOCALINDEX", "0").c_str()) : 0;
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;
     if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
@@ -410,7 +392,13 @@ int RunReportCommand(int argc, char** argv)
     }
     if (m.Run.StampMismatch)
         Message(m.Texts.DetailsLabel);
+    return 0;
+}
 
+// The Details order and the minimum / maximum columns asked for. 0, or 1 for a change sort
+// without a history.
+int ArrangeTables(const Options& o, viewer::ViewerSession& m)
+{
     if (!o.sort.empty() || o.reverse) {
         const viewer::DetailsSort code = o.sort.empty() ? viewer::kSortUnit : viewer::SortCodeOfName(o.sort);
         if (code >= viewer::kSortChange && !m.Run.HistoryLoaded) {
@@ -420,16 +408,15 @@ int RunReportCommand(int argc, char** argv)
         m.Options.Reversed = o.reverse;
         viewer::SortDetails(m, code);
     }
-
     if (o.minmax && !viewer::ShowMinMaxColumns(m.Run, m.Tables, true, true))
         std::fprintf(stderr, "profiler report: this run was measured without minimum and maximum runtimes\n");
+    return 0;
+}
 
-    const TableName* table = nullptr;
-    for (const TableName& t : kTables)
-        if (o.table == t.name)
-            table = &t;
-    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
-
+// The files asked for: history, CSV, the exports, the printed report; never over an existing
+// file. 0, or 1 after a message on stderr.
+int WriteFiles(const Options& o, const viewer::ViewerSession& m, const TableName& table, const viewer::GridModel& grid)
+{
     if (!o.saveHistory.empty()) {
         const std::string name = viewer::WithDefaultExtension(o.saveHistory, ".hst");
         if (RefuseExistingFile(name))
@@ -448,17 +435,16 @@ int RunReportCommand(int argc, char** argv)
             return 1;
         }
     }
-
-    if (const int rc = WriteExportFiles(m, table->name, grid, o.exports))
+    if (const int rc = WriteExportFiles(m, table.name, grid, o.exports))
         return rc;
     if (!o.pdf.empty()) {
-        if (table->page < 0) {
+        if (table.page < 0) {
             std::fprintf(stderr, "profiler report: the never-called list has no printed report\n");
             return 1;
         }
         if (RefuseExistingFile(o.pdf))
             return 1;
-        const std::string pdf = ReportPdfBytes(m, table->page, o.pdfColour);
+        const std::string pdf = ReportPdfBytes(m, table.page, o.pdfColour);
         if (pdf.empty()) {
             std::fprintf(stderr, "profiler report: cannot draw the report for %s\n", o.pdf.c_str());
             return 1;
@@ -466,6 +452,28 @@ int RunReportCommand(int argc, char** argv)
         if (WriteNewFile(o.pdf, pdf) != 0)
             return 1;
     }
+    return 0;
+}
+
+} // namespace
+
+int RunReportCommand(int argc, char** argv)
+{
+    Options o;
+    const int parsed = ParseArgs(argc, argv, o);
+    if (parsed >= 0)
+        return parsed;
+    viewer::ViewerSession m;
+    SetViewOptions(o, m);
+    if (LoadRun(o, m) != 0 || ArrangeTables(o, m) != 0)
+        return 1;
+    const TableName* table = nullptr;
+    for (const TableName& t : kTables)
+        if (o.table == t.name)
+            table = &t;
+    const viewer::GridModel grid = table->page < 0 ? NeverCalledGrid(m) : m.Tables.Grids[size_t(table->page)];
+    if (const int rc = WriteFiles(o, m, *table, grid))
+        return rc;
 
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
                 m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());

@@ -2,6 +2,7 @@
 // without a window. Options left unset take the stored preference (registry), then the
 // project's profile.ini, as the main window would; the log goes to stdout line by line.
 #include "cli/commands.h"
+#include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
 
 #include "instrumenter/instrumentation_run.h"
@@ -16,8 +17,6 @@
 #include "common/settings.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -143,135 +142,87 @@ struct Console {
     }
 };
 
-int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture = nullptr)
-{
-    const char* cmd = CommandName(mode);
-    const unsigned kind = RunKind(mode);
-    project::ProjectOptionsInput in;
-    int ideNumber = 0;
-    std::string ideParameter;
+// What a run's command line says; options left unset take the stored preferences.
+struct RunArguments {
+    ProjectArguments project;
     std::string extraSymbols;
-    std::vector<std::optional<bool>> given(common::kOptionCount);
+    std::vector<std::optional<bool>> given = std::vector<std::optional<bool>>(common::kOptionCount);
     std::optional<int> activation;
     std::optional<common::ClassLibrary> library;
+};
 
-    auto usageError = [&](const std::string& text) {
-        std::fprintf(stderr, "profiler %s: %s\n%s", cmd, text.c_str(), Usage(mode).c_str());
-        return 2;
-    };
+int RunUsageError(RunMode mode, const std::string& text)
+{
+    return cli::UsageError(CommandName(mode), text, Usage(mode));
+}
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--help" || a == "-h") {
+// Takes the current option when this run reads it. False for an option the run does not know.
+bool TakeRunOption(RunMode mode, cli::ArgumentReader& r, RunArguments& a)
+{
+    const unsigned kind = RunKind(mode);
+    if (r.Valued("activation") && (kind & common::kProfileRun)) {
+        std::vector<std::string> words;
+        for (const common::ActivationSpec& choice : common::ActivationTable())
+            words.emplace_back(choice.word);
+        const std::optional<std::string> v =
+            r.Choice(words, "--activation needs a value", "--activation must be start, api or methods");
+        for (const common::ActivationSpec& choice : common::ActivationTable()) {
+            if (v && *v == choice.word)
+                a.activation = choice.value;
+        }
+        return true;
+    }
+    if (r.Valued("class-library") && mode != RunMode::Cleaning) {
+        const std::optional<std::string> v = r.Value("--class-library needs a value");
+        common::ClassLibrary chosen;
+        if (v && !common::ParseClassLibrary(*v, chosen))
+            r.Fail("--class-library must be vcl, clx or fmx");
+        else if (v)
+            a.library = chosen;
+        return true;
+    }
+    // Every run takes the project's symbols as the others do: the same command line serves
+    // profile, postmortem and clean.
+    if (r.Valued("define")) {
+        if (const std::optional<std::string> v = r.Value("--define needs a value"))
+            a.extraSymbols += " " + *v;
+        return true;
+    }
+    bool on = true;
+    if (const common::OptionSpec* spec = r.TableFlag(kind, on)) {
+        a.given[std::size_t(spec->id)] = on;
+        return true;
+    }
+    return false;
+}
+
+// Reads the command line into `a`. -1 to go on, else the exit code (0 after the help, 2).
+int ReadRunArguments(RunMode mode, int argc, char** argv, RunArguments& a)
+{
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(Usage(mode).c_str(), stdout);
             return 0;
         }
-        if (IsIdeParameter(a)) {
-            ideParameter = a;
-            continue;
-        }
-        if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            if (a.size() > 1 && a[0] == '-')
-                return usageError("unknown option '" + a + "'");
-            if (!in.projectPath.empty())
-                return usageError("more than one project given");
-            in.projectPath = a;
-            continue;
-        }
-        std::string name = a.substr(2);
-        std::string inlineValue;
-        bool hasInline = false;
-        if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.resize(eq);
-            hasInline = true;
-        }
-        auto optionValue = [&]() -> const char* {
-            if (hasInline)
-                return inlineValue.c_str();
-            return value();
-        };
-        if (name == "activation" && (kind & common::kProfileRun)) {
-            const char* v = optionValue();
-            if (!v)
-                return usageError("--activation needs a value");
-            for (const common::ActivationSpec& choice : common::ActivationTable()) {
-                if (std::strcmp(v, choice.word) == 0)
-                    activation = choice.value;
-            }
-            if (!activation)
-                return usageError("--activation must be start, api or methods");
-            continue;
-        }
-        if (name == "class-library" && mode != RunMode::Cleaning) {
-            const char* v = optionValue();
-            if (!v)
-                return usageError("--class-library needs a value");
-            common::ClassLibrary chosen;
-            if (!common::ParseClassLibrary(v, chosen))
-                return usageError("--class-library must be vcl, clx or fmx");
-            library = chosen;
-            continue;
-        }
-        // Every run takes the project's symbols as the others do: the same command line serves
-        // profile, postmortem and clean.
-        if (name == "define") {
-            const char* v = optionValue();
-            if (!v)
-                return usageError("--define needs a value");
-            extraSymbols += std::string(" ") + v;
-            continue;
-        }
-        if (IsProjectOption(name)) {
-            const std::string error = TakeProjectOption(name, optionValue(), in, ideNumber);
-            if (!error.empty())
-                return usageError(error);
-            continue;
-        }
-        bool on = true;
-        std::string flag = name;
-        if (flag.compare(0, 3, "no-") == 0) {
-            on = false;
-            flag = flag.substr(3);
-        }
-        const common::OptionSpec* spec = common::FindOptionByFlag(flag);
-        if (!spec || !(spec->runs & kind) || hasInline)
-            return usageError("unknown option '" + a + "'");
-        given[std::size_t(spec->id)] = on;
+        if (!TakeProjectArgument(r, a.project) && !TakeRunOption(mode, r, a))
+            r.Fail("unknown option '" + r.Arg() + "'");
     }
-    if (in.projectPath.empty())
-        return usageError("no project given");
-    if (!platform::FileExists(in.projectPath)) {
-        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
-        return 1;
-    }
+    if (r.Failed())
+        return RunUsageError(mode, r.Error());
+    if (a.project.in.projectPath.empty())
+        return RunUsageError(mode, "no project given");
+    return -1;
+}
 
-    const std::string programDir = platform::ExecutableDirectory();
-    common::SetLanguageDirectory(programDir);
-    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
-    in.ideNumber = SelectedIdeNumber(ideNumber, ideParameter);
-    project::ProjectOptions options = project::ReadProjectOptions(in);
-    if (mode != RunMode::Cleaning)
-        project::CreateLazarusOutputDirectories(options);
-    if (mode == RunMode::Profiling && options.warnings.noExeDir) {
-        // As the Instrument button: the output directory comes with the first compilation.
-        const std::string text = common::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
-                                 common::LangText("NoExeDir2", "Will be created by compilation !");
-        platform::ShowMessage(text.c_str());
-        return 1;
-    }
-    if (!extraSymbols.empty())
-        options.definedSymbols += extraSymbols;
-    common::SetProfileIniPath(options.profileIniPath);
-    const bool iniExists = common::ProfileIniExists();
-
-    // The main window's state: registry preferences at start-up, then profile.ini when the
-    // project is read, then what the command line says.
-    RunSettings s;
+// The main window's state: registry preferences at start-up, then profile.ini when the project
+// is read, then what the command line says. Empty, or the usage error.
+std::string ChosenSettings(const RunArguments& a, const project::ProjectOptions& options,
+                           RunSettings& s)
+{
     common::LoadOptionsFromRegistry(s);
     int rtlib = common::ReadRegInt(common::kClassLibraryKey, 0);
-    if (iniExists) {
+    if (common::ProfileIniExists()) {
         common::RestoreOptionsFromProfileIni(s);
         rtlib = common::ReadProfileIniInt(common::kClassLibraryKey, rtlib);
     }
@@ -280,37 +231,41 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
 
     bool explicitCallGraph = false;
     for (const common::OptionSpec& f : common::OptionTable()) {
-        const std::optional<bool>& g = given[std::size_t(f.id)];
+        const std::optional<bool>& g = a.given[std::size_t(f.id)];
         if (!g)
             continue;
         s.*f.member = f.flagInverted ? !*g : *g;
         if (f.id == common::Option::CallGraph)
             explicitCallGraph = true;
     }
-    if (activation)
-        s.activation = *activation;
-    if (library)
-        s.library = *library;
+    if (a.activation)
+        s.activation = *a.activation;
+    if (a.library)
+        s.library = *a.library;
     if (s.deactivate || s.inherited) {
         if (explicitCallGraph && s.callGraph)
-            return usageError("--call-graph cannot be combined with --deactivate or --inherited");
+            return "--call-graph cannot be combined with --deactivate or --inherited";
         s.callGraph = false;
     }
     if (!s.deactivate)
         s.deactivateAndDelete = false;
     if (!s.packagesEnabled && s.packages)
         s.packagesEnabled = true; // asked for on the command line: packages are processed
+    return {};
+}
 
-    const instrumenter::RunInput input = instrumenter::MakeRunInput(mode, options, s, programDir);
-
+// Runs the instrumentation with its log on stdout (or kept in capture). The exit code.
+int ExecuteRun(const instrumenter::RunInput& input, ProfileRunCapture* capture)
+{
+    const char* cmd = CommandName(input.mode);
     Console console;
     if (capture) {
         console.terminal = false;
         console.captured = &capture->log;
-        capture->swoFilePath = options.swoFilePath;
-        capture->resultFilePath = options.resultFilePath;
+        capture->swoFilePath = input.project.swoFilePath;
+        capture->resultFilePath = input.project.resultFilePath;
     }
-    for (const std::string& line : options.logLines)
+    for (const std::string& line : input.project.logLines)
         console.Log(line);
     std::string lastStatus;
     instrumenter::RunCallbacks cb;
@@ -338,6 +293,41 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
         return 1;
     }
     return 0;
+}
+
+int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture = nullptr)
+{
+    RunArguments a;
+    if (const int code = ReadRunArguments(mode, argc, argv, a); code >= 0)
+        return code;
+    project::ProjectOptionsInput& in = a.project.in;
+    if (!platform::FileExists(in.projectPath)) {
+        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
+        return 1;
+    }
+
+    const std::string programDir = platform::ExecutableDirectory();
+    common::SetLanguageDirectory(programDir);
+    common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
+    in.ideNumber = SelectedIdeNumber(a.project);
+    project::ProjectOptions options = project::ReadProjectOptions(in);
+    if (mode != RunMode::Cleaning)
+        project::CreateLazarusOutputDirectories(options);
+    if (mode == RunMode::Profiling && options.warnings.noExeDir) {
+        // As the Instrument button: the output directory comes with the first compilation.
+        const std::string text = common::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
+                                 common::LangText("NoExeDir2", "Will be created by compilation !");
+        platform::ShowMessage(text.c_str());
+        return 1;
+    }
+    if (!a.extraSymbols.empty())
+        options.definedSymbols += a.extraSymbols;
+    common::SetProfileIniPath(options.profileIniPath);
+
+    RunSettings s;
+    if (const std::string error = ChosenSettings(a, options, s); !error.empty())
+        return RunUsageError(mode, error);
+    return ExecuteRun(instrumenter::MakeRunInput(mode, options, s, programDir), capture);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // "profiler screenshots DIR [--language NAME] [--project PROJECT]": every window offscreen, one
 // PNG per window and state, drawn with the shipped font at 96 DPI. Settings go to a scratch
 // store, so the user's registry and profiler.cfi stay untouched.
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 
 #include "platform/environment.h"
@@ -13,9 +14,11 @@
 #include "shell/ui/screenshots.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -30,7 +33,8 @@ const ui::ScreenshotPages kPages[] = {
 };
 
 const char* const kUsage =
-    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT] [--result RESULT.txt]\n\n"
+    "usage: profiler screenshots DIR [--language NAME] [--project PROJECT] [--result RESULT.txt]\n"
+    "                            [--scale FACTOR] [--palette light|dark]\n\n"
     "Renders every window of the profiler offscreen, in each state worth showing, to DIR as one\n"
     "PNG per window and state (main-profiling.png, log-after-run.png, notice-backup.png, ...).\n"
     "  --language NAME   ENGLISH (default), DEUTSCH or the name of another .LAN file\n"
@@ -39,9 +43,13 @@ const char* const kUsage =
     "                    vary; a given project is instrumented for the log picture)\n"
     "  --result FILE     also the viewer over this result file's first run: every page\n"
     "                    (viewer-details.png, ...), call-graph.png, critical-path.png,\n"
-    "                    flame-graph.png and flame-graph-search.png (with a .cct),\n"
+    "                    flame-graph.png, flame-graph-search.png and\n"
+    "                    report-flame-graph.png (with a .cct),\n"
     "                    browser.png, never-called.png, history-popup.png and printed pages\n"
-    "                    (report-details.png, report-max-rt-g.png)\n";
+    "                    (report-details.png, report-max-rt-g.png)\n"
+    "  --scale FACTOR    the windows as on a screen of 1366 x 768 at this scale factor (default 1;\n"
+    "                    2 renders them on 2732 x 1536 pixels, as QT_SCALE_FACTOR=2 shows them)\n"
+    "  --palette NAME    light (default) or dark: the colours of a dark desktop theme\n";
 
 // The sample project's directory: one fixed, owner-only place, so that its path reads the same in
 // the pictures of every run; runs at the same time take turns. The scratch directory when that
@@ -60,32 +68,44 @@ std::string SampleDirectory(platform::NamedMutex& turn, const std::string& scrat
 
 int RunScreenshotsCommand(int argc, char** argv)
 {
-    std::string dir, language = "ENGLISH", project, result;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    std::string dir, language = "ENGLISH", project, result, paletteName = "light";
+    double scale = 1;
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::AnyDash);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((a == "--language" || a == "--project" || a == "--result") && i + 1 < argc) {
-            (a == "--language" ? language : a == "--project" ? project : result) = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && dir.empty()) {
-            dir = a;
+        if (r.Valued("language") || r.Valued("project") || r.Valued("result")) {
+            std::string& target = r.Name() == "language" ? language : r.Name() == "project" ? project : result;
+            if (const std::optional<std::string> v = r.Value("unexpected argument '" + r.Arg() + "'"))
+                target = *v;
+        } else if (r.Valued("scale")) {
+            if (const std::optional<double> v = r.Number(0.5, "", "--scale wants a factor from 0.5 to 4"))
+                scale = *v;
+            if (scale > 4)
+                r.Fail("--scale wants a factor from 0.5 to 4");
+        } else if (r.Valued("palette")) {
+            if (const std::optional<std::string> v = r.Choice({"light", "dark"}, "", "--palette is light or dark"))
+                paletteName = *v;
+        } else if (!r.IsOption() && !r.Arg().empty() && dir.empty()) {
+            dir = r.Arg();
         } else {
-            std::fprintf(stderr, "profiler screenshots: unexpected argument '%s'\n%s", a.c_str(), kUsage);
-            return 2;
+            r.Fail("unexpected argument '" + r.Arg() + "'");
         }
     }
-    if (dir.empty()) {
-        std::fprintf(stderr, "profiler screenshots: no directory given\n%s", kUsage);
-        return 2;
-    }
+    if (r.Failed())
+        return cli::UsageError("screenshots", r.Error(), kUsage);
+    if (dir.empty())
+        return cli::UsageError("screenshots", "no directory given", kUsage);
 
-    ui::PrepareFixedLook();
+    ui::PrepareFixedLook(scale);
     QApplication app(argc, argv);
     const std::string programDir = platform::ExecutableDirectory();
     if (!ui::ApplyFixedFont(programDir + "/fonts"))
         std::fprintf(stderr, "profiler screenshots: font not found in %s/fonts\n", programDir.c_str());
+    if (paletteName == "dark")
+        QApplication::setPalette(ui::DarkPalette());
     QTemporaryDir scratch;
     const std::string work = scratch.path().toStdString();
     common::SetRegistryPath(work + "/registry.reg");

@@ -3,6 +3,7 @@
 // in future", runs the user's build and run commands, and reads what the run measured and listed;
 // it stops when a run lists no new routine or after N passes, leaving the sources instrumented as
 // the last pass built them.
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
 
 #include "instrumenter/procedure_list.h"
@@ -14,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -39,8 +39,7 @@ const char* const kUsage =
 
 int UsageError(const std::string& text)
 {
-    std::fprintf(stderr, "profiler tune: %s\n%s", text.c_str(), kUsage);
-    return 2;
+    return cli::UsageError("tune", text, kUsage);
 }
 
 std::unordered_set<std::string> Listed(const std::string& swoPath)
@@ -93,39 +92,28 @@ int RunTuneCommand(int argc, char** argv)
     std::string build, run;
     int passes = kDefaultPasses;
     std::vector<std::string> profileArgs = {"profile"};
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == "--build" || a == "--run") {
-            std::string& target = a == "--build" ? build : run;
-            if (!value(target) || target.empty())
-                return UsageError(a + " needs a command");
-            continue;
+        if (r.Valued("build") || r.Valued("run")) {
+            const std::string option = "--" + r.Name();
+            if (const std::optional<std::string> command = r.NonEmptyValue(option + " needs a command"))
+                (r.Name() == "build" ? build : run) = *command;
+        } else if (r.Valued("passes")) {
+            if (const std::optional<long> n =
+                    r.Whole(1, 1000, "--passes needs a number", "--passes must be a number from 1 to 1000"))
+                passes = int(*n);
+        } else if (r.Flag("call-graph")) {
+            r.Fail("--call-graph cannot be combined with deactivation");
+        } else {
+            profileArgs.push_back(r.Arg()); // the instrumentation's own
         }
-        if (a == "--passes") {
-            std::string n;
-            if (!value(n))
-                return UsageError("--passes needs a number");
-            char* end = nullptr;
-            const long v = std::strtol(n.c_str(), &end, 10);
-            if (n.empty() || *end != '\0' || v < 1 || v > 1000)
-                return UsageError("--passes must be a number from 1 to 1000");
-            passes = int(v);
-            continue;
-        }
-        if (a == "--call-graph")
-            return UsageError("--call-graph cannot be combined with deactivation");
-        profileArgs.push_back(a);
     }
+    if (r.Failed())
+        return UsageError(r.Error());
     if (build.empty() || run.empty())
         return UsageError("--build and --run are both needed");
     // Given last, so that they hold whatever the stored preferences or other options say.

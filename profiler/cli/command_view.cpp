@@ -3,10 +3,11 @@
 // report of "profiler report --pdf".
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "cli/args/argument_reader.h"
 #include "cli/commands.h"
+#include "cli/view_arguments.h"
 #include "platform/file_system.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
@@ -32,64 +33,49 @@ const char* const kUsage =
     "  --exclude-below N  leave out methods whose average runtime is below N microseconds\n"
     "  --compare FILE     compare with a history file (faster/slower marks, change sorts)\n"
     "  --language NAME    ENGLISH, DEUTSCH or another NAME.LAN beside the program\n"
-    "  --screenshots DIR  draw every page, the call graph, the critical path, the trees, the\n"
-    "                     history pop-up and printed pages into DIR as PNG files (no display\n"
-    "                     needed) and end\n";
+    "  --screenshots DIR  draw every page, the call graph, the critical path, the flame graph\n"
+    "                     (with a .cct), the trees, the history pop-up and printed pages into\n"
+    "                     DIR as PNG files (no display needed) and end\n";
 
-int Usage(const char* problem)
+int Usage(const std::string& problem)
 {
-    std::fprintf(stderr, "profiler view: %s\n%s", problem, kUsage);
-    return 2;
+    return cli::UsageError("view", problem, kUsage);
 }
 
 } // namespace
 
 int RunViewCommand(int argc, char** argv)
 {
-    std::string result, units, compare, language, screenshots;
-    bool cycles = false;
-    double excludeBelow = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--help" || a == "-h") {
+    std::string result, screenshots;
+    ViewArguments view;
+    cli::ArgumentReader r(argc, argv, cli::OptionWords::AnyDash);
+    while (r.Next()) {
+        if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--cycles") {
-            cycles = true;
-        } else if (a == "--units") {
-            if (!(v = value()) || (std::strcmp(v, "auto") && std::strcmp(v, "us") && std::strcmp(v, "ms") && std::strcmp(v, "s")))
-                return Usage("--units takes auto, us, ms or s");
-            units = v;
-        } else if (a == "--exclude-below") {
-            if (!(v = value()) || (std::strcmp(v, "1") && std::strcmp(v, "10") && std::strcmp(v, "100") && std::strcmp(v, "1000")))
-                return Usage("--exclude-below takes 1, 10, 100 or 1000");
-            excludeBelow = std::atof(v);
-        } else if (a == "--compare") {
-            if (!(v = value()))
-                return Usage("--compare needs a history file");
-            compare = v;
-        } else if (a == "--language") {
-            if (!(v = value()))
-                return Usage("--language needs a name");
-            language = v;
-        } else if (a == "--screenshots") {
-            if (!(v = value()))
-                return Usage("--screenshots needs a directory");
-            screenshots = v;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
+        }
+        if (TakeViewOption(r, view))
+            continue;
+        if (r.Valued("screenshots")) {
+            if (const std::optional<std::string> dir = r.Value("--screenshots needs a directory"))
+                screenshots = *dir;
+        } else if (r.IsOption()) {
+            r.Fail("unknown option " + r.Arg());
         } else if (result.empty()) {
-            result = a;
+            result = r.Arg();
         } else {
-            return Usage("only one result file");
+            r.Fail("only one result file");
         }
     }
+    if (r.Failed())
+        return Usage(r.Error());
     if (result.empty())
         return Usage("no result file");
-    if (cycles && !units.empty())
-        return Usage("--cycles and --units exclude each other");
+    if (const std::string conflict = ViewArgumentsConflict(view); !conflict.empty())
+        return Usage(conflict);
+    const std::string& units = view.units;
+    const std::string& compare = view.compare;
+    const std::string& language = view.language;
 
     const std::string lang = language.empty() ? common::ReadCfgString("LANGUAGE", "ENGLISH") : language;
     common::SetLanguage(lang);
@@ -113,8 +99,8 @@ int RunViewCommand(int argc, char** argv)
         return 1;
     }
     viewer::ui::ViewStart start;
-    start.CyclesMode = cycles;
-    start.ExcludeBelowUs = excludeBelow;
+    start.CyclesMode = view.cycles;
+    start.ExcludeBelowUs = view.excludeBelow;
     window.show();
     const int32_t loaded = window.StartViewing(start);
     interlock.Release();

@@ -1,58 +1,56 @@
 #include "cli/project_arguments.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "project/ide_install.h"
 #include "project/ide_table.h"
 
 namespace {
 
-bool ParseInt(const char* text, int& value)
+// --ide N, --config C, --platform P.
+bool TakeProjectOption(cli::ArgumentReader& r, project::ProjectOptionsInput& in, int& ideNumber)
 {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < -1000000 || v > 1000000)
+    if (!r.Valued("ide") && !r.Valued("config") && !r.Valued("platform"))
         return false;
-    value = static_cast<int>(v);
+    const std::optional<std::string> value = r.NonEmptyValue();
+    if (!value)
+        return true;
+    if (r.Name() == "ide") {
+        long n = 0;
+        if (!cli::ParseWhole(*value, -1000000, 1000000, n) || !project::FindIde(int(n)))
+            r.Fail("unknown IDE number '" + *value + "'");
+        else
+            ideNumber = int(n);
+    } else if (r.Name() == "config") {
+        if (*value == "Debug") {
+            in.config = project::BuildConfig::Debug;
+        } else if (*value == "Release") {
+            in.config = project::BuildConfig::Release;
+        } else {
+            in.config = project::BuildConfig::User;
+            in.userConfig = *value;
+        }
+    } else if (*value == "32") {
+        in.platform = project::TargetPlatform::Win32;
+    } else if (*value == "64") {
+        in.platform = project::TargetPlatform::Win64;
+    } else {
+        r.Fail("--platform must be 32 or 64");
+    }
     return true;
 }
 
 } // namespace
 
-bool IsProjectOption(const std::string& name)
+bool TakeProjectArgument(cli::ArgumentReader& r, ProjectArguments& a)
 {
-    return name == "ide" || name == "config" || name == "platform";
-}
-
-std::string TakeProjectOption(const std::string& name, const char* value, project::ProjectOptionsInput& in,
-                              int& ideNumber)
-{
-    if (!value || !*value)
-        return "--" + name + " needs a value";
-    if (name == "ide") {
-        if (!ParseInt(value, ideNumber) || !project::FindIde(ideNumber))
-            return std::string("unknown IDE number '") + value + "'";
-    } else if (name == "config") {
-        if (std::strcmp(value, "Debug") == 0) {
-            in.config = project::BuildConfig::Debug;
-        } else if (std::strcmp(value, "Release") == 0) {
-            in.config = project::BuildConfig::Release;
-        } else {
-            in.config = project::BuildConfig::User;
-            in.userConfig = value;
-        }
-    } else if (name == "platform") {
-        if (std::strcmp(value, "32") == 0)
-            in.platform = project::TargetPlatform::Win32;
-        else if (std::strcmp(value, "64") == 0)
-            in.platform = project::TargetPlatform::Win64;
-        else
-            return "--platform must be 32 or 64";
-    } else {
-        return "unknown option '--" + name + "'";
-    }
-    return {};
+    if (IsIdeParameter(r.Arg()))
+        a.ideParameter = r.Arg();
+    else if (r.IsOption())
+        return TakeProjectOption(r, a.in, a.ideNumber);
+    else if (!a.in.projectPath.empty())
+        r.Fail("more than one project given");
+    else
+        a.in.projectPath = r.Arg();
+    return true;
 }
 
 bool IsIdeParameter(const std::string& arg)
@@ -60,7 +58,7 @@ bool IsIdeParameter(const std::string& arg)
     return arg.size() > 2 && arg.compare(0, 2, "/D") == 0 && arg.find('/', 1) == std::string::npos;
 }
 
-int SelectedIdeNumber(int ideNumber, const std::string& ideParameter)
+int SelectedIdeNumber(const ProjectArguments& a)
 {
-    return ideNumber != 0 ? ideNumber : project::SelectStartupIde(project::BuildIdeList(), ideParameter);
+    return a.ideNumber != 0 ? a.ideNumber : project::SelectStartupIde(project::BuildIdeList(), a.ideParameter);
 }

@@ -5,19 +5,23 @@
 
 #include <string>
 
+#include "cli/args/argument_reader.h"
 #include "project/project_options.h"
 
-// True for "ide", "config" and "platform" (option names without "--").
-bool IsProjectOption(const std::string& name);
+struct ProjectArguments {
+    project::ProjectOptionsInput in; // the project path, --config and --platform
+    int ideNumber = 0;               // --ide, 0 when not given
+    std::string ideParameter;        // "/D" + stored IDE number
+};
 
-// Takes one of those options with its value (nullptr when the value is missing) into `in` and
-// `ideNumber`. Returns "" when taken, otherwise the usage error text.
-std::string TakeProjectOption(const std::string& name, const char* value, project::ProjectOptionsInput& in,
-                              int& ideNumber);
+// Takes the reader's current argument when it is the project (a name: a second one is the usage
+// error "more than one project given"), "/D" + IDE number, or --ide, --config or --platform with
+// its value (a missing or wrong one is recorded in the reader). False for any other option.
+bool TakeProjectArgument(cli::ArgumentReader& reader, ProjectArguments& arguments);
 
 // "/D" followed by the stored IDE number, as an IDE passes it (not a path that starts with /D).
 bool IsIdeParameter(const std::string& arg);
 
 // The IDE number given by --ide, else the one selected at start-up among the installed IDEs
 // (registry VERSION, overridden by the "/D" parameter).
-int SelectedIdeNumber(int ideNumber, const std::string& ideParameter);
+int SelectedIdeNumber(const ProjectArguments& arguments);

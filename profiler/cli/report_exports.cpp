@@ -25,34 +25,27 @@ const char* const kExportUsage =
     "  --fail-if-slower PCT  with --compare: exit code 3 when the total or a method's own\n"
     "                     runtime grew by more than PCT % of the history run's total runtime\n";
 
-bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem)
+bool TakeExportOption(cli::ArgumentReader& r, ReportExports& e)
 {
-    const std::string a = argv[i];
-    if (a == "--folded-calls") {
+    if (r.Flag("folded-calls")) {
         e.foldedCalls = true;
         return true;
     }
-    std::string* file = a == "--callgrind"    ? &e.callgrind
-                        : a == "--json"       ? &e.json
-                        : a == "--folded"     ? &e.folded
-                        : a == "--speedscope" ? &e.speedscope
-                                              : nullptr;
-    if (!file && a != "--fail-if-slower")
-        return false;
-    if (i + 1 >= argc) {
-        problem = file ? "--callgrind, --json, --folded and --speedscope need a file name"
-                       : "--fail-if-slower needs a percentage";
-        return true;
-    }
-    const char* value = argv[++i];
+    std::string* file = r.Valued("callgrind")    ? &e.callgrind
+                        : r.Valued("json")       ? &e.json
+                        : r.Valued("folded")     ? &e.folded
+                        : r.Valued("speedscope") ? &e.speedscope
+                                                 : nullptr;
     if (file) {
-        *file = value;
+        if (const std::optional<std::string> v = r.Value("--callgrind, --json, --folded and --speedscope need a file name"))
+            *file = *v;
         return true;
     }
-    char* end = nullptr;
-    e.failIfSlower = std::strtod(value, &end);
-    if (!*value || *end || !(e.failIfSlower >= 0))
-        problem = "--fail-if-slower takes a percentage of 0 or more";
+    if (!r.Valued("fail-if-slower"))
+        return false;
+    if (const std::optional<double> percent = r.Number(0, "--fail-if-slower needs a percentage",
+                                                       "--fail-if-slower takes a percentage of 0 or more"))
+        e.failIfSlower = *percent;
     return true;
 }
 

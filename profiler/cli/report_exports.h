@@ -2,6 +2,7 @@
 // page as JSON, and the regression check against a history file (exit code 3).
 #pragma once
 
+#include "cli/args/argument_reader.h"
 #include "viewer/grid_model.h"
 #include "viewer/viewer_session.h"
 
@@ -21,9 +22,9 @@ struct ReportExports {
 // Usage lines of the export options.
 extern const char* const kExportUsage;
 
-// Takes the export option at argv[i] (and its value, advancing i). False when argv[i] is not one
-// of them; `problem` is set when it is but its value is missing or wrong.
-bool ParseExportOption(int argc, char** argv, int& i, ReportExports& e, const char*& problem);
+// Takes the reader's current argument when it is an export option, with its value; a missing or
+// wrong value is recorded in the reader. False for any other argument.
+bool TakeExportOption(cli::ArgumentReader& reader, ReportExports& e);
 
 // Every file "profiler report" writes is a new file. True, after the message on stderr, when
 // something is at name already (a file, a link to one, a FIFO): it is left as it is.

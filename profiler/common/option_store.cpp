@@ -68,42 +68,43 @@ bool WriteOptionToProfileIni(const OptionValues& values, Option option)
 platform::IniValues ProfileIniAtRunEnd(const ProfileIniFile& ini, const OptionValues& o, bool postMortem,
                                        const std::string& exclude, bool succeeded, unsigned runStamp)
 {
+    namespace key = formats::ini;
     platform::IniValues values;
     auto put = [&](const char* name, const std::string& value) { values.emplace_back(name, value); };
 
-    if (ini.Read("SCREEN-X", "-1") == "-1") {
-        put("SCREEN-X", "-1");
-        put("SCREEN-Y", "-1");
+    if (ini.Read(key::kScreenX, "-1") == "-1") {
+        put(key::kScreenX, "-1");
+        put(key::kScreenY, "-1");
     }
     if (postMortem) {
-        put("PMR", "1");
-        put("THREADS", Flag(o.threads));
-        put("INHERITED", "0");
+        put(key::kPostMortem, "1");
+        put(key::kThreads, Flag(o.threads));
+        put(key::kInherited, "0");
         // The excluded directories live in profile.ini: a post-mortem run keeps them too.
-        put("EXCLUDE", exclude);
+        put(key::kExclude, exclude);
     } else {
-        put("PMR", "0");
-        put("INHERITED", Flag(o.inherited));
-        put("LIBPATH", Flag(o.libraryPath));
-        put("MULTIDLL", Flag(o.severalPrograms));
+        put(key::kPostMortem, "0");
+        put(key::kInherited, Flag(o.inherited));
+        put(key::kLibraryPath, Flag(o.libraryPath));
+        put(key::kSeveralPrograms, Flag(o.severalPrograms));
         put(kActivationIni, std::to_string(o.activation));
-        put("THREADS", Flag(o.threads));
-        put("MAINTHREADONLY", Flag(o.mainThreadOnly && o.threads));
-        put("MINIMAX", Flag(o.minimax));
-        put("DEACTIVATE", Flag(o.deactivate));
-        put("DEACTANDDEL", Flag(o.deactivateAndDelete));
-        put("ONTOP", Flag(o.onTop));
-        put("BACKUP", Flag(o.backup));
-        put("CALLGRAPH", Flag(o.callGraph));
-        put("CALLCONTEXTS", Flag(o.callingContexts));
+        put(key::kThreads, Flag(o.threads));
+        put(key::kMainThreadOnly, Flag(o.mainThreadOnly && o.threads));
+        put(key::kMinMax, Flag(o.minimax));
+        put(key::kDeactivate, Flag(o.deactivate));
+        put(key::kDeactivateAndDelete, Flag(o.deactivateAndDelete));
+        put(key::kOnTop, Flag(o.onTop));
+        put(key::kBackup, Flag(o.backup));
+        put(key::kCallGraph, Flag(o.callGraph));
+        put(key::kCallingContexts, Flag(o.callingContexts));
         put(kClassLibraryKey, std::to_string(o.Rtlib()));
-        put("PACKAGES", Flag(o.packagesEnabled && o.packages));
-        put("LANGUAGE", o.language);
-        put("EXCLUDE", exclude);
+        put(key::kPackages, Flag(o.packagesEnabled && o.packages));
+        put(key::kLanguage, o.language);
+        put(key::kExclude, exclude);
     }
     // The keys above create the file when it is missing: it exists for PROFDATE.
     if (succeeded)
-        put("PROFDATE", std::to_string(runStamp));
+        put(key::kProfDate, std::to_string(runStamp));
     return values;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/settings.h"
+#include "formats/profile_ini.h"
 
 #include <array>
 #include <cstddef>
@@ -131,8 +132,8 @@ struct ActivationSpec {
 };
 const std::array<ActivationSpec, 3>& ActivationTable();
 inline constexpr const char* kActivationRegistry = "AUTO";
-inline constexpr const char* kActivationIni = "AUTOSTART";
-inline constexpr const char* kClassLibraryKey = "RTLIB"; // registry and profile.ini
+inline constexpr const char* kActivationIni = formats::ini::kAutostart;
+inline constexpr const char* kClassLibraryKey = formats::ini::kClassLibrary; // registry and profile.ini
 
 // The class library for an RTLIB index under the IDE's second library ("CLX", "FMX", other).
 ClassLibrary ClassLibraryFromIndex(int rtlib, const std::string& secondLibrary);

@@ -1,6 +1,7 @@
 // The settings access layer over the platform's INI files and registry store.
 #include "common/settings.h"
 
+#include "formats/profile_ini.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -89,12 +90,12 @@ bool WriteCfgString(const std::string& name, const std::string& value)
 
 std::string ProfileIniFile::Read(const std::string& name, const std::string& defaultValue) const
 {
-    return path.empty() ? defaultValue : platform::IniReadString(path, kProfilerSection, name, defaultValue);
+    return path.empty() ? defaultValue : platform::IniReadString(path, formats::ini::kSection, name, defaultValue);
 }
 
 int ProfileIniFile::ReadInt(const std::string& name, int defaultValue) const
 {
-    return path.empty() ? defaultValue : platform::IniReadInt(path, kProfilerSection, name, defaultValue);
+    return path.empty() ? defaultValue : platform::IniReadInt(path, formats::ini::kSection, name, defaultValue);
 }
 
 bool ProfileIniFile::Write(const std::string& name, const std::string& value) const
@@ -104,7 +105,7 @@ bool ProfileIniFile::Write(const std::string& name, const std::string& value) co
 
 bool ProfileIniFile::Write(const platform::IniValues& values) const
 {
-    return !path.empty() && platform::IniWriteStrings(path, kProfilerSection, values);
+    return !path.empty() && platform::IniWriteStrings(path, formats::ini::kSection, values);
 }
 
 bool ProfileIniFile::Exists() const { return !path.empty() && platform::FileExists(path); }

@@ -165,13 +165,31 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(in_.pauseMs));
     }
 
+    // The report of a run that ends before its end.
+    RunReport EndedEarly();
+    // What the file processor inserts, from the mode and the options.
+    InstrumentOptions FileOptions() const;
     void CopyRuntimeFiles();
     void DeleteRuntimeFiles();
     bool CollectDirectories();
     // Stops the run when an earlier one left backups in the directories to process.
     bool LeftBackupsFound();
-    // False when the run must end.
+    // The procedure list of a profiling or post-mortem run; false when it cannot be opened.
+    bool OpenProcedureList();
+    // Each of these is false when the run must end.
+    bool ProcessDirectories();
+    bool ProcessFirstDirectory(const std::string& dir, const std::vector<std::string>& names);
+    bool ProcessPendingUses();
     bool ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory);
+    // Whether a file is left out before it is opened (logged when it cannot be instrumented).
+    bool LeftOut(const std::string& path, const std::string& name, bool firstDirectory);
+    // The first two lines of a file and its size; false (logged) when it cannot be read.
+    bool ReadHead(const std::string& path, const std::string& name, std::string& first, std::string& second,
+                  std::uint64_t& size);
+    bool EnoughDiskSpace(const std::string& dir, const std::string& path, std::uint64_t size);
+    // Logs and reports what the file processor's result code means; false when the run must end.
+    bool FileResult(int code, const std::string& path);
+    bool NumberLimitReached();
     void BuildPendingUses();
     void Finish();
     void DeleteResultFiles();
@@ -340,11 +358,9 @@ bool Run::CollectDirectories()
     return true;
 }
 
-bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory)
+bool Run::LeftOut(const std::string& path, const std::string& name, bool firstDirectory)
 {
-    const std::string path = dir + name;
     const std::string upperName = platform::AsciiUpperCase(name);
-    const bool isProjectFile = firstDirectory && path == in_.project.projectFilePath;
     if (!Cleaning() && (upperName == "RTLVCLOPTIMIZE.PAS" || upperName == "VCLFIXPACK.PAS" ||
                         upperName.find("FASTMM") != std::string::npos)) {
         Error(path + " " + T("Logform20", "can not be instrumented"));
@@ -357,40 +373,108 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
                                           [&](const std::string& f) { return NoCaseKey(f) == NoCaseKey(path); }),
                            pendingUses_.end());
     }
-
     if (!platform::IsRegularFile(path)) {
         Error(path + ": not a regular file");
         return true;
     }
-    const bool protectedFile = platform::IsWriteProtected(path);
-    if (protectedFile && !in_.settings.writeProtected)
-        return true;
+    return platform::IsWriteProtected(path) && !in_.settings.writeProtected;
+}
 
-    std::string first, second;
-    std::uint64_t size = 0;
-    {
-        SourceTextFile reader(path, SourceTextFile::kReader);
-        if (reader.ErrorCode() == kSourceTextReadFailed) {
-            Error("File " + name + " " + T("Logform15", "can not be opened"));
-            return false;
-        }
-        size = reader.FileSize();
-        if (reader.ErrorCode() == kSourceTextGood) {
-            first = reader.ReadLine();
-            if (!reader.AtEnd())
-                second = reader.ReadLine();
-        }
-    }
-    Pause();
-    std::uint64_t free = 0;
-    const std::uint64_t needed = (size > 1000000000ULL ? size : 2 * size) + 2048;
-    if (!platform::FreeDiskSpace(dir, free) || free < needed) {
-        Status("Not enough free disk space");
-        Error("Error: Not enough free disk space");
-        log_.Add("*** File : " + path);
-        Notice("Not enough free disk space for instrumenting");
+bool Run::ReadHead(const std::string& path, const std::string& name, std::string& first, std::string& second,
+                   std::uint64_t& size)
+{
+    SourceTextFile reader(path, SourceTextFile::kReader);
+    if (reader.ErrorCode() == kSourceTextReadFailed) {
+        Error("File " + name + " " + T("Logform15", "can not be opened"));
         return false;
     }
+    size = reader.FileSize();
+    if (reader.ErrorCode() == kSourceTextGood) {
+        first = reader.ReadLine();
+        if (!reader.AtEnd())
+            second = reader.ReadLine();
+    }
+    return true;
+}
+
+bool Run::EnoughDiskSpace(const std::string& dir, const std::string& path, std::uint64_t size)
+{
+    std::uint64_t free = 0;
+    const std::uint64_t needed = (size > 1000000000ULL ? size : 2 * size) + 2048;
+    if (platform::FreeDiskSpace(dir, free) && free >= needed)
+        return true;
+    Status("Not enough free disk space");
+    Error("Error: Not enough free disk space");
+    log_.Add("*** File : " + path);
+    Notice("Not enough free disk space for instrumenting");
+    return false;
+}
+
+bool Run::FileResult(int code, const std::string& path)
+{
+    bool goOn = true;
+    if (code == kFileDone) {
+        ++report_.filesChanged;
+    } else if (code == kFileUnchanged) {
+    } else if (code == kProgramWithoutUses) {
+        const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
+        Status(text);
+        Error(text);
+    } else if (code == kInsertedTextChanged) {
+        // The lines are named in the log; the file stays as it is and the run fails.
+        ++report_.filesWithChangedInsertions;
+        Status("Inserted text changed by hand, file left as it is: " + path);
+    } else if (code == kNotRegularFile) {
+        Error(path + ": not a regular file");
+    } else if (code == kUtf16BigEndian) {
+        const std::string text = T("StatusBar13", "UCS 2 Big Endian not supported:") + " " + path;
+        Status(text);
+        Error(text);
+    } else if (code == kBackupExists) {
+        const std::string text = T("StatusBar6", "Error at renaming of") + " " + path;
+        Status(text);
+        Error(text);
+        goOn = false;
+    } else {
+        const std::string text = T("StatusBar7", "Error") + " " + std::to_string(code) + " at: " + path;
+        Status(text);
+        Error(text);
+        goOn = false;
+    }
+    if (!goOn && cb_.progress)
+        cb_.progress(0, total_, "");
+    return goOn;
+}
+
+bool Run::NumberLimitReached()
+{
+    if (Cleaning() || !list_.NumberLimitReached())
+        return false;
+    const std::string l1 = T("MsgBox1", "More than 64000 procedures");
+    const std::string l2 = T("MsgBox2", "your application is too large for profiler !");
+    const std::string l3 = T("MsgBox3", "Do not forget to clean your sources.");
+    log_.Add("*** " + l1);
+    log_.Add("*** " + l2);
+    log_.Add("*** " + l3);
+    ++log_.errorCount;
+    Notice(l1 + "\n" + l2 + "\n" + l3);
+    return true;
+}
+
+bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory)
+{
+    const std::string path = dir + name;
+    const bool isProjectFile = firstDirectory && path == in_.project.projectFilePath;
+    if (LeftOut(path, name, firstDirectory))
+        return true;
+    const bool protectedFile = platform::IsWriteProtected(path);
+    std::string first, second;
+    std::uint64_t size = 0;
+    if (!ReadHead(path, name, first, second, size))
+        return false;
+    Pause();
+    if (!EnoughDiskSpace(dir, path, size))
+        return false;
     Pause();
     ++seen_;
     if (cb_.progress)
@@ -424,52 +508,8 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     if (protectedFile)
         platform::SetWriteProtected(path, true);
 
-    bool goOn = true;
-    if (code == kFileDone) {
-        ++report_.filesChanged;
-    } else if (code == kFileUnchanged) {
-    } else if (code == kProgramWithoutUses) {
-        const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
-        Status(text);
-        Error(text);
-    } else if (code == kInsertedTextChanged) {
-        // The lines are named in the log; the file stays as it is and the run fails.
-        ++report_.filesWithChangedInsertions;
-        Status("Inserted text changed by hand, file left as it is: " + path);
-    } else if (code == kNotRegularFile) {
-        Error(path + ": not a regular file");
-    } else if (code == kUtf16BigEndian) {
-        const std::string text = T("StatusBar13", "UCS 2 Big Endian not supported:") + " " + path;
-        Status(text);
-        Error(text);
-    } else if (code == kBackupExists) {
-        const std::string text = T("StatusBar6", "Error at renaming of") + " " + path;
-        Status(text);
-        Error(text);
-        goOn = false;
-    } else {
-        const std::string text = T("StatusBar7", "Error") + " " + std::to_string(code) + " at: " + path;
-        Status(text);
-        Error(text);
-        goOn = false;
-    }
-    if (!goOn) {
-        if (cb_.progress)
-            cb_.progress(0, total_, "");
+    if (!FileResult(code, path) || NumberLimitReached())
         return false;
-    }
-
-    if (!Cleaning() && list_.NumberLimitReached()) {
-        const std::string l1 = T("MsgBox1", "More than 64000 procedures");
-        const std::string l2 = T("MsgBox2", "your application is too large for profiler !");
-        const std::string l3 = T("MsgBox3", "Do not forget to clean your sources.");
-        log_.Add("*** " + l1);
-        log_.Add("*** " + l2);
-        log_.Add("*** " + l3);
-        ++log_.errorCount;
-        Notice(l1 + "\n" + l2 + "\n" + l3);
-        return false;
-    }
     if (firstFile && isProjectFile)
         BuildPendingUses();
     return true;
@@ -628,6 +668,142 @@ std::vector<std::string> Run::QuietDirectories()
     return dirs_;
 }
 
+RunReport Run::EndedEarly()
+{
+    report_.endedEarly = true;
+    report_.errors = log_.errorCount;
+    return report_;
+}
+
+InstrumentOptions Run::FileOptions() const
+{
+    const project::ProjectOptions& p = in_.project;
+    const RunSettings& s = in_.settings;
+    InstrumentOptions o;
+    o.mode = in_.mode;
+    o.intf = InterfaceUnitName(s.library);
+    o.intfUses = (in_.mode == RunMode::PostMortem && s.trace && s.library == ClassLibrary::Vcl)
+                     ? "SpurInterface, Chronint"
+                     : o.intf;
+    o.stampHex = in_.stamp.Hex();
+    o.trace = in_.mode == RunMode::PostMortem && s.trace;
+    o.unitSections = s.unitSections;
+    o.localRoutines = s.localRoutines;
+    o.assembler = s.assembler;
+    o.permitOptimization = s.permitOptimization;
+    o.timeKeeping = s.keepFileTimes ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument) : TimeKeeping::Off;
+    o.definedSymbols = p.definedSymbols;
+    o.switches = p.switchState;
+    return o;
+}
+
+bool Run::OpenProcedureList()
+{
+    const project::ProjectOptions& p = in_.project;
+    ProcedureList::Options lo;
+    lo.mode = in_.mode == RunMode::PostMortem ? ListMode::PostMortem : ListMode::Profiling;
+    lo.library = in_.settings.library;
+    lo.exeDir = p.exeDir;
+    lo.outputDir = p.outputDir;
+    lo.measureLocalRoutines = in_.settings.localRoutines;
+    // "and do not instrument in future": the routines that the runtime switched off are
+    // left without statements from now on.
+    if (lo.mode == ListMode::Profiling && in_.settings.deactivateAndDelete)
+        lo.leftOutList = p.swoFilePath;
+    if (!list_.Open(lo, log_))
+        return false;
+    log_.Add(T("ExeAusgabe1", "Output directory for Delphi and") + " " +
+             T("ExeAusgabe2", "Tempograf (from project file)") + " :");
+    log_.Add("   " + p.exeDir);
+    if (p.outputDir != p.exeDir)
+        log_.Add("   (" + p.outputDir + ")");
+    log_.Add("");
+    return true;
+}
+
+bool Run::ProcessFirstDirectory(const std::string& dir, const std::vector<std::string>& found)
+{
+    const project::ProjectOptions& p = in_.project;
+    // The project's program file first, then the other programs (when asked for), then the rest.
+    const std::string projectFile = platform::FileNameOf(p.projectFilePath);
+    std::vector<std::string> names, programs, others;
+    for (const std::string& n : found) {
+        if (n == projectFile)
+            continue;
+        if (IsOwnInterfaceFile(n))
+            continue;
+        (IsProgramName(n) ? programs : others).push_back(n);
+    }
+    if (platform::FileExists(p.projectFilePath) &&
+        WithoutTrailingSlash(platform::DirectoryOf(p.projectFilePath)) == WithoutTrailingSlash(dir))
+        names.push_back(projectFile);
+    if (in_.settings.severalPrograms)
+        names.insert(names.end(), programs.begin(), programs.end());
+    const std::size_t programCount = names.size();
+    names.insert(names.end(), others.begin(), others.end());
+    bool goOn = true;
+    for (std::size_t i = 0; goOn && i < names.size(); ++i) {
+        if (i == programCount)
+            programFilesDone_ = true;
+        if (cb_.abortRequested && cb_.abortRequested()) {
+            goOn = false;
+            break;
+        }
+        goOn = ProcessFile(dir, names[i], true);
+    }
+    programFilesDone_ = true;
+    return goOn;
+}
+
+bool Run::ProcessDirectories()
+{
+    const RunSettings& s = in_.settings;
+    const std::string projectDir = WithoutTrailingSlash(in_.project.projectDir);
+    bool goOn = true;
+    for (std::size_t d = 0; goOn && d < dirs_.size(); ++d) {
+        const std::string& dir = dirs_[d];
+        if (d == libraryStart_ && !Cleaning())
+            list_.EnterLibraryPhase();
+        log_.Add(T("Logform13", "Directory:") + " " + dir);
+        if (!platform::DirectoryExists(dir)) {
+            Error(T("Logform14", "Directory does not exist:") + " " + dir);
+            continue;
+        }
+        const std::vector<std::string> names = ListSourceFiles(dir, s.packages, s.writeProtected);
+        if (d == 0) {
+            goOn = ProcessFirstDirectory(dir, names);
+            continue;
+        }
+        for (const std::string& n : names) {
+            if (!goOn)
+                break;
+            if (cb_.abortRequested && cb_.abortRequested()) {
+                goOn = false;
+                break;
+            }
+            if (IsOwnInterfaceFile(n) && WithoutTrailingSlash(dir) == projectDir)
+                continue;
+            goOn = ProcessFile(dir, n, false);
+        }
+    }
+    return goOn;
+}
+
+bool Run::ProcessPendingUses()
+{
+    if (pendingUses_.empty())
+        return true;
+    log_.Add(T("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
+    const std::vector<std::string> pending = pendingUses_;
+    for (const std::string& f : pending) {
+        if (cb_.abortRequested && cb_.abortRequested())
+            return false;
+        if (!ProcessFile(platform::DirectoryOf(f) + "/", platform::FileNameOf(f), false))
+            return false;
+    }
+    return true;
+}
+
 RunReport Run::Execute()
 {
     const project::ProjectOptions& p = in_.project;
@@ -644,29 +820,11 @@ RunReport Run::Execute()
     if (const std::string refusal = lock_.Take(p.projectDir, log_); !refusal.empty()) {
         log_.Error(refusal);
         Notice(refusal);
-        report_.endedEarly = true;
-        report_.errors = log_.errorCount;
-        return report_;
+        return EndedEarly();
     }
     if (!Cleaning())
         project::MarkProfileIni(p);
-
-    InstrumentOptions o;
-    o.mode = in_.mode;
-    o.intf = InterfaceUnitName(s.library);
-    o.intfUses = (in_.mode == RunMode::PostMortem && s.trace && s.library == ClassLibrary::Vcl)
-                     ? "SpurInterface, Chronint"
-                     : o.intf;
-    o.stampHex = in_.stamp.Hex();
-    o.trace = in_.mode == RunMode::PostMortem && s.trace;
-    o.unitSections = s.unitSections;
-    o.localRoutines = s.localRoutines;
-    o.assembler = s.assembler;
-    o.permitOptimization = s.permitOptimization;
-    o.timeKeeping = s.keepFileTimes ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument) : TimeKeeping::Off;
-    o.definedSymbols = p.definedSymbols;
-    o.switches = p.switchState;
-    processor_ = std::make_unique<SourceInstrumenter>(o, files_, Cleaning() ? nullptr : &list_, log_);
+    processor_ = std::make_unique<SourceInstrumenter>(FileOptions(), files_, Cleaning() ? nullptr : &list_, log_);
 
     // The directories are collected before anything is changed, so that backups left by an
     // interrupted run stop this one first; their log lines appear at their usual place.
@@ -677,11 +835,8 @@ RunReport Run::Execute()
     buffering_ = false;
     std::vector<std::string> collectLog;
     collectLog.swap(buffer_);
-    if (LeftBackupsFound()) {
-        report_.endedEarly = true;
-        report_.errors = log_.errorCount;
-        return report_;
-    }
+    if (LeftBackupsFound())
+        return EndedEarly();
 
     if (Cleaning())
         DeleteRuntimeFiles();
@@ -692,35 +847,11 @@ RunReport Run::Execute()
     projectFiles.erase(std::remove_if(projectFiles.begin(), projectFiles.end(), IsOwnInterfaceFile), projectFiles.end());
     if (projectFiles.empty() && !platform::FileExists(p.projectFilePath)) {
         Status(T("StatusBar3", "No files found"));
-        report_.endedEarly = true;
         report_.started = Cleaning();
-        report_.errors = log_.errorCount;
-        return report_;
+        return EndedEarly();
     }
-
-    if (!Cleaning()) {
-        ProcedureList::Options lo;
-        lo.mode = in_.mode == RunMode::PostMortem ? ListMode::PostMortem : ListMode::Profiling;
-        lo.library = s.library;
-        lo.exeDir = p.exeDir;
-        lo.outputDir = p.outputDir;
-        lo.measureLocalRoutines = s.localRoutines;
-        // "and do not instrument in future": the routines that the runtime switched off are
-        // left without statements from now on.
-        if (lo.mode == ListMode::Profiling && s.deactivateAndDelete)
-            lo.leftOutList = p.swoFilePath;
-        if (!list_.Open(lo, log_)) {
-            report_.endedEarly = true;
-            report_.errors = log_.errorCount;
-            return report_;
-        }
-        log_.Add(T("ExeAusgabe1", "Output directory for Delphi and") + " " +
-                 T("ExeAusgabe2", "Tempograf (from project file)") + " :");
-        log_.Add("   " + p.exeDir);
-        if (p.outputDir != p.exeDir)
-            log_.Add("   (" + p.outputDir + ")");
-        log_.Add("");
-    }
+    if (!Cleaning() && !OpenProcedureList())
+        return EndedEarly();
     report_.started = true;
     log_.Add(" " + (Cleaning() ? T("Logform10", "Cleaning:")
                                : in_.mode == RunMode::PostMortem ? T("Logform12", "Post Mortem:")
@@ -729,80 +860,13 @@ RunReport Run::Execute()
 
     for (const std::string& line : collectLog)
         Emit(line);
-    bool goOn = collected;
     files_.settings.projectDir = projectDir;
     files_.settings.searchPath = uniqueSearch_;
     files_.settings.processWriteProtected = s.writeProtected;
     files_.settings.isExcluded = [this](const std::string& dir) { return exclusions_.Excludes(dir); };
     if (cb_.progress)
         cb_.progress(0, total_, "");
-
-    for (std::size_t d = 0; goOn && d < dirs_.size(); ++d) {
-        const std::string& dir = dirs_[d];
-        if (d == libraryStart_ && !Cleaning())
-            list_.EnterLibraryPhase();
-        log_.Add(T("Logform13", "Directory:") + " " + dir);
-        if (!platform::DirectoryExists(dir)) {
-            Error(T("Logform14", "Directory does not exist:") + " " + dir);
-            continue;
-        }
-        std::vector<std::string> names = ListSourceFiles(dir, s.packages, s.writeProtected);
-        const bool firstDirectory = d == 0;
-        if (firstDirectory) {
-            const std::string projectFile = platform::FileNameOf(p.projectFilePath);
-            std::vector<std::string> programs, others;
-            for (const std::string& n : names) {
-                if (n == projectFile)
-                    continue;
-                if (IsOwnInterfaceFile(n))
-                    continue;
-                (IsProgramName(n) ? programs : others).push_back(n);
-            }
-            names.clear();
-            if (platform::FileExists(p.projectFilePath) &&
-                WithoutTrailingSlash(platform::DirectoryOf(p.projectFilePath)) == WithoutTrailingSlash(dir))
-                names.push_back(projectFile);
-            if (s.severalPrograms)
-                names.insert(names.end(), programs.begin(), programs.end());
-            const std::size_t programCount = names.size();
-            names.insert(names.end(), others.begin(), others.end());
-            for (std::size_t i = 0; goOn && i < names.size(); ++i) {
-                if (i == programCount)
-                    programFilesDone_ = true;
-                if (cb_.abortRequested && cb_.abortRequested()) {
-                    goOn = false;
-                    break;
-                }
-                goOn = ProcessFile(dir, names[i], true);
-            }
-            programFilesDone_ = true;
-            continue;
-        }
-        for (const std::string& n : names) {
-            if (!goOn)
-                break;
-            if (cb_.abortRequested && cb_.abortRequested()) {
-                goOn = false;
-                break;
-            }
-            if (IsOwnInterfaceFile(n) && WithoutTrailingSlash(dir) == projectDir)
-                continue;
-            goOn = ProcessFile(dir, n, false);
-        }
-    }
-    if (goOn && !pendingUses_.empty()) {
-        log_.Add(T("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
-        const std::vector<std::string> pending = pendingUses_;
-        for (const std::string& f : pending) {
-            if (!goOn)
-                break;
-            if (cb_.abortRequested && cb_.abortRequested()) {
-                goOn = false;
-                break;
-            }
-            goOn = ProcessFile(platform::DirectoryOf(f) + "/", platform::FileNameOf(f), false);
-        }
-    }
+    const bool goOn = collected && ProcessDirectories() && ProcessPendingUses();
 
     if (!Cleaning()) {
         report_.entriesWritten = list_.EntriesWritten();

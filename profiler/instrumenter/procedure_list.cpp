@@ -1,5 +1,6 @@
 #include "instrumenter/procedure_list.h"
 
+#include "formats/procedure_list.h"
 #include "formats/result_files.h"
 #include "formats/result_line.h"
 #include "instrumenter/scanner.h"
@@ -133,7 +134,7 @@ int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
         const std::string line = in.ReadLine();
         if (line.empty())
             continue;
-        const std::size_t comma = line.find(',');
+        const std::size_t comma = line.find(formats::kNumberEnd);
         int number = 0;
         if (comma == std::string::npos || !ParseNumber(std::string_view(line).substr(0, comma), number)) {
             table.records.clear();
@@ -144,7 +145,7 @@ int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
             table.header = line;
             continue;
         }
-        const std::size_t semicolon = line.find(';', comma + 1);
+        const std::size_t semicolon = line.find(formats::kPlaceSeparator, comma + 1);
         if (semicolon == std::string::npos) {
             table.records.clear();
             table.header.clear();
@@ -157,7 +158,7 @@ int ParseProcedureList(std::string_view bytes, ProcedureTable& table)
         r.key = BuildKey(r.unit, r.klass, r.name);
         r.position = position++;
         r.number = number;
-        r.activating = line.front() == '+';
+        r.activating = line.front() == formats::kActivatingMarker;
         table.records.push_back(std::move(r));
     }
     if (table.records.size() > 1)
@@ -179,20 +180,11 @@ int ReadProcedureList(const std::string& path, ProcedureTable& table)
 
 std::string TableLine(const SortEintrag& r)
 {
-    std::string line;
-    if (r.activating)
-        line += '+';
-    line += std::to_string(r.number);
-    line += ',';
-    line += r.unit;
-    line += '-';
-    if (r.klass != NoClass()) {
-        line += r.klass;
-        line += '.';
-    }
-    line += r.name;
-    line += r.place;
-    return line;
+    std::string qualified = r.unit + formats::kUnitEnd;
+    if (r.klass != NoClass())
+        qualified += r.klass + formats::kClassEnd;
+    qualified += r.name;
+    return formats::ProcedureLineHead(r.activating, r.number, qualified) + r.place;
 }
 
 bool WriteProcedureListFromTable(const std::string& path, const ProcedureTable& table)
@@ -375,20 +367,8 @@ ProcedureList::EntryResult ProcedureList::WriteEntry(const std::string& unit, co
     if (!activating)
         activating = WasActivating(unit + "-" + klass + name);
 
-    std::string text;
-    if (activating)
-        text += '+';
-    text += std::to_string(number);
-    text += ',';
-    text += unit;
-    text += '-';
-    text += klass;
-    text += name;
-    text += ';';
-    text += file;
-    text += ';';
-    text += std::to_string(line);
-    AppendLine(text);
+    AppendLine(formats::ProcedureLineHead(activating, number, unit + formats::kUnitEnd + klass + name) +
+               formats::ProcedurePlace(file, line));
     counterWritten_ = true;
     ++entries_;
     return r;
@@ -402,11 +382,8 @@ int ProcedureList::WriteSectionEntry(const std::string& unit, std::string_view s
     bool activating = activationRequests_.erase(0) > 0;
     if (!activating)
         activating = WasActivating(unit + "-" + name);
-    std::string text;
-    if (activating)
-        text += '+';
-    text += std::to_string(number) + "," + unit + "-" + name + ";" + file + ";" + std::to_string(line);
-    AppendLine(text);
+    AppendLine(formats::ProcedureLineHead(activating, number, unit + formats::kUnitEnd + name) +
+               formats::ProcedurePlace(file, line));
     counterWritten_ = true;
     ++entries_;
     return number;

@@ -1,5 +1,6 @@
 // ReadLazarusProjectOptions: a Lazarus .lpi composed into the outputs the run, the main window
 // and `profiler options --fpc` use.
+#include "formats/profile_ini.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -86,17 +87,10 @@ void TakeBuildMode(ProjectOptions& o, const std::string& name)
     o.userConfig = o.config == BuildConfig::User ? name : std::string();
 }
 
-} // namespace
-
-void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
+// The build mode the project is read for (the one asked for, else the active one) and its
+// compiler options; fpc's defaults for a program without project file.
+LazarusCompilerOptions ChooseBuildMode(ProjectOptions& o, const ProjectOptionsInput& in, const LazarusProject& lazarus)
 {
-    const bool lpi = o.optionFileKind == OptionFileKind::Lpi;
-    const LazarusProject lazarus = lpi ? ReadLazarusProject(o.optionFilePath) : LazarusProject{};
-    o.config = in.config.value_or(BuildConfig::Debug);
-    o.userConfig = in.userConfig;
-    o.globalExclude = common::ReadRegString("GLOBALEX", "");
-    ApplyDefaultSwitches(o);
-
     LazarusCompilerOptions options;
     if (lazarus.read) {
         o.hasOptionFile = true;
@@ -119,58 +113,81 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
         for (const LazarusBuildMode& m : lazarus.modes)
             o.buildModes.push_back(m.name);
         options = mode->options;
-    } else if (lpi) {
+    } else if (o.optionFileKind == OptionFileKind::Lpi) {
         o.warnings.noOptionFile = true;
     } else {
         // A program without project file: fpc's defaults, no Lazarus switches.
         options.cStyleOperators = options.allowLabel = options.ansiStrings = options.cppInline = false;
     }
+    return options;
+}
 
-    LazarusMacros macros;
-    macros.targetCPU = options.targetCPU.empty() ? HostTargetCPU() : options.targetCPU;
-    macros.targetOS = options.targetOS.empty() ? HostTargetOS() : options.targetOS;
-    macros.projPath = o.projectDir;
-    macros.buildMode = o.buildMode;
+// The unit directories of the packages the project requires.
+std::string PackageDirectories(const LazarusProject& lazarus)
+{
     std::string packageDirs;
     for (const std::string& package : lazarus.requiredPackages) {
         for (const std::string& dir : PackageUnitDirectories(package))
             packageDirs += (packageDirs.empty() ? "" : ";") + dir;
     }
-    if (platform::FindNoCase(options.unitOutputDir + options.otherUnitFiles + options.includeFiles + options.srcPath +
-                                 options.libraries + options.targetFile + options.customOptions + packageDirs,
-                             "$(LAZARUSDIR)") != std::string::npos)
-        macros.lazarusDir = FindLazarusDirectory();
-    std::vector<std::string> unknown;
-    auto tell = [&unknown](const std::string& name) {
-        for (const std::string& u : unknown) {
-            if (u == name)
-                return;
-        }
-        unknown.push_back(name);
-    };
-    auto path = [&](const std::string& raw) {
-        const std::string list = NormalizePathList(SlashesForward(ExpandLazarusMacros(raw, macros, tell)));
-        return list.empty() ? list : ResolvePathList(list, o.projectDir);
-    };
+    return packageDirs;
+}
 
-    o.unitOutputDir = path(options.unitOutputDir);
-    macros.projOutDir = o.unitOutputDir.empty() ? o.projectDir : o.unitOutputDir;
-    o.unitPath = path(options.otherUnitFiles);
-    o.includePath = path(options.includeFiles);
-    o.libraryPath = path(options.libraries);
-    const std::string sourcePath = path(options.srcPath);
-    o.syntaxMode = !lpi || !options.syntaxMode.empty() ? options.syntaxMode : std::string("ObjFPC");
+// The .lpi's texts with their macros replaced; the macros nobody knows are collected.
+class MacroExpansion {
+public:
+    MacroExpansion(const LazarusMacros& macros, const std::string& projectDir) : macros_(macros), projectDir_(projectDir) {}
+
+    std::string Text(const std::string& raw)
+    {
+        return ExpandLazarusMacros(raw, macros_, [this](const std::string& name) {
+            if (std::find(unknown_.begin(), unknown_.end(), name) == unknown_.end())
+                unknown_.push_back(name);
+        });
+    }
+    // A path list, normalized and resolved against the project directory.
+    std::string Paths(const std::string& raw)
+    {
+        const std::string list = NormalizePathList(SlashesForward(Text(raw)));
+        return list.empty() ? list : ResolvePathList(list, projectDir_);
+    }
+    LazarusMacros& Macros() { return macros_; }
+    const std::vector<std::string>& Unknown() const { return unknown_; }
+
+private:
+    LazarusMacros macros_;
+    std::string projectDir_;
+    std::vector<std::string> unknown_;
+};
+
+// The directories: unit output, units, includes, libraries, the packages' units. Returns the
+// other sources' path.
+std::string TakeDirectories(ProjectOptions& o, const LazarusCompilerOptions& options, const std::string& packageDirs,
+                            MacroExpansion& expand)
+{
+    o.unitOutputDir = expand.Paths(options.unitOutputDir);
+    expand.Macros().projOutDir = o.unitOutputDir.empty() ? o.projectDir : o.unitOutputDir;
+    o.unitPath = expand.Paths(options.otherUnitFiles);
+    o.includePath = expand.Paths(options.includeFiles);
+    o.libraryPath = expand.Paths(options.libraries);
+    const std::string sourcePath = expand.Paths(options.srcPath);
     // Packages' units are found, not instrumented: they stay out of the search path.
     std::vector<std::string> packagePath;
     for (const std::string& dir : PathListEntries(packageDirs)) {
-        const std::string resolved = path(dir);
+        const std::string resolved = expand.Paths(dir);
         if (!resolved.empty() && std::find(packagePath.begin(), packagePath.end(), resolved) == packagePath.end())
             packagePath.push_back(resolved);
     }
     for (const std::string& dir : packagePath)
         o.packageUnitPath += (o.packageUnitPath.empty() ? "" : ";") + dir;
+    return sourcePath;
+}
 
-    // Lazarus passes its syntax switches and, for an LCL program, the LCL symbols.
+// Lazarus passes its syntax switches, for an LCL program the LCL symbols, and the custom options
+// as written (defines among them). Returns the project's own symbols.
+std::string TakeCompilerOptions(ProjectOptions& o, const LazarusCompilerOptions& options,
+                                const LazarusProject& lazarus, MacroExpansion& expand)
+{
     std::string syntax;
     if (options.cStyleOperators)
         syntax += 'c';
@@ -193,21 +210,18 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
             break;
         }
     }
-
-    // Defines come from the custom options; every custom option is passed on as written.
-    for (std::string& arg : SplitCompilerOptions(ExpandLazarusMacros(options.customOptions, macros, tell))) {
+    for (std::string& arg : SplitCompilerOptions(expand.Text(options.customOptions))) {
         if (arg.size() > 2 && arg.compare(0, 2, "-d") == 0)
             symbols += (symbols.empty() ? "" : " ") + arg.substr(2);
         o.compilerOptions.push_back(std::move(arg));
     }
-    o.projectSymbols = symbols;
-    const std::string fpcSymbols = FreePascalSymbols(macros.targetCPU, macros.targetOS, o.syntaxMode);
-    o.definedSymbols = symbols.empty() ? fpcSymbols : symbols + " " + fpcSymbols;
+    return symbols;
+}
 
-    const std::string dirs = JoinLists({&o.projectDir, &o.unitPath, &o.includePath, &sourcePath});
-    o.projectSearchPath = NormalizePathList(dirs);
-
-    std::string target = SlashesForward(ExpandLazarusMacros(options.targetFile, macros, tell));
+// The target file (the program's name in the project directory by default) and its directory.
+void TakeTarget(ProjectOptions& o, const LazarusCompilerOptions& options, MacroExpansion& expand)
+{
+    std::string target = SlashesForward(expand.Text(options.targetFile));
     if (target.empty())
         target = o.projectName;
     target = MakeAbsolute(target, o.projectDir);
@@ -216,15 +230,49 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     o.outputDir = platform::DirectoryOf(target);
     o.exeDir = o.outputDir;
     o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
+}
 
-    const std::string base = WithoutExe(platform::FileNameOf(target));
-    o.profileIniPath = o.exeDir + "/profile.ini";
-    o.resultFilePath = o.exeDir + "/" + base + ".txt";
-    o.swoFilePath = o.exeDir + "/" + base + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
+} // namespace
+
+void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
+{
+    const bool lpi = o.optionFileKind == OptionFileKind::Lpi;
+    const LazarusProject lazarus = lpi ? ReadLazarusProject(o.optionFilePath) : LazarusProject{};
+    o.config = in.config.value_or(BuildConfig::Debug);
+    o.userConfig = in.userConfig;
+    o.globalExclude = common::ReadRegString("GLOBALEX", "");
+    ApplyDefaultSwitches(o);
+    const LazarusCompilerOptions options = ChooseBuildMode(o, in, lazarus);
+
+    LazarusMacros macros;
+    macros.targetCPU = options.targetCPU.empty() ? HostTargetCPU() : options.targetCPU;
+    macros.targetOS = options.targetOS.empty() ? HostTargetOS() : options.targetOS;
+    macros.projPath = o.projectDir;
+    macros.buildMode = o.buildMode;
+    const std::string packageDirs = PackageDirectories(lazarus);
+    if (platform::FindNoCase(options.unitOutputDir + options.otherUnitFiles + options.includeFiles + options.srcPath +
+                                 options.libraries + options.targetFile + options.customOptions + packageDirs,
+                             "$(LAZARUSDIR)") != std::string::npos)
+        macros.lazarusDir = FindLazarusDirectory();
+    MacroExpansion expand(macros, o.projectDir);
+
+    const std::string sourcePath = TakeDirectories(o, options, packageDirs, expand);
+    o.syntaxMode = !lpi || !options.syntaxMode.empty() ? options.syntaxMode : std::string("ObjFPC");
+    const std::string symbols = TakeCompilerOptions(o, options, lazarus, expand);
+    o.projectSymbols = symbols;
+    const std::string fpcSymbols = FreePascalSymbols(macros.targetCPU, macros.targetOS, o.syntaxMode);
+    o.definedSymbols = symbols.empty() ? fpcSymbols : symbols + " " + fpcSymbols;
+
+    const std::string dirs = JoinLists({&o.projectDir, &o.unitPath, &o.includePath, &sourcePath});
+    o.projectSearchPath = NormalizePathList(dirs);
+    TakeTarget(o, options, expand);
+
+    const std::string base = WithoutExe(platform::FileNameOf(o.targetFilePath));
+    PlaceTesteeFiles(o, base);
+    o.excludeText = platform::IniReadString(o.profileIniPath, formats::ini::kSection, formats::ini::kExclude, "");
     // The fpc line that `profiler options --fpc` prints defines PROFILE; nothing to ask for.
     o.warnings.noProfileSymbol = false;
-    for (const std::string& name : unknown) {
+    for (const std::string& name : expand.Unknown()) {
         o.logLines.push_back("*** Lazarus macro not known: " + name);
         o.logLines.emplace_back(" ");
         ++o.warningCount;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "project/ide_table.h"
@@ -83,6 +84,13 @@ bool IsFreePascalProject(const ProjectOptions& options)
     return options.optionFileKind == OptionFileKind::Lpi || options.optionFileKind == OptionFileKind::None;
 }
 
+void PlaceTesteeFiles(ProjectOptions& o, const std::string& programName)
+{
+    o.profileIniPath = o.exeDir + "/" + formats::kProfileIniName;
+    o.resultFilePath = o.exeDir + "/" + programName + formats::kResultExtension;
+    o.swoFilePath = o.exeDir + "/" + programName + formats::kDeactivationExtension;
+}
+
 void ApplyDefaultSwitches(ProjectOptions& o)
 {
     o.switchState.fill(0);
@@ -110,9 +118,7 @@ ProjectOptions DefaultProjectOptions(const ProjectOptionsInput& in)
     o.projectSearchPath = o.projectDir;
     o.outputDir = o.projectDir;
     o.exeDir = o.projectDir;
-    o.profileIniPath = o.exeDir + "/profile.ini";
-    o.resultFilePath = o.exeDir + "/" + o.projectName + ".txt";
-    o.swoFilePath = o.exeDir + "/" + o.projectName + ".swo";
+    PlaceTesteeFiles(o, o.projectName);
     o.warnings.noOptionFile = true;
     o.warnings.noProfileSymbol = true;
     return o;

@@ -69,7 +69,7 @@ struct ProjectOptions {
     std::string userLibraryPath;         // user part of the IDE's library path
     std::string outputDir;               // as the option file states it, made absolute
     std::string exeDir;                  // outputDir with environment macros expanded
-    std::string profileIniPath;          // exeDir + "/profile.ini"
+    std::string profileIniPath;          // exeDir + "/profile.ini" (PlaceTesteeFiles)
     std::string resultFilePath;          // exeDir + "/" + projectName + ".txt"
     std::string swoFilePath;             // exeDir + "/" + projectName + ".swo"
     std::string userConfigToken;         // "$(Cfg_3" for a found user configuration, else empty
@@ -108,6 +108,9 @@ extern const char* const kDefaultActiveSwitches;
 
 // The switches of kDefaultActiveSwitches on, E F K N not evaluated, every other one off.
 void ApplyDefaultSwitches(ProjectOptions& o);
+// The files beside the testee in exeDir: profile.ini, and the result file and deactivation list
+// named after the program (`programName` without directory and ".exe").
+void PlaceTesteeFiles(ProjectOptions& o, const std::string& programName);
 
 // Splits a program file path into ProjectDir (absolute, against the current directory) and
 // ProjectName, and derives the option file path for the IDE number. Fills only the identity fields.

@@ -2,6 +2,7 @@
 // platform, composed into the outputs the run and the main window use.
 #include <strings.h>
 
+#include "formats/profile_ini.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "project/bdsproj_reader.h"
@@ -102,6 +103,137 @@ std::string ReplaceSemicolons(std::string s)
     return s;
 }
 
+// The IDE's registry data: its root, environment key and the user part of its library path.
+IdeDirs ReadIdeData(ProjectOptions& o, DprojReader& dproj)
+{
+    const IdeInfo* ide = FindIde(o.ideNumber);
+    if (ide) {
+        o.ideRootDir = FindIdeRoot(ide->version, ide->group);
+        o.ideEnvKey = ide->envKey ? ide->envKey : "";
+    }
+    const IdeDirs ideDirs{o.ideNumber, o.ideMacro, o.ideRootDir};
+    if (ide)
+        o.userLibraryPath = ComputeUserLibraryPath(ReadIdeLibraryPath(ide->version, ide->group), ideDirs,
+                                                   dproj, o.projectDir);
+    return ideDirs;
+}
+
+// The configuration an option file is read for (Delphi 2007 projects: always Debug).
+struct ConfigurationRead {
+    bool usable = false;      // the option file gives the options
+    int configKind = 0;       // kDprojDebug, kDprojRelease, kDprojUser...
+    std::string dprojDefine;  // a .dproj's symbols for it
+};
+
+ConfigurationRead FindConfiguration(ProjectOptions& o, const OptionFileLines& lines, DprojReader& dproj,
+                                    OptionSource& source)
+{
+    ConfigurationRead c;
+    if (o.ideNumber >= 10)
+        c.configKind = o.config == BuildConfig::Release ? kDprojRelease
+                       : o.config == BuildConfig::User  ? kDprojUserFirst
+                                                        : kDprojDebug;
+    switch (o.optionFileKind) {
+    case OptionFileKind::Dof: c.usable = source.CompilerInt('A', 9) != 9; break;
+    case OptionFileKind::Bdsproj: c.usable = source.CompilerInt('A', 9) != 9; break;
+    case OptionFileKind::Dproj:
+        if (c.configKind == kDprojUserFirst && o.userConfig.empty()) {
+            // No name to look for: the configuration cannot be found.
+            o.warnings.unknownUserConfig = true;
+            break;
+        }
+        c.dprojDefine = dproj.ReadOption(kDprojSection, "Define", c.configKind, o.userConfig);
+        c.usable = !c.dprojDefine.empty() || lines.exists;
+        if (c.configKind == kDprojUserFirst) {
+            c.configKind = kDprojUser;
+            o.userConfigToken = dproj.UserConfigToken();
+            if (o.userConfigToken.empty()) {
+                c.usable = false;
+                o.warnings.unknownUserConfig = true;
+            }
+        }
+        break;
+    case OptionFileKind::Lpi:
+    case OptionFileKind::None: break; // read by ReadLazarusProjectOptions
+    }
+    return c;
+}
+
+// A path with the IDE's and the environment's macros replaced; an undefined one is logged.
+std::string ExpandMacros(ProjectOptions& o, const std::string& path)
+{
+    MacroSources sources;
+    sources.ideVariable = IdeVariableReader(o.ideEnvKey);
+    sources.undefined = [&o](const std::string& name) {
+        o.logLines.push_back("*** Environment variable not defined: " + name);
+        o.logLines.emplace_back(" ");
+        ++o.warningCount;
+    };
+    return ExpandEnvMacros(path, sources);
+}
+
+// Without a usable option file: the compiler's default switches, everything in the project
+// directory.
+void TakeDefaults(ProjectOptions& o, const OptionFileLines& lines)
+{
+    o.hasOptionFile = false;
+    for (char c : {'A', 'C', 'D', 'H', 'I', 'J', 'O', 'P', 'V', 'X'})
+        SetSwitch(o, c, 1);
+    o.activeSwitches = kDefaultActiveSwitches;
+    o.projectSearchPath = NormalizePathList(o.projectDir);
+    o.outputDir = o.projectSearchPath;
+    o.exeDir = o.projectSearchPath;
+    // A .dproj that exists but lacks the user configuration is not a missing file.
+    o.warnings.noOptionFile = o.optionFileKind != OptionFileKind::Dproj || !lines.exists;
+}
+
+// The switches A..Y the option file sets (those fixed before are kept).
+void ReadSwitches(ProjectOptions& o, OptionSource& source, DprojReader& dproj, int configKind)
+{
+    for (char letter = 'A'; letter <= 'Y'; ++letter) {
+        if (o.Switch(letter) == 2)
+            continue;
+        int value = 0;
+        if (o.optionFileKind == OptionFileKind::Dproj) {
+            const CompilerSwitch* row = FindSwitchByLetter(letter);
+            if (row && row->dprojName) {
+                value = letter == 'A' ? dproj.ReadInt(kDprojSection, row->dprojName, configKind, o.userConfig, 0)
+                                      : dproj.ReadBool(kDprojSection, row->dprojName, configKind, o.userConfig,
+                                                       row->defaultValue);
+            }
+        } else {
+            value = source.CompilerInt(letter, 0);
+        }
+        // From Delphi 4 on, A holds the alignment in bytes: 1 (packed) means off.
+        const bool on = (letter == 'A' && o.ideNumber > 3) ? value >= 2 : value > 0;
+        SetSwitch(o, letter, on ? 1 : 0);
+        if (on)
+            o.activeSwitches += std::string(1, letter) + "+ ";
+    }
+}
+
+// What a usable option file gives: symbols, switches, search path and output directory.
+void TakeOptionFile(ProjectOptions& o, OptionSource& source, DprojReader& dproj, const ConfigurationRead& c,
+                    const std::string& platformSymbols, const IdeDirs& ideDirs)
+{
+    o.hasOptionFile = true;
+    std::string symbols = o.optionFileKind == OptionFileKind::Dproj
+                              ? c.dprojDefine
+                              : source.Directory("Conditionals", "Conditionals", "Define", c.configKind, o.userConfig);
+    symbols = ReplaceSemicolons(symbols);
+    o.projectSymbols = symbols;
+    if (!symbols.empty())
+        o.definedSymbols = symbols + " " + platformSymbols;
+    ReadSwitches(o, source, dproj, c.configKind);
+    o.projectSearchPath =
+        CleanSearchPath(source.Directory("SearchPath", "SearchPath", "UnitSearchPath", c.configKind, o.userConfig),
+                        ideDirs, dproj, o.projectDir);
+    o.outputDir = ComposeOutputDir(source.Directory("OutPutDir", "OutputDir", "ExeOutput", c.configKind, o.userConfig),
+                                   dproj, o.projectDir);
+    o.exeDir = ExpandMacros(o, o.outputDir);
+    o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
+}
+
 } // namespace
 
 ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
@@ -135,121 +267,22 @@ ProjectOptions ReadProjectOptions(const ProjectOptionsInput& in)
                                          o.ideNumber >= 13 ? (o.platform == TargetPlatform::Win64 ? "Win64" : "Win32")
                                                            : "");
     }
-
-    // The IDE's registry data; the symbols are built after the platform is known.
-    const IdeInfo* ide = FindIde(o.ideNumber);
-    if (ide) {
-        o.ideRootDir = FindIdeRoot(ide->version, ide->group);
-        o.ideEnvKey = ide->envKey ? ide->envKey : "";
-    }
-    const IdeDirs ideDirs{o.ideNumber, o.ideMacro, o.ideRootDir};
-    if (ide)
-        o.userLibraryPath = ComputeUserLibraryPath(ReadIdeLibraryPath(ide->version, ide->group), ideDirs,
-                                                   dproj, o.projectDir);
-
+    // The symbols are built after the platform is known.
+    const IdeDirs ideDirs = ReadIdeData(o, dproj);
     const std::string platformSymbols = PlatformVersionSymbols(o.ideNumber, o.platform);
     o.definedSymbols = platformSymbols;
     o.switchState.fill(0);
     for (char c : {'E', 'F', 'K', 'N'})
         SetSwitch(o, c, 2);
 
-    // Delphi 2007 projects are always read with the Debug configuration.
-    int configKind = 0;
-    if (o.ideNumber >= 10)
-        configKind = o.config == BuildConfig::Release ? kDprojRelease : o.config == BuildConfig::User ? kDprojUserFirst : kDprojDebug;
+    const ConfigurationRead configuration = FindConfiguration(o, lines, dproj, source);
+    if (!configuration.usable)
+        TakeDefaults(o, lines);
+    else
+        TakeOptionFile(o, source, dproj, configuration, platformSymbols, ideDirs);
 
-    bool usable = false;
-    std::string dprojDefine;
-    switch (o.optionFileKind) {
-    case OptionFileKind::Dof: usable = source.CompilerInt('A', 9) != 9; break;
-    case OptionFileKind::Bdsproj: usable = source.CompilerInt('A', 9) != 9; break;
-    case OptionFileKind::Dproj:
-        if (configKind == kDprojUserFirst && o.userConfig.empty()) {
-            // No name to look for: the configuration cannot be found.
-            o.warnings.unknownUserConfig = true;
-            break;
-        }
-        dprojDefine = dproj.ReadOption(kDprojSection, "Define", configKind, o.userConfig);
-        usable = !dprojDefine.empty() || lines.exists;
-        if (configKind == kDprojUserFirst) {
-            configKind = kDprojUser;
-            o.userConfigToken = dproj.UserConfigToken();
-            if (o.userConfigToken.empty()) {
-                usable = false;
-                o.warnings.unknownUserConfig = true;
-            }
-        }
-        break;
-    case OptionFileKind::Lpi:
-    case OptionFileKind::None: break; // read by ReadLazarusProjectOptions
-    }
-
-    auto expand = [&o](const std::string& path) {
-        MacroSources sources;
-        sources.ideVariable = IdeVariableReader(o.ideEnvKey);
-        sources.undefined = [&o](const std::string& name) {
-            o.logLines.push_back("*** Environment variable not defined: " + name);
-            o.logLines.emplace_back(" ");
-            ++o.warningCount;
-        };
-        return ExpandEnvMacros(path, sources);
-    };
-
-    if (!usable) {
-        o.hasOptionFile = false;
-        for (char c : {'A', 'C', 'D', 'H', 'I', 'J', 'O', 'P', 'V', 'X'})
-            SetSwitch(o, c, 1);
-        o.activeSwitches = kDefaultActiveSwitches;
-        o.projectSearchPath = NormalizePathList(o.projectDir);
-        o.outputDir = o.projectSearchPath;
-        o.exeDir = o.projectSearchPath;
-        // A .dproj that exists but lacks the user configuration is not a missing file.
-        o.warnings.noOptionFile = o.optionFileKind != OptionFileKind::Dproj || !lines.exists;
-    } else {
-        o.hasOptionFile = true;
-        std::string symbols = o.optionFileKind == OptionFileKind::Dproj
-                                  ? dprojDefine
-                                  : source.Directory("Conditionals", "Conditionals", "Define", configKind, o.userConfig);
-        symbols = ReplaceSemicolons(symbols);
-        o.projectSymbols = symbols;
-        if (!symbols.empty())
-            o.definedSymbols = symbols + " " + platformSymbols;
-
-        for (char letter = 'A'; letter <= 'Y'; ++letter) {
-            if (o.Switch(letter) == 2)
-                continue;
-            int value = 0;
-            if (o.optionFileKind == OptionFileKind::Dproj) {
-                const CompilerSwitch* row = FindSwitchByLetter(letter);
-                if (row && row->dprojName) {
-                    value = letter == 'A'
-                                ? dproj.ReadInt(kDprojSection, row->dprojName, configKind, o.userConfig, 0)
-                                : dproj.ReadBool(kDprojSection, row->dprojName, configKind, o.userConfig,
-                                                 row->defaultValue);
-                }
-            } else {
-                value = source.CompilerInt(letter, 0);
-            }
-            // From Delphi 4 on, A holds the alignment in bytes: 1 (packed) means off.
-            const bool on = (letter == 'A' && o.ideNumber > 3) ? value >= 2 : value > 0;
-            SetSwitch(o, letter, on ? 1 : 0);
-            if (on)
-                o.activeSwitches += std::string(1, letter) + "+ ";
-        }
-
-        o.projectSearchPath =
-            CleanSearchPath(source.Directory("SearchPath", "SearchPath", "UnitSearchPath", configKind, o.userConfig),
-                            ideDirs, dproj, o.projectDir);
-        o.outputDir = ComposeOutputDir(
-            source.Directory("OutPutDir", "OutputDir", "ExeOutput", configKind, o.userConfig), dproj, o.projectDir);
-        o.exeDir = expand(o.outputDir);
-        o.warnings.noExeDir = !platform::DirectoryExists(o.exeDir);
-    }
-
-    o.profileIniPath = o.exeDir + "/profile.ini";
-    o.resultFilePath = o.exeDir + "/" + o.projectName + ".txt";
-    o.swoFilePath = o.exeDir + "/" + o.projectName + ".swo";
-    o.excludeText = platform::IniReadString(o.profileIniPath, common::kProfilerSection, "EXCLUDE", "");
+    PlaceTesteeFiles(o, o.projectName);
+    o.excludeText = platform::IniReadString(o.profileIniPath, formats::ini::kSection, formats::ini::kExclude, "");
     o.warnings.noProfileSymbol = !o.hasOptionFile || FindNoCase(o.definedSymbols, "PROFILE") == std::string::npos;
     return o;
 }
@@ -273,7 +306,7 @@ bool MarkProfileIni(const ProjectOptions& options)
 {
     if (options.profileIniPath.empty())
         return false;
-    return platform::IniWriteString(options.profileIniPath, common::kProfilerSection, "TEST", "TEST");
+    return platform::IniWriteString(options.profileIniPath, formats::ini::kSection, formats::ini::kMark, "TEST");
 }
 
 } // namespace project

@@ -19,15 +19,15 @@ void PrepareCallGraphIndex(LoadedRun& run)
     auto map = [&](std::array<CallGraphEntry, kCallGraphEntries>& entries, int count) {
         for (int e = 0; e < count; ++e) {
             CallGraphEntry& entry = entries[size_t(e)];
-            if (entry.Ref == kFilteredProcedure)
+            if (entry.Ref == kFilteredRecord)
                 continue;
-            if (e == 15) {
-                entry.Ref = 1;
+            if (e == kRestEntry) {
+                entry.Ref = 1; // several procedures: no record of their own, the first stands in
                 continue;
             }
             const int32_t idx =
                 entry.Ref >= 0 && size_t(entry.Ref) < run.ProcIndex.size() ? run.ProcIndex[size_t(entry.Ref)] : -1;
-            entry.Ref = idx == -1 ? kUnknownProcedure : idx;
+            entry.Ref = idx == -1 ? kUnknownRecord : idx;
         }
     };
     for (int i = 1; i <= run.MethodCount; ++i) {
@@ -52,19 +52,10 @@ int CallGraphSlot(int n, int i)
     return i + offset;
 }
 
-namespace {
-
-bool ValidRecord(const LoadedRun& run, int r)
-{
-    return (r >= 1 && r <= run.MethodCount) || r == kUnknownProcedure || r == kFilteredProcedure;
-}
-
-} // namespace
-
 bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
     const int r = FindMethodRecord(run_, unit, cls, method);
-    if (r == 0)
+    if (r == kNoRecord)
         return false;
     Show(r);
     return true;
@@ -72,8 +63,8 @@ bool CallGraphNavigator::ShowMethod(const std::string& unit, const std::string& 
 
 void CallGraphNavigator::Show(int record)
 {
-    if (!ValidRecord(run_, record))
-        record = kUnknownProcedure;
+    if (!run_.IsCallGraphRecord(record))
+        record = kUnknownRecord;
     PrepareGraph(record);
     SetCallers(record);
 }
@@ -109,9 +100,9 @@ void CallGraphNavigator::SetCallers(int record)
         boxes[size_t(CallGraphSlot(n, 0))].Style = first;
         for (int i = 0; i < n; ++i) {
             const CallGraphEntry& e = entries[size_t(i)];
-            if (i <= 14) {
+            if (i < kRestEntry) {
                 CallGraphBox& box = boxes[size_t(CallGraphSlot(n, i))];
-                const int ref = ValidRecord(run_, e.Ref) ? e.Ref : kUnknownProcedure;
+                const int ref = run_.IsCallGraphRecord(e.Ref) ? e.Ref : kUnknownRecord;
                 const MethodRecord& d = run_.Rec(ref);
                 box.Visible = true;
                 box.Unit = d.Unit;
@@ -167,7 +158,7 @@ void CallGraphNavigator::ResetHistory()
 CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int windowHeight, int windowWidth)
 {
     CriticalPath p;
-    if (a == 0 || !ValidRecord(run, a))
+    if (a == kNoRecord || !run.IsCallGraphRecord(a))
         return p;
     const int n = run.Rec(a).CalleeCount;
     if (n == 0)
@@ -178,8 +169,8 @@ CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int 
     int d = n;
     while (d > 0 && i < 10) {
         a = run.Rec(a).Callees[0].Ref;
-        if (!ValidRecord(run, a))
-            a = kUnknownProcedure;
+        if (!run.IsCallGraphRecord(a))
+            a = kUnknownRecord;
         p.Boxes.push_back(a);
         d = run.Rec(a).CalleeCount;
         if (d > 0)

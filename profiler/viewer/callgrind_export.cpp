@@ -187,54 +187,75 @@ private:
     std::vector<char> functionNamed_;
 };
 
-} // namespace
+// Cycles into nanoseconds at the run's clock rate; list times as the tables show them.
+struct Scale {
+    double nsPerCycle = 0;
+    double emulationFactor = 0; // 0: no emulation
+    int64_t Ns(int64_t cycles) const { return Whole(double(cycles) * nsPerCycle); }
+    // Under emulation the tables show scaled times; the lists hold measured ones.
+    int64_t Listed(int64_t cycles) const
+    {
+        return emulationFactor != 0 ? Whole(double(cycles) * emulationFactor) : cycles;
+    }
+};
 
-std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations)
+// The methods as functions, and the names of functions and files by number: the records'
+// indices, then the two pseudo functions; file 1 is theirs.
+struct Functions {
+    std::vector<Function> f;
+    std::vector<std::string> fnNames;
+    std::vector<std::string> fileNames = {"", "???"};
+    int outsideFn = 0, unlistedFn = 0;
+    static constexpr int kUnknownFile = 1;
+};
+
+Functions MakeFunctions(const LoadedRun& run, const std::unordered_map<int32_t, RoutineLocation>& locations)
 {
     const int n = run.MethodCount;
-    const double nsPerCycle = 1000.0 / FormatOf(run, options).ClockMHz;
-    auto ns = [&](int64_t cycles) { return Whole(double(cycles) * nsPerCycle); };
-    // Under emulation the tables show scaled times; the lists hold measured ones.
-    auto listed = [&](int64_t cycles) { return options.EmulationFactor != 0 ? Whole(double(cycles) * options.EmulationFactor) : cycles; };
-
-    // Function numbers: the records' indices, then the two pseudo functions; file 1 is theirs.
-    const int outsideFn = n + 1, unlistedFn = n + 2, unknownFile = 1;
-    std::vector<Function> f(size_t(n) + 1);
-    std::vector<std::string> fnNames(size_t(n) + 3), fileNames = {"", "???"};
-    fnNames[size_t(outsideFn)] = kOutsideCallers;
-    fnNames[size_t(unlistedFn)] = kUnlistedCallees;
+    Functions fs;
+    fs.outsideFn = n + 1;
+    fs.unlistedFn = n + 2;
+    fs.f.resize(size_t(n) + 1);
+    fs.fnNames.resize(size_t(n) + 3);
+    fs.fnNames[size_t(fs.outsideFn)] = kOutsideCallers;
+    fs.fnNames[size_t(fs.unlistedFn)] = kUnlistedCallees;
     std::unordered_map<std::string, int> seen, fileIds;
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& r = run.Rec(i);
-        Function& fn = f[size_t(i)];
+        Function& fn = fs.f[size_t(i)];
         fn.name = FunctionName(r);
         if (seen[fn.name]++ > 0)
             fn.name += " (" + std::to_string(r.ProcNumber) + ")";
-        fnNames[size_t(i)] = fn.name;
+        fs.fnNames[size_t(i)] = fn.name;
         const auto at = locations.find(r.ProcNumber);
         const std::string& file = at != locations.end() && !at->second.File.empty() ? at->second.File : r.Unit;
-        const auto [id, added] = fileIds.try_emplace(file, int(fileNames.size()));
+        const auto [id, added] = fileIds.try_emplace(file, int(fs.fileNames.size()));
         if (added)
-            fileNames.push_back(file);
+            fs.fileNames.push_back(file);
         fn.file = id->second;
         fn.line = at != locations.end() ? at->second.Line : 0;
         fn.calls = Whole(double(r.Calls));
         fn.self = Whole(r.Own.Sum);
         fn.incl = Whole(r.Child.Sum);
     }
+    return fs;
+}
 
-    // Every call between two loaded methods that either list names (the lists keep 15 entries and
-    // fold the rest, so a call may be named on one side only).
+// Every call between two loaded methods that either list names (the lists keep 15 entries and
+// fold the rest, so a call may be named on one side only), as the callers' calls.
+void AddListedCalls(std::vector<Function>& f, const LoadedRun& run, const Scale& scale)
+{
+    const int n = run.MethodCount;
     std::vector<ListedCall> calls;
     auto add = [&](int from, int to, int side, const CallGraphEntry& e) {
         if (from >= 1 && from <= n && to >= 1 && to <= n && from != to)
-            calls.push_back({from, to, side, e.Calls, listed(e.Time)});
+            calls.push_back({from, to, side, e.Calls, scale.Listed(e.Time)});
     };
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& r = run.Rec(i);
-        for (int e = 0; e < std::min(r.CallerCount, kCallGraphEntries - 1); ++e)
+        for (int e = 0; e < std::min(r.CallerCount, kRestEntry); ++e)
             add(r.Callers[size_t(e)].Ref, i, 0, r.Callers[size_t(e)]);
-        for (int e = 0; e < std::min(r.CalleeCount, kCallGraphEntries - 1); ++e)
+        for (int e = 0; e < std::min(r.CalleeCount, kRestEntry); ++e)
             add(i, r.Callees[size_t(e)].Ref, 1, r.Callees[size_t(e)]);
     }
     // In caller order, callees in record order; a call both lists name is taken from the callee's.
@@ -244,51 +265,56 @@ std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, c
     for (size_t k = 0; k < calls.size(); ++k)
         if (k == 0 || calls[k].from != calls[k - 1].from || calls[k].to != calls[k - 1].to)
             f[size_t(calls[k].from)].out.push_back({calls[k].to, calls[k].calls, calls[k].time, 0});
-    calls.clear();
-    calls.shrink_to_fit();
+}
 
-    // Time in callees that no list names goes to the unlisted callees (how often they were called
-    // is not known; the file says once).
-    for (int i = 1; i <= n; ++i) {
-        Function& fn = f[size_t(i)];
+// Time in callees that no list names goes to the unlisted callees (how often they were called
+// is not known; the file says once).
+void AddUnlistedCallees(std::vector<Function>& f, const Scale& scale)
+{
+    for (size_t i = 1; i < f.size(); ++i) {
+        Function& fn = f[i];
         int64_t listedSum = 0;
         for (const Call& c : fn.out)
             listedSum += c.cycles;
         const int64_t child = std::max<int64_t>(0, fn.incl - fn.self);
         if (listedSum < child) {
             fn.out.push_back({0, 1, child - listedSum, 0});
-            fn.out.back().ns = ns(child - listedSum);
+            fn.out.back().ns = scale.Ns(child - listedSum);
         }
     }
+}
 
-    // The calls reaching a method are the listed ones and, for the calls no list names, one from
-    // outside; their costs add up to the method's runtime incl. called methods, which is what the
-    // tools show as its inclusive cost. Inside a recursion the lists count nested time once per
-    // level: that surplus comes off the calls from within the recursion first.
-    std::vector<std::vector<std::pair<int, Call*>>> in(size_t(n) + 1);
-    for (int i = 1; i <= n; ++i)
-        for (Call& c : f[size_t(i)].out)
+// The calls reaching a method are the listed ones and, for the calls no list names, one from
+// outside (returned per method); their costs add up to the method's runtime incl. called
+// methods, which is what the tools show as its inclusive cost. Inside a recursion the lists count
+// nested time once per level: that surplus comes off the calls from within the recursion first.
+std::vector<Call> BalanceIncomingCalls(std::vector<Function>& f, const Scale& scale)
+{
+    const size_t n = f.size() - 1;
+    std::vector<std::vector<std::pair<int, Call*>>> in(n + 1);
+    for (size_t i = 1; i <= n; ++i)
+        for (Call& c : f[i].out)
             if (c.to >= 1)
-                in[size_t(c.to)].push_back({i, &c});
-    std::vector<Call> outside(size_t(n) + 1);
+                in[size_t(c.to)].push_back({int(i), &c});
+    std::vector<Call> outside(n + 1);
     std::vector<int> component;
-    for (int i = 1; i <= n; ++i) {
-        const Function& fn = f[size_t(i)];
+    for (size_t i = 1; i <= n; ++i) {
+        const Function& fn = f[i];
         int64_t inCalls = 0, inCycles = 0;
         std::vector<Call*> inside, all;
-        for (const auto& [from, c] : in[size_t(i)]) {
+        for (const auto& [from, c] : in[i]) {
             inCalls += c->calls;
             inCycles += c->cycles;
             all.push_back(c);
         }
-        Call& o = outside[size_t(i)];
-        o = {i, std::max<int64_t>(0, fn.calls - inCalls), 0, 0};
+        Call& o = outside[i];
+        o = {int(i), std::max<int64_t>(0, fn.calls - inCalls), 0, 0};
         if (inCycles > fn.incl) {
             if (component.empty())
                 component = Components(f);
             int64_t insideSum = 0;
-            for (const auto& [from, c] : in[size_t(i)])
-                if (component[size_t(from)] == component[size_t(i)]) {
+            for (const auto& [from, c] : in[i])
+                if (component[size_t(from)] == component[i]) {
                     inside.push_back(c);
                     insideSum += c->cycles;
                 }
@@ -310,22 +336,16 @@ std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, c
         for (const Call* c : all)
             weights.push_back(c->cycles);
         weights.push_back(o.cycles);
-        const std::vector<int64_t> parts = Apportion(ns(fn.incl), weights);
+        const std::vector<int64_t> parts = Apportion(scale.Ns(fn.incl), weights);
         for (size_t k = 0; k < all.size(); ++k)
             all[k]->ns = parts[k];
         o.ns = parts.back();
     }
+    return outside;
+}
 
-    int64_t selfNs = 0;
-    for (int i = 1; i <= n; ++i)
-        selfNs += ns(f[size_t(i)].self);
-    const int64_t totalNs = std::max(ns(run.TotalRuntime), selfNs);
-
-    size_t callCount = 0;
-    for (const Function& fn : f)
-        callCount += fn.out.size();
-    std::string out;
-    out.reserve(size_t(n) * 120 + callCount * 64 + 4096);
+void WriteHeader(std::string& out, const LoadedRun& run, const ViewOptions& options, int64_t totalNs)
+{
     auto line = [&](const std::string& text) {
         out += text;
         out += '\n';
@@ -347,13 +367,20 @@ std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, c
     line("events: Cycles ns");
     line("summary: " + std::to_string(run.TotalRuntime) + " " + std::to_string(totalNs));
     line("");
+}
 
-    Writer w(out, std::move(fileNames), std::move(fnNames));
+// Each function with its own cost and its calls, then the calls that no list names.
+void WriteFunctions(std::string& out, Functions&& fs, const std::vector<Call>& outside, const Scale& scale)
+{
+    const std::vector<Function>& f = fs.f;
+    const int n = int(f.size()) - 1;
+    const int outsideFn = fs.outsideFn, unlistedFn = fs.unlistedFn;
+    Writer w(out, std::move(fs.fileNames), std::move(fs.fnNames));
     // A callee in the caller's file needs no "cfi=" (callgrind_annotate takes the caller's file
     // as it shows it then; it shortens "fl=" names, never "cfi=" names).
     auto callLines = [&](const Call& c, int fromFile, int32_t fromLine) {
         const bool method = c.to >= 1;
-        const int file = method ? f[size_t(c.to)].file : unknownFile;
+        const int file = method ? f[size_t(c.to)].file : Functions::kUnknownFile;
         if (file != fromFile)
             w.File("cfi=", file);
         w.Fn("cfn=", method ? c.to : unlistedFn);
@@ -368,23 +395,45 @@ std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, c
         const Function& fn = f[size_t(i)];
         w.File("fl=", fn.file);
         w.Fn("fn=", i);
-        w.Cost(fn.line, fn.self, ns(fn.self));
+        w.Cost(fn.line, fn.self, scale.Ns(fn.self));
         for (const Call& c : fn.out)
             callLines(c, fn.file, fn.line);
     }
-    // The calls that no list names.
     bool outsideNamed = false;
     for (int i = 1; i <= n; ++i) {
         const Call& c = outside[size_t(i)];
         if (c.calls == 0)
             continue;
         if (!outsideNamed) {
-            w.File("fl=", unknownFile);
+            w.File("fl=", Functions::kUnknownFile);
             w.Fn("fn=", outsideFn);
             outsideNamed = true;
         }
-        callLines(c, unknownFile, 0);
+        callLines(c, Functions::kUnknownFile, 0);
     }
+}
+
+} // namespace
+
+std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations)
+{
+    const Scale scale{1000.0 / FormatOf(run, options).ClockMHz, options.EmulationFactor};
+    Functions fs = MakeFunctions(run, locations);
+    AddListedCalls(fs.f, run, scale);
+    AddUnlistedCallees(fs.f, scale);
+    const std::vector<Call> outside = BalanceIncomingCalls(fs.f, scale);
+
+    int64_t selfNs = 0;
+    for (size_t i = 1; i < fs.f.size(); ++i)
+        selfNs += scale.Ns(fs.f[i].self);
+    const int64_t totalNs = std::max(scale.Ns(run.TotalRuntime), selfNs);
+    size_t callCount = 0;
+    for (const Function& fn : fs.f)
+        callCount += fn.out.size();
+    std::string out;
+    out.reserve(size_t(run.MethodCount) * 120 + callCount * 64 + 4096);
+    WriteHeader(out, run, options, totalNs);
+    WriteFunctions(out, std::move(fs), outside, scale);
     return out;
 }
 

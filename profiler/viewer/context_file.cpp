@@ -1,5 +1,8 @@
 #include "viewer/context_file.h"
 
+#include "formats/context_file.h"
+#include "formats/result_line.h"
+#include "formats/run_header.h"
 #include "viewer/line_file.h"
 
 #include <algorithm>
@@ -69,27 +72,31 @@ bool ReadContextFile(const std::string& path, std::vector<ContextRun>& runs, std
         if (line.empty())
             continue;
         const std::vector<std::string_view> f = Split(line);
-        if (line[0] == '#') {
+        if (line[0] == formats::kContextRunMarker) {
+            using namespace formats;
             ContextRun run;
             int64_t nodes = 0;
-            if (f.size() != 4 || !ParseNumber(WithoutMarker(f[0]), run.Run) || !ParseNumber(f[1], run.Budget) ||
-                !ParseNumber(f[2], nodes) || !ParseNumber(f[3], run.Overflow))
+            if (f.size() != kContextRunFields || !ParseNumber(WithoutMarker(f[kContextRunNumber]), run.Run) ||
+                !ParseNumber(f[kContextBudget], run.Budget) || !ParseNumber(f[kContextNodeCount], nodes) ||
+                !ParseNumber(f[kContextOverflow], run.Overflow))
                 return bad();
             run.Nodes.resize(1);
             run.Nodes.reserve(size_t(std::clamp<int64_t>(nodes, 0, 1 << 20)) + 1);
             runs.push_back(std::move(run));
             continue;
         }
+        using namespace formats;
         int32_t runNumber = 0;
         uint32_t node = 0, parent = 0, routine = 0;
         ContextNode n;
-        if (runs.empty() || f.size() != 7 || !ParseNumber(f[0], runNumber) || runNumber != runs.back().Run ||
-            !ParseNumber(f[1], node) || !ParseNumber(f[2], parent) || !ParseNumber(f[3], routine) ||
-            !ParseNumber(f[4], n.Calls) || !ParseNumber(f[5], n.Net) || !ParseNumber(f[6], n.Gross))
+        if (runs.empty() || f.size() != kContextNodeFields || !ParseNumber(f[kNodeRun], runNumber) ||
+            runNumber != runs.back().Run || !ParseNumber(f[kNodeNumber], node) || !ParseNumber(f[kNodeParent], parent) ||
+            !ParseNumber(f[kNodeRoutine], routine) || !ParseNumber(f[kNodeCalls], n.Calls) ||
+            !ParseNumber(f[kNodeNet], n.Net) || !ParseNumber(f[kNodeGross], n.Gross))
             return bad();
         std::vector<ContextNode>& nodes = runs.back().Nodes;
         // Numbered from 1 in file order, every parent before its children.
-        if (node != nodes.size() || parent >= node || routine > 65535)
+        if (node != nodes.size() || parent >= node || routine > formats::kContextThreadRoot)
             return bad();
         n.Parent = parent == 0 ? node : parent;
         n.Routine = routine;
@@ -166,9 +173,10 @@ void RoutineNames::Read(const std::string& resultFile)
     while (file.ReadLine(line)) {
         const std::vector<std::string_view> f = Split(line);
         uint32_t routine = 0;
-        if (f.size() < 16 || !ParseNumber(WithoutMarker(f[15]), routine))
+        if (f.size() <= formats::kFieldProcedure || !ParseNumber(WithoutMarker(f[formats::kFieldProcedure]), routine))
             continue;
-        parts_.try_emplace(routine, Parts{std::string(f[1]), std::string(f[2]), std::string(f[3])});
+        parts_.try_emplace(routine, Parts{std::string(f[formats::kFieldUnit]), std::string(f[formats::kFieldClass]),
+                                          std::string(f[formats::kFieldMethod])});
     }
 }
 
@@ -185,7 +193,7 @@ std::string RoutineNames::Name(uint32_t routine) const
     const Parts* p = Find(routine);
     if (!p)
         return "routine " + std::to_string(routine);
-    return p->Class == "---" ? p->Unit + "." + p->Method : p->Unit + "." + p->Class + "." + p->Method;
+    return p->Class == formats::kNoClass ? p->Unit + "." + p->Method : p->Unit + "." + p->Class + "." + p->Method;
 }
 
 std::map<int32_t, double> ReadRunClockRates(const std::string& headerFile)
@@ -199,7 +207,8 @@ std::map<int32_t, double> ReadRunClockRates(const std::string& headerFile)
         const std::vector<std::string_view> f = Split(line);
         int32_t run = 0;
         double mhz = 0;
-        if (f.size() >= 2 && ParseNumber(WithoutMarker(f[0]), run) && ParseNumber(f[1], mhz))
+        if (f.size() > formats::kHeaderClockMHz && ParseNumber(WithoutMarker(f[formats::kHeaderRun]), run) &&
+            ParseNumber(f[formats::kHeaderClockMHz], mhz))
             rates[run] = mhz;
     }
     return rates;

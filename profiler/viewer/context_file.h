@@ -4,6 +4,8 @@
 // trees merged into one by path, which flame graphs and the exports show.
 #pragma once
 
+#include "formats/context_file.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,8 +14,8 @@
 
 namespace viewer {
 
-inline constexpr uint32_t kContextThreadRoot = 65535;  // a thread slot's root node
-inline constexpr uint32_t kContextOtherPaths = 65534;  // paths beyond the runtime's node budget
+inline constexpr uint32_t kContextThreadRoot = formats::kContextThreadRoot;  // a thread slot's root node
+inline constexpr uint32_t kContextOtherPaths = formats::kContextOtherPaths;  // paths beyond the runtime's node budget
 
 struct ContextNode {
     uint32_t Parent = 0;   // index in Nodes; a root is its own parent

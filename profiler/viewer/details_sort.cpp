@@ -115,7 +115,7 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
 {
     const int n = run.MethodCount;
     if (code == kSortUnit || code == kSortClass || code == kSortMethod) {
-        tables.ResetDisplayOrder(run.MethodTable.size());
+        tables.ResetDisplayOrder(run.TableSize());
         if (code != kSortUnit && n >= 2) {
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(run, byClass ? kColClass : kColMethod);
@@ -136,7 +136,7 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
             sort = &s;
     if (!sort || n < 2)
         return;
-    tables.ResetDisplayOrder(run.MethodTable.size());
+    tables.ResetDisplayOrder(run.TableSize());
     std::vector<SortKey> keys(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const MethodRecord& r = run.Rec(i);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace viewer {
 namespace {
@@ -64,6 +65,8 @@ void FlameGraph::Clear()
     match_.clear();
     names_ = RoutineNames();
     unitColours_.clear();
+    routineNames_.clear();
+    routineRank_.clear();
     zoom_ = 0;
     search_.clear();
 }
@@ -85,12 +88,22 @@ void FlameGraph::SetRun(const ContextRun& run, RoutineNames names)
         extent_[parent] += extent_[i];
         depth_[parent] = std::max(depth_[parent], depth_[i] + 1);
     }
+    // Every routine's name once (a tree of a million nodes names far fewer routines), ranked.
+    std::vector<std::pair<std::string, uint32_t>> byName;
+    for (size_t i = 1; i < nodes_.size(); ++i)
+        if (routineNames_.try_emplace(nodes_[i].Routine, std::string()).second)
+            byName.emplace_back(Name(uint32_t(i)), nodes_[i].Routine);
+    std::sort(byName.begin(), byName.end());
+    for (size_t k = 0; k < byName.size(); ++k) {
+        routineRank_[byName[k].second] = uint32_t(k);
+        routineNames_[byName[k].second] = Lower(byName[k].first);
+    }
     // Wider paths first, equal ones by name: the heaviest path runs down the left edge.
     for (ContextNode& n : nodes_)
         std::stable_sort(n.Children.begin(), n.Children.end(), [&](uint32_t a, uint32_t b) {
             if (extent_[a] != extent_[b])
                 return extent_[a] > extent_[b];
-            return Name(a) < Name(b);
+            return routineRank_[nodes_[a].Routine] < routineRank_[nodes_[b].Routine];
         });
     std::set<std::string> units;
     for (size_t i = 1; i < nodes_.size(); ++i)
@@ -142,8 +155,11 @@ void FlameGraph::SetSearch(const std::string& text)
 {
     search_ = text;
     const std::string needle = Lower(text);
+    std::unordered_map<uint32_t, uint8_t> found;
+    for (const auto& [routine, name] : routineNames_)
+        found[routine] = !needle.empty() && name.find(needle) != std::string::npos;
     for (size_t i = 0; i < nodes_.size(); ++i)
-        match_[i] = i > 0 && !needle.empty() && Lower(Name(uint32_t(i))).find(needle) != std::string::npos;
+        match_[i] = i > 0 && found[nodes_[i].Routine];
 }
 
 bool FlameGraph::Matches(uint32_t node) const

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace viewer {
@@ -87,6 +88,8 @@ public:
     const RoutineNames::Parts* Parts(uint32_t node) const;
     // The colour of a unit's frames: units of the run in name order take evenly spread hues.
     FlameColour UnitColour(const std::string& unit) const;
+    // The units of the run in name order with their colours: the legend.
+    const std::map<std::string, FlameColour>& Units() const { return unitColours_; }
     // The tooltip of a frame: the name, calls, time including the paths below with its share of
     // the run, own time; times in the viewer's unit.
     std::vector<std::string> TooltipLines(uint32_t node, const ValueFormat& f) const;
@@ -103,6 +106,8 @@ private:
     std::vector<uint8_t> match_;
     RoutineNames names_;
     std::map<std::string, FlameColour> unitColours_;
+    std::unordered_map<uint32_t, std::string> routineNames_;   // lower case, for the search
+    std::unordered_map<uint32_t, uint32_t> routineRank_;        // by name, for equal widths
     uint32_t zoom_ = 0;
     std::string search_;
 };

@@ -36,6 +36,9 @@ enum GridCol : int {
     kSmallColumns = 6,
 };
 
+// The never-called list: the three name columns alone.
+enum NameCol : int { kNameUnit = 0, kNameClass = 1, kNameMethod = 2, kNameColumns = 3 };
+
 enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4 };
 
 struct GridColumn {

@@ -170,7 +170,7 @@ HistoryPopup HistoryPopupTexts(const LoadedRun& run, const ViewOptions& options,
     p.Own = "---";
     p.Child = "---";
     const int r = FindMethodRecord(run, grid.Cell(kColUnit, row), grid.Cell(kColClass, row), grid.Cell(kColMethod, row));
-    if (r == 0) {
+    if (r == kNoRecord) {
         p.Own = p.Child = "???";
     } else if (run.Rec(r).InHistory && run.Rec(r).HistCalls != 0) {
         const MethodRecord& d = run.Rec(r);

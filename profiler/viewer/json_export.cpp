@@ -131,7 +131,7 @@ public:
     {
         j_.BeginObject();
         j_.Key("row").Int(row);
-        Names(g.Cell(1, row), g.Cell(2, row), g.Cell(3, row));
+        Names(g.Cell(kNameUnit, row), g.Cell(kNameClass, row), g.Cell(kNameMethod, row));
         j_.EndObject();
     }
 
@@ -220,7 +220,12 @@ std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const s
     if (groups)
         for (int i = 1; i <= run.MethodCount; ++i)
             groupSums[GroupKey(run.Rec(i), table == "units")] += std::nearbyint(run.Rec(i).Own.Sum);
+    // The never-called list holds the three name columns alone; the other pages have them after
+    // their run or rank column.
     const bool namesOnly = table == "never";
+    const int unitCol = namesOnly ? int(kNameUnit) : int(kColUnit);
+    const int classCol = namesOnly ? int(kNameClass) : int(kColClass);
+    const int methodCol = namesOnly ? int(kNameMethod) : int(kColMethod);
 
     JsonWriter j;
     PageWriter page(run, options, j);
@@ -232,13 +237,13 @@ std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const s
         page.Regression(*check);
     j.Key("rows").BeginArray();
     for (int row = 1; row < grid.RowCount(); ++row) {
-        if (grid.Cell(1, row).empty() && grid.Cell(3, row).empty())
+        if (grid.Cell(unitCol, row).empty() && grid.Cell(methodCol, row).empty())
             continue;
         if (namesOnly) {
             page.NameOnly(row, grid);
             continue;
         }
-        const std::string key = NameKey(grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row));
+        const std::string key = NameKey(grid.Cell(unitCol, row), grid.Cell(classCol, row), grid.Cell(methodCol, row));
         const auto found = records.find(key);
         if (found == records.end())
             continue; // a notice in the grid (start points without call-graph data), not a method

@@ -31,40 +31,40 @@ void AdviseLargePages(void* data, size_t bytes)
 
 } // namespace
 
+// Procedure numbers up to the highest record number are mapped; a higher one is not in this run.
 LoadedRun::LoadedRun()
-    : MethodTable(1),
-      UnknownRecord(Placeholder("not part", "of this run")),
-      FilteredRecord(Placeholder("filtered", "out")),
-      ProcIndex(size_t(kTableSize) + 1, -1)
+    : ProcIndex(size_t(kFilteredRecord) + 1, -1),
+      unknown_(Placeholder("not part", "of this run")),
+      filtered_(Placeholder("filtered", "out"))
 {
 }
 
-MethodRecord& LoadedRun::Rec(int index)
+MethodRecord& LoadedRun::Rec(int number)
 {
-    if (index == kUnknownProcedure)
-        return UnknownRecord;
-    if (index == kFilteredProcedure)
-        return FilteredRecord;
-    return MethodTable[size_t(index)];
+    if (number == kUnknownRecord)
+        return unknown_;
+    if (number == kFilteredRecord)
+        return filtered_;
+    return records_[size_t(number - 1)];
 }
 
-const MethodRecord& LoadedRun::Rec(int index) const
+const MethodRecord& LoadedRun::Rec(int number) const
 {
-    return const_cast<LoadedRun*>(this)->Rec(index);
+    return const_cast<LoadedRun*>(this)->Rec(number);
 }
 
 void LoadedRun::EnsureRecords(int count)
 {
-    if (MethodTable.size() < size_t(count) + 1)
-        MethodTable.resize(size_t(count) + 1);
+    if (records_.size() < size_t(count))
+        records_.resize(size_t(count));
 }
 
 void LoadedRun::ReserveRecords(int count)
 {
     count = std::min(count, kMaxMethods);
-    if (MethodTable.capacity() < size_t(count) + 1) {
-        MethodTable.reserve(size_t(count) + 1);
-        AdviseLargePages(MethodTable.data(), MethodTable.capacity() * sizeof(MethodRecord));
+    if (records_.capacity() < size_t(count)) {
+        records_.reserve(size_t(count));
+        AdviseLargePages(records_.data(), records_.capacity() * sizeof(MethodRecord));
     }
 }
 
@@ -85,7 +85,7 @@ int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::s
         if (r.Unit == unit && r.Class == cls && r.Method == method)
             return i;
     }
-    return 0;
+    return kNoRecord;
 }
 
 } // namespace viewer

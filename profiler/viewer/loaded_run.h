@@ -16,19 +16,25 @@ namespace viewer {
 struct LoadedRun {
     LoadedRun();
 
-    // Record 1..kMaxMethods (a record's number is the Details row it is loaded into), or one of
-    // the placeholders kUnknownProcedure and kFilteredProcedure.
-    MethodRecord& Rec(int index);
-    const MethodRecord& Rec(int index) const;
+    // Record 1..TableSize(), or one of the placeholders kUnknownRecord and kFilteredRecord.
+    MethodRecord& Rec(int number);
+    const MethodRecord& Rec(int number) const;
+    const MethodRecord& Unknown() const { return unknown_; }
+    const MethodRecord& Filtered() const { return filtered_; }
+    // What a call-graph entry may name: a measured record or a placeholder.
+    bool IsCallGraphRecord(int number) const
+    {
+        return (number >= 1 && number <= MethodCount) || number == kUnknownRecord || number == kFilteredRecord;
+    }
+    // The records the table holds: the measured ones, the never-called ones after them, and those
+    // an earlier load left beyond (kept for their names' storage).
+    int TableSize() const { return int(records_.size()); }
     // Makes records 1..count addressable (the table grows as a load needs it).
     void EnsureRecords(int count);
     // Room for `count` records at once, so that growing the table moves no records.
     void ReserveRecords(int count);
 
-    std::vector<MethodRecord> MethodTable;   // [0] stands for the header row and holds no method
-    MethodRecord UnknownRecord;              // kUnknownProcedure: a procedure not part of this run
-    MethodRecord FilteredRecord;             // kFilteredProcedure: removed by the runtime filter
-    std::vector<int32_t> ProcIndex;          // procedure number -> record index, -1 none
+    std::vector<int32_t> ProcIndex;          // procedure number -> record number, -1 none
 
     int32_t MethodCount = 0;
     int32_t NeverCalledCount = 0;
@@ -53,13 +59,18 @@ struct LoadedRun {
 
     // The never-called methods the never-called tree lists: none when the run measured nothing.
     int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }
+
+private:
+    std::vector<MethodRecord> records_;      // record n at [n - 1]
+    MethodRecord unknown_;
+    MethodRecord filtered_;
 };
 
 // How the values of `run` are shown under `options`.
 ValueFormat FormatOf(const LoadedRun& run, const ViewOptions& options);
 
 // The first record 1..MethodCount whose unit, class and method texts equal the three (exact,
-// case-sensitive); 0 when none.
+// case-sensitive); kNoRecord when none.
 int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls,
                      const std::string& method);
 

@@ -10,11 +10,15 @@
 
 namespace viewer {
 
-inline constexpr int kMaxMethods = 64001;        // records 1..64001 hold loaded methods
-inline constexpr int kUnknownProcedure = 64002;  // placeholder: procedure not part of this run
-inline constexpr int kFilteredProcedure = 64003; // placeholder: removed by the runtime filter
-inline constexpr int kTableSize = 64003;
-inline constexpr int kCallGraphEntries = formats::kCallGroupsShown + 1; // the last is the "rest" entry
+// Record numbers: 1..kMaxMethods for the loaded methods (a record's number is the Details row it
+// is loaded into, row 0 being the header; kNoRecord names none), then the two placeholders a
+// call-graph entry may name.
+inline constexpr int kNoRecord = 0;
+inline constexpr int kMaxMethods = 64001;
+inline constexpr int kUnknownRecord = kMaxMethods + 1;  // a procedure not part of this run
+inline constexpr int kFilteredRecord = kMaxMethods + 2; // a method removed by the runtime filter
+inline constexpr int kCallGraphEntries = formats::kCallGroupsShown + 1;
+inline constexpr int kRestEntry = kCallGraphEntries - 1; // stands for all the procedures not listed
 
 struct CallGraphEntry {
     int32_t Ref = 0;  // procedure number while loading, record index after call-graph preparation

@@ -43,9 +43,9 @@ ResultGrids::ResultGrids()
     Grids[kPageUnits].Column(kColSmallPercent).ColourGroup = 1;
 }
 
-void ResultGrids::ResetDisplayOrder(size_t records)
+void ResultGrids::ResetDisplayOrder(int records)
 {
-    DisplayOrder.resize(records);
+    DisplayOrder.resize(size_t(records) + 1);
     for (size_t i = 0; i < DisplayOrder.size(); ++i)
         DisplayOrder[i] = int32_t(i);
 }

@@ -39,8 +39,8 @@ struct ResultGrids {
     std::vector<int32_t> DetailsRows;      // [row] the record a Details row shows; empty when not known
     std::vector<int32_t> DisplayOrder;     // [1..]; record indices in the order a sort left them
 
-    // The records 1..records-1 in their own order.
-    void ResetDisplayOrder(size_t records);
+    // Records 1..records in their own order.
+    void ResetDisplayOrder(int records);
 };
 
 } // namespace viewer

@@ -138,7 +138,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
         details.ClearMarksOfColumn(c);
     details.ClearAll();
     m.Tables.DetailsRows.clear();
-    const int rows = std::min(details.RowCount() - 1, int(m.Run.MethodTable.size()) - 1);
+    const int rows = std::min(details.RowCount() - 1, m.Run.TableSize());
     for (int i = 1; i <= rows; ++i)
         ClearFigures(m.Run.Rec(i));
     ClearSmallTables(m.Tables);

@@ -1,5 +1,6 @@
 #include "viewer/routine_locations.h"
 
+#include "formats/procedure_list.h"
 #include "viewer/line_file.h"
 
 #include <charconv>
@@ -30,9 +31,9 @@ std::unordered_map<int32_t, RoutineLocation> ReadRoutineLocations(const std::str
         return table;
     std::string_view line;
     while (file.ReadLine(line)) {
-        const size_t comma = line.find(',');
+        const size_t comma = line.find(formats::kNumberEnd);
         // A Linux path may hold ";": the line number follows the last one.
-        const size_t semi = line.rfind(';');
+        const size_t semi = line.rfind(formats::kPlaceSeparator);
         int32_t number = 0;
         if (comma == std::string_view::npos || semi == std::string_view::npos || semi < comma ||
             !ParseNumber(line.substr(0, comma), number))

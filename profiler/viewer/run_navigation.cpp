@@ -42,7 +42,7 @@ LoadCode StartViewing(ViewerSession& m, bool cyclesMode, double otherIndex, doub
     m.Options.Reversed = false;
     buttons.Previous = false;
     int32_t run = m.Run.CurrentRun;
-    const LoadCode result = LoadRun(m, run, cyclesMode, true, false);
+    const LoadCode result = LoadRun(m, run, m.Options.CyclesMode, true, false);
     m.Run.CurrentRun = run;
     buttons.Next = m.Run.CurrentRun < m.Run.LastRun;
     return result;

@@ -31,15 +31,15 @@ void RuntimeFilter(LoadedRun& run, const ViewOptions& options, StatusTexts& text
             return bool(removed[size_t(ref)]);
         return std::find(removedOther.begin(), removedOther.end(), ref) != removedOther.end();
     };
-    // The rest entries (index 15) stand for several methods and are left alone.
+    // The rest entries stand for several methods and are left alone.
     for (int s = 1; s <= run.MethodCount; ++s) {
         MethodRecord& r = run.Rec(s);
-        for (int e = 0; e < std::min(r.CallerCount, 15); ++e)
+        for (int e = 0; e < std::min(r.CallerCount, kRestEntry); ++e)
             if (isRemoved(r.Callers[size_t(e)].Ref))
-                r.Callers[size_t(e)].Ref = kFilteredProcedure;
-        for (int e = 0; e < std::min(r.CalleeCount, 15); ++e)
+                r.Callers[size_t(e)].Ref = kFilteredRecord;
+        for (int e = 0; e < std::min(r.CalleeCount, kRestEntry); ++e)
             if (isRemoved(r.Callees[size_t(e)].Ref))
-                r.Callees[size_t(e)].Ref = kFilteredProcedure;
+                r.Callees[size_t(e)].Ref = kFilteredRecord;
     }
     texts.Status = " Deleting methods filtered out";
     // Keeps the order of the remaining records, as moving each tail down one place would.

@@ -9,7 +9,7 @@ SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& optio
 {
     SourceLocation loc;
     const int r = FindMethodRecord(run, unit, cls, method);
-    if (r == 0)
+    if (r == kNoRecord)
         return loc;
     const auto locations = ReadRoutineLocations(LocationFileOf(options.ResultFileName));
     const auto found = locations.find(run.Rec(r).ProcNumber);

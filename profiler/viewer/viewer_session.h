@@ -18,7 +18,7 @@ struct ViewerSession {
 
     ValueFormat Format() const { return FormatOf(Run, Options); }
     // The display order back to the records' own order, over every record of the table.
-    void ResetDisplayOrder() { Tables.ResetDisplayOrder(Run.MethodTable.size()); }
+    void ResetDisplayOrder() { Tables.ResetDisplayOrder(Run.TableSize()); }
 };
 
 } // namespace viewer

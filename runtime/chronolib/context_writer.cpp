@@ -4,12 +4,17 @@
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
 
+#include "formats/context_file.h"
+
 #include <vector>
 
 namespace chrono {
 namespace {
 
 uint32_t g_budget = kContextBudget;
+
+static_assert(kNoRoutine == formats::kContextThreadRoot, "a slot's root node is written with its routine field");
+static_assert(kOtherPathsRoutine == formats::kContextOtherPaths);
 
 } // namespace
 
@@ -47,17 +52,13 @@ bool AppendContextRun(const std::string& path, uint32_t run)
         ShowRuntimeMessage("ERROR writing to result file [" + path + "]");
         return false;
     }
-    const std::string r = std::to_string(run);
-    cct.WriteLine("#" + r + ";" + std::to_string(pool.budget) + ";" + std::to_string(written) + ";" +
-                  std::to_string(pool.overflow));
+    cct.WriteLine(formats::ContextRunLine(run, pool.budget, written, pool.overflow));
     for (uint32_t i = 0; i < pool.used; ++i) {
         if (!number[i])
             continue;
         const ContextNode& n = nodes[i];
         const uint32_t parent = n.parent == i ? 0 : number[n.parent];
-        cct.WriteLine(r + ";" + std::to_string(number[i]) + ";" + std::to_string(parent) + ";" +
-                      std::to_string(n.routine) + ";" + std::to_string(n.calls) + ";" + std::to_string(n.net) +
-                      ";" + std::to_string(n.gross));
+        cct.WriteLine(formats::ContextNodeLine(run, number[i], parent, n.routine, n.calls, n.net, n.gross));
     }
     if (!cct.Close()) {
         ShowRuntimeMessage("ERROR writing to result file [" + path + "]");

@@ -1,9 +1,5 @@
-// The calling-context file ".cct": one run appended per result write, beside the ".txt".
-//   header line:  "#" run ";" node budget ";" nodes written ";" overflow
-//   node line:    run ";" node ";" parent ";" routine ";" calls ";" net ";" gross
-// Nodes are numbered from 1 in the run, every parent before its children; a thread slot's root
-// has parent 0 and routine 65535, an "(other paths)" node routine 65534. Net and gross are
-// cycles, as in the ".txt". Only nodes with figures in their subtree are written.
+// The calling-context file ".cct" (formats/context_file.h): one run appended per result write,
+// beside the ".txt".
 #pragma once
 
 #include <cstdint>

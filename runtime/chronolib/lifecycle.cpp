@@ -9,6 +9,7 @@
 #include "chronolib/post_mortem.h"
 #include "chronolib/state.h"
 
+#include "formats/procedure_list.h"
 #include "formats/profile_ini.h"
 #include "formats/result_files.h"
 #include "platform/file_system.h"
@@ -163,20 +164,20 @@ void ReadProcedureList()
     int marked = 0;
     ForEachLine(bytes, [&](std::string_view line) {
         bool activation = false;
-        if (line.size() > 1 && line[0] == '+') {
+        if (line.size() > 1 && line[0] == formats::kActivatingMarker) {
             line.remove_prefix(1);
             if (g_options.autostart == 2 && marked < kMaxActivationRoutines) {
                 activation = true;
                 ++marked;
             }
         }
-        const size_t comma = line.find(',');
+        const size_t comma = line.find(formats::kNumberEnd);
         const std::string_view numberText = line.substr(0, comma);
         int64_t value;
         if (!ParseInteger(numberText, value))
             return;
         const uint32_t n = uint32_t(value) & 0xFFFFu;
-        const size_t semicolon = line.find(';');
+        const size_t semicolon = line.find(formats::kPlaceSeparator);
         if (semicolon == std::string_view::npos)
             FatalMessage("Please re-profile this program with Tempograf V12.0 or above");
         if (n >= 64000) {
@@ -184,7 +185,7 @@ void ReadProcedureList()
             FatalMessage("Too many procedures");
         }
         std::string out(numberText);
-        out += ',';
+        out += formats::kNumberEnd;
         out += line.substr(semicolon + 1);
         tx3.WriteLine(out);
         const size_t nameStart = comma + 1;

@@ -183,50 +183,46 @@ bool SameDirectory(const std::string& a, const std::string& b)
     return fs::equivalent(a, b, ec) || NormalisePath(a) == NormalisePath(b);
 }
 
-} // namespace
-
-InstallResult Install(platform::RegistryStore& store, InstallOptions o,
-                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm,
-                      const StartNoteFunction& startNote)
+// The questions and checks before anything is installed: "" to go on, else the status the
+// installation ends with. sameDir tells whether it goes into setup's own directory.
+std::string RefusalBeforeStart(InstallOptions& o, const std::string& setupDir, const ConfirmFunction& confirm,
+                               const StartNoteFunction& startNote, bool& sameDir)
 {
-    InstallResult result;
     const std::string aborted = SetupText("Aborted", "Installation aborted");
     // With no IDE at all the program is installed all the same; only its IDE steps are skipped.
-    if (o.delphiOffered && o.ides.empty() && o.lazarusConfigs.empty()) {
-        result.status = SetupText("NoSelect", " You did not select a Delphi version !");
-        return result;
-    }
-    if (startNote && FindRunningPrograms().Any() && !startNote(StartNoteForm())) {
-        result.status = aborted;
-        return result;
-    }
-    const std::string setupDir = NormalisePath(o.setupDir);
-    bool sameDir = false;
+    if (o.delphiOffered && o.ides.empty() && o.lazarusConfigs.empty())
+        return SetupText("NoSelect", " You did not select a Delphi version !");
+    if (startNote && FindRunningPrograms().Any() && !startNote(StartNoteForm()))
+        return aborted;
+    sameDir = false;
     if (SameDirectory(o.installDir, setupDir)) {
         const std::string q = SetupText("SameDir1", "You are installing Tempograf into it's source directory !") +
                               "\n                    " + SetupText("SameDir2", "Do you want to continue ?");
-        if (!confirm || !confirm(q)) {
-            result.status = aborted;
-            return result;
-        }
+        if (!confirm || !confirm(q))
+            return aborted;
         sameDir = true;
     }
-    if (!NormaliseAndCreate(o.installDir) || (o.examples && !NormaliseAndCreate(o.exampleDir))) {
-        result.status = SetupText("WrongDir", "   Wrong Directory name, abort");
-        return result;
-    }
-    CreateLogWriter createLog;
-    SetupRun run{store, createLog, say, o.installDir, setupDir + "/", false, {}};
-    result.status = SetupText("Processing", "Processing files ...");
-    run.Log(SetupText("CreateDir", "Creating directory for Tempograf:"));
-    run.Log("   " + o.installDir);
+    if (!NormaliseAndCreate(o.installDir) || (o.examples && !NormaliseAndCreate(o.exampleDir)))
+        return SetupText("WrongDir", "   Wrong Directory name, abort");
+    return {};
+}
+
+void LogAccessError(SetupRun& run, const std::string& installDir)
+{
+    run.Log(SetupText("ErrAccess", "Error accessing ") + installDir + SetupText("ErrAbort", ", Installation aborted"));
+}
+
+// The program's files and setup itself into the installation directory, recorded in the new
+// CREATE.LOG, which then replaces the old one. False (logged) when the installation must end.
+bool CopyProgram(SetupRun& run, CreateLogWriter& createLog, const InstallOptions& o, const std::string& setupDir,
+                 bool sameDir)
+{
     const std::string createLogPath = o.installDir + "/" + kCreateLogName;
     std::vector<std::string> earlier;
     ReadLogLines(createLogPath, earlier);
     if (!createLog.Create(createLogPath)) {
-        result.status = aborted;
-        run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
-        return result;
+        LogAccessError(run, o.installDir);
+        return false;
     }
     // Installing over an installation: what the one before set up and this one may not set up
     // again (other IDEs or Lazarus configurations, examples elsewhere) is still undone by the
@@ -242,12 +238,10 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
         if (!CopyList(run, setupDir, InstallFilePatterns(), o.installDir)) {
             run.Log("   ");
             run.Log(copyError);
-            result.status = aborted;
-            return result;
+            return false;
         }
     }
-    const std::string cfi = o.installDir + "/profiler.cfi";
-    createLog.Add(cfi);
+    createLog.Add(o.installDir + "/profiler.cfi");
     if (!sameDir) {
         createLog.SetRecording(false);
         const bool ok = CopyMatchingFiles(run, setupDir, kSetupProgram, o.installDir);
@@ -255,41 +249,72 @@ InstallResult Install(platform::RegistryStore& store, InstallOptions o,
         if (!ok) {
             run.Log("   ");
             run.Log(copyError);
-            result.status = aborted;
-            return result;
+            return false;
         }
     }
     // The program is in place: from here on the new log is the one that undoes it.
     if (!createLog.Commit()) {
-        result.status = aborted;
-        run.Log(SetupText("ErrAccess", "Error accessing ") + o.installDir + SetupText("ErrAbort", ", Installation aborted"));
+        LogAccessError(run, o.installDir);
+        return false;
+    }
+    return true;
+}
+
+// The example project and the DLL examples; a failure is logged and counted, the installation
+// goes on.
+void CopyExamples(SetupRun& run, CreateLogWriter& createLog, const InstallOptions& o, const std::string& setupDir)
+{
+    const std::string copyError = SetupText("ErrCopy", "Error when copying files, Installation aborted");
+    const std::string p = o.exampleDir + "/PROFILE-ME";
+    std::string made = p;
+    run.Log(SetupText("CopyExa", "Copying example application #1 to:"));
+    run.Log("   " + p);
+    if (!NormaliseAndCreate(made) || !CopyList(run, setupDir + "/" + kExampleSourceFolder, ExampleFilePatterns(), p)) {
+        run.Log("   ");
+        run.Log(copyError);
+        run.errorFlag = true;
+    }
+    createLog.Add(p + "/*.*");
+    const std::string d = o.exampleDir + "/DLL-EXAMPLES";
+    made = d;
+    run.Log(SetupText("CopyDll", "Copying DLL examples (compressed) to:"));
+    run.Log("   " + d);
+    if (!NormaliseAndCreate(made) || !CopyMatchingFiles(run, setupDir, "DLLSUPP.ZIP", d)) {
+        run.Log("   ");
+        run.Log(copyError);
+        run.errorFlag = true;
+    }
+    createLog.Add(d + "/*.*");
+    createLog.Add(o.exampleDir + "/*.*");
+}
+
+} // namespace
+
+InstallResult Install(platform::RegistryStore& store, InstallOptions o,
+                      const std::function<void(const std::string&)>& say, const ConfirmFunction& confirm,
+                      const StartNoteFunction& startNote)
+{
+    InstallResult result;
+    const std::string setupDir = NormalisePath(o.setupDir);
+    bool sameDir = false;
+    if (const std::string refusal = RefusalBeforeStart(o, setupDir, confirm, startNote, sameDir); !refusal.empty()) {
+        result.status = refusal;
         return result;
     }
+    CreateLogWriter createLog;
+    SetupRun run{store, createLog, say, o.installDir, setupDir + "/", false, {}};
+    result.status = SetupText("Processing", "Processing files ...");
+    run.Log(SetupText("CreateDir", "Creating directory for Tempograf:"));
+    run.Log("   " + o.installDir);
+    if (!CopyProgram(run, createLog, o, setupDir, sameDir)) {
+        result.status = SetupText("Aborted", "Installation aborted");
+        return result;
+    }
+    const std::string cfi = o.installDir + "/profiler.cfi";
     platform::IniWriteString(cfi, common::kProfilerSection, "CLASSIC", o.classicColours ? "1" : "0");
     platform::IniWriteString(cfi, common::kProfilerSection, "LANGUAGE", o.german ? "DEUTSCH" : "ENGLISH");
-    if (o.examples) {
-        const std::string p = o.exampleDir + "/PROFILE-ME";
-        std::string made = p;
-        run.Log(SetupText("CopyExa", "Copying example application #1 to:"));
-        run.Log("   " + p);
-        if (!NormaliseAndCreate(made) || !CopyList(run, setupDir + "/" + kExampleSourceFolder, ExampleFilePatterns(), p)) {
-            run.Log("   ");
-            run.Log(copyError);
-            run.errorFlag = true;
-        }
-        createLog.Add(p + "/*.*");
-        const std::string d = o.exampleDir + "/DLL-EXAMPLES";
-        made = d;
-        run.Log(SetupText("CopyDll", "Copying DLL examples (compressed) to:"));
-        run.Log("   " + d);
-        if (!NormaliseAndCreate(made) || !CopyMatchingFiles(run, setupDir, "DLLSUPP.ZIP", d)) {
-            run.Log("   ");
-            run.Log(copyError);
-            run.errorFlag = true;
-        }
-        createLog.Add(d + "/*.*");
-        createLog.Add(o.exampleDir + "/*.*");
-    }
+    if (o.examples)
+        CopyExamples(run, createLog, o, setupDir);
     if (!o.ides.empty())
         RegisterIdes(run, o.ides, o.toolsMenu);
     RegisterLazarus(run, o);

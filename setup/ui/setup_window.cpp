@@ -1,5 +1,6 @@
 #include "ui/setup_window.h"
 
+#include "common/readable_colour.h"
 #include "platform/version.h"
 
 #include <QApplication>
@@ -285,8 +286,14 @@ void SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
     for (const std::string& line : form.lines)
         text += Q(line) + "\n";
     auto* body = new QLabel(text.trimmed());
-    if (maroon)
-        body->setStyleSheet("color: #800000");
+    if (maroon) {
+        // Maroon as far as the theme's background lets it stay readable.
+        QPalette pal = dialog->palette();
+        const QColor bg = pal.color(QPalette::Window);
+        const common::Rgb c = common::ReadableOn({0x80, 0, 0}, {uint8_t(bg.red()), uint8_t(bg.green()), uint8_t(bg.blue())});
+        pal.setColor(QPalette::WindowText, QColor(c.R, c.G, c.B));
+        body->setPalette(pal);
+    }
     l->addWidget(body);
     auto* ok = new QPushButton(Q(SetupText("Okay", "Okay")));
     connect(ok, &QPushButton::clicked, dialog, &QDialog::close);

@@ -27,21 +27,8 @@ struct ContextRun {
     int roots = 0;
 };
 
-class ContextTreeTest : public RuntimeTest {
+class ContextTreeTest : public ContextRuntimeTest {
 protected:
-    void SetUp() override
-    {
-        RuntimeTest::SetUp();
-        // A multi-thread test before may have left its last slot: single-thread exits would
-        // then take the average instead of the measured time.
-        chrono::g_lastSlot = 0;
-    }
-    void TearDown() override
-    {
-        chrono::SetContextBudgetForTesting(chrono::kContextBudget);
-        RuntimeTest::TearDown();
-    }
-
     // Names of routine numbers as the list gives them ("2,U-A;..." gives 2 -> A).
     void List(const std::vector<std::string>& lines)
     {

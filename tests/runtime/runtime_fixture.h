@@ -3,9 +3,14 @@
 // advances by 10 cycles per read (the testable build), so times are exact.
 #pragma once
 
+#include "chronolib/context_tree.h"
+#include "chronolib/context_writer.h"
 #include "chronolib/exports.h"
 #include "chronolib/paths.h"
 #include "chronolib/state.h"
+#include "formats/profile_ini.h"
+#include "formats/result_files.h"
+#include "formats/result_line.h"
 
 #include <gtest/gtest.h>
 
@@ -91,13 +96,13 @@ protected:
 
     void WriteIni(const std::vector<std::string>& keys)
     {
-        std::vector<std::string> lines{"[PROFILER]"};
+        std::vector<std::string> lines{std::string("[") + formats::ini::kSection + "]"};
         lines.insert(lines.end(), keys.begin(), keys.end());
-        WriteFile(dir_ + "/profile.ini", CrLf(lines));
+        WriteFile(dir_ + "/" + formats::kProfileIniName, CrLf(lines));
     }
     void WriteList(const std::vector<std::string>& lines)
     {
-        WriteFile(dir_ + "/proflst.asc", CrLf(lines));
+        WriteFile(dir_ + "/" + formats::kProcedureListName, CrLf(lines));
     }
     void Start()
     {
@@ -131,10 +136,42 @@ protected:
     std::string exe_;
 };
 
-// Field numbers of a result line (0-based index = field number - 1).
+// For calling contexts: the node budget back to the runtime's own after each test.
+class ContextRuntimeTest : public RuntimeTest {
+protected:
+    void SetUp() override
+    {
+        RuntimeTest::SetUp();
+        // A multi-thread test before may have left its last slot: single-thread exits would
+        // then take the average instead of the measured time.
+        chrono::g_lastSlot = 0;
+    }
+    void TearDown() override
+    {
+        chrono::SetContextBudgetForTesting(chrono::kContextBudget);
+        RuntimeTest::TearDown();
+    }
+};
+
+// The fields of a result line by the names these tests give them.
 enum Field {
-    kRun = 0, kUnit, kClass, kMethod, kNetPercent, kCalls, kMinNet, kAvgNet, kMaxNet, kNet,
-    kMinGross, kAvgGross, kMaxGross, kTotal, kTotalPercent, kNumber, kCallerCount
+    kRun = formats::kFieldRun,
+    kUnit = formats::kFieldUnit,
+    kClass = formats::kFieldClass,
+    kMethod = formats::kFieldMethod,
+    kNetPercent = formats::kFieldPercent,
+    kCalls = formats::kFieldCalls,
+    kMinNet = formats::kFieldOwnMin,
+    kAvgNet = formats::kFieldOwnAvg,
+    kMaxNet = formats::kFieldOwnMax,
+    kNet = formats::kFieldOwnSum,
+    kMinGross = formats::kFieldTotalMin,
+    kAvgGross = formats::kFieldTotalAvg,
+    kMaxGross = formats::kFieldTotalMax,
+    kTotal = formats::kFieldTotalSum,
+    kTotalPercent = formats::kFieldTotalPercent,
+    kNumber = formats::kFieldProcedure,
+    kCallerCount = formats::kFieldCallerCount,
 };
 
 } // namespace runtime_test

@@ -103,7 +103,7 @@ TEST_F(GraphFixture, UnknownAndFilteredPlaceholders)
     CallGraphNavigator nav(model.Run, model.Options);
     ASSERT_TRUE(nav.ShowMethod("U", "TA", "target"));
     const CallGraphBox& box = nav.View().Callers[0];
-    EXPECT_EQ(box.RecordIndex, kUnknownProcedure);
+    EXPECT_EQ(box.RecordIndex, kUnknownRecord);
     EXPECT_EQ(box.Unit, "-procedure");
     EXPECT_FALSE(box.HasHint());
     nav.SelectBox(box);
@@ -189,7 +189,7 @@ TEST_F(GraphFixture, CriticalPathEndsAtAFilteredCallee)
     ASSERT_EQ(model.Run.MethodCount, 1);
     CriticalPath p = CriticalPathOf(model.Run, 1, 0, 0);
     ASSERT_EQ(p.Boxes.size(), 2u);
-    EXPECT_EQ(p.Boxes[1], kFilteredProcedure);
+    EXPECT_EQ(p.Boxes[1], kFilteredRecord);
     EXPECT_EQ(model.Run.Rec(p.Boxes[1]).Class, "filtered");
 }
 

@@ -2,6 +2,7 @@
 // threads merged by path, the folded stacks read back the way flame graph scripts read them,
 // the speedscope file checked against the rules of its published schema, and the JSON tree.
 #include "result_files.h"
+#include "support/json_schema_check.h"
 #include "viewer/context_exports.h"
 #include "viewer/context_file.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -220,6 +222,58 @@ TEST(ContextExports, SpeedscopeFileFollowsTheSampledProfileSchema)
         EXPECT_EQ(profile["startValue"].toInteger(), 0);
         EXPECT_EQ(profile["endValue"].toInteger(), sum);
         EXPECT_EQ(sum, expectedTotals[p]);
+    }
+}
+
+// speedscope's own schema, as its npm package ships it, over our file and over files broken the
+// ways an exporter can break them.
+TEST(ContextExports, SpeedscopeFilePassesThePublishedSchema)
+{
+    const std::string schemaText = ReadFile(SPEEDSCOPE_SCHEMA);
+    ASSERT_FALSE(schemaText.empty()) << SPEEDSCOPE_SCHEMA;
+    const tempograf_test::JsonSchemaCheck schema(QJsonDocument::fromJson(QByteArray::fromStdString(schemaText)).object());
+    const TempDir dir;
+    const std::string txt = WriteSet(dir);
+    const auto runs = Read(txt);
+    RoutineNames names;
+    names.Read(txt);
+    const std::string text = SpeedscopeFile(runs, names, {{3, {"/src/Sorters.pas", 40}}},
+                                            ReadRunClockRates(dir.Path() + "/Demo.tx2"), 1, txt);
+    const QJsonObject file = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    EXPECT_EQ(schema.Problems(file).join('\n').toStdString(), "");
+
+    // A change to profile k of the file.
+    auto inProfile = [](int k, std::function<void(QJsonObject&)> change) {
+        return [k, change](QJsonObject& f) {
+            QJsonArray profiles = f["profiles"].toArray();
+            QJsonObject p = profiles[k].toObject();
+            change(p);
+            profiles[k] = p;
+            f["profiles"] = profiles;
+        };
+    };
+    const struct {
+        const char* fault;
+        std::function<void(QJsonObject&)> breakIt;
+    } cases[] = {
+        {"a profile without weights", inProfile(0, [](QJsonObject& p) { p.remove("weights"); })},
+        {"an unknown profile type", inProfile(1, [](QJsonObject& p) { p["type"] = "samples"; })},
+        {"a sample of frame names instead of indices",
+         inProfile(0, [](QJsonObject& p) { p["samples"] = QJsonArray{QJsonArray{"Demo.Main"}}; })},
+        {"a unit speedscope does not know", inProfile(0, [](QJsonObject& p) { p["unit"] = "cycles"; })},
+        {"a frame without a name",
+         [](QJsonObject& f) {
+             QJsonObject shared = f["shared"].toObject();
+             QJsonArray frames = shared["frames"].toArray();
+             frames[0] = QJsonObject{{"file", "x.pas"}};
+             shared["frames"] = frames;
+             f["shared"] = shared;
+         }},
+    };
+    for (const auto& c : cases) {
+        QJsonObject broken = file;
+        c.breakIt(broken);
+        EXPECT_FALSE(schema.Problems(broken).isEmpty()) << c.fault;
     }
 }
 

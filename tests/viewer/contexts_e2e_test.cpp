@@ -4,6 +4,7 @@
 // the exact calls per path and per routine the .txt's figures; the folded export must give the
 // same paths and counts, and the exports must refuse to overwrite a file.
 #include "viewer/context_file.h"
+#include "support/json_schema_check.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,14 @@ TEST_F(ContextsEndToEnd, FoldedExportGivesThePathsAndRefusesToOverwrite)
         EXPECT_GT(ns, 0) << path;
     }
     ASSERT_EQ(Shell(dir_, Profiler() + " report '" + Txt() + "' --speedscope paths.speedscope.json", out), 0) << out;
-    EXPECT_NE(ReadFile(dir_ / "paths.speedscope.json").find("\"type\": \"sampled\""), std::string::npos);
+    const tempograf_test::JsonSchemaCheck schema(
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(SPEEDSCOPE_SCHEMA))).object());
+    QJsonParseError error;
+    const QJsonDocument speedscope =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(dir_ / "paths.speedscope.json")), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(schema.Problems(speedscope.object()).join('\n').toStdString(), "");
+    EXPECT_EQ(speedscope["profiles"][0]["type"].toString().toStdString(), "sampled");
 
     const std::string before = ReadFile(dir_ / "calls.folded");
     EXPECT_EQ(Shell(dir_, Profiler() + " report '" + Txt() + "' --folded calls.folded", out), 1);

@@ -42,7 +42,7 @@ TEST(WriteCsv, DetailsOfTenMethods)
     EXPECT_EQ(out[10], ";;;;;;;;;;");
     EXPECT_EQ(out[33], ";;;;;;;;;;");
 
-    // The min/max check boxes: own runtime adds columns 6 and 8, incl. child 10 and 12.
+    // The min/max check boxes: own runtime adds its minimum and maximum columns, incl. child its own two.
     struct Case {
         bool own, child;
         size_t fields;
@@ -52,8 +52,8 @@ TEST(WriteCsv, DetailsOfTenMethods)
         const std::string name = dir.File("e" + std::to_string(c.fields) + (c.own ? "o" : "") + ".csv");
         ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageDetails], name), 0);
         EXPECT_EQ(Fields(SplitLines(ReadFile(name))[0]), c.fields);
-        EXPECT_EQ(model.Tables.Grids[kPageMaxRT].Column(6).Visible, c.own);
-        EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Column(5).Visible, true);
+        EXPECT_EQ(model.Tables.Grids[kPageMaxRT].Column(kColMinRT).Visible, c.own);
+        EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Column(kColSmallPercent).Visible, true);
     }
 
     ASSERT_EQ(WriteCsv(model.Tables.Grids[kPageUnits], dir.File("u.csv")), 0);
@@ -71,8 +71,8 @@ TEST(ShowMinMaxColumns, OnlyForRunsWithMinMaxValues)
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
     EXPECT_FALSE(ShowMinMaxColumns(model.Run, model.Tables, true, true));
-    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(6).Visible);
-    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(12).Visible);
+    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(kColMinRT).Visible);
+    EXPECT_FALSE(model.Tables.Grids[kPageDetails].Column(kColMaxRTChild).Visible);
 }
 
 TEST(WriteCsv, LastColumnHiddenStillEndsWithSeparator)

@@ -34,7 +34,7 @@ protected:
     {
         std::vector<std::string> names;
         for (int r = 1; r <= model.Run.MethodCount; ++r)
-            names.push_back(model.Tables.Grids[kPageDetails].Cell(3, r));
+            names.push_back(model.Tables.Grids[kPageDetails].Cell(kColMethod, r));
         return names;
     }
     TempDir dir;
@@ -47,14 +47,14 @@ TEST_F(SortFixture, CallsTiesByRuntimeThenKeyOrder)
 {
     // e and b: equal calls and sums; c: equal calls, larger sum.
     Load({M("TA", "e", 5, 100, 2), M("TA", "b", 5, 100, 3), M("TA", "c", 5, 300, 4), M("TA", "d", 9, 10, 5)});
-    HeaderClick(model, 5);
+    HeaderClick(model, kColCalls);
     EXPECT_EQ(Methods(), (V{"d", "c", "b", "e"}));
-    EXPECT_EQ(model.Options.SortCode, 6);
-    HeaderClick(model, 5); // same header again: fewest first
+    EXPECT_EQ(model.Options.SortCode, kSortCalls);
+    HeaderClick(model, kColCalls); // same header again: fewest first
     EXPECT_EQ(Methods(), (V{"e", "b", "c", "d"}));
     // Another header keeps the reversal. RT-Sum breaks ties by the row position: key order
     // largest first, so reversed the equal sums stand in reverse key order.
-    HeaderClick(model, 9);
+    HeaderClick(model, kColRTSum);
     EXPECT_EQ(Methods(), (V{"d", "e", "b", "c"}));
 }
 
@@ -83,9 +83,9 @@ TEST_F(SortFixture, AlphabeticalSortsAndReversal)
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
     SortDetails(model, kSortClass);
     EXPECT_EQ(Methods(), (V{"y", "x", "a"}));
-    HeaderClick(model, 2); // code 3 again: reversed
+    HeaderClick(model, kColClass); // the class sort again: reversed
     EXPECT_EQ(Methods(), (V{"a", "x", "y"}));
-    EXPECT_EQ(model.Tables.Grids[kPageDetails].Cell(2, 1), "TC");
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Cell(kColClass, 1), "TC");
 }
 
 TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
@@ -96,8 +96,8 @@ TEST_F(SortFixture, SortKeepsMarksWithTheirRows)
     Load({small, big, mid});
     SortDetails(model, kSortRTSum);
     EXPECT_EQ(Methods(), (V{"big", "mid", "small"})); // equal sums in key order
-    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 1), kMarkPurple);
-    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(3, 2), kMarkNone);
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(kColMethod, 1), kMarkPurple);
+    EXPECT_EQ(model.Tables.Grids[kPageDetails].Mark(kColMethod, 2), kMarkNone);
 }
 
 TEST_F(SortFixture, SortCodesOfColumnNames)
@@ -159,8 +159,8 @@ TEST_F(SortFixture, RuntimeFilterRemovesMethodsFromDetailsOnly)
     Load({slow, fast}, 100);
     EXPECT_EQ(model.Run.MethodCount, 1);
     EXPECT_EQ(Methods(), (V{"slow"}));
-    EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Cell(3, 1), "fast");
-    EXPECT_EQ(model.Run.Rec(1).Callees[0].Ref, kFilteredProcedure);
+    EXPECT_EQ(model.Tables.Grids[kPageMaxRTG].Cell(kColMethod, 1), "fast");
+    EXPECT_EQ(model.Run.Rec(1).Callees[0].Ref, kFilteredRecord);
 }
 
 } // namespace

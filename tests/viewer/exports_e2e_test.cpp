@@ -88,7 +88,7 @@ protected:
         std::map<std::string, Row> rows;
         const GridModel& g = model_.Tables.Grids[kPageDetails];
         for (int r = 1; r <= model_.Run.MethodCount; ++r)
-            rows[g.Cell(1, r) + "." + g.Cell(3, r)] = {Number(g.Cell(5, r)), Number(g.Cell(9, r)), Number(g.Cell(13, r))};
+            rows[g.Cell(kColUnit, r) + "." + g.Cell(kColMethod, r)] = {Number(g.Cell(kColCalls, r)), Number(g.Cell(kColRTSum, r)), Number(g.Cell(kColRTSumChild, r))};
         return rows;
     }
 

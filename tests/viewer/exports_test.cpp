@@ -433,10 +433,10 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
                                                            : kPageClasses;
         GridModel grid = model.Tables.Grids[page];
         if (std::string(table) == "never") {
-            grid = GridModel(4, 2);
-            grid.SetCell(1, 1, "Unit1");
-            grid.SetCell(2, 1, "---");
-            grid.SetCell(3, 1, "Never");
+            grid = GridModel(kNameColumns, 2);
+            grid.SetCell(kNameUnit, 1, "Unit1");
+            grid.SetCell(kNameClass, 1, "---");
+            grid.SetCell(kNameMethod, 1, "Never");
         }
         const std::string text = ReportJson(model.Run, model.Options, table, grid, &check);
         QJsonParseError error;

@@ -227,10 +227,28 @@ TEST(FlameGraphLayout, OneColourPerUnitAndFoundFramesStandOut)
     EXPECT_EQ(byPath.at("Main;Sort"), g.UnitColour("Sorters"));
     EXPECT_NE(byPath.at("Main"), byPath.at("Main;Sort"));               // Demo against Sorters
     EXPECT_NE(byPath.at(""), byPath.at("Main"));
-    // Three units (Demo, Numbers, Sorters) in three colours, none of them the run's grey.
-    EXPECT_NE(g.UnitColour("Demo"), g.UnitColour("Numbers"));
-    EXPECT_NE(g.UnitColour("Numbers"), g.UnitColour("Sorters"));
+    // The units of the paths in colours of their own; a unit on no path in the grey of the
+    // paths that have no name.
+    EXPECT_EQ(g.UnitColour("Numbers"), g.UnitColour("Nowhere"));
     EXPECT_NE(g.UnitColour("Demo"), g.UnitColour("Sorters"));
+    // The legend: every unit of the run's paths once, in name order (Numbers' Fib is on no path).
+    std::vector<std::string> legend;
+    for (const auto& [unit, colour] : g.Units()) {
+        legend.push_back(unit);
+        EXPECT_EQ(colour, g.UnitColour(unit));
+    }
+    EXPECT_EQ(legend, (std::vector<std::string>{"Demo", "Sorters"}));
+    // Three units on the paths: three colours.
+    const TempDir other;
+    const FlameGraph three = Loaded(other, "#1;1000000;4;0\r\n"
+                                          "1;1;0;65535;0;0;0\r\n"
+                                          "1;2;1;2;1;100;1000\r\n"
+                                          "1;3;2;7;40;800;900\r\n"
+                                          "1;4;3;5;5;100;100\r\n");
+    ASSERT_EQ(three.Units().size(), 3u);
+    EXPECT_NE(three.UnitColour("Demo"), three.UnitColour("Numbers"));
+    EXPECT_NE(three.UnitColour("Numbers"), three.UnitColour("Sorters"));
+    EXPECT_NE(three.UnitColour("Demo"), three.UnitColour("Sorters"));
 
     const FlameColour sorters = byPath.at("Main;Sort");
     g.SetSearch("Less");

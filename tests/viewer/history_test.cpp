@@ -97,15 +97,15 @@ TEST_F(HistoryFixture, ChangeLimitIsOnePercentOfTheTotal)
     }
     // Marks on the average columns of the Details table (key order: down, new, renamed, same, up1999, up2001).
     const GridModel& g = model.Tables.Grids[kPageDetails];
-    EXPECT_EQ(g.Cell(3, 1), "down");
-    EXPECT_EQ(g.Mark(7, 1), kMarkGreen);
-    EXPECT_EQ(g.Mark(11, 1), kMarkGreen);
-    EXPECT_EQ(g.Mark(7, 6), kMarkRed);
-    EXPECT_EQ(g.Mark(7, 5), kMarkNone);
+    EXPECT_EQ(g.Cell(kColMethod, 1), "down");
+    EXPECT_EQ(g.Mark(kColAvgRT, 1), kMarkGreen);
+    EXPECT_EQ(g.Mark(kColAvgRTChild, 1), kMarkGreen);
+    EXPECT_EQ(g.Mark(kColAvgRT, 6), kMarkRed);
+    EXPECT_EQ(g.Mark(kColAvgRT, 5), kMarkNone);
     // The largest change sorts first.
     SortDetails(model, kSortChange);
-    EXPECT_EQ(g.Cell(3, 1), "down");
-    EXPECT_EQ(g.Cell(3, 2), "up2001");
+    EXPECT_EQ(g.Cell(kColMethod, 1), "down");
+    EXPECT_EQ(g.Cell(kColMethod, 2), "up2001");
 }
 
 TEST_F(HistoryFixture, MalformedHistoryFailsTheLoad)
@@ -140,7 +140,7 @@ TEST_F(HistoryFixture, PopupTexts)
 {
     ASSERT_EQ(Load({M("TA", "known", 4, 400, 400), M("TA", "fresh", 1, 10)}, "Unit1,TA,known,2,100,300\r\n"), 0);
     const GridModel& g = model.Tables.Grids[kPageDetails];
-    ASSERT_EQ(g.Cell(3, 2), "known");
+    ASSERT_EQ(g.Cell(kColMethod, 2), "known");
     HistoryPopup p = HistoryPopupTexts(model.Run, model.Options, g, 2);
     EXPECT_TRUE(p.Visible);
     EXPECT_EQ(p.Own, "50");

@@ -1,5 +1,7 @@
 #include "result_files.h"
 
+#include "formats/result_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,12 +99,12 @@ std::string WriteResultSet(const std::string& base, const std::vector<std::strin
             s += l + "\r\n";
         return s;
     };
-    WriteFile(base + ".tx2", join(headers));
-    WriteFile(base + ".txt", join(lines));
-    WriteFile(base + ".tx3", "2,/src/unit1.pas;10\r\n");
+    WriteFile(base + formats::kRunHeaderExtension, join(headers));
+    WriteFile(base + formats::kResultExtension, join(lines));
+    WriteFile(base + formats::kLocationExtension, "2,/src/unit1.pas;10\r\n");
     if (nev)
-        WriteFile(base + ".nev", join(*nev));
-    return base + ".txt";
+        WriteFile(base + formats::kNeverCalledExtension, join(*nev));
+    return base + formats::kResultExtension;
 }
 
 } // namespace viewer_test

@@ -139,8 +139,8 @@ TEST(LoadRun, MalformedMethodLines)
         EXPECT_EQ(l.result, c.code) << c.line;
         if (c.code == kLoadFileAccess) {
             EXPECT_EQ(l.model.Texts.Status, " Error at file access");
-            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(1, 1), "Error");
-            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(3, 1), "access");
+            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(kColUnit, 1), "Error");
+            EXPECT_EQ(l.model.Tables.Grids[kPageDetails].Cell(kColMethod, 1), "access");
         }
     }
 }

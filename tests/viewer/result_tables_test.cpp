@@ -45,32 +45,32 @@ TEST(ResultTables, ThreeMethodsFillThreeRowsOfEveryTopTable)
                  {kPageMaxChild, "Small", "Mid"},   {kPageMaxChildG, "Small", "Mid"}};
     for (const Expect& e : pages) {
         const GridModel& g = m.Tables.Grids[e.page];
-        EXPECT_EQ(g.Cell(0, 1), "1");
-        EXPECT_EQ(g.Cell(3, 1), e.first) << e.page;
-        EXPECT_EQ(g.Cell(3, 3), e.third) << e.page;
-        EXPECT_EQ(g.Cell(0, 4), "") << e.page;
-        EXPECT_EQ(g.Cell(3, 4), "") << e.page;
+        EXPECT_EQ(g.Cell(kColRank, 1), "1");
+        EXPECT_EQ(g.Cell(kColMethod, 1), e.first) << e.page;
+        EXPECT_EQ(g.Cell(kColMethod, 3), e.third) << e.page;
+        EXPECT_EQ(g.Cell(kColRank, 4), "") << e.page;
+        EXPECT_EQ(g.Cell(kColMethod, 4), "") << e.page;
     }
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(4, 1), "700");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(5, 1), "70.00");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxCallsG].Cell(4, 1), "9");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(kColSmallValue, 1), "700");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRTG].Cell(kColSmallPercent, 1), "70.00");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxCallsG].Cell(kColSmallValue, 1), "9");
     EXPECT_EQ(m.Tables.Charts[kChartRT][1], 70);
     EXPECT_EQ(m.Tables.Charts[kChartRT][3], 10);
     EXPECT_EQ(m.Tables.Charts[kChartRT][4], 0);
     // Units: U1 800 with leader Big, U2 200. Classes likewise.
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 1), "U1");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(3, 1), "Big");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 1), "800");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(5, 1), "80.00");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(5, 2), "20.00");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 3), "");
-    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(2, 2), "TB");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 1), "U1");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColMethod, 1), "Big");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallValue, 1), "800");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallPercent, 1), "80.00");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallPercent, 2), "20.00");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 3), "");
+    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(kColClass, 2), "TB");
     EXPECT_EQ(m.Tables.Charts[kChartUnits][1], 80);
     // Details in key order, at least 35 rows.
     EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 35);
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 1), "Big");
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 2), "Small");
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(0, 1), "1");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColMethod, 1), "Big");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColMethod, 2), "Small");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColRun, 1), "1");
 }
 
 TEST(ResultTables, PercentMarkFromOnePercentOn)
@@ -84,11 +84,11 @@ TEST(ResultTables, PercentMarkFromOnePercentOn)
     Method big = M("U", "TA", "Big", 1, 9801, 4);
     ASSERT_EQ(Load(dir, m, {at, below, big}), 0);
     const GridModel& g = m.Tables.Grids[kPageDetails];
-    EXPECT_EQ(g.Cell(3, 1), "AtOne");
-    EXPECT_EQ(g.Mark(3, 1), kMarkPurple);
-    EXPECT_EQ(g.Cell(3, 2), "Below");
-    EXPECT_EQ(g.Mark(3, 2), kMarkNone);
-    EXPECT_EQ(g.Mark(3, 3), kMarkPurple);
+    EXPECT_EQ(g.Cell(kColMethod, 1), "AtOne");
+    EXPECT_EQ(g.Mark(kColMethod, 1), kMarkPurple);
+    EXPECT_EQ(g.Cell(kColMethod, 2), "Below");
+    EXPECT_EQ(g.Mark(kColMethod, 2), kMarkNone);
+    EXPECT_EQ(g.Mark(kColMethod, 3), kMarkPurple);
 }
 
 TEST(ResultTables, EqualUnitSumsComeOutInShellSortOrder)
@@ -98,9 +98,9 @@ TEST(ResultTables, EqualUnitSumsComeOutInShellSortOrder)
     ASSERT_EQ(Load(dir, m, {M("Alpha", "---", "A", 1, 100, 2), M("Beta", "---", "B", 1, 100, 3),
                             M("Gamma", "---", "C", 1, 50, 4)}),
               0);
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 1), "Beta");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 2), "Alpha");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(1, 3), "Gamma");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 1), "Beta");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 2), "Alpha");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 3), "Gamma");
     // No method has a class: the class table stays empty.
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(c, 1), "");
@@ -114,13 +114,13 @@ TEST(ResultTables, ClassLeaderIsTheMostExpensiveMethod)
                             M("U", "---", "free", 1, 500, 5), M("V", "TA", "d", 1, 45, 6)}),
               0);
     const GridModel& g = m.Tables.Grids[kPageClasses];
-    EXPECT_EQ(g.Cell(1, 1), "U");
-    EXPECT_EQ(g.Cell(3, 1), "b");
-    EXPECT_EQ(g.Cell(4, 1), "60");
-    EXPECT_EQ(g.Cell(1, 2), "V");
-    EXPECT_EQ(g.Cell(1, 3), "");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(3, 1), "free");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 1), "560");
+    EXPECT_EQ(g.Cell(kColUnit, 1), "U");
+    EXPECT_EQ(g.Cell(kColMethod, 1), "b");
+    EXPECT_EQ(g.Cell(kColSmallValue, 1), "60");
+    EXPECT_EQ(g.Cell(kColUnit, 2), "V");
+    EXPECT_EQ(g.Cell(kColUnit, 3), "");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColMethod, 1), "free");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallValue, 1), "560");
 }
 
 TEST(ResultTables, StartPointsByTimeInclChild)
@@ -133,10 +133,10 @@ TEST(ResultTables, StartPointsByTimeInclChild)
     Method c = M("U", "TA", "Other", 1, 200, 4);
     ASSERT_EQ(Load(dir, m, {a, b, c}), 0);
     const GridModel& g = m.Tables.Grids[kPageStartPoints];
-    EXPECT_EQ(g.Cell(3, 1), "Main");
-    EXPECT_EQ(g.Cell(3, 2), "Other");
-    EXPECT_EQ(g.Cell(3, 3), "");
-    EXPECT_EQ(g.Cell(0, 1), "1");
+    EXPECT_EQ(g.Cell(kColMethod, 1), "Main");
+    EXPECT_EQ(g.Cell(kColMethod, 2), "Other");
+    EXPECT_EQ(g.Cell(kColMethod, 3), "");
+    EXPECT_EQ(g.Cell(kColRun, 1), "1");
     EXPECT_EQ(g.RowCount(), 35);
 }
 
@@ -146,11 +146,11 @@ TEST(ResultTables, NoCallGraphDataNoticeOnStartPoints)
     ViewerSession m;
     ASSERT_EQ(Load(dir, m, {M("U", "TA", "Main", 1, 10, 2)}, "1;1000;MINMAXOFF;CALLGROFF;"), 0);
     const GridModel& g = m.Tables.Grids[kPageStartPoints];
-    EXPECT_EQ(g.Cell(1, 1), "");
-    EXPECT_EQ(g.Cell(1, 2), "Function");
-    EXPECT_EQ(g.Cell(3, 2), "availlable !!!");
-    EXPECT_EQ(g.Cell(1, 4), "CallGraph");
-    EXPECT_EQ(g.Cell(3, 4), "necessary !!!");
+    EXPECT_EQ(g.Cell(kColUnit, 1), "");
+    EXPECT_EQ(g.Cell(kColUnit, 2), "Function");
+    EXPECT_EQ(g.Cell(kColMethod, 2), "availlable !!!");
+    EXPECT_EQ(g.Cell(kColUnit, 4), "CallGraph");
+    EXPECT_EQ(g.Cell(kColMethod, 4), "necessary !!!");
 }
 
 TEST(ResultTables, ShorterRunClearsTheRowsOfTheLongerOne)
@@ -162,28 +162,28 @@ TEST(ResultTables, ShorterRunClearsTheRowsOfTheLongerOne)
         many.push_back(M("U", "TA", "m" + std::to_string(100 + i), 1, 10 + i, 2 + i));
     ASSERT_EQ(Load(dir, m, many), 0);
     EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 41);
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(3, 12), "m128");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(kColMethod, 12), "m128");
     ASSERT_EQ(Load(dir, m, {M("U", "TA", "only", 1, 10, 2)}), 0);
     EXPECT_EQ(m.Tables.Grids[kPageDetails].RowCount(), 35);
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(3, 2), "");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(3, 12), "");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(0, 2), "");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColMethod, 2), "");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(kColMethod, 12), "");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(kColRank, 2), "");
 }
 
 TEST(ResultTables, HeaderTexts)
 {
     ViewerSession m;
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(0, 0), "Run");
-    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(12, 0), "Max-RT *");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(0, 0), "No");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(12, 0), "MaxRT *");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(4, 0), "RT-Sum *");
-    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(5, 0), "% *");
-    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(4, 0), "Class-Sum");
-    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(4, 0), "Unit-Sum");
-    EXPECT_FALSE(m.Tables.Grids[kPageDetails].Column(6).Visible);
-    EXPECT_TRUE(m.Tables.Grids[kPageDetails].Column(7).Visible);
-    EXPECT_TRUE(m.Tables.Grids[kPageMaxRT].Column(9).Bold);
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColRun, 0), "Run");
+    EXPECT_EQ(m.Tables.Grids[kPageDetails].Cell(kColMaxRTChild, 0), "Max-RT *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(kColRank, 0), "No");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxRT].Cell(kColMaxRTChild, 0), "MaxRT *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(kColSmallValue, 0), "RT-Sum *");
+    EXPECT_EQ(m.Tables.Grids[kPageMaxChildG].Cell(kColSmallPercent, 0), "% *");
+    EXPECT_EQ(m.Tables.Grids[kPageClasses].Cell(kColSmallValue, 0), "Class-Sum");
+    EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColSmallValue, 0), "Unit-Sum");
+    EXPECT_FALSE(m.Tables.Grids[kPageDetails].Column(kColMinRT).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageDetails].Column(kColAvgRT).Visible);
+    EXPECT_TRUE(m.Tables.Grids[kPageMaxRT].Column(kColRTSum).Bold);
 }
 
 } // namespace

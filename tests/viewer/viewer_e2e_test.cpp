@@ -149,14 +149,14 @@ TEST_F(ViewerEndToEnd, DetailsRowsAreTheResultLinesInKeyOrder)
     for (size_t i = 0; i < sorted.size(); ++i) {
         const Line& l = sorted[i];
         const int row = int(i) + 1;
-        EXPECT_EQ(g.Cell(0, row), "1");
+        EXPECT_EQ(g.Cell(kColRun, row), "1");
         for (int c = 1; c <= 4; ++c)
             EXPECT_EQ(g.Cell(c, row), l.f[size_t(c)]) << row << "," << c;
-        EXPECT_EQ(g.Cell(5, row), Thousands(l.f[5]));
+        EXPECT_EQ(g.Cell(kColCalls, row), Thousands(l.f[5]));
         for (int c = 6; c <= 13; ++c)
             EXPECT_EQ(g.Cell(c, row), Thousands(l.f[size_t(c)])) << row << "," << c;
-        EXPECT_EQ(g.Cell(14, row), l.f[14]);
-        EXPECT_EQ(g.Mark(3, row), l.Num(5) >= 1.0 ? kMarkPurple : kMarkNone);
+        EXPECT_EQ(g.Cell(kColPercentChild, row), l.f[14]);
+        EXPECT_EQ(g.Mark(kColMethod, row), l.Num(5) >= 1.0 ? kMarkPurple : kMarkNone);
         total += std::stoll(l.f[9]);
     }
     EXPECT_EQ(model_.Run.TotalRuntime, total);
@@ -179,12 +179,12 @@ TEST_F(ViewerEndToEnd, TopTablesFollowTheirColumns)
         const int rows = std::min<int>(12, int(t.order.size()));
         for (int row = 1; row <= rows; ++row) {
             const Line& l = t.order[size_t(row - 1)];
-            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(3, row), l.f[3]) << t.full << " row " << row;
-            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(0, row), std::to_string(row));
-            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(3, row), l.f[3]);
-            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(4, row), Thousands(l.f[size_t(t.smallField - 1)]));
+            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(kColMethod, row), l.f[3]) << t.full << " row " << row;
+            EXPECT_EQ(model_.Tables.Grids[t.full].Cell(kColRank, row), std::to_string(row));
+            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(kColMethod, row), l.f[3]);
+            EXPECT_EQ(model_.Tables.Grids[t.small].Cell(kColSmallValue, row), Thousands(l.f[size_t(t.smallField - 1)]));
         }
-        EXPECT_EQ(model_.Tables.Grids[t.full].Cell(3, rows + 1), "");
+        EXPECT_EQ(model_.Tables.Grids[t.full].Cell(kColMethod, rows + 1), "");
     }
 }
 
@@ -197,16 +197,16 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
             classes[l.f[1] + "." + l.f[2]] += std::stoll(l.f[9]);
     }
     for (int row = 1; row <= int(units.size()); ++row) {
-        const std::string unit = model_.Tables.Grids[kPageUnits].Cell(1, row);
+        const std::string unit = model_.Tables.Grids[kPageUnits].Cell(kColUnit, row);
         ASSERT_TRUE(units.count(unit)) << unit;
-        EXPECT_EQ(model_.Tables.Grids[kPageUnits].Cell(4, row), Thousands(std::to_string(units[unit])));
+        EXPECT_EQ(model_.Tables.Grids[kPageUnits].Cell(kColSmallValue, row), Thousands(std::to_string(units[unit])));
     }
     for (int row = 1; row <= int(classes.size()); ++row) {
-        const std::string key = model_.Tables.Grids[kPageClasses].Cell(1, row) + "." + model_.Tables.Grids[kPageClasses].Cell(2, row);
+        const std::string key = model_.Tables.Grids[kPageClasses].Cell(kColUnit, row) + "." + model_.Tables.Grids[kPageClasses].Cell(kColClass, row);
         ASSERT_TRUE(classes.count(key)) << key;
-        EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(4, row), Thousands(std::to_string(classes[key])));
+        EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(kColSmallValue, row), Thousands(std::to_string(classes[key])));
     }
-    EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(1, int(classes.size()) + 1), "");
+    EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(kColUnit, int(classes.size()) + 1), "");
 
     std::vector<Line> starts;
     for (const Line& l : Largest([](const Line& l) { return l.Num(14); }))
@@ -214,8 +214,8 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
             starts.push_back(l);
     ASSERT_FALSE(starts.empty());
     for (size_t i = 0; i < starts.size(); ++i)
-        EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(3, int(i) + 1), starts[i].f[3]);
-    EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(3, int(starts.size()) + 1), "");
+        EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(kColMethod, int(i) + 1), starts[i].f[3]);
+    EXPECT_EQ(model_.Tables.Grids[kPageStartPoints].Cell(kColMethod, int(starts.size()) + 1), "");
 
     const std::vector<std::string> never = Lines(ReadFile(dir_ / "Recurse.nev"));
     ASSERT_EQ(model_.Run.NeverCalledCount, int(never.size()));
@@ -259,9 +259,9 @@ TEST_F(ViewerEndToEnd, CsvExportAndSorting)
     ASSERT_EQ(WriteCsv(model_.Tables.Grids[kPageDetails], csv.string()), 0);
     const std::string text = ReadFile(csv);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), model_.Tables.Grids[kPageDetails].RowCount() - 1);
-    HeaderClick(model_, 5); // calls, most first
+    HeaderClick(model_, kColCalls); // calls, most first
     const std::vector<Line> byCalls = Largest([](const Line& l) { return std::make_pair(l.Num(6), l.Num(10)); });
-    EXPECT_EQ(model_.Tables.Grids[kPageDetails].Cell(3, 1), byCalls[0].f[3]);
+    EXPECT_EQ(model_.Tables.Grids[kPageDetails].Cell(kColMethod, 1), byCalls[0].f[3]);
 }
 
 int Report(const std::string& args, std::string& out)
@@ -359,6 +359,11 @@ TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
     EXPECT_EQ(out.find("Last"), std::string::npos) << out;
     ASSERT_EQ(Report("'" + txt + "' --run 3 --table never", out), 0) << out;
     EXPECT_NE(out.find("Last"), std::string::npos) << out;
+    // The JSON of the never-called list names each method as the printed list does.
+    const std::string json = dir.File("never.json");
+    ASSERT_EQ(Report("'" + txt + "' --run 3 --table never --json '" + json + "'", out), 0) << out;
+    const std::string page = ReadFile(json);
+    EXPECT_NE(page.find("\"unit\": \"Zeta\",\n      \"class\": null,\n      \"method\": \"Last\""), std::string::npos) << page;
 
     const std::string missing = dir.File("missing.hst");
     ASSERT_EQ(Report("'" + txt + "' --compare '" + missing + "'", out), 0) << out;

@@ -51,7 +51,7 @@ TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
          {"viewer-details", "viewer-max-rt-t", "viewer-max-rt-g", "viewer-max-calls-t", "viewer-max-calls-g",
           "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units", "viewer-start-points",
           "call-graph", "critical-path", "flame-graph", "flame-graph-search", "browser", "never-called", "history-popup", "report-details",
-          "report-max-rt-g", "main-view"}) {
+          "report-max-rt-g", "report-flame-graph", "main-view"}) {
         // The printed pages are A4 landscape at 110 dots per inch.
         const bool page = std::string(name).compare(0, 7, "report-") == 0;
         EXPECT_EQ(tempograf_test::PictureProblem(dir_.File("shots/") + name + ".png", page ? 1286 : 0, page ? 909 : 0), "")

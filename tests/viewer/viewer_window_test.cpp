@@ -558,8 +558,13 @@ TEST_F(FlameFixture, AClickZoomsAndThePathBarLeadsBack)
     EXPECT_EQ(Flame()->Flame().Zoom(), 0u);
     EXPECT_EQ(FrameOf("Run")->Row, 1);
     EXPECT_EQ(Flame()->PathButtons().size(), 1u);
-    // Another run hides the window; the next opening starts from the whole run.
-    EXPECT_TRUE(Flame()->isVisible());
+    // Keys: Backspace goes one step back, Esc closes.
+    Click("BubbleSort");
+    Click("Less");
+    QTest::keyClick(Flame(), Qt::Key_Backspace);
+    EXPECT_EQ(Flame()->Flame().Zoom(), NodeOf("BubbleSort"));
+    QTest::keyClick(Flame(), Qt::Key_Escape);
+    EXPECT_FALSE(Flame()->isVisible());
 }
 
 TEST_F(FlameFixture, ADoubleClickOpensTheCallGraphOfTheMethod)
@@ -598,6 +603,11 @@ TEST_F(FlameFixture, SearchHighlightsTheFramesFoundAndTellsTheirShare)
             found.push_back(Flame()->Flame().Parts(f.Node)->Method);
     EXPECT_EQ(found, (std::vector<std::string>{"Less", "Swap"}));
     EXPECT_EQ(Flame()->MatchLabel()->text(), QStringLiteral("Found: 35.00 %"));
+    // The legend names the run's units, each beside its colour.
+    const QString legend = Flame()->Legend()->text();
+    EXPECT_TRUE(legend.contains(QStringLiteral("Main")) && legend.contains(QStringLiteral("Sorters"))) << legend.toStdString();
+    EXPECT_TRUE(legend.contains(QColor(Flame()->Flame().UnitColour("Sorters").R, Flame()->Flame().UnitColour("Sorters").G,
+                                       Flame()->Flame().UnitColour("Sorters").B).name()));
     // What the eye sees: the found frames in the search colour, the others grey.
     const QImage shot = Flame()->Graph()->grab().toImage();
     auto colourAt = [&](const std::string& method) {
@@ -639,7 +649,9 @@ TEST_F(FlameFixture, TooltipsAndThePrintedPage)
     const std::string pdf = dir.File("flame.pdf");
     ASSERT_TRUE(Flame()->WritePdf(QString::fromStdString(pdf)).isEmpty());
     const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
-    // The caption, the path to the zoomed frame, the search, and the frames' names.
+    // The caption, the path to the zoomed frame, the search, the units, and the frames' names.
+    EXPECT_NE(text.find("Main"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sorters"), std::string::npos) << text;
     EXPECT_NE(text.find("Flame graph"), std::string::npos) << text;
     EXPECT_NE(text.find("All paths"), std::string::npos) << text;
     EXPECT_NE(text.find("Sorters.TFast.BubbleSort"), std::string::npos) << text;

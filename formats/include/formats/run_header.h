@@ -10,6 +10,9 @@
 
 namespace formats {
 
+// Index of a field in a header line, from 0 (the comment is the rest of the line).
+enum RunHeaderField : int { kHeaderRun, kHeaderClockMHz, kHeaderMinMax, kHeaderCallGraph, kHeaderComment };
+
 inline constexpr char kThreadsMarker = '-';
 inline constexpr char kStampMismatchMarker = '+';
 inline constexpr std::string_view kMinMaxOn = "MINMAXON";

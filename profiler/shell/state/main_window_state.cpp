@@ -1,5 +1,6 @@
 #include "shell/state/main_window_state.h"
 
+#include "formats/profile_ini.h"
 #include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
@@ -273,7 +274,7 @@ void MainWindowState::ExclusionsSaved(const std::string& text)
 {
     project_.excludeText = text;
     if (!project_.profileIniPath.empty())
-        WriteProfileIniString("EXCLUDE", text);
+        WriteProfileIniString(formats::ini::kExclude, text);
 }
 
 void MainWindowState::Reread()

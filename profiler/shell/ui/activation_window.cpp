@@ -1,5 +1,7 @@
 #include "shell/ui/activation_window.h"
 
+#include "viewer/ui/screen_fit.h"
+
 #include "common/settings.h"
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
@@ -113,8 +115,9 @@ void ActivationWindow::Open(const std::string& path)
 {
     // Geometry as the user left it; the current one until then.
     const QRect g = geometry();
-    setGeometry(common::ReadRegInt("ACTLEFT", g.left()), common::ReadRegInt("ACTTOP", g.top()),
-                common::ReadRegInt("ACTWIDTH", g.width()), common::ReadRegInt("ACTHEIGHT", g.height()));
+    viewer::ui::PlaceOnScreen(this, QRect(common::ReadRegInt("ACTLEFT", g.left()), common::ReadRegInt("ACTTOP", g.top()),
+                                          common::ReadRegInt("ACTWIDTH", g.width()),
+                                          common::ReadRegInt("ACTHEIGHT", g.height())));
     const int current = splitter_->sizes().value(0);
     const int panel = common::ReadRegInt("ACTPANWIDTH", current > 50 ? current : width() / 3);
     splitter_->setSizes({panel, std::max(100, width() - panel)});

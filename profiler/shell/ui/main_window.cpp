@@ -1,5 +1,7 @@
 // The main window's widgets and their binding to the state.
 #include "shell/ui/main_window.h"
+#include "viewer/ui/readable_text.h"
+#include "viewer/ui/screen_fit.h"
 
 #include "project/directory_change.h"
 #include "shell/ui/activation_window.h"
@@ -11,6 +13,8 @@
 #include "shell/ui/notice_window.h"
 #include "shell/ui/texts.h"
 #include "shell/ui/view_tab.h"
+
+#include <algorithm>
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -26,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
@@ -38,8 +44,18 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
 {
     setObjectName("MainForm");
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    tabs_ = new QTabWidget(central);
+    auto* outer = new QVBoxLayout(central);
+    // The tabs and the common area scroll where the screen is smaller than they are (a laptop,
+    // a large scale factor); the progress bar stays in sight below them.
+    auto* scroll = new QScrollArea(central);
+    scroll->setObjectName("MainScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName("MainContent");
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs_ = new QTabWidget(content);
     tabs_->setObjectName("PageControl");
     tabs_->addTab(BuildProfilingTab(), QString());
     tabs_->addTab(BuildPostMortemTab(), QString());
@@ -53,12 +69,14 @@ MainWindow::MainWindow(const std::string& programDir, int startMode, QWidget* pa
     SetText(tabs_->widget(4), "TabSheet5", "Info");
     layout->addWidget(tabs_);
     layout->addWidget(BuildCommonArea());
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
     progress_ = new QProgressBar(central);
     progress_->setObjectName("ProgressBar");
     progress_->setTextVisible(false);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    layout->addWidget(progress_);
+    outer->addWidget(progress_);
     setCentralWidget(central);
     status_ = new QLabel(this);
     status_->setObjectName("StatusText");
@@ -512,10 +530,7 @@ QWidget* MainWindow::BuildCommonArea()
     for (const char* name : {"NoSelect", "NoDof1", "NoExeDir", "NoPro1", "NoPro3", "UnknownLab"}) {
         auto* w = new QLabel(area);
         w->setObjectName(QString::fromLatin1(name));
-        QPalette p = w->palette();
-        p.setColor(QPalette::Active, QPalette::WindowText, Qt::red);
-        p.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
-        w->setPalette(p);
+        viewer::ui::SetReadableTextColour(w, Qt::red);
         warnings_[name] = w;
         warnBox->addWidget(w);
     }
@@ -555,6 +570,20 @@ void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber,
     viewTab_->ProjectSelected(state_.Project().projectFilePath);
     Relabel();
     Refresh();
+    FitToScreen();
+}
+
+void MainWindow::FitToScreen()
+{
+    // All of the tabs and the common area where the screen has room, centred; what does not fit
+    // scrolls. The scroll area alone would ask for a fixed fraction of that.
+    // The width is the classic window's 696 unless the texts need more.
+    constexpr int kClassicWidth = 696;
+    auto* scroll = findChild<QScrollArea*>("MainScroll");
+    const QSize around = sizeHint() - scroll->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(kClassicWidth, scroll->widget()->minimumSizeHint().width() + bar + around.width());
+    viewer::ui::CentreOnScreen(this, QSize(width, scroll->widget()->sizeHint().height() + around.height()));
 }
 
 void MainWindow::Relabel()

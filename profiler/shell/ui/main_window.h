@@ -75,6 +75,8 @@ public:
     void Relabel();
     void Refresh(); // every widget from the state
     void ShowTab(shell::MainTab tab);
+    // The window's size for all of its content, cut to the screen's free area, centred on it.
+    void FitToScreen();
 
     // "Load and View" hands its request to this function instead of the viewer window (tests);
     // it returns "" or the status text of a failed load. nullptr: the viewer window again.

@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "shell/ui/texts.h"
+#include "viewer/ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,8 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -70,6 +73,8 @@ NoticeWindow::NoticeWindow(NoticeKind kind, QWidget* parent) : QDialog(parent), 
         setWindowFlag(Qt::WindowStaysOnTopHint);
 
     auto* layout = new QVBoxLayout(this);
+    titleRoom_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addSpacerItem(titleRoom_);
     if (kind == NoticeKind::FirstSteps) {
         auto* memo = new QPlainTextEdit(this);
         memo->setObjectName("Memo");
@@ -82,8 +87,8 @@ NoticeWindow::NoticeWindow(NoticeKind kind, QWidget* parent) : QDialog(parent), 
         f.setBold(true);
         memo->setFont(f);
         memo->setProperty("tgSection", spec.section);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         layout->addWidget(memo);
-        resize(560, 380);
     }
     int i = 1;
     for (const char* line : spec.lines) {
@@ -139,8 +144,28 @@ void NoticeWindow::Relabel()
             text += Q(common::LangText(key, line)) + QLatin1Char('\n');
         }
         memo->setPlainText(text);
+        FitMemoToText(memo, text);
     }
     common::SetLanguageSection(saved);
+    titleRoom_->changeSize(viewer::ui::TitleFitWidth(this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+void NoticeWindow::FitMemoToText(QPlainTextEdit* memo, const QString& text)
+{
+    // The steps in full where the screen has room; beyond that the memo scrolls.
+    const QFontMetrics fm(memo->font());
+    int width = 0, lines = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        width = std::max(width, fm.horizontalAdvance(line));
+        ++lines;
+    }
+    // Around the text: the frame, the document's margin on both sides and the cursor's room; the
+    // last line break opens one more (empty) line.
+    const int frame = 2 * memo->frameWidth() + 2 * int(memo->document()->documentMargin()) + 16;
+    const QRect area = viewer::ui::FreeScreenArea(this);
+    memo->setFixedSize(std::min(width + frame, area.width() - 80),
+                       std::min((lines + 1) * fm.lineSpacing() + frame, area.height() - 160));
 }
 
 bool NoticeWindow::DoNotShowAgain() const { return dontShow_ && dontShow_->isChecked(); }

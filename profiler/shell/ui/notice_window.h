@@ -9,6 +9,9 @@
 
 class QCheckBox;
 
+class QPlainTextEdit;
+class QSpacerItem;
+
 namespace ui {
 
 using NoticeKind = common::NoticeKind;
@@ -33,8 +36,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FitMemoToText(QPlainTextEdit* memo, const QString& text);
+
     NoticeKind kind_;
     QCheckBox* dontShow_ = nullptr;
+    QSpacerItem* titleRoom_ = nullptr; // keeps the window as wide as its title needs
     BackupAnswer answer_ = BackupAnswer::Pending;
 };
 

@@ -14,6 +14,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFontDatabase>
+#include <QPalette>
+#include <QTemporaryFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -44,7 +46,7 @@ QByteArray Encode(const QString& request, const std::vector<std::string>& args)
 
 } // namespace
 
-void PrepareFixedLook()
+void PrepareFixedLook(double scale)
 {
     // The offscreen platform reports every window call it leaves out; those lines say nothing.
     static QtMessageHandler previous = qInstallMessageHandler(
@@ -54,11 +56,52 @@ void PrepareFixedLook()
             if (previous)
                 previous(type, context, text);
         });
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One screen of 1366 x 768 logical pixels, the common laptop's, at the asked scale.
+    static QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/tempograf-screen-XXXXXX.json"));
+    if (screens.open()) {
+        screens.resize(0);
+        screens.write(QStringLiteral("{\"screens\": [{\"name\": \"Laptop\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                     "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                          .arg(qRound(1366 * scale))
+                          .arg(qRound(768 * scale))
+                          .toUtf8());
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     qputenv("QT_FONT_DPI", "96");
-    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+}
+
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, QColor(80, 80, 80));
+    p.setColor(QPalette::Midlight, QColor(66, 66, 66));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(25, 25, 25));
+    p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+    p.setColor(QPalette::Link, QColor(110, 170, 240));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
 }
 
 bool ApplyFixedFont(const std::string& fontDir)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QApplication;
+class QPalette;
 
 namespace ui {
 
@@ -17,8 +18,11 @@ int RunWindowProgram(int argc, char** argv);
 
 // Before the QApplication exists: offscreen platform and fixed DPI. After: the shipped DejaVu
 // font (fontDir = the program's fonts/ folder) as the application font.
-void PrepareFixedLook();
+// scale: QT_SCALE_FACTOR; the offscreen screen is a 1366 x 768 laptop screen at that scale.
+void PrepareFixedLook(double scale = 1);
 bool ApplyFixedFont(const std::string& fontDir);
+// A dark desktop theme's palette (light texts on dark grey), for screenshots and window tests.
+QPalette DarkPalette();
 
 // The remote requests a running profiler accepts: "INSTRUMENT", "CLEAN", "VIEW", or "ARGS" with
 // a second start's command line. Returns false when no profiler of this user is running.

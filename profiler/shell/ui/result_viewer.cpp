@@ -6,6 +6,7 @@
 #include "shell/ui/message_box.h"
 #include "shell/ui/texts.h"
 #include "viewer/load_failure.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/viewer_window.h"
 #include "viewer/value_format.h"
 #include "viewer/viewer_session.h"
@@ -47,9 +48,10 @@ ViewerHolder* HolderOf(QWidget* owner)
 
 void Place(QWidget& window)
 {
+    // As the user left it, on the screen there is now: the title bar stays in reach.
     const QRect now = window.geometry();
-    window.setGeometry(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
-                       common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523));
+    viewer::ui::PlaceOnScreen(&window, QRect(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
+                                             common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523)));
 }
 
 std::string ExceptionText(const viewer::ViewerSession& m)

@@ -4,6 +4,7 @@
 #include "viewer/ui/box_painting.h"
 #include "viewer/ui/critical_path_window.h"
 #include "viewer/ui/grid_painting.h"
+#include "viewer/ui/readable_text.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
@@ -24,6 +25,7 @@ QString CallString(const char* key, const char* english) { return QString::fromS
 const QColor kGreen(0, 128, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
+const QColor kGraphBackground(240, 240, 240);
 
 // The middle row as a one-row result grid with header set A.
 GridModel MiddleGrid(const GridModel& details, const CallGraphView& view)
@@ -50,12 +52,12 @@ CallGraphWidget::CallGraphWidget(const ViewerSession& m, const CallGraphView& vi
 
 void CallGraphWidget::PaintGraph(QPainter& p) const
 {
-    p.fillRect(QRect(0, 0, kCallGraphWidth, kCallGraphHeight), QColor(240, 240, 240));
+    p.fillRect(QRect(0, 0, kCallGraphWidth, kCallGraphHeight), kGraphBackground);
     QFont font = GridFont();
     p.setFont(font);
     const QFontMetrics fm(font, p.device());
     auto text = [&](int x, int y, const QColor& colour, const QString& s, int align = Qt::AlignLeft) {
-        p.setPen(colour);
+        p.setPen(ReadableColour(colour, kGraphBackground));
         const int w = fm.horizontalAdvance(s);
         const int left = align == Qt::AlignRight ? x - w : x;
         p.drawText(QRect(left, y, w + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, s);
@@ -113,7 +115,7 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
             const QString t = QString::fromStdString(b.TimeText);
             p.fillRect(QRect(CentreX(r) - fm.horizontalAdvance(t) / 2 - 1, callsY, fm.horizontalAdvance(t) + 2,
                              2 * fm.height()),
-                       QColor(240, 240, 240));
+                       kGraphBackground);
             text(CentreX(r) - fm.horizontalAdvance(c) / 2, callsY, colour, c);
             text(CentreX(r) - fm.horizontalAdvance(t) / 2, callsY + fm.height(), colour, t);
             PaintMethodBox(p, r, b.Style, BoxTexts{b.Unit, b.Class, b.Method, b.Recursive});
@@ -273,7 +275,7 @@ void CallGraphWindow::ApplyTexts()
 bool CallGraphWindow::ShowMethod(const std::string& unit, const std::string& cls, const std::string& method)
 {
     const int r = FindMethodRecord(m_.Run, unit, cls, method);
-    if (r == 0)
+    if (r == kNoRecord)
         return false;
     ShowRecord(r);
     // Shown first: until then the window has no place on the screen to put the path beside.

@@ -2,9 +2,11 @@
 
 #include "viewer/ui/box_painting.h"
 #include "viewer/ui/grid_painting.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHelpEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,12 +35,15 @@ CriticalPathWindow::CriticalPathWindow(const ViewerSession& m, QWidget* parent)
 
 void CriticalPathWindow::ShowFor(int record, int left, int top)
 {
-    path_ = CriticalPathOf(m_.Run, record, left, top, createdHeight_, width() + 8);
+    // The title in the language shown now, and a window wide enough for it beside the boxes.
+    setWindowTitle(QString::fromStdString(ViewText("CritForm", "Critical Path")));
+    const int width = std::max(kCriticalPathWidth, TitleFitWidth(this));
+    path_ = CriticalPathOf(m_.Run, record, left, top, createdHeight_, width + 8);
     if (!path_.Visible) {
         hide();
         return;
     }
-    setFixedSize(kCriticalPathWidth, path_.ClientHeight);
+    setFixedSize(width, path_.ClientHeight);
     move(path_.Left, path_.Top);
     show();
     update();

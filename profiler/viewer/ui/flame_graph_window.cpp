@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -83,6 +84,8 @@ FlameGraphWidget::FlameGraphWidget(const FlameGraph& graph, QWidget* parent) : Q
     setMouseTracking(true);
     setFont(GridFont());
     setMinimumWidth(200);
+    // A click takes the keys from the search field, so that Backspace goes back.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 FlameGeometry FlameGraphWidget::Geometry() const
@@ -213,9 +216,18 @@ FlameGraphWindow::FlameGraphWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
     view_ = new FlameGraphWidget(graph_, scroll_);
     scroll_->setWidget(view_);
     root->addWidget(scroll_, 1);
+    auto* bottom = new QHBoxLayout();
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("GraphHint"));
-    root->addWidget(hint_);
+    legend_ = new QLabel(this);
+    legend_->setObjectName(QStringLiteral("UnitLegend"));
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Many units must not widen the window: the legend takes the room left and cuts the rest.
+    legend_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bottom->addWidget(hint_);
+    bottom->addWidget(legend_, 1);
+    root->addLayout(bottom);
 
     connect(view_, &FlameGraphWidget::FrameClicked, this, [this](uint32_t node) {
         // The top frame leads one step back; any other frame becomes the top.
@@ -234,6 +246,8 @@ void FlameGraphWindow::ApplyTexts()
 {
     setWindowTitle(QString::fromStdString(WindowCaption("FlameForm", "Tempograf - Flame graph", "Flame graph")));
     search_->setPlaceholderText(FlameString("SearchEdit", "Search unit, class or method"));
+    // The prompt stands in full.
+    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(search_->placeholderText()) + 40);
     search_->setToolTip(FlameString("SearchHint", "Highlights the frames whose name holds the text"));
     print_->setText(FlameString("PrintBut", "Print"));
     hint_->setText(FlameString("GraphHint", "Click zooms into a frame, double click opens the call graph of its method"));
@@ -255,6 +269,7 @@ FlameLoad FlameGraphWindow::ShowRun(const std::string& resultFile, int32_t run, 
     }
     UpdatePath();
     UpdateMatch();
+    UpdateLegend();
     view_->Relayout();
     if (result != FlameLoad::Loaded) {
         hide();
@@ -318,6 +333,28 @@ void FlameGraphWindow::UpdateMatch()
                     QStringLiteral(" %"));
 }
 
+void FlameGraphWindow::UpdateLegend()
+{
+    QStringList items;
+    for (const auto& [unit, colour] : graph_.Units())
+        items << QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
+                     .arg(ToQColor(colour).name(), QString::fromStdString(unit).toHtmlEscaped());
+    legend_->setText(items.join(QStringLiteral("&nbsp;&nbsp;")));
+}
+
+void FlameGraphWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && graph_.Zoom() != 0) {
+        ZoomTo(graph_.Node(graph_.Zoom()).Parent);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 QString FlameGraphWindow::PathText() const
 {
     QStringList names;
@@ -344,8 +381,21 @@ void FlameGraphWindow::PaintPage(QPainter& p, const QRect& page) const
     for (int i = 0; i < head.size(); ++i)
         p.drawText(QRect(page.left(), page.top() + i * line, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                    head[i]);
+    // The units' colours in a line of their own.
+    const QFontMetrics fm(font, p.device());
+    int x = page.left();
+    const int legendTop = page.top() + int(head.size()) * line;
+    for (const auto& [unit, colour] : graph_.Units()) {
+        const QString name = QString::fromStdString(unit);
+        if (x + line + line / 4 + fm.horizontalAdvance(name) > page.right())
+            break;   // the units that do not fit the line stay in the frames' tooltips
+        p.fillRect(QRect(x, legendTop + line / 4, line, line / 2), ToQColor(colour));
+        x += line + line / 4;
+        p.drawText(QRect(x, legendTop, fm.horizontalAdvance(name) + 2, line), Qt::AlignLeft | Qt::AlignVCenter, name);
+        x += fm.horizontalAdvance(name) + line;
+    }
     // The frames as the screen shows them, scaled to the room below the lines.
-    const int top = page.top() + (int(head.size()) + 1) * line;
+    const int top = legendTop + 2 * line;
     const FlameGeometry g = view_->Geometry();
     const int height = std::max(1, graph_.Rows()) * g.RowHeight;
     const double scale = std::min(double(page.width()) / std::max(1, g.Width), double(page.bottom() - top) / height);

@@ -81,8 +81,13 @@ public:
     FlameGraphWidget* Graph() { return view_; }
     QLineEdit* SearchEdit() { return search_; }
     QLabel* MatchLabel() { return match_; }
+    QLabel* Legend() { return legend_; }
     // The path bar's buttons, the whole run first.
     const std::vector<QPushButton*>& PathButtons() const { return pathButtons_; }
+
+protected:
+    // Esc closes; Backspace goes one step back along the path.
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // A double click on a method's frame: its unit, class ("---" for none) and method.
@@ -91,6 +96,7 @@ signals:
 private:
     void UpdatePath();
     void UpdateMatch();
+    void UpdateLegend();
     QString PathText() const;
 
     FlameGraph graph_;
@@ -104,6 +110,7 @@ private:
     QLabel* match_ = nullptr;
     QPushButton* print_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* legend_ = nullptr;
     ValueFormat format_;
 };
 

@@ -1,11 +1,16 @@
 #include "viewer/ui/history_popup.h"
 
 #include "viewer/ui/grid_painting.h"
+#include "viewer/ui/readable_text.h"
+#include "viewer/ui/screen_fit.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/viewer_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
+#include <utility>
 
 namespace viewer::ui {
 
@@ -27,8 +32,11 @@ HistoryPopup::HistoryPopup(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
         pal.setColor(QPalette::Window, QColor(227, 227, 227));
         l->setPalette(pal);
     }
-    own_->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
-    child_->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+    for (auto [label, colour] : {std::pair{own_, QColor(128, 0, 0)}, std::pair{child_, QColor(0, 0, 128)}}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, ReadableColour(colour, pal.color(QPalette::Window)));
+        label->setPalette(pal);
+    }
     layout->addWidget(own_);
     layout->addStretch(1);
     layout->addWidget(child_);
@@ -55,7 +63,8 @@ void HistoryPopup::ShowFor(const ViewerSession& m, ResultGridView& view, int row
     child_->setFixedWidth(view.columnWidth(kColAvgRTChild) + 3);
     own_->setText(QString::fromStdString(texts.Own + " "));
     child_->setText(QString::fromStdString(texts.Child + " "));
-    setFixedWidth(std::max(width, own_->width() + child_->width() + 8));
+    setWindowTitle(QString::fromStdString(WindowCaption("HistForm", "Tempograf - History", "History")));
+    setFixedWidth(std::max({width, own_->width() + child_->width() + 8, TitleFitWidth(this)}));
     int left = 0;
     for (int c = 0; c < kColAvgRT; ++c)
         if (!view.isColumnHidden(c))

@@ -128,7 +128,7 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
                 p.drawText(QRect(bx, y, bw, h), Qt::AlignCenter,
                            QString::fromStdString(ViewText("PercentRTPrint", "Percentage of Runtime")));
             } else {
-                const double v = PercentOf(g.Cell(g.ColCount() - 1, row));
+                const double v = PercentOf(g.Cell(kColSmallPercent, row));
                 const int len = int(std::lround((bw - 2 * L.InnerMargin - 2) * v)) / 100;
                 if (len > 0)
                     p.fillRect(QRect(bx + 1 + L.InnerMargin, y + L.InnerMargin, len, h - 2 * L.InnerMargin),

@@ -128,7 +128,12 @@ void ResultGridView::FitColumns()
         }
         widths[size_t(c)] = widest + 4 + 6;
     }
-    const std::vector<int> fitted = FitColumnWidths(widths, visible, viewport()->width() + 5);
+    // The rule counts a pixel of grid line between columns; here each column's width holds its
+    // line, so those pixels are the columns' too and the row ends at the grid's right edge.
+    int shown = 0;
+    for (bool v : visible)
+        shown += v ? 1 : 0;
+    const std::vector<int> fitted = FitColumnWidths(widths, visible, viewport()->width() + 5 + std::max(0, shown - 1));
     for (int c = 0; c < cols; ++c)
         if (visible[size_t(c)])
             setColumnWidth(c, std::max(1, fitted[size_t(c)]));

@@ -105,6 +105,17 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
                 flame->SearchEdit()->setText(QString::fromStdString(p->Method));
             if (Save(flame, out(QStringLiteral("flame-graph-search"))))
                 written << out(QStringLiteral("flame-graph-search"));
+            // Printed: an A4 landscape page at 110 dots per inch, as the printed report's pictures.
+            const int dpi = 110;
+            QImage page(int(297 / 25.4 * dpi), int(210 / 25.4 * dpi), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            {
+                QPainter p(&page);
+                const int margin = dpi / 2;
+                flame->PaintPage(p, page.rect().adjusted(margin, margin, -margin, -margin));
+            }
+            if (page.save(out(QStringLiteral("report-flame-graph"))))
+                written << out(QStringLiteral("report-flame-graph"));
             flame->hide();
         }
     }

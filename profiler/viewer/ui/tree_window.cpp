@@ -2,6 +2,8 @@
 
 #include "common/settings.h"
 #include "viewer/viewer_texts.h"
+#include "viewer/ui/readable_text.h"
+#include "viewer/ui/screen_fit.h"
 
 #include <QHeaderView>
 #include <QProgressBar>
@@ -26,7 +28,14 @@ TreeWindow::TreeWindow(const ViewerSession& m, TreeSource source, QWidget* paren
     tree_->setObjectName(measured ? QStringLiteral("TreeView1") : QStringLiteral("TreeViewN"));
     tree_->header()->hide();
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setStyleSheet(measured ? QStringLiteral("color: rgb(0,0,128);") : QStringLiteral("color: rgb(128,0,0);"));
+    {
+        // Navy and maroon texts on the tree's base colour, readable in dark themes too.
+        QPalette pal = tree_->palette();
+        const QColor wanted = measured ? QColor(0, 0, 128) : QColor(128, 0, 0);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::Text, ReadableColour(wanted, pal.color(group, QPalette::Base)));
+        tree_->setPalette(pal);
+    }
     if (!measured)
         tree_->setSelectionMode(QAbstractItemView::NoSelection);
     progress_ = new QProgressBar(this);
@@ -109,9 +118,10 @@ std::string BoundsKey(TreeSource source, const char* what)
 void TreeWindow::showEvent(QShowEvent* event)
 {
     const QRect g = geometry();
-    setGeometry(common::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()), common::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
-                common::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
-                common::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height()));
+    PlaceOnScreen(this, QRect(common::ReadRegInt(BoundsKey(source_, "LEFT"), g.x()),
+                              common::ReadRegInt(BoundsKey(source_, "TOP"), g.y()),
+                              common::ReadRegInt(BoundsKey(source_, "WIDTH"), g.width()),
+                              common::ReadRegInt(BoundsKey(source_, "HEIGHT"), g.height())));
     QWidget::showEvent(event);
 }
 

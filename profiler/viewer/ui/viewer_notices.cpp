@@ -2,6 +2,7 @@
 
 #include "common/notice_texts.h"
 #include "common/settings.h"
+#include "formats/profile_ini.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -37,7 +38,7 @@ void ShowCacheNotice(QWidget* parent)
 void ShowTimeStampNotice(QWidget* parent)
 {
     if (ShowNotice(parent, common::NoticeKind::TimeStamp, QMessageBox::Warning))
-        common::WriteProfileIniString("TSWARN", "0");
+        common::WriteProfileIniString(formats::ini::kTimeStampWarning, "0");
 }
 
 } // namespace viewer::ui

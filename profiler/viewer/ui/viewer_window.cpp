@@ -15,6 +15,7 @@
 #include "viewer/ui/grid_painting.h"
 #include "viewer/ui/history_popup.h"
 #include "viewer/ui/legend_item.h"
+#include "viewer/ui/readable_text.h"
 #include "viewer/ui/report_printer.h"
 #include "viewer/ui/result_grid_view.h"
 #include "viewer/ui/tree_window.h"
@@ -46,13 +47,6 @@ QString Hint(const char* key, const char* english)
     return QString::fromStdString(ViewText(key, english)).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QPalette WithText(QPalette pal, const QColor& colour)
-{
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::ButtonText, colour);
-    return pal;
-}
-
 std::string NoCallGraphText()
 {
     return ViewText("NoCGData1", "No data for CallGraph generated,") + "\r" +
@@ -77,7 +71,7 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("ViewForm"));
     resize(814, 523);
-    setMinimumSize(640, 400);
+    // No smaller than its layout needs (no widget over another), which the layout keeps itself.
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);
@@ -89,7 +83,7 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));
     top->setFixedHeight(36);
-    top->setPalette(WithText(top->palette(), kPurple));
+    SetReadableTextColour(top, kPurple);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(4, 4, 4, 4);
     printCS_ = new QPushButton(top);
@@ -108,12 +102,12 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     flameBut_->setObjectName(QStringLiteral("FlameBut"));
     minMax_ = new QCheckBox(top);
     minMax_->setObjectName(QStringLiteral("MinMaxBox"));
-    minMax_->setPalette(WithText(minMax_->palette(), kMaroon));
+    SetReadableTextColour(minMax_, kMaroon);
     minMax_->setEnabled(false);
     runComment_ = new QLabel(top);
     runComment_->setObjectName(QStringLiteral("RunComment"));
     runComment_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    runComment_->setPalette(WithText(runComment_->palette(), kPurple));
+    SetReadableTextColour(runComment_, kPurple);
     topLayout->addWidget(printCS_);
     topLayout->addWidget(printFC_);
     topLayout->addWidget(export_);
@@ -165,12 +159,12 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     histBut_->setObjectName(QStringLiteral("HistBut"));
     minMaxChild_ = new QCheckBox(bottom);
     minMaxChild_->setObjectName(QStringLiteral("MinMaxChildBox"));
-    minMaxChild_->setPalette(WithText(minMaxChild_->palette(), kNavy));
+    SetReadableTextColour(minMaxChild_, kNavy);
     minMaxChild_->setEnabled(false);
     status_ = new QLabel(bottom);
     status_->setObjectName(QStringLiteral("RTLabel"));
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setPalette(WithText(status_->palette(), kPurple));
+    SetReadableTextColour(status_, kPurple);
     bottomLayout->addWidget(prev_);
     bottomLayout->addWidget(runBox);
     bottomLayout->addWidget(next_);
@@ -240,8 +234,9 @@ QWidget* ViewerWindow::BuildPage(int page)
     }
     if (info.ChartIndex >= 0) {
         auto* row = new QHBoxLayout();
-        grid->setFixedWidth(520);
-        row->addWidget(grid);
+        // The grid keeps its classic width and shares a wider window with its chart.
+        grid->setMinimumWidth(520);
+        row->addWidget(grid, 3);
         auto* chartPanel = new QVBoxLayout();
         auto* caption = new QLabel(w);
         caption->setAlignment(Qt::AlignCenter);
@@ -252,7 +247,7 @@ QWidget* ViewerWindow::BuildPage(int page)
         chartPanel->addWidget(caption);
         chartPanel->addWidget(chart);
         chartPanel->addStretch(1);
-        row->addLayout(chartPanel, 1);
+        row->addLayout(chartPanel, 2);
         layout->addLayout(row, 1);
     } else {
         layout->addWidget(grid, 1);
@@ -462,7 +457,7 @@ void ViewerWindow::Refresh()
     for (LegendItem* item : changeLegend_)
         item->setVisible(m_.Run.HistoryLoaded);
     labels_[kPageDetails]->setText(QString::fromStdString(m_.Texts.DetailsLabel));
-    labels_[kPageDetails]->setStyleSheet(m_.Texts.DetailsLabelWarning ? QStringLiteral("color: red;") : QString());
+    SetReadableTextColour(labels_[kPageDetails], m_.Texts.DetailsLabelWarning ? QColor(Qt::red) : QColor());
     ShowSortIndicator();
 }
 
