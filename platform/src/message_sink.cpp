@@ -59,4 +59,9 @@ void ShowMessage(const char* text)
     WriteStderr("\n", 1);
 }
 
+bool StderrIsTerminal()
+{
+    return ::isatty(2) == 1;
+}
+
 } // namespace platform

@@ -260,9 +260,13 @@ viewer::GridModel NeverCalledGrid(const viewer::ViewerSession& m)
     return g;
 }
 
-// The grid with the faster/slower marks written into the text, for a terminal without frames.
+// The grid with the uncertainty and faster/slower marks written into the text, for a terminal
+// without frames.
 viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
 {
+    for (int r = 1; r < g.RowCount() && viewer::kColRTSum < g.ColCount(); ++r)
+        if (g.Mark(viewer::kColRTSum, r) == viewer::kMarkUncertain)
+            g.SetCell(viewer::kColRTSum, r, g.Cell(viewer::kColRTSum, r) + " [~]");
     if (!history)
         return g;
     for (int r = 1; r < g.RowCount(); ++r)
@@ -273,6 +277,19 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
             g.SetCell(c, r, g.Cell(c, r) + (mark == viewer::kMarkGreen ? " [+]" : mark == viewer::kMarkRed ? " [-]" : ""));
         }
     return g;
+}
+
+// What the run's times are worth, below the header: the correction's share and from which time
+// per call on the figures hold, the wait for a processor, and what "[~]" means.
+void PrintQualityNotes(const viewer::ViewerSession& m)
+{
+    const viewer::ValueFormat f = m.Format();
+    if (const std::string text = viewer::CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f); !text.empty())
+        std::printf("%s\n", text.c_str());
+    if (const std::string text = viewer::WaitText(m.Run.Quality, f); !text.empty())
+        std::printf("%s\n", text.c_str());
+    if (viewer::UncertaintyPerCall(m.Run.Quality) > 0)
+        std::printf("[~] %s\n", viewer::ViewText("UncertainMark", "own time within its own uncertainty (calls x uncertainty per call)").c_str());
 }
 
 std::string Name(const viewer::MethodRecord& r)
@@ -477,6 +494,7 @@ int RunReportCommand(int argc, char** argv)
 
     std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
                 m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
+    PrintQualityNotes(m);
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);
         std::printf("%s\n", m.Texts.StatusLine.c_str());

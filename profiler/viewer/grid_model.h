@@ -39,7 +39,8 @@ enum GridCol : int {
 // The never-called list: the three name columns alone.
 enum NameCol : int { kNameUnit = 0, kNameClass = 1, kNameMethod = 2, kNameColumns = 3 };
 
-enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4 };
+// kMarkUncertain: a runtime sum that lies within its own uncertainty (calls x per-call uncertainty).
+enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4, kMarkUncertain = 5 };
 
 struct GridColumn {
     bool Visible = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "viewer/method_record.h"
+#include "viewer/run_quality.h"
 #include "viewer/value_format.h"
 #include "viewer/view_options.h"
 
@@ -56,6 +57,7 @@ struct LoadedRun {
     bool StampMismatch = false;
     bool MinMaxAvailable = false;   // the run header said MINMAXON
     bool NotCalledAvailable = false;
+    RunQuality Quality;             // what the run's times are worth (from the optional .txq)
 
     // The never-called methods the never-called tree lists: none when the run measured nothing.
     int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }

@@ -9,6 +9,7 @@
 #include "viewer/line_file.h"
 #include "viewer/load_failure.h"
 #include "viewer/result_tables.h"
+#include "viewer/run_quality.h"
 #include "viewer/runtime_filter.h"
 #include "viewer/viewer_texts.h"
 
@@ -130,6 +131,7 @@ void ResetForLoad(ViewerSession& m, int32_t run, bool firstLoad)
         m.Texts.HistoryMismatchWarned = false;
     }
     m.Run.HistoryLoaded = false;
+    m.Run.Quality = RunQuality();
     m.Texts.Messages.clear();
     m.Texts.Status = " Loading";
     m.Run.TotalRuntime = 0;
@@ -550,6 +552,11 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
         return code;
     }
     m.Run.CurrentRun = run;
+    m.Run.Quality = ReadRunQuality(RunQualityFileOf(name), run);
+    if (m.Run.Quality.Known && formats::WaitWarningDue(m.Run.Quality) && !m.Texts.DetailsLabelWarning) {
+        m.Texts.DetailsLabel = WaitText(m.Run.Quality, m.Format());
+        m.Texts.DetailsLabelWarning = true;
+    }
     std::string_view line;
     while (tx2.ReadLine(line)) {
         std::string_view field = line.substr(0, line.find(';'));
@@ -601,6 +608,9 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
     RuntimeFilter(m.Run, m.Options, m.Texts);
     BuildDetailsTable(m.Run, m.Tables, f);
     m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " + m.Run.CyclesSuffix;
+    for (const std::string& note : {CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f), WaitText(m.Run.Quality, f)})
+        if (!note.empty())
+            m.Texts.StatusLine += " / " + note;
     ReadNeverCalled(m);
     BuildStartPoints(m.Run, m.Tables);
     if (m.Run.MethodCount >= 1)

@@ -226,6 +226,7 @@ void FillDetailsRow(const LoadedRun& run, GridModel& g, int row, int r, const Va
     const MethodRecord& d = run.Rec(r);
     SetRecordCells(g, row, d, f);
     g.SetMark(kColMethod, row, d.Percent >= 1.00 ? kMarkPurple : kMarkNone);
+    g.SetMark(kColRTSum, row, WithinUncertainty(d, run.Quality) ? kMarkUncertain : kMarkNone);
     SetChangeMarks(run, g, row, r);
 }
 

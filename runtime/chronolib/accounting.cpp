@@ -4,6 +4,7 @@
 #include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
+#include "chronolib/run_quality.h"
 #include "chronolib/state.h"
 
 #include <cstdlib>
@@ -100,7 +101,7 @@ CHRONO_ALWAYS_INLINE int64_t Stop()
     const int64_t counter = ReadCounterAfterRoutine();
     if (g_multiThread)
         g_lock.Lock();
-    g_stopStamp = counter - g_korrStopEnter;
+    g_stopStamp = counter - g_corrections.entryStop;
     return g_stopStamp;
 }
 
@@ -155,7 +156,7 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
         slot.slotTime += delta;
     }
     if (multi)
-        AddToOtherSlots(s, delta + g_korrThreadEnter);
+        AddToOtherSlots(s, delta + g_corrections.threadEntry);
     if (n > 1 && n < kStopRoutine && (argument >> 16) != g_profDate)
         g_stampMismatch = true;
     const int16_t nesting = ++g_nesting[s][n];
@@ -185,7 +186,7 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
         g_lastSlot = s;
         g_lock.Unlock();
     }
-    e.start = ReadCounter() + g_korrStartEnter;
+    e.start = ReadCounter() + g_corrections.entryStart;
 }
 
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
@@ -238,7 +239,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         LeaveLocked<locks>();
         return;
     }
-    g_stopStamp = t - g_korrStopExit;
+    g_stopStamp = t - g_corrections.exitStop;
     int64_t own = g_stopStamp - e.start;
     if (CHRONO_UNLIKELY(s != g_lastSlot))
         own = (rec.net + own + 1) / (rec.calls + 1);
@@ -326,7 +327,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         p.routine = kNoRoutine;
     }
     if (multi) {
-        AddToOtherSlots(s, g_korrThreadExit + (s == g_lastSlot ? own : 0));
+        AddToOtherSlots(s, g_corrections.threadExit + (s == g_lastSlot ? own : 0));
         if (d == 0 && s != 0)
             g_threadIds[s] = 0;
         if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
@@ -335,7 +336,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         p.start = t;   // provisional, as on entry
         LeaveLocked<locks>();
     }
-    p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_korrContinue : g_korrStartExit);
+    p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_corrections.continueCounting : g_corrections.exitStart);
 }
 
 // The multi-thread copies live in functions of their own, so that the single-thread path
@@ -385,6 +386,7 @@ uint32_t RegisterThread(uint32_t threadId)
         ++i;
     }
     g_threadIds[i] = threadId;
+    NoteMeasuredThread();
     if (i > g_highestSlot)
         g_highestSlot = i;
     if (i >= g_nestingRows)
@@ -485,7 +487,7 @@ CHRONOLIB_API void StopCounting(void)
     if (ActivationCount() == 0)
         return;
     Stop();
-    g_stopStamp -= g_korrStopCounting;
+    g_stopStamp -= g_corrections.stopCounting;
     Enter(nullptr, kStopRoutine);
 }
 

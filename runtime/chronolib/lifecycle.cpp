@@ -7,6 +7,7 @@
 #include "chronolib/out_file.h"
 #include "chronolib/paths.h"
 #include "chronolib/post_mortem.h"
+#include "chronolib/run_quality.h"
 #include "chronolib/state.h"
 
 #include "formats/procedure_list.h"
@@ -283,7 +284,10 @@ CHRONOLIB_API void ProfGlobalInit2(void)
             OutFile().Open(BaseName() + formats::kContextExtension, OutFile::Mode::Create);
         else
             std::remove((BaseName() + formats::kContextExtension).c_str());
+        OutFile().Open(BaseName() + formats::kRunQualityExtension, OutFile::Mode::Create);
         g_runNumber = 0;
+        NoteMeasuredThread();
+        StartRunQuality();
     }
     ReadProcedureList();
     if (!g_postMortem)

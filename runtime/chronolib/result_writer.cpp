@@ -9,6 +9,7 @@
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
 #include "chronolib/paths.h"
+#include "chronolib/run_quality.h"
 #include "chronolib/state.h"
 
 #include "formats/result_files.h"
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/message_sink.h"
 #include "platform/named_mutex.h"
 
 #include <cerrno>
@@ -272,15 +274,25 @@ int32_t WriteRun(bool final)
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
+    int64_t calls = 0;
     for (uint32_t i = 0; i < withCalls; ++i) {
         const RoutineRecord& r = g_records[i];
-        if (r.calls != 0 && g_names[r.number] && g_names[r.number][0])
+        if (r.calls != 0 && g_names[r.number] && g_names[r.number][0]) {
             txt.WriteLine(ResultLine(r, total, callees));
+            calls += r.calls;
+        }
     }
     if (!txt.Close()) {
         ShowRuntimeMessage("ERROR writing to result file [" + txtPath + "]: " + txt.Problem());
         return -1;
     }
+    const formats::RunQuality quality = TakeRunQuality(g_runNumber, calls);
+    if (!AppendRunQuality(base + formats::kRunQualityExtension, quality))
+        return -1;
+    // A line for whoever watches the console; the .txq line and the viewer keep it for the rest
+    // (in a script's or a test's captured output it would be noise that changes from run to run).
+    if (const std::string warning = WaitWarning(quality); !warning.empty() && platform::StderrIsTerminal())
+        ShowRuntimeMessage(warning);
     if (g_contexts && !AppendContextRun(base + formats::kContextExtension, g_runNumber))
         return -1;
     return int32_t(g_runNumber);
@@ -323,6 +335,7 @@ int32_t AppendRunAndReset(bool final)
 {
     g_stopStamp = 0;
     const int32_t run = g_postMortem ? -1 : WriteRun(final);
+    StartRunQuality();
     ResetStatistics(g_highestRoutine);
     if (g_options.backup && final && !g_postMortem)
         MakeBackupCopies();

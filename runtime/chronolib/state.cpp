@@ -34,14 +34,7 @@ std::atomic<uint32_t> g_activation;
 std::atomic<uint32_t> g_insideMeasuring;
 
 RelaxedStamp g_stopStamp;
-int64_t g_korrStopEnter;
-int64_t g_korrStartEnter;
-int64_t g_korrStopExit;
-int64_t g_korrStartExit;
-int64_t g_korrThreadEnter;
-int64_t g_korrThreadExit;
-int64_t g_korrStopCounting;
-int64_t g_korrContinue;
+Corrections g_corrections;
 double g_clockMHz;
 
 bool g_stampMismatch;

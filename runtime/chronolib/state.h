@@ -153,14 +153,24 @@ extern std::atomic<uint32_t> g_insideMeasuring;
 
 // --- time base ------------------------------------------------------------------------------
 extern RelaxedStamp g_stopStamp;
-extern int64_t g_korrStopEnter;
-extern int64_t g_korrStartEnter;
-extern int64_t g_korrStopExit;
-extern int64_t g_korrStartExit;
-extern int64_t g_korrThreadEnter;
-extern int64_t g_korrThreadExit;
-extern int64_t g_korrStopCounting;
-extern int64_t g_korrContinue;
+// What the runtime's own work costs around each measured call, in cycles, taken off the times
+// it measures. The first eight are read on the measuring path and fill one cache line.
+struct alignas(64) Corrections {
+    int64_t entryStop = 0;         // off the stop stamp of an entry (the caller's segment end)
+    int64_t entryStart = 0;        // onto the start stamp of an entry (the callee's first segment)
+    int64_t exitStop = 0;          // off the stop stamp of an exit (the callee's last segment end)
+    int64_t exitStart = 0;         // onto the start stamp of an exit (the caller's next segment)
+    int64_t threadEntry = 0;       // the runtime's time in an entry, for the other threads
+    int64_t threadExit = 0;        // the same in an exit
+    int64_t stopCounting = 0;      // off the stop stamp of StopCounting
+    int64_t continueCounting = 0;  // onto the start stamp of ContinueCounting
+    // What the calibration says the per-call sum of the four entry and exit corrections is
+    // worth: the spread of its measurements, cycles per call (0 when the caller gave none).
+    int64_t spreadPerCall = 0;
+    // The sum the calibration ended with, cycles per call (what every measured call loses).
+    int64_t PerCall() const { return entryStop + entryStart + exitStop + exitStart; }
+};
+extern Corrections g_corrections;
 extern double g_clockMHz;
 
 // --- flags for the result header -------------------------------------------------------------

@@ -16,21 +16,26 @@ CHRONOLIB_API int64_t GetMHZ(void)
     return int64_t(std::llround(g_clockMHz));
 }
 
-CHRONOLIB_API void ProfSetStartKorrEnter(int32_t value) { g_korrStartEnter = value; }
-CHRONOLIB_API void ProfSetStopKorrEnter(int32_t value) { g_korrStopEnter = value; }
-CHRONOLIB_API void ProfSetStartKorrExit(int32_t value) { g_korrStartExit = value; }
-CHRONOLIB_API void ProfSetStopKorrExit(int32_t value) { g_korrStopExit = value; }
+CHRONOLIB_API void ProfSetStartKorrEnter(int32_t value) { g_corrections.entryStart = value; }
+CHRONOLIB_API void ProfSetStopKorrEnter(int32_t value) { g_corrections.entryStop = value; }
+CHRONOLIB_API void ProfSetStartKorrExit(int32_t value) { g_corrections.exitStart = value; }
+CHRONOLIB_API void ProfSetStopKorrExit(int32_t value) { g_corrections.exitStop = value; }
+
+CHRONOLIB_API void ProfSetKorrSpread(int32_t cyclesPerCall)
+{
+    g_corrections.spreadPerCall = cyclesPerCall > 0 ? cyclesPerCall : 0;
+}
 
 CHRONOLIB_API void ProfSetThreadKorr(int32_t entryValue, int32_t exitValue)
 {
-    g_korrThreadEnter = entryValue;
-    g_korrThreadExit = exitValue;
+    g_corrections.threadEntry = entryValue;
+    g_corrections.threadExit = exitValue;
 }
 
 CHRONOLIB_API void ProfSetStopContinueTime(int32_t stopValue, int32_t continueValue)
 {
-    g_korrStopCounting = stopValue;
-    g_korrContinue = continueValue;
+    g_corrections.stopCounting = stopValue;
+    g_corrections.continueCounting = continueValue;
 }
 
 CHRONOLIB_API int64_t ProfGetStopAct(void)
@@ -47,10 +52,10 @@ CHRONOLIB_API int64_t ProfGetEntryTime(int32_t depth)
 
 CHRONOLIB_API void ProfOpenCalcQPCTime(void)
 {
-    g_korrStopEnter = 0;
-    g_korrStartEnter = 0;
-    g_korrStopExit = 0;
-    g_korrStartExit = 0;
+    g_corrections.entryStop = 0;
+    g_corrections.entryStart = 0;
+    g_corrections.exitStop = 0;
+    g_corrections.exitStart = 0;
     g_savedMultiThread = g_multiThread;
     // Slot 1 is a pseudo thread with an open entry, so that calibrating calls take the
     // multi-thread path through the other slots.

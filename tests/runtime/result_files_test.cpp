@@ -145,6 +145,59 @@ TEST_F(ResultFilesTest, TwoRunsAreNumberedAndTheSecondStartsFromZero)
     EXPECT_EQ(Line("A", 4)[kCalls], "1");
 }
 
+// Each written run says what its times are worth: the calls of its result lines, the
+// correction each call lost, the calibration's spread, and the measured threads' waits for a
+// processor against the run's wall-clock time.
+TEST_F(ResultFilesTest, EveryWrittenRunHasItsQualityLine)
+{
+    WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2"});
+    ProfSetStartKorrEnter(1);
+    ProfSetStopKorrEnter(2);
+    ProfSetStartKorrExit(3);
+    ProfSetStopKorrExit(4);
+    ProfSetKorrSpread(3);
+    Start();
+    for (int i = 0; i < 3; ++i) {
+        Enter(2);
+        Enter(3);
+        Leave(3);
+        Leave(2);
+    }
+    ProfAppendResults(false);
+    ProfAppendResults(false);   // nothing called: no line, the number is used up
+    ProfSetKorrSpread(-5);      // nonsense is no spread
+    Enter(3);
+    Leave(3);
+    ProfAppendResults(true);
+    const auto lines = Fields(File(".txq"));
+    ASSERT_EQ(lines.size(), 2u) << File(".txq");
+    struct Expected {
+        std::string run, calls, spread;
+    } expected[] = {{"1", "CALLS=6", "SPREAD=3"}, {"3", "CALLS=1", "SPREAD=0"}};
+    for (size_t k = 0; k < 2; ++k) {
+        const auto& f = lines[k];
+        ASSERT_EQ(f.size(), 8u);
+        EXPECT_EQ(f[0], expected[k].run);
+        EXPECT_EQ(f[1], expected[k].calls);
+        EXPECT_EQ(f[2], "CORRECTION=10");
+        EXPECT_EQ(f[3], expected[k].spread);
+        // Real scheduler figures: present, and the one thread's wait within the run.
+        auto value = [&](size_t i, const char* key) {
+            EXPECT_EQ(f[i].rfind(key, 0), 0u) << f[i];
+            return std::stoll(f[i].substr(std::string(key).size()));
+        };
+        const long long wait = value(4, "WAIT="), waitMax = value(5, "WAITMAX="), wall = value(6, "WALL=");
+        EXPECT_GE(value(7, "THREADS="), 1);   // threads of earlier tests in this process count too
+        EXPECT_GE(wait, 0);
+        EXPECT_EQ(waitMax, wait);
+        EXPECT_GT(wall, 0);
+        EXPECT_LE(wait, wall);
+    }
+    // A new execution starts the file afresh, as it does the .txt.
+    Start();
+    EXPECT_EQ(File(".txq"), "");
+}
+
 TEST_F(ResultFilesTest, OpenInvocationsAreClosedWhenResultsAreAppended)
 {
     WriteList({"2,U-Main;/p/u.pas;1", "3,U-Work;/p/u.pas;2"});
@@ -296,6 +349,7 @@ TEST_F(ResultFilesTest, AFullDiskIsReportedForEveryResultFileItCuts)
         {".txt", "ERROR writing to result file"},
         {".tx2", "ERROR writing to result header file"},
         {".nev", "ERROR writing to result file"},
+        {".txq", "ERROR writing to result file"},
     };
     for (const Case& c : cases) {
         WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2"});
@@ -346,7 +400,7 @@ TEST_F(ResultFilesTest, BackupCopiesCarryUserDateAndTime)
         if (n.rfind("testee-", 0) == 0)
             names.push_back(n);
     }
-    ASSERT_EQ(names.size(), 4u);
+    ASSERT_EQ(names.size(), 5u);   // .txt, .tx2, .tx3, .nev and the runs' quality lines
     for (const auto& n : names) {
         const std::string copy = ReadFile(dir_ + "/" + n);
         const std::string ext = n.substr(n.size() - 3);

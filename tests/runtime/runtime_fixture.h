@@ -81,6 +81,7 @@ protected:
         ProfSetStopKorrExit(0);
         ProfSetThreadKorr(0, 0);
         ProfSetStopContinueTime(0, 0);
+        ProfSetKorrSpread(0);
         chrono::g_fakeClock = 0;
         chrono::g_fakeClockStep = 10;
         chrono::g_clockMHz = 0;

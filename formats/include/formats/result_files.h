@@ -19,14 +19,16 @@ inline constexpr char kLocationExtension[] = ".tx3";     // where each routine s
 inline constexpr char kNeverCalledExtension[] = ".nev";  // unit;class;method of the routines never called
 inline constexpr char kDeactivationExtension[] = ".swo"; // routines to leave out, a name per line
 inline constexpr char kContextExtension[] = ".cct";      // calling contexts
+inline constexpr char kRunQualityExtension[] = ".txq";   // what each run's times are worth (run_quality.h)
 inline constexpr char kPostMortemExtension[] = ".pmr";   // the post-mortem report
 
 // The result set proper: what a final write copies to the backup names.
 inline constexpr const char* kResultSetExtensions[] = {kResultExtension, kRunHeaderExtension, kLocationExtension,
-                                                      kNeverCalledExtension};
+                                                      kNeverCalledExtension, kRunQualityExtension};
 // What deleting a project's results removes.
 inline constexpr const char* kDeletedResultExtensions[] = {kResultExtension, kRunHeaderExtension, kLocationExtension,
-                                                           kNeverCalledExtension, kDeactivationExtension};
+                                                           kNeverCalledExtension, kRunQualityExtension,
+                                                           kDeactivationExtension};
 
 // The name of a backup copy without its extension: base + "-" + user + "-" + YYMMDD + "-" + hhmm
 // (the user part left out when empty); the copied file's extension follows.

@@ -11,5 +11,7 @@ using MessageHook = void (*)(const char* text, void* context);
 void SetMessageHook(MessageHook hook, void* context);
 // Shows the text through the hook, else as one stderr line. Multi-line text stays one message.
 void ShowMessage(const char* text);
+// Whether stderr is a terminal, that is a person may be watching the messages as they come.
+bool StderrIsTerminal();
 
 } // namespace platform

@@ -573,17 +573,50 @@ void MainWindow::StartUp(std::vector<project::IdeListEntry> ides, int ideNumber,
     FitToScreen();
 }
 
-void MainWindow::FitToScreen()
+QSize MainWindow::ContentSize() const
 {
-    // All of the tabs and the common area where the screen has room, centred; what does not fit
-    // scrolls. The scroll area alone would ask for a fixed fraction of that.
-    // The width is the classic window's 696 unless the texts need more.
+    // All of the tabs and the common area; the scroll area alone would ask for a fixed fraction
+    // of that. The width is the classic window's 696 unless the texts need more.
     constexpr int kClassicWidth = 696;
     auto* scroll = findChild<QScrollArea*>("MainScroll");
-    const QSize around = sizeHint() - scroll->sizeHint();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width = std::max(kClassicWidth, scroll->widget()->minimumSizeHint().width() + bar + around.width());
-    viewer::ui::CentreOnScreen(this, QSize(width, scroll->widget()->sizeHint().height() + around.height()));
+    // What the window holds beside the scrolled content: menu, progress and status bars, margins.
+    const QLayout* outer = centralWidget()->layout();
+    const QMargins m = outer->contentsMargins();
+    const int aroundHeight = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
+                             progress_->sizeHint().height() + m.top() + m.bottom() + outer->spacing();
+    const int aroundWidth = m.left() + m.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(kClassicWidth, scroll->widget()->minimumSizeHint().width() + aroundWidth);
+    return QSize(width, scroll->widget()->sizeHint().height() + aroundHeight);
+}
+
+void MainWindow::ResizeToContent()
+{
+    resize(ContentSize());
+    // The bars' real heights are known once the layout has placed them in the shown window: what
+    // the scroll area still lacks is added.
+    if (!isVisible())
+        return;
+    layout()->activate();
+    auto* scroll = findChild<QScrollArea*>("MainScroll");
+    const int missing = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
+    if (missing > 0)
+        resize(width(), height() + missing);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!fittedShown_) {
+        fittedShown_ = true;
+        FitToScreen();
+    }
+}
+
+void MainWindow::FitToScreen()
+{
+    // Centred, as much of the content as the screen has room for; the rest scrolls.
+    ResizeToContent();
+    viewer::ui::CentreOnScreen(this, size());
 }
 
 void MainWindow::Relabel()

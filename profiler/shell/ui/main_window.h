@@ -77,6 +77,10 @@ public:
     void ShowTab(shell::MainTab tab);
     // The window's size for all of its content, cut to the screen's free area, centred on it.
     void FitToScreen();
+    // The client size that shows all of the content without scrolling, and the window resized
+    // to it (a screenshot is no screen: it shows the whole window).
+    QSize ContentSize() const;
+    void ResizeToContent();
 
     // "Load and View" hands its request to this function instead of the viewer window (tests);
     // it returns "" or the status text of a failed load. nullptr: the viewer window again.
@@ -94,6 +98,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -129,6 +134,7 @@ private:
     int startMode_;
     shell::MainWindowState state_;
     bool refreshing_ = false;
+    bool fittedShown_ = false; // fitted again once shown, when the styles' sizes are known
     QTabWidget* tabs_ = nullptr;
     std::multimap<common::Option, QCheckBox*> boxes_;
     std::map<int, QRadioButton*> activation_;

@@ -20,12 +20,17 @@ void ShellScreenshots(Screenshots& shots)
     {
         MainWindow empty(shots.ProgramDir());
         empty.StartUp(project::BuildIdeList(), 1, "");
+        empty.show();
+        empty.ResizeToContent();
         shots.Take(empty, QStringLiteral("main-no-project"));
         empty.hide();
     }
 
     MainWindow window(shots.ProgramDir());
     window.StartUp(project::BuildIdeList(), 1, shots.Project());
+    // A picture is no screen: the whole window, as a screen tall enough shows it.
+    window.show();
+    window.ResizeToContent();
     const struct {
         shell::MainTab tab;
         const char* name;

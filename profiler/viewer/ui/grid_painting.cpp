@@ -97,6 +97,12 @@ void PaintGridCell(QPainter& p, const QRect& rect, const GridModel& grid, int co
     if (style.Header || !column.AlignRight)
         text = ShownCellText(text, QFontMetrics(font, p.device()), inner.width());
     p.drawText(inner, align, text);
+    if (!style.Header && mark == kMarkUncertain) {
+        // A dotted grey frame: the figure is there, but it is not worth more than its noise.
+        p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect.adjusted(2, 2, -3, -3));
+    }
     if (!style.Header && mark >= kMarkGreen && mark <= kMarkPurple) {
         p.setPen(QPen(ColourOfMark(mark), 1));
         p.setBrush(Qt::NoBrush);

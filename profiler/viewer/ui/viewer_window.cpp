@@ -163,6 +163,9 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     minMaxChild_->setEnabled(false);
     status_ = new QLabel(bottom);
     status_->setObjectName(QStringLiteral("RTLabel"));
+    // A long status line (the correction's share, a wait for a processor) must not widen the
+    // window: the panel shows its start, its hint the whole line.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     SetReadableTextColour(status_, kPurple);
     bottomLayout->addWidget(prev_);
@@ -440,6 +443,10 @@ void ViewerWindow::Refresh()
     }
     runComment_->setText(QString::fromStdString(m_.Run.Comment));
     status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
+    // The panel shows the line's start; its hint holds the whole line, a part per line (the
+    // correction's share and the wait for a processor follow the total).
+    status_->setToolTip(Text("RTLabel", "CPU clockrate and total runtime (RT)") + QStringLiteral("\n") +
+                        QString::fromStdString(m_.Texts.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
     runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun) : m_.Texts.RunEditText));
     prev_->setEnabled(buttons_.Previous);
     next_->setEnabled(buttons_.Next);
