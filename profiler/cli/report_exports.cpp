@@ -1,5 +1,6 @@
 #include "report_exports.h"
 
+#include "formats/result_files.h"
 #include "platform/file_system.h"
 #include "platform/safe_rewrite.h"
 #include "viewer/callgrind_export.h"
@@ -109,7 +110,7 @@ int WriteContextExports(const viewer::ViewerSession& m, const ReportExports& e)
     if (!e.speedscope.empty()) {
         const auto locations = viewer::ReadRoutineLocations(viewer::LocationFileOf(m.Options.ResultFileName));
         const std::string& txt = m.Options.ResultFileName;
-        const auto rates = viewer::ReadRunClockRates(txt.substr(0, txt.size() - 4) + ".tx2");
+        const auto rates = viewer::ReadRunClockRates(txt.substr(0, txt.size() - 4) + formats::kRunHeaderExtension);
         if (int rc = WriteNewFile(e.speedscope, viewer::SpeedscopeFile(runs, names, locations, rates,
                                                                        m.Format().ClockMHz, m.Options.ResultFileName)))
             return rc;

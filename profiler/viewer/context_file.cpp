@@ -1,6 +1,7 @@
 #include "viewer/context_file.h"
 
 #include "formats/context_file.h"
+#include "formats/result_files.h"
 #include "formats/result_line.h"
 #include "formats/run_header.h"
 #include "viewer/line_file.h"
@@ -50,7 +51,7 @@ std::string SiblingFile(const std::string& resultFile, const char* extension)
 
 std::string ContextFileOf(const std::string& resultFile)
 {
-    return SiblingFile(resultFile, ".cct");
+    return SiblingFile(resultFile, formats::kContextExtension);
 }
 
 bool ReadContextFile(const std::string& path, std::vector<ContextRun>& runs, std::string& problem)

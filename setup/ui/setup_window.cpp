@@ -84,20 +84,8 @@ const Text kTexts[] = {
 
 } // namespace
 
-SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget(parent), state_(std::move(state))
+QGridLayout* SetupWindow::BuildIdeBoxes()
 {
-    setWindowTitle(QStringLiteral("Tempograf Setup ") + QString::fromUtf8(platform::kVersionText));
-    auto* top = new QVBoxLayout(this);
-    tabs_ = new QTabWidget(this);
-    top->addWidget(tabs_);
-
-    // Install page.
-    auto* install = Named(new QWidget, "InstallPage");
-    auto* il = new QVBoxLayout(install);
-    for (size_t i = 0; i < std::size(kIntroKeys); ++i)
-        il->addWidget(Named(new QLabel, kIntroKeys[i]));
-    il->addSpacing(6);
-    il->addWidget(Named(new QLabel, "IdeLabel"));
     auto* ideGrid = new QGridLayout;
     int shown = 0;
     for (const setup::IdeBox& b : state_.ides) {
@@ -113,6 +101,18 @@ SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget
             ++shown;
         }
     }
+    return ideGrid;
+}
+
+QWidget* SetupWindow::BuildInstallPage()
+{
+    auto* install = Named(new QWidget, "InstallPage");
+    auto* il = new QVBoxLayout(install);
+    for (size_t i = 0; i < std::size(kIntroKeys); ++i)
+        il->addWidget(Named(new QLabel, kIntroKeys[i]));
+    il->addSpacing(6);
+    il->addWidget(Named(new QLabel, "IdeLabel"));
+    auto* ideGrid = BuildIdeBoxes();
     il->addLayout(ideGrid);
     il->addSpacing(6);
     auto pathRow = [&](const char* labelKey, QLineEdit*& edit, const char* editName, QLabel** label, QPushButton** button) {
@@ -162,9 +162,11 @@ SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget
     buttons->addStretch();
     buttons->addWidget(finishBut_);
     il->addLayout(buttons);
-    tabs_->addTab(install, QString());
+    return install;
+}
 
-    // Uninstall page.
+QWidget* SetupWindow::BuildUninstallPage()
+{
     auto* uninstall = Named(new QWidget, "UninstallPage");
     auto* ul = new QVBoxLayout(uninstall);
     label3_ = Named(new QLabel, "Label3");
@@ -184,9 +186,12 @@ SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget
     ub->addStretch();
     ub->addWidget(finish2);
     ul->addLayout(ub);
-    tabs_->addTab(uninstall, QString());
+    connect(finish2, &QPushButton::clicked, this, &QWidget::close);
+    return uninstall;
+}
 
-    // Log window.
+void SetupWindow::BuildLogWindow()
+{
     logWindow_ = new QWidget(this, Qt::Window);
     logWindow_->setObjectName("LogWindow");
     logWindow_->resize(560, 420);
@@ -194,8 +199,10 @@ SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget
     log_ = new QPlainTextEdit;
     log_->setReadOnly(true);
     ll->addWidget(log_);
+}
 
-    BindState();
+void SetupWindow::ConnectControls()
+{
     connect(exampBox_, &QCheckBox::toggled, this, [this](bool on) {
         state_.examples = on;
         exaLabel_->setEnabled(on);
@@ -212,8 +219,20 @@ SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget
     connect(startBut_, &QPushButton::clicked, this, &SetupWindow::StartInstall);
     connect(unInstBut_, &QPushButton::clicked, this, &SetupWindow::StartUninstall);
     connect(finishBut_, &QPushButton::clicked, this, &QWidget::close);
-    connect(finish2, &QPushButton::clicked, this, &QWidget::close);
     connect(tourBut_, &QPushButton::clicked, this, [this] { ShowForm(setup::FirstStepsForm(), false); });
+}
+
+SetupWindow::SetupWindow(setup::SetupPageState state, QWidget* parent) : QWidget(parent), state_(std::move(state))
+{
+    setWindowTitle(QStringLiteral("Tempograf Setup ") + QString::fromUtf8(platform::kVersionText));
+    auto* top = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    top->addWidget(tabs_);
+    tabs_->addTab(BuildInstallPage(), QString());
+    tabs_->addTab(BuildUninstallPage(), QString());
+    BuildLogWindow();
+    BindState();
+    ConnectControls();
     ApplyTexts();
     ShowUninstallPage(state_.uninstallPage);
 }

@@ -10,6 +10,7 @@
 #include "installer/setup_page_state.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +36,12 @@ public:
     void SetStartNoteHandler(std::function<bool(const setup::FormText&)> handler) { startNote_ = std::move(handler); }
 
 private:
+    // The window's parts, built in this order, then bound to the state and connected.
+    QWidget* BuildInstallPage();
+    QGridLayout* BuildIdeBoxes();
+    QWidget* BuildUninstallPage();
+    void BuildLogWindow();
+    void ConnectControls();
     void BindState();
     void StartInstall();
     void StartUninstall();

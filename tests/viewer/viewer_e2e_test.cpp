@@ -315,6 +315,34 @@ TEST_F(ViewerEndToEnd, ReportCommand)
     EXPECT_NE(out.find("(emulating 60 MHz)"), std::string::npos);
 }
 
+// "profiler report --sort": rows with equal values stand in key order (unit, class, method), for
+// the sorts whose tie-break is the row position and for those with a second figure, and the
+// other way round with --reverse.
+TEST(ReportCommandRuns, SortTiesStandInKeyOrder)
+{
+    using namespace viewer_test;
+    TempDir dir;
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1); // the result-file interlock
+    // Loaded in another order than their keys; b, c, d equal in every figure, a larger.
+    std::vector<std::string> lines;
+    for (const auto& [method, net] : std::vector<std::pair<std::string, int64_t>>{{"d", 100}, {"b", 100}, {"a", 400}, {"c", 100}})
+        lines.push_back(ResultLine(MakeMethod("U", "TA", method, 2, net, 2 + int(lines.size())), 700));
+    const std::string txt = WriteResultSet(dir.File("ties"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines);
+    for (const char* sort : {"percent", "rt-sum", "calls", "av-rt", "percent-child"}) {
+        for (bool reverse : {false, true}) {
+            const std::string csv = dir.File(std::string(sort) + (reverse ? "-r" : "") + ".csv");
+            std::string out;
+            ASSERT_EQ(Report("'" + txt + "' --sort " + sort + (reverse ? " --reverse" : "") + " --csv '" + csv + "'", out), 0)
+                << out;
+            std::string methods;
+            for (const std::string& line : Lines(ReadFile(csv)))
+                if (!line.empty() && line[0] != ';')
+                    methods += Split(line, ';')[3];
+            EXPECT_EQ(methods, reverse ? "dcba" : "abcd") << sort;
+        }
+    }
+}
+
 TEST_F(ViewerEndToEnd, ReportWaitsForATesteeStillWriting)
 {
     // A testee holds the interlock while it writes its result files.

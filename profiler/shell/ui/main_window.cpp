@@ -368,12 +368,8 @@ QWidget* MainWindow::BuildInfoTab()
     return page;
 }
 
-QWidget* MainWindow::BuildCommonArea()
+QLayout* MainWindow::BuildIdeRow(QWidget* area)
 {
-    auto* area = new QWidget;
-    auto* grid = new QGridLayout(area);
-    grid->setContentsMargins(0, 0, 0, 0);
-
     auto* top = new QHBoxLayout;
     ides_ = new QComboBox(area);
     ides_->setObjectName("SelectVersion");
@@ -383,7 +379,28 @@ QWidget* MainWindow::BuildCommonArea()
         Refresh();
     });
     top->addWidget(ides_);
+    top->addWidget(BuildPlatformGroup(area));
+    top->addWidget(BuildClassLibraryGroup(area));
+    top->addWidget(BuildConfigGroup(area));
+    auto* userLab = new QLabel(area);
+    userLab_ = userLab;
+    SetText(userLab, "UserLab", "User configuration:");
+    userEdit_ = new QLineEdit(area);
+    userEdit_->setObjectName("UserEdit");
+    userEdit_->setEnabled(false);
+    userEdit_->setMinimumWidth(100);
+    connect(userEdit_, &QLineEdit::editingFinished, this, [this] {
+        if (state_.Project().config == project::BuildConfig::User &&
+            userEdit_->text().toStdString() != state_.Project().userConfig)
+            BuildConfigClicked(project::BuildConfig::User);
+    });
+    top->addWidget(userLab);
+    top->addWidget(userEdit_);
+    return top;
+}
 
+QGroupBox* MainWindow::BuildPlatformGroup(QWidget* area)
+{
     platformGroup_ = new QGroupBox(area);
     SetText(platformGroup_, "PlatBut", "Windows");
     auto* pl = new QHBoxLayout(platformGroup_);
@@ -401,8 +418,12 @@ QWidget* MainWindow::BuildCommonArea()
             Refresh();
         });
     }
-    top->addWidget(platformGroup_);
 
+    return platformGroup_;
+}
+
+QGroupBox* MainWindow::BuildClassLibraryGroup(QWidget* area)
+{
     auto* rtl = new QGroupBox(area);
     SetText(rtl, "RTLBut", " Class Library ");
     auto* rl = new QHBoxLayout(rtl);
@@ -420,8 +441,12 @@ QWidget* MainWindow::BuildCommonArea()
         state_.ClassLibraryClicked(1);
         Refresh();
     });
-    top->addWidget(rtl);
 
+    return rtl;
+}
+
+QGroupBox* MainWindow::BuildConfigGroup(QWidget* area)
+{
     configGroup_ = new QGroupBox(area);
     SetText(configGroup_, "ConfigBut", "Build configuration");
     auto* cl = new QHBoxLayout(configGroup_);
@@ -446,23 +471,11 @@ QWidget* MainWindow::BuildCommonArea()
         if (warn)
             ShowMessageBox(this, Q(project::kDirectoryChangeMessage).replace(QLatin1Char('\r'), QLatin1Char('\n')), 1, 0);
     });
-    top->addWidget(configGroup_);
-    auto* userLab = new QLabel(area);
-    userLab_ = userLab;
-    SetText(userLab, "UserLab", "User configuration:");
-    userEdit_ = new QLineEdit(area);
-    userEdit_->setObjectName("UserEdit");
-    userEdit_->setEnabled(false);
-    userEdit_->setMinimumWidth(100);
-    connect(userEdit_, &QLineEdit::editingFinished, this, [this] {
-        if (state_.Project().config == project::BuildConfig::User &&
-            userEdit_->text().toStdString() != state_.Project().userConfig)
-            BuildConfigClicked(project::BuildConfig::User);
-    });
-    top->addWidget(userLab);
-    top->addWidget(userEdit_);
-    grid->addLayout(top, 0, 0, 1, 3);
+    return configGroup_;
+}
 
+int MainWindow::AddProjectFields(QWidget* area, QGridLayout* grid)
+{
     selectBut_ = Button(area, "SelButton", "Select project");
     projectLabel_ = new QLabel(area);
     SetText(projectLabel_, "LabPath", "Project:");
@@ -507,6 +520,11 @@ QWidget* MainWindow::BuildCommonArea()
     SetHint(excluded_, "ExPfad", {"Click to exclude directories from profiling"});
     excluded_->installEventFilter(this);
 
+    return row;
+}
+
+QLayout* MainWindow::BuildKeepTimesRow(QWidget* area)
+{
     auto* keep = new QHBoxLayout;
     QCheckBox* keepBox = OptionBox(area, common::Option::KeepFileTimes);
     SetHint(keepBox, "KeepTimeBut",
@@ -517,8 +535,12 @@ QWidget* MainWindow::BuildCommonArea()
     keep->addWidget(keepBox);
     keep->addWidget(keepLab);
     keep->addStretch();
-    grid->addLayout(keep, row++, 0, 1, 3);
 
+    return keep;
+}
+
+QLayout* MainWindow::BuildWarningsRow(QWidget* area)
+{
     auto* bottom = new QHBoxLayout;
     auto* warnBox = new QVBoxLayout;
     warnLab_ = new QLabel(area);
@@ -549,7 +571,18 @@ QWidget* MainWindow::BuildCommonArea()
     }
     notice->addStretch();
     bottom->addLayout(notice);
-    grid->addLayout(bottom, row++, 0, 1, 3);
+    return bottom;
+}
+
+QWidget* MainWindow::BuildCommonArea()
+{
+    auto* area = new QWidget;
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addLayout(BuildIdeRow(area), 0, 0, 1, 3);
+    int row = AddProjectFields(area, grid);
+    grid->addLayout(BuildKeepTimesRow(area), row++, 0, 1, 3);
+    grid->addLayout(BuildWarningsRow(area), row++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     return area;
 }

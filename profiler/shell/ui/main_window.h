@@ -19,8 +19,10 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -109,6 +111,15 @@ private:
     QWidget* BuildViewTab();
     QWidget* BuildInfoTab();
     QWidget* BuildCommonArea();
+    // The common area's parts: the IDE row (IDE, platform, class library, configuration), the
+    // project's fields from the given row on (returns the next row), file times, warnings.
+    QLayout* BuildIdeRow(QWidget* area);
+    QGroupBox* BuildPlatformGroup(QWidget* area);
+    QGroupBox* BuildClassLibraryGroup(QWidget* area);
+    QGroupBox* BuildConfigGroup(QWidget* area);
+    int AddProjectFields(QWidget* area, QGridLayout* grid);
+    QLayout* BuildKeepTimesRow(QWidget* area);
+    QLayout* BuildWarningsRow(QWidget* area);
     QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr, const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
     // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.

@@ -22,15 +22,9 @@ QCheckBox* ViewTab::Box(const char* name, const char* english)
     return box;
 }
 
-ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
+// Runtime threshold.
+QLayout* ViewTab::BuildThresholdRow()
 {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* optLab = new QLabel(this);
-    SetText(optLab, "ViewOptLab", "Options:");
-    l->addWidget(optLab);
-
-    // Runtime threshold.
     auto* excludeRow = new QHBoxLayout;
     exclude_ = Box("CheckExclude", "Exclude methods with runtimes less than");
     excludeRow->addWidget(exclude_);
@@ -46,13 +40,16 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
         });
     }
     excludeRow->addStretch();
-    l->addLayout(excludeRow);
     connect(exclude_, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_)
             state_.ExcludeToggled(on);
     });
+    return excludeRow;
+}
 
-    // Result units: three boxes acting as one choice, the fixed units beside them.
+// Result units: three boxes acting as one choice, the fixed units beside them.
+QLayout* ViewTab::BuildUnitRow()
+{
     auto* unitRow = new QHBoxLayout;
     auto* unitBoxes = new QVBoxLayout;
     cycles_ = Box("VCycleBut", "View results in cycles");
@@ -78,7 +75,6 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
     }
     unitRow->addWidget(units_);
     unitRow->addStretch();
-    l->addLayout(unitRow);
     const std::pair<QCheckBox*, shell::UnitChoice> choices[] = {
         {cycles_, shell::UnitChoice::Cycles}, {time_, shell::UnitChoice::Time}, {fixed_, shell::UnitChoice::FixedTime}};
     for (const auto& [box, choice] : choices) {
@@ -90,8 +86,12 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
             Refresh();
         });
     }
+    return unitRow;
+}
 
-    // Emulation of another computer.
+// Emulation of another computer.
+QLayout* ViewTab::BuildEmulationRows()
+{
     emulate_ = Box("EmuCheck", "Emulate another computer");
     SetHint(emulate_, "EmuCheck", {"Recalculate measurement results for a PC", "with speed index and MHz below"});
     auto* emuRow = new QGridLayout;
@@ -113,7 +113,6 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
     emuRow->addWidget(speedLab_, 2, 0);
     emuRow->addWidget(speed_, 2, 1);
     emuRow->setColumnStretch(3, 1);
-    l->addLayout(emuRow);
     connect(emulate_, &QCheckBox::toggled, this, [this](bool on) {
         if (refreshing_)
             return;
@@ -122,8 +121,12 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
     });
     connect(corrCon_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.OtherIndexEdited(t.toStdString()); });
     connect(speed_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.SpeedEdited(t.toStdString()); });
+    return emuRow;
+}
 
-    // History comparison.
+// History comparison.
+QLayout* ViewTab::BuildHistoryRow()
+{
     auto* histRow = new QHBoxLayout;
     compare_ = Box("DoHist", "Compare with history");
     selectHistory_ = new QPushButton(this);
@@ -133,7 +136,6 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
     histRow->addWidget(compare_);
     histRow->addWidget(selectHistory_);
     histRow->addWidget(history_, 1);
-    l->addLayout(histRow);
     connect(compare_, &QCheckBox::toggled, this, [this](bool on) {
         if (refreshing_)
             return;
@@ -145,6 +147,20 @@ ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
         Refresh();
     });
     connect(selectHistory_, &QPushButton::clicked, this, &ViewTab::historyDialogRequested);
+    return histRow;
+}
+
+ViewTab::ViewTab(QWidget* parent) : QWidget(parent)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* optLab = new QLabel(this);
+    SetText(optLab, "ViewOptLab", "Options:");
+    l->addWidget(optLab);
+    l->addLayout(BuildThresholdRow());
+    l->addLayout(BuildUnitRow());
+    l->addLayout(BuildEmulationRows());
+    l->addLayout(BuildHistoryRow());
 }
 
 void ViewTab::StartUp()

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +38,11 @@ signals:
 
 private:
     QCheckBox* Box(const char* name, const char* english);
+    // The tab's rows, top to bottom.
+    QLayout* BuildThresholdRow();
+    QLayout* BuildUnitRow();
+    QLayout* BuildEmulationRows();
+    QLayout* BuildHistoryRow();
 
     shell::ViewTabState state_;
     bool refreshing_ = false;

@@ -67,18 +67,8 @@ const QColor kNavy(0, 0, 128);
 
 } // namespace
 
-ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
+QWidget* ViewerWindow::BuildTopBar()
 {
-    setObjectName(QStringLiteral("ViewForm"));
-    resize(814, 523);
-    // No smaller than its layout needs (no widget over another), which the layout keeps itself.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(2, 2, 2, 2);
-    root->setSpacing(2);
-
     // Upper bar: print, export, never-called, min/max, run comment.
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));
@@ -115,14 +105,11 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     topLayout->addWidget(flameBut_);
     topLayout->addWidget(minMax_);
     topLayout->addWidget(runComment_, 1);
-    root->addWidget(top);
+    return top;
+}
 
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("PageControl1"));
-    for (int page = 0; page < kPageCount; ++page)
-        pages_->addTab(BuildPage(page), QString());
-    root->addWidget(pages_, 1);
-
+QWidget* ViewerWindow::BuildBottomBar(const QFont& font)
+{
     // Lower bar: run navigation, history, min/max incl. child, status line.
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel2"));
@@ -174,14 +161,11 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
     bottomLayout->addWidget(histBut_);
     bottomLayout->addWidget(minMaxChild_);
     bottomLayout->addWidget(status_, 1);
-    root->addWidget(bottom);
+    return bottom;
+}
 
-    callGraph_ = new CallGraphWindow(m_, this);
-    flame_ = new FlameGraphWindow(this);
-    history_ = new HistoryPopup(this);
-    browser_ = new TreeWindow(m_, TreeSource::Measured, this);
-    never_ = new TreeWindow(m_, TreeSource::NeverCalled, this);
-
+void ViewerWindow::ConnectControls()
+{
     connect(printCS_, &QPushButton::clicked, this, [this] { PrintReport(false); });
     connect(printFC_, &QPushButton::clicked, this, [this] { PrintReport(true); });
     connect(export_, &QPushButton::clicked, this, &ViewerWindow::ExportCsv);
@@ -209,6 +193,34 @@ ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent),
             g->SetTopRow(row);
         g->SelectRow(row, false);
     });
+}
+
+ViewerWindow::ViewerWindow(ViewerSession& m, QWidget* parent) : QWidget(parent), m_(m), opener_(OpenInEditor)
+{
+    setObjectName(QStringLiteral("ViewForm"));
+    resize(814, 523);
+    // No smaller than its layout needs (no widget over another), which the layout keeps itself.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(2);
+    root->addWidget(BuildTopBar());
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    for (int page = 0; page < kPageCount; ++page)
+        pages_->addTab(BuildPage(page), QString());
+    root->addWidget(pages_, 1);
+    root->addWidget(BuildBottomBar(font));
+
+    callGraph_ = new CallGraphWindow(m_, this);
+    flame_ = new FlameGraphWindow(this);
+    history_ = new HistoryPopup(this);
+    browser_ = new TreeWindow(m_, TreeSource::Measured, this);
+    never_ = new TreeWindow(m_, TreeSource::NeverCalled, this);
+
+    ConnectControls();
     ApplyTexts();
     SetDetailsPages(false);
     Refresh();

@@ -103,6 +103,10 @@ protected:
 
 private:
     QWidget* BuildPage(int page);
+    // The bars above and below the pages, and what their controls do.
+    QWidget* BuildTopBar();
+    QWidget* BuildBottomBar(const QFont& font);
+    void ConnectControls();
     QWidget* BuildDetailsPanel();
     void AfterNavigation(int32_t result);
     void RefillOpenTrees();
