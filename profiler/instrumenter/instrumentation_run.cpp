@@ -218,7 +218,6 @@ private:
     bool firstFileDone_ = false;
     bool programFilesDone_ = false;
     std::vector<std::string> pendingUses_;
-    bool ended_ = false;
 };
 
 
@@ -230,8 +229,9 @@ void Run::CopyRuntimeFiles()
 {
     const project::ProjectOptions& p = in_.project;
     std::vector<std::pair<std::string, std::string>> copies;
-    for (const std::string& lib : RuntimeLibraryNames())
-        copies.emplace_back(Join(in_.programDir, lib), Join(p.exeDir, lib));
+    const std::string runtimeDir = project::RuntimeFilesDirectory(in_.programDir, in_.target);
+    for (const std::string& lib : project::RuntimeFileNames(in_.target))
+        copies.emplace_back(Join(runtimeDir, lib), Join(p.exeDir, lib));
     const std::string unit = InterfaceUnitName(in_.settings.library) + ".pas";
     copies.emplace_back(Join(in_.programDir, unit), Join(p.projectDir, unit));
     for (const char* inc : kInterfaceIncludes) {
@@ -270,8 +270,12 @@ void Run::DeleteRuntimeFiles()
     paths.push_back(Join(p.projectDir, "ChronintPack.dpk"));
     for (const char* inc : kInterfaceIncludes)
         paths.push_back(Join(p.projectDir, inc));
-    for (const std::string& lib : RuntimeLibraryNames())
-        paths.push_back(Join(p.exeDir, lib));
+    // Cleaning does not know the target the program was built for: every runtime's files go.
+    for (const project::RuntimeTarget target :
+         {project::RuntimeTarget::Host, project::RuntimeTarget::Win64, project::RuntimeTarget::Win32}) {
+        for (const std::string& lib : project::RuntimeFileNames(target))
+            paths.push_back(Join(p.exeDir, lib));
+    }
     for (const std::string& path : paths) {
         if (platform::FileExists(path))
             std::remove(path.c_str());
@@ -886,11 +890,6 @@ RunReport Run::Execute()
 }
 
 } // namespace
-
-std::vector<std::string> RuntimeLibraryNames()
-{
-    return {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"};
-}
 
 std::string InterfaceUnitName(ClassLibrary library)
 {
