@@ -7,6 +7,7 @@
 #   ./build.sh test-win32  the Windows tests for win32 programs too: adds the i386 architecture and
 #                      wine32 (upgrades host packages to match), then runs the Windows tests
 #   ./build.sh bench   optimised build, then the benchmarks
+#   ./build.sh tidy    clang-tidy over the product's sources (tools/tidy.sh)
 #   ./build.sh build   just the product, into build/bin
 # TEMPOGRAF_BUILD_DIR moves the build trees (default: build/ beside this script).
 set -euo pipefail
@@ -110,6 +111,13 @@ case "$cmd" in
     # The win32 prefix is made after wine32 is there; the tree registers the win32 tests now.
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L windows)
     ;;
+  tidy)
+    # clang-tidy (.clang-tidy) over the product's sources, on the product tree's compile commands.
+    PACKAGES+=(clang-tidy)
+    install_missing
+    build_product
+    "$ROOT/tools/tidy.sh" "$BUILD"
+    ;;
   bench)
     install_missing
     configure "$BUILD/bench" -DCMAKE_BUILD_TYPE=Release -DTEMPOGRAF_UNIT_TESTS=OFF \
@@ -118,7 +126,7 @@ case "$cmd" in
     "$ROOT/bench/run-all.sh" "$BUILD/bench"
     ;;
   *)
-    echo "usage: ./build.sh demo|test|test-win32|bench|build" >&2
+    echo "usage: ./build.sh demo|test|test-win32|bench|build|tidy" >&2
     exit 2
     ;;
 esac

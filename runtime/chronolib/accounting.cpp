@@ -192,7 +192,10 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
 // forced: online control closes the open invocations of g_unwindingSlot while it holds the
 // measuring threads (and the lock in multi-thread mode): no lock, no activation test or change.
+// One body on purpose: the compiler specialises it into every exit copy of the measuring path,
+// whose cost and calibrated corrections depend on that code staying as it is.
 template <bool multi, bool fast = false, bool forced = false>
+// NOLINTNEXTLINE(readability-function-size)
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
     constexpr bool locks = multi && !forced;
