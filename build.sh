@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian machine.
 #   ./build.sh demo    the profiling cycle on the example project
-#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized)
+#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized), the Windows
+#                      programs' tests under wine (win64) among them
+#   ./build.sh test-win32  the Windows tests for win32 programs too: adds the i386 architecture and
+#                      wine32 (upgrades host packages to match), then runs the Windows tests
 #   ./build.sh bench   optimised build, then the benchmarks
 #   ./build.sh build   just the product, into build/bin
 # TEMPOGRAF_BUILD_DIR moves the build trees (default: build/ beside this script).
@@ -11,23 +14,47 @@ BUILD="${TEMPOGRAF_BUILD_DIR:-$ROOT/build}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 PACKAGES=(cmake ninja-build g++ ccache libgtest-dev libbenchmark-dev fp-compiler fpc-source poppler-utils
-  qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils strace)
+  qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core valgrind lazarus-ide lcl-units lcl-gtk2 lcl-utils strace
+  fp-utils)
+# Windows programs: the runtime DLLs (MinGW-w64 with POSIX threads) and wine to run them; without
+# their recommendations (wine's would bring a media stack).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64)
 
-install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+# apt_install [apt-get options...] -- PACKAGE...: installs those not installed yet.
+apt_install() {
+  local options=() missing=()
+  while [ "$1" != "--" ]; do options+=("$1"); shift; done
+  shift
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
-  # npm fetches speedscope's file-format schema for the tests; a Node.js installation may bring
-  # its own, else Debian's package.
-  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
   fi
+}
+
+install_missing() {
+  # npm fetches speedscope's file-format schema for the tests; a Node.js installation may bring
+  # its own, else Debian's package.
+  local npm=()
+  command -v npm >/dev/null 2>&1 || npm=(npm)
+  apt_install -- "${PACKAGES[@]}" "${npm[@]}"
+  apt_install --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
+}
+
+# wine32 for the win32 tests: the i386 architecture first (apt upgrades host packages to match).
+install_win32() {
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+    $sudo apt-get update -qq
+  fi
+  apt_install --no-install-recommends -- wine32:i386
 }
 
 # configure DIR [cmake options...]
@@ -59,7 +86,7 @@ case "$cmd" in
     # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
     # The test trees build with -Werror and -Wshadow (TEMPOGRAF_STRICT).
     configure "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DTEMPOGRAF_SANITIZE=ON \
-      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_STRICT=ON
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=OFF -DTEMPOGRAF_STRICT=ON -DTEMPOGRAF_WINDOWS=OFF
     cmake --build "$BUILD/asan" -j "$JOBS"
     # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
     build_product -DTEMPOGRAF_STRICT=ON
@@ -67,6 +94,13 @@ case "$cmd" in
     (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1
     exit $status
+    ;;
+  test-win32)
+    install_missing
+    install_win32
+    build_product -DTEMPOGRAF_STRICT=ON
+    # The win32 prefix is made after wine32 is there; the tree registers the win32 tests now.
+    (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L windows)
     ;;
   bench)
     install_missing
@@ -76,7 +110,7 @@ case "$cmd" in
     "$ROOT/bench/run-all.sh" "$BUILD/bench"
     ;;
   *)
-    echo "usage: ./build.sh demo|test|bench|build" >&2
+    echo "usage: ./build.sh demo|test|test-win32|bench|build" >&2
     exit 2
     ;;
 esac

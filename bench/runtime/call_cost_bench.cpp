@@ -2,6 +2,7 @@
 // four cycle-counter reads in the same run. Writes profile.ini and a one-line proflst.asc
 // beside itself (the runtime reads them from the executable's directory), and prints the ratio
 // of the two against the goals (1.5 single-thread, 2.5 multi-thread).
+#include "best_cycles.h"
 #include "chronolib/exports.h"
 #include "formats/profile_ini.h"
 #include "formats/result_files.h"
@@ -17,12 +18,8 @@
 
 namespace {
 
-inline uint64_t Rdtsc()
-{
-    uint32_t lo, hi;
-    __asm__ __volatile__("rdtsc" : "=a"(lo), "=d"(hi));
-    return (uint64_t(hi) << 32) | lo;
-}
+using bench::BestCycles;
+using bench::Rdtsc;
 
 // The four reads as the runtime orders them: the reads that end a measured segment wait for the
 // instructions before them (LFENCE), the two that start a segment do not. The floor of a measured
@@ -106,22 +103,6 @@ BENCHMARK(MeasuredCall)->Arg(0)->ArgName("threads");
 BENCHMARK(MeasuredCall)->Arg(1)->ArgName("threads");
 BENCHMARK(MeasuredCallWithContexts)->Arg(0)->ArgName("threads");
 BENCHMARK(MeasuredCallWithContexts)->Arg(1)->ArgName("threads");
-
-// Cycles per iteration, the best of several rounds (interrupts only ever add).
-template <typename Fn>
-double BestCycles(Fn fn)
-{
-    constexpr int kLoops = 200000;
-    double best = 1e30;
-    for (int round = 0; round < 25; ++round) {
-        const uint64_t t0 = Rdtsc();
-        for (int i = 0; i < kLoops; ++i)
-            fn();
-        const uint64_t t1 = Rdtsc();
-        best = std::min(best, double(t1 - t0) / kLoops);
-    }
-    return best;
-}
 
 void Summary()
 {

@@ -61,16 +61,6 @@ bool WaitFor(int fd, short events, uint64_t deadlineMs)
 
 } // namespace
 
-int ControlCommandCode(const std::string& word)
-{
-    static const char* const kWords[] = {"start", "stop", "write", "clear", "status"};
-    for (int i = 0; i < 5; ++i) {
-        if (word == kWords[i])
-            return i + 1;
-    }
-    return 0;
-}
-
 std::string ControlSocketName(const std::string& program, long pid)
 {
     std::string part = SafeFileName(program);
@@ -253,22 +243,6 @@ ReadState ReceiveAvailable(int fd, std::string& buffer, size_t limit)
         return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::Open : ReadState::Failed;
     }
     return ReadState::Open;
-}
-
-RequestLine TakeRequestLine(const std::string& received, bool ended, size_t maxLength, std::string& line)
-{
-    const size_t end = received.find('\n');
-    const size_t length = end == std::string::npos ? received.size() : end;
-    if (length > maxLength)
-        return RequestLine::Invalid;
-    if (end == std::string::npos) {
-        if (!ended)
-            return RequestLine::Incomplete;
-        if (received.empty())
-            return RequestLine::Invalid;
-    }
-    line = received.substr(0, length);
-    return RequestLine::Complete;
 }
 
 } // namespace platform

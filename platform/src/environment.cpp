@@ -37,21 +37,6 @@ bool PasswdEntry(std::string& name, std::string& home)
 
 } // namespace
 
-std::string GetEnv(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-bool GetEnv(const char* name, std::string& value)
-{
-    const char* v = std::getenv(name);
-    if (!v)
-        return false;
-    value = v;
-    return true;
-}
-
 std::string UserName()
 {
     std::string name, home;
@@ -63,13 +48,16 @@ std::string UserName()
     return name;
 }
 
-std::string ExecutableDirectory()
+std::string ExecutablePath()
 {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    return DirectoryPart(std::string(buf, size_t(n)));
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string ExecutableDirectory()
+{
+    return DirectoryPart(ExecutablePath());
 }
 
 std::string ModuleDirectory(const void* addressInModule)

@@ -88,16 +88,6 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
     return ReadStatus::Ok;
 }
 
-std::string ReadFailureText(ReadStatus status)
-{
-    switch (status) {
-    case ReadStatus::Ok: return {};
-    case ReadStatus::Missing: return "the file does not exist";
-    case ReadStatus::NotRegular: return "not a regular file";
-    default: return std::strerror(errno);
-    }
-}
-
 bool IsRegularFile(const std::string& path)
 {
     struct stat st;

@@ -1,10 +1,8 @@
-// Message boxes without a window: one stderr line per message.
+// Message boxes: through the hook a window shell installed, else the platform's own way
+// (message_output.h).
 #include "platform/message_sink.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "message_output.h"
 
 namespace platform {
 namespace {
@@ -12,19 +10,6 @@ namespace {
 // Plain zero-initialised globals: no constructor runs when the runtime library is loaded.
 MessageHook g_hook = nullptr;
 void* g_context = nullptr;
-
-void WriteStderr(const char* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(2, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += size_t(n);
-    }
-}
 
 } // namespace
 
@@ -42,26 +27,7 @@ void ShowMessage(const char* text)
         g_hook(text, g_context);
         return;
     }
-    static const char kPrefix[] = "Tempograf: ";
-    const size_t prefixLen = sizeof kPrefix - 1;
-    const size_t len = std::strlen(text);
-    // One write for the usual short message, so that lines of several processes do not mix.
-    char line[1024];
-    if (prefixLen + len + 1 <= sizeof line) {
-        std::memcpy(line, kPrefix, prefixLen);
-        std::memcpy(line + prefixLen, text, len);
-        line[prefixLen + len] = '\n';
-        WriteStderr(line, prefixLen + len + 1);
-        return;
-    }
-    WriteStderr(kPrefix, prefixLen);
-    WriteStderr(text, len);
-    WriteStderr("\n", 1);
-}
-
-bool StderrIsTerminal()
-{
-    return ::isatty(2) == 1;
+    ShowMessageWithoutWindow(text);
 }
 
 } // namespace platform

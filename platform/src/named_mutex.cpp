@@ -43,20 +43,6 @@ bool TryLock(int fd, int op)
 
 } // namespace
 
-NamedMutex::~NamedMutex() { Release(); }
-
-NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 std::string NamedMutex::LockFilePath(const std::string& name)
 {
     return LockDirectory() + "/" + SafeFileName(name) + ".lock";
@@ -89,20 +75,6 @@ std::string NamedMutex::UnusableLockDirectory()
     return PrepareUserRuntimeDirectory(dir) ? std::string() : dir;
 }
 
-bool NamedMutex::Acquire(const std::string& name, int timeoutMs)
-{
-    if (!UnusableLockDirectory().empty())
-        return false;
-    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-        if (TryAcquire(name))
-            return true;
-        if (MonotonicMs() >= end)
-            return false;
-        SleepMs(10);
-    }
-}
-
 void NamedMutex::Release()
 {
     if (fd_ >= 0) {
@@ -121,18 +93,6 @@ bool NamedMutex::Exists(const std::string& name)
     const bool free = TryLock(fd, LOCK_SH);
     ::close(fd); // also drops the shared lock just taken
     return !free;
-}
-
-bool NamedMutex::WaitWhileExists(const std::string& name, int timeoutMs)
-{
-    const uint64_t end = MonotonicMs() + uint64_t(timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-        if (!Exists(name))
-            return true;
-        if (MonotonicMs() >= end)
-            return false;
-        SleepMs(10);
-    }
 }
 
 } // namespace platform

@@ -1,21 +1,25 @@
 // "profiler options PROJECT": what the main window's read-only fields and warnings would show for
 // a project, so that a user can see what a run will use.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
+#include "common/replaced_texts.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "project/fpc_command.h"
 #include "project/ide_table.h"
 #include "project/lazarus_project.h"
 #include "project/project_options.h"
+#include "project/runtime_target.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: profiler options PROJECT [--ide N] [--config Debug|Release|NAME] [--platform 32|64] [/DN] [--fpc]\n"
+    "usage: profiler options PROJECT [--ide N] [--config Debug|Release|NAME] [--platform 32|64] [/DN]\n"
+    "                        [--fpc [--target win64|win32]]\n"
     "\n"
     "Reads the project's option file (.dof, .bdsproj or .dproj beside the program file) the way\n"
     "the selected IDE writes it and prints the defined symbols, activated switches, output\n"
@@ -25,6 +29,9 @@ const char* const kUsage =
     "\n"
     "  --fpc          print only the fpc command line that builds the instrumented project as\n"
     "                 its option file describes it (run it with eval, or paste it)\n"
+    "  --target T     with --fpc: the line cross-compiles for Windows, win64 or win32, with the\n"
+    "                 Free Pascal units of the build tree's cross/T (see README); default: the\n"
+    "                 Windows TargetOS of a Lazarus build mode, else none\n"
     "  --ide N        IDE number 1..21 (Delphi 3.0 = 1 ... Delphi 10.1 = 21); default: the IDE\n"
     "                 selected at start-up (registry VERSION or /DN among the installed IDEs)\n"
     "  /DN            the IDE in its stored form (IDE number + 2), as an IDE passes it\n"
@@ -55,21 +62,32 @@ int RunOptionsCommand(int argc, char** argv)
     ProjectArguments given;
     project::ProjectOptionsInput& in = given.in;
     bool fpcCommand = false;
+    std::optional<project::RuntimeTarget> target;
     cli::ArgumentReader r(argc, argv);
     while (r.Next()) {
         if (r.Help()) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (r.Flag("fpc"))
+        if (r.Flag("fpc")) {
             fpcCommand = true;
-        else if (!TakeProjectArgument(r, given))
+        } else if (r.Valued("target")) {
+            const std::optional<std::string> v = r.Value("--target must be win64 or win32");
+            project::RuntimeTarget chosen;
+            if (v && !project::ParseRuntimeTarget(*v, chosen))
+                r.Fail("--target must be win64 or win32");
+            else if (v)
+                target = chosen;
+        } else if (!TakeProjectArgument(r, given)) {
             r.Fail("unknown option '" + r.Arg() + "'");
+        }
     }
     if (r.Failed())
         return cli::UsageError("options", r.Error(), kUsage);
     if (in.projectPath.empty())
         return cli::UsageError("options", "no project given", kUsage);
+    if (target && !fpcCommand)
+        return cli::UsageError("options", "--target goes with --fpc", kUsage);
     if (!platform::FileExists(in.projectPath)) {
         std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
         return 1;
@@ -79,7 +97,16 @@ int RunOptionsCommand(int argc, char** argv)
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
     if (fpcCommand) {
-        const auto args = project::FpcBuildArguments(o, platform::ExecutableDirectory());
+        const std::string programDir = platform::ExecutableDirectory();
+        // A Lazarus build mode that names a Windows target cross-compiles without --target too.
+        const project::RuntimeTarget cross = target.value_or(o.runtimeTarget);
+        const std::string crossDir = project::CrossUnitsDirectory(programDir, cross);
+        if (cross != project::RuntimeTarget::Host && !platform::FileExists(crossDir + "/fpc.cfg")) {
+            std::fprintf(stderr, "profiler options: the Free Pascal units for %s are not built: no %s/fpc.cfg\n",
+                         project::RuntimeTargetName(cross), crossDir.c_str());
+            return 1;
+        }
+        const auto args = project::FpcBuildArguments(o, programDir, cross, crossDir);
         std::printf("%s\n", project::ShellCommandLine(args).c_str());
         for (const std::string& line : o.logLines) {
             if (line != " ")
@@ -117,10 +144,14 @@ int RunOptionsCommand(int argc, char** argv)
     }
     Field("Defined compiler symbols:", o.definedSymbols);
     Field("Activated compiler switches:", o.activeSwitches);
-    Field("EXE-/DLL-output directory:", o.outputDir);
+    // The window's labels, as it shows them for this project.
+    auto label = [&](const char* key, const char* english) {
+        return common::ProjectKey("MainForm", key, english, lazarus).english;
+    };
+    Field(label("ExeLabel", "EXE-/DLL-output directory:"), o.outputDir);
     if (o.exeDir != o.outputDir)
         Field("Testee directory:", o.exeDir);
-    Field("DPR-dir.+units search path:", o.projectSearchPath);
+    Field(label("PathLabel", "DPR-dir.+units search path:"), o.projectSearchPath);
     if (lazarus) {
         Field("Unit search path (-Fu):", o.unitPath);
         Field("Include search path (-Fi):", o.includePath);

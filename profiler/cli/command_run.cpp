@@ -12,6 +12,7 @@
 #include "platform/message_sink.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
+#include "project/runtime_target.h"
 #include "common/language.h"
 #include "common/option_table.h"
 #include "common/settings.h"
@@ -55,8 +56,9 @@ std::string Usage(RunMode mode)
         u += "Instruments the project for profiling: every routine of the program file, the units of the\n"
              "project directory, the search path (and optionally the library path) gets entry and exit\n"
              "statements guarded by {$IFDEF PROFILE}. Writes proflst.asc and profile.ini to the output\n"
-             "directory and copies libchronolib.so, libeichlib.so and libsteuerlib.so there and the\n"
-             "interface unit into the project directory. Build with -dPROFILE and run the program.\n";
+             "directory and copies libchronolib.so, libeichlib.so and libsteuerlib.so there (with --target,\n"
+             "the Windows DLLs) and the interface unit into the project directory. Build with -dPROFILE\n"
+             "and run the program.\n";
         break;
     case RunMode::PostMortem:
         u += "Instruments the project for post-mortem review: the routines keep a call stack per thread,\n"
@@ -87,6 +89,11 @@ std::string Usage(RunMode mode)
              "                             invoking selected methods)\n";
     if (mode != RunMode::Cleaning)
         u += "  --class-library LIB        vcl, clx or fmx: the interface unit Chronint, Chronintc or Chronintf\n";
+    if (mode != RunMode::Cleaning)
+        u += "  --target T                 win64 or win32: a Windows program cross-compiled by Free Pascal;\n"
+             "                             Chronolib.dll, Eichlib.dll, Steuerlib.dll and tempograf-control.exe\n"
+             "                             are copied instead of the shared libraries (default: the\n"
+             "                             Windows TargetOS of a Lazarus build mode, else the host's)\n";
     u += "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
     u += "  --ide N                    IDE number 1..21 whose option file is read (default: as at start-up)\n"
          "  /DN                        the IDE in its stored form (IDE number + 2)\n"
@@ -149,6 +156,7 @@ struct RunArguments {
     std::vector<std::optional<bool>> given = std::vector<std::optional<bool>>(common::kOptionCount);
     std::optional<int> activation;
     std::optional<common::ClassLibrary> library;
+    std::optional<project::RuntimeTarget> target;
 };
 
 int RunUsageError(RunMode mode, const std::string& text)
@@ -174,11 +182,20 @@ bool TakeRunOption(RunMode mode, cli::ArgumentReader& r, RunArguments& a)
     }
     if (r.Valued("class-library") && mode != RunMode::Cleaning) {
         const std::optional<std::string> v = r.Value("--class-library needs a value");
-        common::ClassLibrary chosen;
+        common::ClassLibrary chosen = common::ClassLibrary::Vcl;
         if (v && !common::ParseClassLibrary(*v, chosen))
             r.Fail("--class-library must be vcl, clx or fmx");
         else if (v)
             a.library = chosen;
+        return true;
+    }
+    if (r.Valued("target") && mode != RunMode::Cleaning) {
+        const std::optional<std::string> v = r.Value("--target must be win64 or win32");
+        project::RuntimeTarget chosen;
+        if (v && !project::ParseRuntimeTarget(*v, chosen))
+            r.Fail("--target must be win64 or win32");
+        else if (v)
+            a.target = chosen;
         return true;
     }
     // Every run takes the project's symbols as the others do: the same command line serves
@@ -319,6 +336,17 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
                                  common::LangText("NoExeDir2", "Will be created by compilation !");
         platform::ShowMessage(text.c_str());
         return 1;
+    }
+    // The runtime: --target, else the Windows target a Lazarus build mode names, else the host's.
+    options.runtimeTarget = a.target.value_or(options.runtimeTarget);
+    if (mode != RunMode::Cleaning && options.runtimeTarget != project::RuntimeTarget::Host) {
+        const std::string dir = project::RuntimeFilesDirectory(programDir, options.runtimeTarget);
+        const std::string dll = project::RuntimeFileNames(options.runtimeTarget).front();
+        if (!platform::FileExists(dir + "/" + dll)) {
+            std::fprintf(stderr, "profiler %s: the %s runtime is not built: no %s in %s\n", CommandName(mode),
+                         project::RuntimeTargetName(options.runtimeTarget), dll.c_str(), dir.c_str());
+            return 1;
+        }
     }
     if (!a.extraSymbols.empty())
         options.definedSymbols += a.extraSymbols;

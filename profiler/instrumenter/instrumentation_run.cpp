@@ -13,6 +13,7 @@
 #include "project/path_list.h"
 #include "project/project_options.h"
 #include "common/option_table.h"
+#include "common/replaced_texts.h"
 #include "common/settings.h"
 
 #include <algorithm>
@@ -140,6 +141,13 @@ private:
     {
         return cb_.text ? cb_.text(key, english) : english;
     }
+    // A log text that names Delphi's files: a Free Pascal project's replacement where it has one.
+    std::string ProjectT(const char* key, const char* english) const
+    {
+        const common::KeyedLine k =
+            common::ProjectKey("MainForm", key, english, project::IsFreePascalProject(in_.project));
+        return T(k.key, k.english);
+    }
     void Emit(const std::string& line)
     {
         report_.log.push_back(line);
@@ -218,7 +226,6 @@ private:
     bool firstFileDone_ = false;
     bool programFilesDone_ = false;
     std::vector<std::string> pendingUses_;
-    bool ended_ = false;
 };
 
 
@@ -230,8 +237,9 @@ void Run::CopyRuntimeFiles()
 {
     const project::ProjectOptions& p = in_.project;
     std::vector<std::pair<std::string, std::string>> copies;
-    for (const std::string& lib : RuntimeLibraryNames())
-        copies.emplace_back(Join(in_.programDir, lib), Join(p.exeDir, lib));
+    const std::string runtimeDir = project::RuntimeFilesDirectory(in_.programDir, in_.target);
+    for (const std::string& lib : project::RuntimeFileNames(in_.target))
+        copies.emplace_back(Join(runtimeDir, lib), Join(p.exeDir, lib));
     const std::string unit = InterfaceUnitName(in_.settings.library) + ".pas";
     copies.emplace_back(Join(in_.programDir, unit), Join(p.projectDir, unit));
     for (const char* inc : kInterfaceIncludes) {
@@ -270,8 +278,12 @@ void Run::DeleteRuntimeFiles()
     paths.push_back(Join(p.projectDir, "ChronintPack.dpk"));
     for (const char* inc : kInterfaceIncludes)
         paths.push_back(Join(p.projectDir, inc));
-    for (const std::string& lib : RuntimeLibraryNames())
-        paths.push_back(Join(p.exeDir, lib));
+    // Cleaning does not know the target the program was built for: every runtime's files go.
+    for (const project::RuntimeTarget target :
+         {project::RuntimeTarget::Host, project::RuntimeTarget::Win64, project::RuntimeTarget::Win32}) {
+        for (const std::string& lib : project::RuntimeFileNames(target))
+            paths.push_back(Join(p.exeDir, lib));
+    }
     for (const std::string& path : paths) {
         if (platform::FileExists(path))
             std::remove(path.c_str());
@@ -417,7 +429,7 @@ bool Run::FileResult(int code, const std::string& path)
         ++report_.filesChanged;
     } else if (code == kFileUnchanged) {
     } else if (code == kProgramWithoutUses) {
-        const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
+        const std::string text = ProjectT("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
         Status(text);
         Error(text);
     } else if (code == kInsertedTextChanged) {
@@ -712,8 +724,8 @@ bool Run::OpenProcedureList()
         lo.leftOutList = p.swoFilePath;
     if (!list_.Open(lo, log_))
         return false;
-    log_.Add(T("ExeAusgabe1", "Output directory for Delphi and") + " " +
-             T("ExeAusgabe2", "Tempograf (from project file)") + " :");
+    log_.Add(ProjectT("ExeAusgabe1", "Output directory for Delphi and") + " " +
+             ProjectT("ExeAusgabe2", "Tempograf (from project file)") + " :");
     log_.Add("   " + p.exeDir);
     if (p.outputDir != p.exeDir)
         log_.Add("   (" + p.outputDir + ")");
@@ -793,7 +805,7 @@ bool Run::ProcessPendingUses()
 {
     if (pendingUses_.empty())
         return true;
-    log_.Add(T("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
+    log_.Add(ProjectT("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
     const std::vector<std::string> pending = pendingUses_;
     for (const std::string& f : pending) {
         if (cb_.abortRequested && cb_.abortRequested())
@@ -886,11 +898,6 @@ RunReport Run::Execute()
 }
 
 } // namespace
-
-std::vector<std::string> RuntimeLibraryNames()
-{
-    return {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"};
-}
 
 std::string InterfaceUnitName(ClassLibrary library)
 {

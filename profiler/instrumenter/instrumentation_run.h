@@ -8,6 +8,7 @@
 #include "instrumenter/instrument_options.h"
 #include "instrumenter/procedure_list.h"
 #include "project/project_options.h"
+#include "project/runtime_target.h"
 #include "common/option_table.h"
 
 #include <functional>
@@ -50,6 +51,9 @@ struct RunInput {
     project::ProjectOptions project;
     RunSettings settings;
     std::string programDir; // where the runtime files are copied from
+    // The runtime the testee is built for: the host's libraries, or a Windows target's DLLs
+    // (from programDir/<target>).
+    project::RuntimeTarget target = project::RuntimeTarget::Host;
     int pauseMs = 0;        // slept twice per file
     RunStamp stamp;
 };
@@ -61,7 +65,6 @@ RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callback
 std::vector<std::string> RunDirectories(const RunInput& input);
 
 // The names of the runtime files, as copied beside the testee and into the project.
-std::vector<std::string> RuntimeLibraryNames();                 // libchronolib.so, ...
 std::string InterfaceUnitName(ClassLibrary library);           // Chronint, Chronintc, Chronintf
 
 // Directory lister: names in dir matching *.dpr, *.lpr, *.pas, *.pp, *.p and (with packages) *.dpk, read-only

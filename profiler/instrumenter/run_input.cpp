@@ -14,6 +14,7 @@ RunInput MakeRunInput(RunMode mode, const project::ProjectOptions& project, cons
     input.settings = settings;
     input.settings.language = common::GetLanguage();
     input.programDir = programDir;
+    input.target = project.runtimeTarget;
     // profiler.cfi's PAUSE, halved above 2: a run waits twice per file.
     int pause = common::ReadCfgInt("PAUSE", 0);
     if (pause > 2)

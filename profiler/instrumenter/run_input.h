@@ -9,7 +9,8 @@
 
 namespace instrumenter {
 
-// programDir is where the runtime files are copied from (the profiler's own directory).
+// programDir is where the runtime files are copied from (the profiler's own directory, or its
+// subdirectory of the project's Windows target).
 RunInput MakeRunInput(RunMode mode, const project::ProjectOptions& project, const RunSettings& settings,
                       const std::string& programDir);
 

@@ -36,9 +36,20 @@ bool IsPlain(char c)
 
 } // namespace
 
-std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::string& runtimeDir)
+std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::string& runtimeDir,
+                                           RuntimeTarget target, const std::string& crossDir)
 {
-    std::vector<std::string> args{"fpc", "-dPROFILE"};
+    std::vector<std::string> args{"fpc"};
+    if (target == RuntimeTarget::Win32) {
+        args.push_back("-Xp" + crossDir + "/bin");
+        args.push_back("-Pi386");
+    }
+    if (target != RuntimeTarget::Host) {
+        args.push_back(std::string("-T") + RuntimeTargetName(target));
+        args.push_back("-n");
+        args.push_back("@" + crossDir + "/fpc.cfg");
+    }
+    args.push_back("-dPROFILE");
     const bool lazarus = IsFreePascalProject(o);
     const std::string mode = lazarus ? o.syntaxMode : std::string("Delphi");
     if (!mode.empty())

@@ -247,6 +247,7 @@ void ReadLazarusProjectOptions(ProjectOptions& o, const ProjectOptionsInput& in)
     LazarusMacros macros;
     macros.targetCPU = options.targetCPU.empty() ? HostTargetCPU() : options.targetCPU;
     macros.targetOS = options.targetOS.empty() ? HostTargetOS() : options.targetOS;
+    o.runtimeTarget = RuntimeTargetOfOs(options.targetOS);
     macros.projPath = o.projectDir;
     macros.buildMode = o.buildMode;
     const std::string packageDirs = PackageDirectories(lazarus);

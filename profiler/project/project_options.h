@@ -3,6 +3,8 @@
 // build configuration and platform. Plain data in and out; nothing here shows a window.
 #pragma once
 
+#include "project/runtime_target.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -85,6 +87,9 @@ struct ProjectOptions {
     std::string targetFilePath;               // -o, "" for the compiler's default
     std::string syntaxMode;                   // -M value ("ObjFPC", "Delphi", ...), "" for none
     std::vector<std::string> compilerOptions; // further options: Lazarus's -S switches and symbols
+    // The runtime the program is built for: a Lazarus build mode's Windows TargetOS gets the
+    // Windows DLLs (--target of the runs), anything else the host's libraries.
+    RuntimeTarget runtimeTarget = RuntimeTarget::Host;
                                               // (LCL), then the option file's own as written
     std::string buildMode;                    // the Lazarus build mode read
     bool usesLcl = false;                     // the Lazarus project requires the LCL

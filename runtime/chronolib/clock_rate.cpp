@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
 namespace chrono {
 namespace {
@@ -29,13 +28,6 @@ double SnapToNominalRate(double measuredMHz)
 
 namespace {
 
-int64_t RawNanoseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 struct ClockPair {
     int64_t cycles;
     int64_t nanoseconds;
@@ -48,9 +40,9 @@ ClockPair ReadClockPair()
     ClockPair best{0, 0};
     int64_t narrowest = INT64_MAX;
     for (int i = 0; i < 8; ++i) {
-        const int64_t before = RawNanoseconds();
+        const int64_t before = ReferenceNanoseconds();
         const int64_t cycles = ReadCounter();
-        const int64_t after = RawNanoseconds();
+        const int64_t after = ReferenceNanoseconds();
         if (after - before < narrowest) {
             narrowest = after - before;
             best = ClockPair{cycles, before + (after - before) / 2};
@@ -65,12 +57,12 @@ constexpr int64_t kWindowNanoseconds = 10 * 1000 * 1000;
 
 double MeasureClockRate()
 {
-    // Against the kernel's nanosecond clock, whose readings are exact to well under a
+    // Against the system's reference clock, whose readings are exact to well under a
     // microsecond: 10 ms give the rate to about a thousandth of a MHz (repeated windows agree
     // that closely), where the millisecond tick needed a whole second, time that every measured
     // program waited at its start.
     const ClockPair first = ReadClockPair();
-    while (RawNanoseconds() - first.nanoseconds < kWindowNanoseconds) {
+    while (ReferenceNanoseconds() - first.nanoseconds < kWindowNanoseconds) {
     }
     const ClockPair last = ReadClockPair();
     const double cyclesPerMicrosecond =

@@ -1,10 +1,13 @@
-// The exported interface of libchronolib.so, C linkage, names as the interface unit binds them.
+// The exported interface of libchronolib.so and Chronolib.dll, C linkage, names as the interface
+// unit binds them.
 // Arguments and results use the platform's C calling convention.
 #pragma once
 
 #include <cstdint>
 
-#if defined(CHRONOLIB_BUILDING)
+#if defined(CHRONOLIB_BUILDING) && defined(_WIN32)
+#define CHRONOLIB_API extern "C" __declspec(dllexport)
+#elif defined(CHRONOLIB_BUILDING)
 #define CHRONOLIB_API extern "C" __attribute__((visibility("default")))
 #else
 #define CHRONOLIB_API extern "C"

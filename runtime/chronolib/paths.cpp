@@ -1,7 +1,8 @@
 #include "chronolib/paths.h"
 
-#include <climits>
-#include <unistd.h>
+#include "chronolib/paths_platform.h"
+
+#include "platform/environment.h"
 
 namespace chrono {
 namespace {
@@ -17,19 +18,15 @@ std::string& PathStore()
 const std::string& ExecutablePath()
 {
     std::string& path = PathStore();
-    if (path.empty()) {
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0)
-            path.assign(buf, size_t(n));
-    }
+    if (path.empty())
+        path = platform::ExecutablePath();
     return path;
 }
 
 std::string BaseName()
 {
     const std::string& path = ExecutablePath();
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0)
+    if (path.size() > 4 && IsExeSuffix(path.substr(path.size() - 4)))
         return path.substr(0, path.size() - 4);
     return path;
 }
@@ -37,9 +34,9 @@ std::string BaseName()
 std::string ExecutableDirectory()
 {
     const std::string& path = ExecutablePath();
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     if (slash == std::string::npos)
-        return "./";
+        return std::string(".") + kPathSeparators[0];
     return path.substr(0, slash + 1);
 }
 

@@ -47,31 +47,12 @@ uint32_t g_runNumber;
 uint32_t g_runsWritten;
 bool g_reportWritten;
 
-__thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));
-
 RuntimeLock g_lock;
 
 #if defined(CHRONOLIB_FAKE_CLOCK)
 std::atomic<int64_t> g_fakeClock{0};
 int64_t g_fakeClockStep = 10;
 #endif
-
-void RuntimeLock::LockSlow()
-{
-    uint32_t c = state_.exchange(2, std::memory_order_acquire);
-    while (c != 0) {
-        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, 2, nullptr,
-                  nullptr, 0);
-        c = state_.exchange(2, std::memory_order_acquire);
-    }
-}
-
-void RuntimeLock::UnlockSlow()
-{
-    state_.store(0, std::memory_order_release);
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr,
-              nullptr, 0);
-}
 
 #if !defined(__x86_64__) && !defined(__i386__)
 int64_t ReadCounterPortable()

@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <string>
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #define CHRONO_ALWAYS_INLINE inline __attribute__((always_inline))
 #define CHRONO_LIKELY(x) __builtin_expect(!!(x), 1)
 #define CHRONO_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+// The calling thread's id and the runtime lock, each platform's own.
+#if defined(_WIN32)
+#include "chronolib/thread_platform_windows.h"
+#else
+#include "chronolib/thread_platform_linux.h"
+#endif
 
 namespace chrono {
 
@@ -231,19 +234,6 @@ CHRONO_ALWAYS_INLINE int64_t ReadCounter()
 }
 #endif
 
-// A plain __thread variable: no initialisation wrapper on the access path.
-extern __thread uint32_t t_threadId __attribute__((tls_model("initial-exec")));
-
-CHRONO_ALWAYS_INLINE uint32_t CurrentThread()
-{
-    uint32_t id = t_threadId;
-    if (CHRONO_UNLIKELY(id == 0)) {
-        id = uint32_t(::syscall(SYS_gettid));
-        t_threadId = id;
-    }
-    return id;
-}
-
 // The activation word without online control's request bit: measurement is active while not 0.
 CHRONO_ALWAYS_INLINE uint32_t ActivationCount()
 {
@@ -269,29 +259,6 @@ public:
     }
     MeasuringMark(const MeasuringMark&) = delete;
     MeasuringMark& operator=(const MeasuringMark&) = delete;
-};
-
-// --- the runtime lock: a futex mutex whose uncontended path is two atomic operations ----------
-class RuntimeLock {
-public:
-    CHRONO_ALWAYS_INLINE void Lock()
-    {
-        uint32_t expected = 0;
-        if (CHRONO_LIKELY(state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)))
-            return;
-        LockSlow();
-    }
-    CHRONO_ALWAYS_INLINE void Unlock()
-    {
-        if (CHRONO_LIKELY(state_.fetch_sub(1, std::memory_order_release) == 1))
-            return;
-        UnlockSlow();
-    }
-
-private:
-    void LockSlow();
-    void UnlockSlow();
-    std::atomic<uint32_t> state_{0};   // 0 free, 1 held, 2 held with waiters
 };
 
 extern RuntimeLock g_lock;

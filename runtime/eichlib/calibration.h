@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-#if defined(EICHLIB_BUILDING)
+#if defined(EICHLIB_BUILDING) && defined(_WIN32)
+#define EICHLIB_API extern "C" __declspec(dllexport)
+#elif defined(EICHLIB_BUILDING)
 #define EICHLIB_API extern "C" __attribute__((visibility("default")))
 #else
 #define EICHLIB_API extern "C"

@@ -6,8 +6,7 @@
 
 #include "formats/result_files.h"
 #include "platform/environment.h"
-
-#include <dlfcn.h>
+#include "platform/library_symbol.h"
 
 #include <atomic>
 #include <cstdio>
@@ -29,8 +28,8 @@ STEUERLIB_API int32_t SteuerStart(void* chronolibHandle)
 {
     if (!chronolibHandle)
         return 0;
-    auto control = reinterpret_cast<steuer::ControlFunction>(::dlsym(chronolibHandle, "ProfControl"));
-    auto state = reinterpret_cast<steuer::StateFunction>(::dlsym(chronolibHandle, "ProfGetControlState"));
+    auto control = reinterpret_cast<steuer::ControlFunction>(platform::LibrarySymbol(chronolibHandle, "ProfControl"));
+    auto state = reinterpret_cast<steuer::StateFunction>(platform::LibrarySymbol(chronolibHandle, "ProfGetControlState"));
     if (!control || !state) {
         std::fprintf(stderr, "Tempograf: online control not available: the runtime library has no control export\n");
         return 0;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-#if defined(STEUERLIB_BUILDING)
+#if defined(STEUERLIB_BUILDING) && defined(_WIN32)
+#define STEUERLIB_API extern "C" __declspec(dllexport)
+#elif defined(STEUERLIB_BUILDING)
 #define STEUERLIB_API extern "C" __attribute__((visibility("default")))
 #else
 #define STEUERLIB_API extern "C"

@@ -18,18 +18,8 @@
 namespace steuer {
 namespace {
 
-constexpr size_t kMaxRequest = 64;
-// A client has this long from its connection to send its request line, and again this long to
-// take its answer; the time spent on other clients' commands does not count. What a client has
-// sent when its time is up counts as its request, as a client may send a command without a
-// newline and keep its side open.
-constexpr uint64_t kClientMs = 2000;
-// Connections held at once; the program's own descriptors come first.
-constexpr size_t kMaxConnections = 32;
 // After accept fails for want of descriptors, the queue waits this long before the next try.
 constexpr uint64_t kAcceptPauseMs = 100;
-
-constexpr std::string_view kNoCommand = "ERROR no command\n";
 
 struct Connection {
     int fd = -1;
@@ -114,19 +104,10 @@ private:
     // Answers the request once it is whole (ended: no more will come); false while it is not.
     bool Conclude(Connection& c, bool ended)
     {
-        std::string line;
-        switch (platform::TakeRequestLine(c.received, ended, kMaxRequest, line)) {
-        case platform::RequestLine::Incomplete:
+        std::string answer;
+        uint64_t spent = 0;
+        if (!AnswerWhenWhole(c.received, ended, answerFunction_, answer, spent))
             return false;
-        case platform::RequestLine::Invalid:
-            StartAnswer(c, std::string(kNoCommand));
-            return true;
-        case platform::RequestLine::Complete:
-            break;
-        }
-        const uint64_t began = platform::MonotonicMs();
-        std::string answer = answerFunction_(line);
-        const uint64_t spent = platform::MonotonicMs() - began;
         for (Connection& other : open_)
             other.deadline += spent;
         StartAnswer(c, std::move(answer));

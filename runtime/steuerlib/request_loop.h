@@ -2,12 +2,9 @@
 // that a client that is slow or sends nothing delays no other, and answers them one at a time.
 #pragma once
 
-#include <string>
+#include "steuerlib/request_serving.h"
 
 namespace steuer {
-
-// The answer to one request line (its newline removed), run on the serving thread.
-using AnswerFunction = std::string (*)(const std::string& request);
 
 // Serves the clients of the listening socket listenFd until wakeFd becomes readable, then closes
 // every connection it holds (not the two descriptors).

@@ -35,7 +35,8 @@ protected:
                       "begin", "end;", "end."});
     }
 
-    RunReport Go(RunMode mode, const std::string& program = "Project1.dpr")
+    RunReport Go(RunMode mode, const std::string& program = "Project1.dpr",
+                 project::RuntimeTarget target = project::RuntimeTarget::Host)
     {
         project::ProjectOptionsInput in;
         in.projectPath = dir_.File("proj/" + program);
@@ -47,6 +48,7 @@ protected:
         input.project.userLibraryPath = libraryPath_;
         input.settings = settings_;
         input.programDir = dir_.File("bin");
+        input.target = target;
         input.stamp.value = 0x4A3C;
         RunCallbacks cb;
         cb.notice = [this](const std::string& text) { notices_.push_back(text); };
@@ -122,6 +124,30 @@ TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
     r = Go(RunMode::Cleaning);
     EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) { return l.rfind("   --- ", 0) == 0; }));
     EXPECT_TRUE(Has(r, " 0  files cleaned"));
+}
+
+TEST_F(RunTest, WindowsTargetGetsItsDllsAndCleaningRemovesEveryRuntime)
+{
+    const char* const windowsFiles[] = {"Chronolib.dll", "Eichlib.dll", "Steuerlib.dll", "tempograf-control.exe"};
+    for (const char* target : {"win64", "win32"}) {
+        for (const char* f : windowsFiles)
+            dir_.Write("bin/" + std::string(target) + "/" + f, std::string(target) + " " + f + "\n");
+    }
+    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
+    for (const auto& [target, name] : {std::pair{project::RuntimeTarget::Win64, "win64"},
+                                       std::pair{project::RuntimeTarget::Win32, "win32"}}) {
+        ASSERT_FALSE(Go(RunMode::Profiling, "Project1.dpr", target).endedEarly) << name;
+        for (const char* f : windowsFiles)
+            EXPECT_EQ(dir_.Read("proj/" + std::string(f)), std::string(name) + " " + f + "\n") << f;
+        EXPECT_FALSE(platform::FileExists(dir_.File("proj/libchronolib.so"))) << name;
+        EXPECT_EQ(dir_.Read("proj/Chronint.pas"), "runtime file Chronint.pas\n");
+    }
+    // A Linux build left beside: cleaning does not know which target was built and takes all.
+    dir_.Write("proj/libchronolib.so", "runtime file libchronolib.so\n");
+    ASSERT_FALSE(Go(RunMode::Cleaning).endedEarly);
+    for (const char* f : {"Chronolib.dll", "Eichlib.dll", "Steuerlib.dll", "tempograf-control.exe", "libchronolib.so"})
+        EXPECT_FALSE(platform::FileExists(dir_.File("proj/" + std::string(f)))) << f;
+    EXPECT_EQ(dir_.Read("proj/Unit1.pas"), Unit("Unit1", "Work"));
 }
 
 TEST_F(RunTest, UsesEntryOutsideTheSearchPathComesLast)

@@ -193,6 +193,15 @@ TEST_F(RunLock, ASecondRunWhileOneWorksIsRefusedAndChangesNothing)
             continue;
         }
         ::kill(first, SIGSTOP);
+        // kill() returns before the process has stopped: wait until it has, so that nothing it
+        // writes meanwhile is taken for a change by the second runs.
+        int stopped = 0;
+        while (::waitpid(first, &stopped, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (!WIFSTOPPED(stopped)) {
+            Restore(); // it ended before the stop reached it
+            continue;
+        }
         caught = Holds(first, lock);
         if (caught) {
             const auto before = Files();

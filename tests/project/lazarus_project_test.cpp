@@ -351,4 +351,73 @@ TEST(FpcCommand, DelphiOptionFileBuildsInDelphiMode)
                                         "-Fu/tg", "-FE" + dir + "/bin", dir + "/App.dpr"}));
 }
 
+TEST(FpcCommand, WindowsTargetsReadOnlyTheirOwnUnits)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    const std::string dir = tmp / "d";
+    WriteFile(dir + "/App.dpr", "program App;\nbegin\nend.\n");
+    ProjectOptionsInput in;
+    in.projectPath = dir + "/App.dpr";
+    in.ideNumber = 5;
+    const ProjectOptions o = ReadProjectOptions(in);
+    EXPECT_EQ(o.runtimeTarget, RuntimeTarget::Host) << "a Delphi project names no Free Pascal target";
+    EXPECT_EQ(FpcBuildArguments(o, "/tg/bin", RuntimeTarget::Win64, "/tg/cross/win64"),
+              (std::vector<std::string>{"fpc", "-Twin64", "-n", "@/tg/cross/win64/fpc.cfg", "-dPROFILE", "-MDelphi",
+                                        "-Fu/tg/bin", dir + "/App.dpr"}));
+    // The i386 cross compiler is the one built beside the win32 units.
+    EXPECT_EQ(FpcBuildArguments(o, "/tg/bin", RuntimeTarget::Win32, "/tg/cross/win32"),
+              (std::vector<std::string>{"fpc", "-Xp/tg/cross/win32/bin", "-Pi386", "-Twin32", "-n",
+                                        "@/tg/cross/win32/fpc.cfg", "-dPROFILE", "-MDelphi", "-Fu/tg/bin",
+                                        dir + "/App.dpr"}));
+}
+
+TEST(RuntimeTargets, NamesFilesAndDirectories)
+{
+    struct Case {
+        const char* word;
+        bool valid;
+        RuntimeTarget target;
+    };
+    for (const Case& c : {Case{"win64", true, RuntimeTarget::Win64}, Case{"win32", true, RuntimeTarget::Win32},
+                          Case{"Win64", false, RuntimeTarget::Host}, Case{"linux", false, RuntimeTarget::Host},
+                          Case{"", false, RuntimeTarget::Host}}) {
+        RuntimeTarget t = RuntimeTarget::Host;
+        EXPECT_EQ(ParseRuntimeTarget(c.word, t), c.valid) << c.word;
+        EXPECT_EQ(t, c.target) << c.word;
+    }
+    // A Lazarus build mode's TargetOS in the case Lazarus writes it.
+    EXPECT_EQ(RuntimeTargetOfOs("Win64"), RuntimeTarget::Win64);
+    EXPECT_EQ(RuntimeTargetOfOs("win32"), RuntimeTarget::Win32);
+    EXPECT_EQ(RuntimeTargetOfOs("linux"), RuntimeTarget::Host);
+    EXPECT_EQ(RuntimeTargetOfOs("wince"), RuntimeTarget::Host);
+    EXPECT_EQ(RuntimeTargetOfOs(""), RuntimeTarget::Host);
+
+    EXPECT_EQ(RuntimeFilesDirectory("/b/bin", RuntimeTarget::Host), "/b/bin");
+    EXPECT_EQ(RuntimeFilesDirectory("/b/bin", RuntimeTarget::Win32), "/b/bin/win32");
+    EXPECT_EQ(CrossUnitsDirectory("/b/bin", RuntimeTarget::Win64), "/b/cross/win64");
+    EXPECT_EQ(CrossUnitsDirectory("/b/bin", RuntimeTarget::Host), "");
+    EXPECT_EQ(RuntimeFileNames(RuntimeTarget::Host),
+              (std::vector<std::string>{"libchronolib.so", "libeichlib.so", "libsteuerlib.so"}));
+    EXPECT_EQ(RuntimeFileNames(RuntimeTarget::Win64),
+              (std::vector<std::string>{"Chronolib.dll", "Eichlib.dll", "Steuerlib.dll", "tempograf-control.exe"}));
+}
+
+TEST(LazarusProject, WindowsTargetOsChoosesTheWindowsRuntime)
+{
+    RegistrySandbox reg;
+    TempDir tmp;
+    for (const auto& [os, target] : {std::pair<std::string, RuntimeTarget>{"Win64", RuntimeTarget::Win64},
+                                     {"win32", RuntimeTarget::Win32}, {"linux", RuntimeTarget::Host},
+                                     {"", RuntimeTarget::Host}}) {
+        const std::string dir = tmp / ("t" + os);
+        WriteFile(dir + "/app.lpr", "program app;\nbegin\nend.\n");
+        WriteFile(dir + "/app.lpi", "<CONFIG><CompilerOptions><CodeGeneration><TargetOS Value=\"" + os +
+                                        "\"/></CodeGeneration></CompilerOptions></CONFIG>");
+        ProjectOptionsInput in;
+        in.projectPath = dir + "/app.lpr";
+        EXPECT_EQ(ReadProjectOptions(in).runtimeTarget, target) << os;
+    }
+}
+
 } // namespace

@@ -58,7 +58,9 @@ for mode in 0 1; do
   sed -i "s/^THREADS=.*/THREADS=$mode/" profile.ini
   rm -f Online.txt Online.tx2 go* done*
   step=0
-  ./Online > run.out 2> run.err &
+  # Stopped later on purpose: the hangup that a stopped member of an orphaned process group gets
+  # must not end it.
+  (trap '' HUP; exec ./Online) > run.out 2> run.err &
   PID=$!
   for _ in $(seq 1 500); do
     [ -n "$(ls "$XDG_RUNTIME_DIR/tempograf/" 2>/dev/null | grep '\.ctl$')" ] && break

@@ -440,8 +440,10 @@ TEST_F(ScreenFit, ColouredTextsReadOnLightAndDarkPalettes)
     viewer::ViewerSession session;
     auto viewer = Viewer(session);
     viewer->show();
+    viewer->ShowBrowser();
     QApplication::setPalette(themes[1].palette);
     EXPECT_EQ(Join(ContrastFaults(viewer.get())), "") << "after switching to dark";
+    EXPECT_EQ(Join(ContrastFaults(viewer->Browser())), "") << "browser after switching to dark";
 }
 
 } // namespace

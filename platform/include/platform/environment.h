@@ -11,6 +11,8 @@ std::string GetEnv(const char* name);
 bool GetEnv(const char* name, std::string& value);
 // The login name of the real user (passwd entry, else $USER, else $LOGNAME, else "").
 std::string UserName();
+// The running executable's path ("" when unknown).
+std::string ExecutablePath();
 // The directory of the running executable, without trailing '/' ("" when unknown).
 std::string ExecutableDirectory();
 // The directory of the file (program or shared library) that contains the given address, e.g.

@@ -16,7 +16,8 @@ common::Rgb RgbOf(const QColor& c) { return {uint8_t(c.red()), uint8_t(c.green()
 class ReadableTextKeeper : public QObject {
 public:
     static constexpr const char* kName = "tgReadableText";
-    ReadableTextKeeper(QWidget* widget, const QColor& wanted) : QObject(widget), widget_(widget), wanted_(wanted)
+    ReadableTextKeeper(QWidget* widget, const QColor& wanted, bool onBase)
+        : QObject(widget), widget_(widget), wanted_(wanted), onBase_(onBase)
     {
         setObjectName(QLatin1String(kName));
         widget->installEventFilter(this);
@@ -41,6 +42,11 @@ private:
         const QPalette base = widget_->parentWidget() ? widget_->parentWidget()->palette() : QApplication::palette();
         QPalette pal = widget_->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            if (onBase_) {
+                const QColor text = wanted_.isValid() ? wanted_ : base.color(group, QPalette::Text);
+                pal.setColor(group, QPalette::Text, ReadableColour(text, base.color(group, QPalette::Base)));
+                continue;
+            }
             const QColor text = wanted_.isValid() ? wanted_ : base.color(group, QPalette::WindowText);
             const QColor button = wanted_.isValid() ? wanted_ : base.color(group, QPalette::ButtonText);
             pal.setColor(group, QPalette::WindowText, ReadableColour(text, base.color(group, QPalette::Window)));
@@ -51,7 +57,18 @@ private:
 
     QWidget* widget_;
     QColor wanted_;
+    bool onBase_;
 };
+
+void Keep(QWidget* widget, const QColor& wanted, bool onBase)
+{
+    // The class has no meta-object of its own: found by its name.
+    if (auto* keeper = widget->findChild<QObject*>(QLatin1String(ReadableTextKeeper::kName), Qt::FindDirectChildrenOnly)) {
+        static_cast<ReadableTextKeeper*>(keeper)->SetWanted(wanted);
+        return;
+    }
+    new ReadableTextKeeper(widget, wanted, onBase);
+}
 
 } // namespace
 
@@ -61,14 +78,8 @@ QColor ReadableColour(const QColor& wanted, const QColor& background)
     return QColor(c.R, c.G, c.B);
 }
 
-void SetReadableTextColour(QWidget* widget, const QColor& wanted)
-{
-    // The class has no meta-object of its own: found by its name.
-    if (auto* keeper = widget->findChild<QObject*>(QLatin1String(ReadableTextKeeper::kName), Qt::FindDirectChildrenOnly)) {
-        static_cast<ReadableTextKeeper*>(keeper)->SetWanted(wanted);
-        return;
-    }
-    new ReadableTextKeeper(widget, wanted);
-}
+void SetReadableTextColour(QWidget* widget, const QColor& wanted) { Keep(widget, wanted, false); }
+
+void SetReadableBaseTextColour(QWidget* widget, const QColor& wanted) { Keep(widget, wanted, true); }
 
 } // namespace viewer::ui

@@ -15,5 +15,7 @@ QColor ReadableColour(const QColor& wanted, const QColor& background);
 // backgrounds; kept so when the application's palette changes (a theme switch). An invalid colour
 // stands for the palette's own text colour.
 void SetReadableTextColour(QWidget* widget, const QColor& wanted);
+// The same for the text of an input or item view (its text on its base colour).
+void SetReadableBaseTextColour(QWidget* widget, const QColor& wanted);
 
 } // namespace viewer::ui

@@ -28,14 +28,8 @@ TreeWindow::TreeWindow(const ViewerSession& m, TreeSource source, QWidget* paren
     tree_->setObjectName(measured ? QStringLiteral("TreeView1") : QStringLiteral("TreeViewN"));
     tree_->header()->hide();
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    {
-        // Navy and maroon texts on the tree's base colour, readable in dark themes too.
-        QPalette pal = tree_->palette();
-        const QColor wanted = measured ? QColor(0, 0, 128) : QColor(128, 0, 0);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::Text, ReadableColour(wanted, pal.color(group, QPalette::Base)));
-        tree_->setPalette(pal);
-    }
+    // Navy and maroon texts on the tree's base colour, readable in dark themes too.
+    SetReadableBaseTextColour(tree_, measured ? QColor(0, 0, 128) : QColor(128, 0, 0));
     if (!measured)
         tree_->setSelectionMode(QAbstractItemView::NoSelection);
     progress_ = new QProgressBar(this);
