@@ -73,7 +73,7 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
 std::string FindProgramFile(const std::string& dir, const std::string& name)
 {
     for (const char* ext : {".dpr", ".lpr", ".pas", ".pp"}) {
-        const std::string found = platform::FindPathCaseInsensitive(dir, name + ext);
+        std::string found = platform::FindPathCaseInsensitive(dir, name + ext);
         if (!found.empty() && platform::FileExists(found))
             return found;
     }

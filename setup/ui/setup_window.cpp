@@ -51,8 +51,8 @@ const char* const kIntroTexts[] = {
     "This program will install Tempograf on your disk by processing following steps:",
     "- Create a folder with the profiler and additional files",
     "- Create two subdirectories with examples",
-    "- Copy the navigation interface into the Delphi Bin directory",
-    "- Install Tempograf in the Tools menu, installing the navigation interface",
+    "- Copy the navigation interface into the Bin directory of each Delphi checked",
+    "- Enter Tempograf into the Tools menus of Delphi and Lazarus",
     "- Create an entry in the applications menu",
 };
 

@@ -66,7 +66,7 @@ QString Tr(const char* key, const char* english, const char* section)
 {
     const std::string saved = common::GetLanguageSection();
     common::SetLanguageSection(section);
-    const QString text = Q(common::LangText(key, english));
+    QString text = Q(common::LangText(key, english));
     common::SetLanguageSection(saved);
     return text;
 }
