@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian machine.
 #   ./build.sh demo    the profiling cycle on the example project
-#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized), the Windows
-#                      programs' tests under wine (win64) among them
+#   ./build.sh test    every test (unit tests sanitized, end-to-end tests unsanitized, threaded
+#                      parts again under ThreadSanitizer), the Windows programs' tests under
+#                      wine (win64) among them
 #   ./build.sh test-win32  the Windows tests for win32 programs too: adds the i386 architecture and
 #                      wine32 (upgrades host packages to match), then runs the Windows tests
 #   ./build.sh bench   optimised build, then the benchmarks
+#   ./build.sh tidy    clang-tidy over the product's sources (tools/tidy.sh)
 #   ./build.sh build   just the product, into build/bin
 # TEMPOGRAF_BUILD_DIR moves the build trees (default: build/ beside this script).
 set -euo pipefail
@@ -90,9 +92,16 @@ case "$cmd" in
     cmake --build "$BUILD/asan" -j "$JOBS"
     # End-to-end tests load Chronolib into Free Pascal programs: an unsanitized tree.
     build_product -DTEMPOGRAF_STRICT=ON
+    # The threaded parts (runtime, control server, sockets, testees with threads) under
+    # ThreadSanitizer; its scripted tests run the product tree's profiler.
+    configure "$BUILD/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPOGRAF_TSAN=ON \
+      -DTEMPOGRAF_UNIT_TESTS=ON -DTEMPOGRAF_E2E_TESTS=ON -DTEMPOGRAF_STRICT=ON \
+      -DTEMPOGRAF_WINDOWS=OFF -DTEMPOGRAF_PRODUCT_BIN_DIR="$BUILD/bin"
+    cmake --build "$BUILD/tsan" -j "$JOBS" --target tsan_tests
     status=0
     (cd "$BUILD/asan" && ctest --output-on-failure -j "$JOBS" -L unit) || status=1
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L e2e) || status=1
+    (cd "$BUILD/tsan" && ctest --output-on-failure -j "$JOBS" -L tsan) || status=1
     exit $status
     ;;
   test-win32)
@@ -102,6 +111,13 @@ case "$cmd" in
     # The win32 prefix is made after wine32 is there; the tree registers the win32 tests now.
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -L windows)
     ;;
+  tidy)
+    # clang-tidy (.clang-tidy) over the product's sources, on the product tree's compile commands.
+    PACKAGES+=(clang-tidy)
+    install_missing
+    build_product
+    "$ROOT/tools/tidy.sh" "$BUILD"
+    ;;
   bench)
     install_missing
     configure "$BUILD/bench" -DCMAKE_BUILD_TYPE=Release -DTEMPOGRAF_UNIT_TESTS=OFF \
@@ -110,7 +126,7 @@ case "$cmd" in
     "$ROOT/bench/run-all.sh" "$BUILD/bench"
     ;;
   *)
-    echo "usage: ./build.sh demo|test|test-win32|bench|build" >&2
+    echo "usage: ./build.sh demo|test|test-win32|bench|build|tidy" >&2
     exit 2
     ;;
 esac

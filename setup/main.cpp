@@ -19,7 +19,8 @@ const char* const kUsage =
     "usage: setup                                  the install / uninstall pages\n"
     "       setup install [--dir DIR] [options]    install without a window\n"
     "       setup uninstall [--dir DIR]            remove what CREATE.LOG in DIR records\n"
-    "       setup --screenshots DIR                both pages as PNG, English and German\n"
+    "       setup --screenshots DIR                both pages and the first steps as PNG, English\n"
+    "                                              and German\n"
     "\n"
     "install options:\n"
     "  --dir DIR             installation directory (default ~/.local/Tempograf)\n"
@@ -39,6 +40,7 @@ const char* const kUsage =
     "                        while a profiler or Lazarus runs (else setup stops before it copies)\n"
     "uninstall options:\n"
     "  --dir DIR             the installation directory (default: the program's own directory)\n"
+    "  --language NAME       ENGLISH or DEUTSCH: the language of the log\n"
     "\n"
     "Exit code 0 on success, 1 on failure (or errors during the installation), 2 on a usage\n"
     "error. The registry store is $TEMPOGRAF_REGISTRY, else ~/.config/tempograf/registry.reg.\n";
@@ -71,6 +73,14 @@ int Usage(const std::string& error)
     return 2;
 }
 
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+int Help()
+{
+    std::fputs(kUsage, stdout);
+    return 0;
+}
+
 void UseLanguage(const std::string& name)
 {
     common::SetLanguageDirectory(platform::ExecutableDirectory());
@@ -93,7 +103,9 @@ int RunInstall(int argc, char** argv)
             return true;
         };
         std::string v;
-        if (a == "--dir" && value(installDir)) {
+        if (IsHelp(a)) {
+            return Help();
+        } else if (a == "--dir" && value(installDir)) {
         } else if (a == "--examples-dir" && value(exampleDir)) {
         } else if (a == "--ide" && value(v)) {
             if (!ParseIdeList(v, ides))
@@ -172,6 +184,8 @@ int RunUninstall(int argc, char** argv)
     std::string language = "ENGLISH";
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        if (IsHelp(a))
+            return Help();
         if (a == "--dir" && i + 1 < argc)
             dir = argv[++i];
         else if (a == "--language" && i + 1 < argc)
@@ -194,10 +208,8 @@ int RunUninstall(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "--help" || cmd == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (IsHelp(cmd))
+        return Help();
     if (cmd == "install")
         return RunInstall(argc, argv);
     if (cmd == "uninstall")

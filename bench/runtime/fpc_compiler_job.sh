@@ -75,6 +75,9 @@ copy "$WORK/tuned"
     --run "cd '$JOBSRC' && rm -rf '$WORK/out' && mkdir -p '$WORK/out' && ${PIN[*]} '$WORK/tuned/compiler/pp' ${JOB[*]} > /dev/null" \
     > tune.log 2> tune.err) || { cat "$WORK/tuned/compiler/tune.err"; exit 1; }
 routines() { grep -c . "$1/compiler/proflst.asc" || true; }
+# The tuned build deactivates what its runs list: each round starts from the list tuning ended
+# with, so that every round measures the same build.
+cp "$WORK/tuned/compiler/pp.swo" "$WORK/tuned.swo"
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); pinned to processor $CPU"
 sed 's/^/tune: /' "$WORK/tuned/compiler/tune.log"
@@ -85,6 +88,7 @@ BUILDS=(plain default tuned)
 declare -A EXE=([plain]="$WORK/plain/compiler/ppcx64" [default]="$WORK/default/compiler/ppcx64" [tuned]="$WORK/tuned/compiler/pp")
 for ((r = 1; r <= ${RUNS:-5}; r++)); do
   for d in "${BUILDS[@]}"; do
+    [ "$d" = tuned ] && cp "$WORK/tuned.swo" "$WORK/tuned/compiler/pp.swo"
     w=$(job "${EXE[$d]}")
     wall[$d]+="$w "
     [ "$d" = plain ] && p=$w

@@ -150,7 +150,7 @@ int ConnectToControlSocket(const std::string& path, int timeoutMs, std::string& 
     int connected;
     for (;;) {
         const int left = RemainingMs(deadline);
-        timeval tv{left / 1000, (left % 1000) * 1000};
+        timeval tv{left / 1000, suseconds_t(left % 1000) * 1000};
         if (left == 0)
             tv.tv_usec = 1; // zero would mean no limit
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);

@@ -434,6 +434,7 @@ bool RegistryStore::WriteValues(const std::string& key,
                                 const std::vector<std::pair<std::string, std::string>>& values)
 {
     std::vector<std::pair<std::string, std::string>> data;
+    data.reserve(values.size());
     for (const auto& [name, value] : values)
         data.push_back({name, Quote(value)});
     return WriteData(key, data);

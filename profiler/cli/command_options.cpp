@@ -6,6 +6,7 @@
 
 #include "cli/args/argument_reader.h"
 #include "cli/project_arguments.h"
+#include "common/replaced_texts.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "project/fpc_command.h"
@@ -150,10 +151,14 @@ int RunOptionsCommand(int argc, char** argv)
     }
     Field("Defined compiler symbols:", o.definedSymbols);
     Field("Activated compiler switches:", o.activeSwitches);
-    Field("EXE-/DLL-output directory:", o.outputDir);
+    // The window's labels, as it shows them for this project.
+    auto label = [&](const char* key, const char* english) {
+        return common::ProjectKey("MainForm", key, english, lazarus).english;
+    };
+    Field(label("ExeLabel", "EXE-/DLL-output directory:"), o.outputDir);
     if (o.exeDir != o.outputDir)
         Field("Testee directory:", o.exeDir);
-    Field("DPR-dir.+units search path:", o.projectSearchPath);
+    Field(label("PathLabel", "DPR-dir.+units search path:"), o.projectSearchPath);
     if (lazarus) {
         Field("Unit search path (-Fu):", o.unitPath);
         Field("Include search path (-Fi):", o.includePath);

@@ -122,6 +122,7 @@ int RunTuneCommand(int argc, char** argv)
 
     for (int pass = 1; pass <= passes; ++pass) {
         std::vector<char*> args;
+        args.reserve(profileArgs.size() + 1);
         for (std::string& s : profileArgs)
             args.push_back(s.data());
         args.push_back(nullptr);

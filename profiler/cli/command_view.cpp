@@ -110,7 +110,7 @@ int RunViewCommand(int argc, char** argv)
         return 1;
     }
     if (!screenshots.empty()) {
-        const QString prefix = m.Options.German ? QStringLiteral("de-") : QString();
+        const QString prefix = viewer::ui::LanguagePrefix(m.Options.German);
         const QStringList files = viewer::ui::WriteViewerScreenshots(window, QString::fromStdString(screenshots), prefix);
         for (const QString& f : files)
             std::printf("%s\n", f.toLocal8Bit().constData());

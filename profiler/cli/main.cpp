@@ -16,7 +16,7 @@ const CliCommand kCommands[] = {
     {"postmortem", "instrument a project for post-mortem review", RunPostMortemCommand},
     {"clean", "remove all inserted statements from a project's sources", RunCleanCommand},
     {"tune", "leave short routines out pass by pass: instrument, build, run (PROJECT --build C --run C)", RunTuneCommand},
-    {"screenshots", "render every window to PNG files (DIR [--language NAME] [--project P])", RunScreenshotsCommand},
+    {"screenshots", "render every window to PNG files (DIR [--language NAME] [--project P] [--result R] ...)", RunScreenshotsCommand},
     {"remote", "ask the running profiler to instrument, clean or view (instrument|clean|view)", RunRemoteCommand},
     {"open-source", "open a source file at a line (PATH;LINE) in the editor", RunOpenSourceCommand},
     {"recover", "put back the source backups an interrupted run left behind", RunRecoverCommand},

@@ -153,7 +153,7 @@ char SwitchLetterOfDirective(std::string_view upperName)
         return 0;
     const std::string name(upperName);
     const project::CompilerSwitch* row = project::FindSwitchByDirective(name.c_str());
-    return row ? row->letter : 0;
+    return row ? row->letter : '\0';
 }
 
 void ConditionalCompilation::Clear()

@@ -13,6 +13,7 @@
 #include "project/path_list.h"
 #include "project/project_options.h"
 #include "common/option_table.h"
+#include "common/replaced_texts.h"
 #include "common/settings.h"
 
 #include <algorithm>
@@ -139,6 +140,13 @@ private:
     std::string T(const std::string& key, const std::string& english) const
     {
         return cb_.text ? cb_.text(key, english) : english;
+    }
+    // A log text that names Delphi's files: a Free Pascal project's replacement where it has one.
+    std::string ProjectT(const char* key, const char* english) const
+    {
+        const common::KeyedLine k =
+            common::ProjectKey("MainForm", key, english, project::IsFreePascalProject(in_.project));
+        return T(k.key, k.english);
     }
     void Emit(const std::string& line)
     {
@@ -421,7 +429,7 @@ bool Run::FileResult(int code, const std::string& path)
         ++report_.filesChanged;
     } else if (code == kFileUnchanged) {
     } else if (code == kProgramWithoutUses) {
-        const std::string text = T("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
+        const std::string text = ProjectT("StatusBar5", "DPR file without Uses-Statement:") + " " + path;
         Status(text);
         Error(text);
     } else if (code == kInsertedTextChanged) {
@@ -716,8 +724,8 @@ bool Run::OpenProcedureList()
         lo.leftOutList = p.swoFilePath;
     if (!list_.Open(lo, log_))
         return false;
-    log_.Add(T("ExeAusgabe1", "Output directory for Delphi and") + " " +
-             T("ExeAusgabe2", "Tempograf (from project file)") + " :");
+    log_.Add(ProjectT("ExeAusgabe1", "Output directory for Delphi and") + " " +
+             ProjectT("ExeAusgabe2", "Tempograf (from project file)") + " :");
     log_.Add("   " + p.exeDir);
     if (p.outputDir != p.exeDir)
         log_.Add("   (" + p.outputDir + ")");
@@ -797,7 +805,7 @@ bool Run::ProcessPendingUses()
 {
     if (pendingUses_.empty())
         return true;
-    log_.Add(T("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
+    log_.Add(ProjectT("Logform16", "Not yet processed files named in the Uses-statement of the DPR-file:"));
     const std::vector<std::string> pending = pendingUses_;
     for (const std::string& f : pending) {
         if (cb_.abortRequested && cb_.abortRequested())

@@ -56,7 +56,7 @@ std::string ReadRootDirectory(const platform::RegistryStore& store, const std::s
 std::string FindIdeRoot(const std::string& version, int group)
 {
     platform::RegistryStore store(common::RegistryPath());
-    const std::string root = ReadRootDirectory(store, FullIdeKey(version, group, false));
+    std::string root = ReadRootDirectory(store, FullIdeKey(version, group, false));
     if (root.empty() || !HasNavigationPackage(root))
         return {};
     return root;

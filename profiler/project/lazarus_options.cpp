@@ -170,7 +170,7 @@ std::string TakeDirectories(ProjectOptions& o, const LazarusCompilerOptions& opt
     o.unitPath = expand.Paths(options.otherUnitFiles);
     o.includePath = expand.Paths(options.includeFiles);
     o.libraryPath = expand.Paths(options.libraries);
-    const std::string sourcePath = expand.Paths(options.srcPath);
+    std::string sourcePath = expand.Paths(options.srcPath);
     // Packages' units are found, not instrumented: they stay out of the search path.
     std::vector<std::string> packagePath;
     for (const std::string& dir : PathListEntries(packageDirs)) {

@@ -240,7 +240,7 @@ std::string FindLazarusDirectory()
 {
     if (const char* home = std::getenv("HOME"); home && *home) {
         if (const std::unique_ptr<XmlElement> env = ReadXmlFile(std::string(home) + "/.lazarus/environmentoptions.xml")) {
-            const std::string dir = env->Value("EnvironmentOptions/LazarusDirectory");
+            std::string dir = env->Value("EnvironmentOptions/LazarusDirectory");
             if (!dir.empty() && platform::DirectoryExists(dir))
                 return dir;
         }

@@ -95,7 +95,7 @@ std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, D
     list = RemoveSubstIdeDirs(list, ide.ideRootDir);
     list = dproj.ExpandConfigMacros(list);
 
-    const std::string dir = NormalizePathList(projectDir);
+    std::string dir = NormalizePathList(projectDir);
     if (list.empty())
         return dir;
     list = ResolvePathList(NormalizePathList(list), projectDir);

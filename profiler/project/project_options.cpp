@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/replaced_texts.h"
 #include "formats/result_files.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
@@ -72,7 +73,7 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
 std::string FindProgramFile(const std::string& dir, const std::string& name)
 {
     for (const char* ext : {".dpr", ".lpr", ".pas", ".pp"}) {
-        const std::string found = platform::FindPathCaseInsensitive(dir, name + ext);
+        std::string found = platform::FindPathCaseInsensitive(dir, name + ext);
         if (!found.empty() && platform::FileExists(found))
             return found;
     }
@@ -146,7 +147,9 @@ std::vector<WarningText> WarningTexts(const ProjectOptions& o)
     if (w.noOptionFile)
         texts.push_back({MissingOptionFileText(o.optionFileKind), kCreatedByCompilation});
     if (w.noExeDir)
-        texts.push_back({"Exe output directory does not exist !!!", kCreatedByCompilation});
+        texts.push_back({common::ProjectKey("MainForm", "NoExeDir", "Exe output directory does not exist !!!",
+                                            IsFreePascalProject(o)).english,
+                         kCreatedByCompilation});
     if (w.noProfileSymbol) {
         texts.push_back({"Please define the symbol PROFILE !", ""});
         texts.push_back({"After that save the project !", ""});

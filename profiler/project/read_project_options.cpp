@@ -111,7 +111,7 @@ IdeDirs ReadIdeData(ProjectOptions& o, DprojReader& dproj)
         o.ideRootDir = FindIdeRoot(ide->version, ide->group);
         o.ideEnvKey = ide->envKey ? ide->envKey : "";
     }
-    const IdeDirs ideDirs{o.ideNumber, o.ideMacro, o.ideRootDir};
+    IdeDirs ideDirs{o.ideNumber, o.ideMacro, o.ideRootDir};
     if (ide)
         o.userLibraryPath = ComputeUserLibraryPath(ReadIdeLibraryPath(ide->version, ide->group), ideDirs,
                                                    dproj, o.projectDir);

@@ -60,6 +60,7 @@ std::vector<int64_t> Apportion(int64_t total, const std::vector<int64_t>& weight
 void Lower(std::vector<Call*>& calls, int64_t amount)
 {
     std::vector<int64_t> weights;
+    weights.reserve(calls.size());
     for (const Call* c : calls)
         weights.push_back(c->cycles);
     int64_t sum = 0;
@@ -333,6 +334,7 @@ std::vector<Call> BalanceIncomingCalls(std::vector<Function>& f, const Scale& sc
             }
         }
         std::vector<int64_t> weights;
+        weights.reserve(all.size() + 1);
         for (const Call* c : all)
             weights.push_back(c->cycles);
         weights.push_back(o.cycles);

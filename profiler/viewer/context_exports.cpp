@@ -82,6 +82,7 @@ std::string SpeedscopeFile(const std::vector<ContextRun>& runs, const RoutineNam
             if (ns <= 0)
                 return;
             std::vector<size_t> stack;
+            stack.reserve(path.size());
             for (uint32_t routine : path)
                 stack.push_back(frame(routine));
             p.samples.push_back(std::move(stack));

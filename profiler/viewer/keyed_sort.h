@@ -50,7 +50,7 @@ std::vector<int32_t> ShellSortedTop(const std::vector<Key>& keys, int n, int k)
     std::partial_sort(idx.begin(), idx.begin() + take, idx.end(), larger);
     bool unique = true;
     for (int i = 0; i + 1 < take && unique; ++i)
-        unique = keys[size_t(idx[size_t(i)])] > keys[size_t(idx[size_t(i + 1)])];
+        unique = keys[size_t(idx[size_t(i)])] > keys[size_t(idx[size_t(i) + 1])];
     if (unique) {
         top.assign(idx.begin(), idx.begin() + k);
         return top;

@@ -78,7 +78,7 @@ std::string ThreadsMessage()
 std::string UndefinedMessage()
 {
     static const char* const kLines[] = {
-        "Undefined method found. This means that a profiled", "DCU-file exists but the appropriate PAS- or INC-",
+        "Undefined method found. This means that a profiled", "DCU- or PPU-file exists but the appropriate PAS- or INC-",
         "file was NOT processed at last profiler run !!!",    "",
         "Possible reasons: file is missing, write-protected", "or excluded. Files that are to be excluded from",
         "measurement have to be cleaned before exclusion,",   "otherwise the measurement results for other files",

@@ -55,6 +55,7 @@ std::string GridAsText(const GridModel& grid)
         if (grid.Column(c).Visible)
             cols.push_back(c);
     std::vector<bool> right;
+    right.reserve(cols.size());
     for (int c : cols)
         right.push_back(grid.Column(c).AlignRight);
     std::vector<std::vector<std::string>> rows;
@@ -65,6 +66,7 @@ std::string GridAsText(const GridModel& grid)
         if (r > 0 && blank)
             continue;
         std::vector<std::string> row;
+        row.reserve(cols.size());
         for (int c : cols)
             row.push_back(grid.Cell(c, r));
         rows.push_back(std::move(row));

@@ -117,8 +117,10 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
         return;
     }
     RoutineRecord& rec = g_records[n];
-    // Online control's request is seen before anything is changed.
-    uint32_t activation = g_activation.load(std::memory_order_relaxed);
+    // Online control's request is seen before anything is changed. Acquire: what a command
+    // changed while it held this thread (its release of the request) is seen by what follows
+    // (a plain load on x86-64).
+    uint32_t activation = g_activation.load(std::memory_order_acquire);
     if (!multi && CHRONO_UNLIKELY(activation & kControlRequest))
         activation = AwaitControl();
     if (CHRONO_UNLIKELY(rec.activation)) {
@@ -178,6 +180,9 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     e.self = self;
     slot.methodId = rec.methodId ? rec.methodId : kNoMethodId;
     if (multi) {
+        // Until the exact stamp below is stored, a command under the lock that closes this
+        // entry finds the stop stamp, not the start of an earlier entry at this depth.
+        e.start = g_stopStamp;
         g_lastSlot = s;
         g_lock.Unlock();
     }
@@ -187,14 +192,17 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
 // forced: online control closes the open invocations of g_unwindingSlot while it holds the
 // measuring threads (and the lock in multi-thread mode): no lock, no activation test or change.
+// One body on purpose: the compiler specialises it into every exit copy of the measuring path,
+// whose cost and calibrated corrections depend on that code staying as it is.
 template <bool multi, bool fast = false, bool forced = false>
+// NOLINTNEXTLINE(readability-function-size)
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
     constexpr bool locks = multi && !forced;
     const MeasuringMark<!multi && !forced> mark;
     if (!forced) {
-        // One test for both "inactive" and online control's request.
-        const uint32_t activation = g_activation.load(std::memory_order_relaxed);
+        // One test for both "inactive" and online control's request (acquire, as on entry).
+        const uint32_t activation = g_activation.load(std::memory_order_acquire);
         if (CHRONO_UNLIKELY(activation - 1u >= kControlRequest - 1u)) {
             if (activation == 0 || multi)
                 return;
@@ -328,6 +336,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
         g_lastSlot = s;
+        p.start = t;   // provisional, as on entry
         LeaveLocked<locks>();
     }
     p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_corrections.continueCounting : g_corrections.exitStart);

@@ -51,7 +51,7 @@ ClockPair ReadClockPair()
     return best;
 }
 
-constexpr int64_t kWindowNanoseconds = 10 * 1000 * 1000;
+constexpr int64_t kWindowNanoseconds = int64_t(10) * 1000 * 1000;
 
 } // namespace
 

@@ -17,6 +17,9 @@
 //     taken the request back, then goes on with its call: the call is delayed, never dropped,
 //     and the time it waited counts for no routine (the stamps that bracket it are taken
 //     before and after the wait, and the command has closed the stack in between).
+//   - entry and exit read the activation word with acquire, the command takes the request back
+//     with a release: what the command changed is seen by every later call (on x86-64 an
+//     acquire load is the plain load it was).
 // So a write loses no call: each one is counted in the run before the write or in the next.
 #pragma once
 

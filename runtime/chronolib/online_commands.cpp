@@ -92,25 +92,25 @@ CHRONOLIB_API void ProfGetControlState(ProfControlState* state)
     // Kept for the caller until the next call (one serving thread asks).
     static std::string base;
     const ApiGuard api;
-    if (g_multiThread)
-        g_lock.Lock();
-    state->active = ActivationCount() != 0;
-    state->multiThread = g_multiThread;
-    int32_t threads = 0;
-    if (g_multiThread) {
-        for (uint32_t s = 0; s <= g_highestSlot && s < uint32_t(kSlotCount); ++s)
-            threads += g_threadIds[s] != 0;
-    } else {
-        threads = 1;
+    {
+        // The call counts are read with the measuring threads held, in both modes.
+        const MeasuringHalt halt;
+        state->active = ActivationCount() != 0;
+        state->multiThread = g_multiThread;
+        int32_t threads = 0;
+        if (g_multiThread) {
+            for (uint32_t s = 0; s <= g_highestSlot && s < uint32_t(kSlotCount); ++s)
+                threads += g_threadIds[s] != 0;
+        } else {
+            threads = 1;
+        }
+        state->threads = threads;
+        state->runsWritten = int32_t(g_runsWritten);
+        int64_t calls = 0;
+        for (const RoutineRecord& r : g_records)
+            calls += r.calls;
+        state->calls = calls;
     }
-    state->threads = threads;
-    state->runsWritten = int32_t(g_runsWritten);
-    int64_t calls = 0;
-    for (const RoutineRecord& r : g_records)
-        calls += r.calls;
-    state->calls = calls;
-    if (g_multiThread)
-        g_lock.Unlock();
     base = BaseName();
     state->resultBase = base.c_str();
 }

@@ -33,7 +33,7 @@ uint16_t g_profDate;
 std::atomic<uint32_t> g_activation;
 std::atomic<uint32_t> g_insideMeasuring;
 
-int64_t g_stopStamp;
+RelaxedStamp g_stopStamp;
 Corrections g_corrections;
 double g_clockMHz;
 
@@ -100,8 +100,20 @@ void ClearCounters()
     // Entries above a slot's deepest one have not been written since they were last cleared.
     for (int s = 0; s < kSlotCount; ++s) {
         ThreadSlot& slot = g_slots[s];
-        for (int k = 0; k <= slot.deepest; ++k)
-            g_stacks[s][k] = StackEntry{0, 0, 0, nullptr, 0, kNoRoutine, 0, 0, 0};
+        for (int k = 0; k <= slot.deepest; ++k) {
+            // Field by field: a measuring thread of multi-thread mode may still store its start
+            // stamp here after the lock (RelaxedStamp).
+            StackEntry& e = g_stacks[s][k];
+            e.start = 0;
+            e.own = 0;
+            e.snapshot = 0;
+            e.self = nullptr;
+            e.methodId = 0;
+            e.routine = kNoRoutine;
+            e.nesting = 0;
+            e.routineCopy = 0;
+            e.recursionMark = 0;
+        }
         slot.deepest = slot.depth;
     }
 }

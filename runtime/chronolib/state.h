@@ -52,8 +52,24 @@ struct RoutineRecord {
     uint8_t sortKey;
 };
 
+// A counter stamp that its thread may store while another thread reads or clears it: the
+// multi-thread mode stores an entry's or a resumed caller's start after the runtime lock is
+// released (so that the lock counts for no routine) while online control and the writer read
+// it under the lock, and single-thread mode's ProfStop stores the stop stamp outside the mark
+// that online control waits for. Relaxed atomic accesses: plain moves on x86-64 and arm64.
+struct RelaxedStamp {
+    int64_t value;
+    CHRONO_ALWAYS_INLINE operator int64_t() const { return __atomic_load_n(&value, __ATOMIC_RELAXED); }
+    CHRONO_ALWAYS_INLINE RelaxedStamp& operator=(int64_t v)
+    {
+        __atomic_store_n(&value, v, __ATOMIC_RELAXED);
+        return *this;
+    }
+    CHRONO_ALWAYS_INLINE RelaxedStamp& operator-=(int64_t v) { return *this = int64_t(*this) - v; }
+};
+
 struct StackEntry {
-    int64_t start;
+    RelaxedStamp start;
     int64_t own;
     // Slot time at entry minus the slot's accumulated cross-thread additions at that moment;
     // adding the slot's current additions gives the snapshot including every later addition.
@@ -139,7 +155,7 @@ extern std::atomic<uint32_t> g_activation;
 extern std::atomic<uint32_t> g_insideMeasuring;
 
 // --- time base ------------------------------------------------------------------------------
-extern int64_t g_stopStamp;
+extern RelaxedStamp g_stopStamp;
 // What the runtime's own work costs around each measured call, in cycles, taken off the times
 // it measures. The first eight are read on the measuring path and fill one cache line.
 struct alignas(64) Corrections {

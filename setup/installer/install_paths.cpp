@@ -51,7 +51,7 @@ std::string ChosenDirectory(const std::string& selected)
 
 std::string ChooserStartPath(const std::string& path)
 {
-    const std::string p = NormalisePath(path);
+    std::string p = NormalisePath(path);
     if (p.size() >= 10 && platform::AsciiUpperCase(p.substr(p.size() - 10)) == "/TEMPOGRAF")
         return p;
     return p + "/Tempograf";

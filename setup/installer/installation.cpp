@@ -58,7 +58,7 @@ std::string FindLazarusProgram()
             if (colon == std::string::npos)
                 colon = path.size();
             const std::string dir = path.substr(from, colon - from);
-            const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+            std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
             if (::access(candidate.c_str(), X_OK) == 0 && platform::FileExists(candidate))
                 return candidate;
             from = colon + 1;
@@ -188,7 +188,7 @@ bool SameDirectory(const std::string& a, const std::string& b)
 std::string RefusalBeforeStart(InstallOptions& o, const std::string& setupDir, const ConfirmFunction& confirm,
                                const StartNoteFunction& startNote, bool& sameDir)
 {
-    const std::string aborted = SetupText("Aborted", "Installation aborted");
+    std::string aborted = SetupText("Aborted", "Installation aborted");
     // With no IDE at all the program is installed all the same; only its IDE steps are skipped.
     if (o.delphiOffered && o.ides.empty() && o.lazarusConfigs.empty())
         return SetupText("NoSelect", " You did not select a Delphi version !");

@@ -81,19 +81,20 @@ FormText CompletionForm(bool errors)
 
 FormText FirstStepsForm()
 {
+    // The demo as it is built and run here: a console program, fpc or Lazarus, no Delphi.
     return Form("StepsForm", "Tempograf - First Steps", "StepsLine",
                 {"Together with Tempograf a demo application is installed. It is used to", "show how to profile. ",
                  "The demo ProfileMe (directory PROFILE-ME) sorts numbers with four algorithms.",
-                 "1. Build this program with Delphi in order to produce a Delphi options file.",
-                 "    The compiler switch for optimization should be unchecked.", "    NO OPTIMIZATION !!!",
-                 "2. Start the profiler by using the Delphi tool menu.", "3. Select the test app and instrument it.",
-                 "4. Define the compiler symbol PROFILE (in the IDE project options).", "5. Build the test app again.",
-                 "6. Start the test app and click the 'Sort' button.", "7. End the test app.",
+                 "1. Build this console program once with fpc: fpc -Mdelphi ProfileMe.dpr",
+                 "    Build it without optimization (no -O switch).", "    NO OPTIMIZATION !!!",
+                 "2. Start the profiler from the applications menu (or Lazarus's Tools menu).", "3. Select the test app and instrument it.",
+                 "4. Define the compiler symbol PROFILE (fpc -dPROFILE, in Lazarus: project options).", "5. Build the test app again.",
+                 "6. Start the test app in a terminal: ./ProfileMe bubble 2000", "7. The test app ends when the numbers are sorted.",
                  "8. Select VIEW in Tempograf tabs and select the text file in the directory ",
                  "    PROFILE-ME, click 'Load and view'.", "9. Now you should see the measurement results.", "",
                  "Optionally you can now:", "", "10. Save the results as history.",
-                 "11. Start the test app and check the checkbox for optimization in the test",
-                 "      app and run it again. ", "12. After ending the test app, start Tempograf again.",
+                 "11. Start the test app again with its faster comparison:",
+                 "      ./ProfileMe bubble 2000 --fast", "12. After ending the test app, start Tempograf again.",
                  "13. Before loading the measurement results again, check the box",
                  "      'Compare with history' and set the history file which you created",
                  "      the previous run.", "14. Load the measurement results again. ",

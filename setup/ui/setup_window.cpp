@@ -51,8 +51,8 @@ const char* const kIntroTexts[] = {
     "This program will install Tempograf on your disk by processing following steps:",
     "- Create a folder with the profiler and additional files",
     "- Create two subdirectories with examples",
-    "- Copy the navigation interface into the Delphi Bin directory",
-    "- Install Tempograf in the Tools menu, installing the navigation interface",
+    "- Copy the navigation interface into the Bin directory of each Delphi checked",
+    "- Enter Tempograf into the Tools menus of Delphi and Lazarus",
     "- Create an entry in the applications menu",
 };
 
@@ -295,7 +295,7 @@ void SetupWindow::ChooseDirectory(QLineEdit* edit)
         edit->setText(Q(setup::ChosenDirectory(chosen.toStdString())));
 }
 
-void SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
+QDialog* SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
 {
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -318,6 +318,7 @@ void SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
     connect(ok, &QPushButton::clicked, dialog, &QDialog::close);
     l->addWidget(ok, 0, Qt::AlignRight);
     dialog->show();
+    return dialog;
 }
 
 bool SetupWindow::AskStartNote()
@@ -439,6 +440,9 @@ int RunSetupProgram(int argc, char** argv)
             ok = Grab(w, Q(shots) + "/setup-install" + suffix) && ok;
             w.ShowUninstallPage(true);
             ok = Grab(w, Q(shots) + "/setup-uninstall" + suffix) && ok;
+            QDialog* steps = w.ShowForm(setup::FirstStepsForm(), false);
+            ok = Grab(*steps, Q(shots) + "/setup-first-steps" + suffix) && ok;
+            steps->close();
         }
         std::printf("%s\n", ok ? "screenshots written" : "screenshots failed");
         return ok ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "installer/setup_page_state.h"
 
 class QCheckBox;
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,8 @@ public:
     // tests answer through a handler instead of the modal note.
     bool AskStartNote();
     void SetStartNoteHandler(std::function<bool(const setup::FormText&)> handler) { startNote_ = std::move(handler); }
+    // Shows one of setup's small forms (it deletes itself when closed).
+    QDialog* ShowForm(const setup::FormText& form, bool maroon);
 
 private:
     // The window's parts, built in this order, then bound to the state and connected.
@@ -46,7 +49,6 @@ private:
     void StartInstall();
     void StartUninstall();
     void ChooseDirectory(QLineEdit* edit);
-    void ShowForm(const setup::FormText& form, bool maroon);
     void AppendLog(const std::string& line);
 
     setup::SetupPageState state_;

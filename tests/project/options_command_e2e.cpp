@@ -91,7 +91,14 @@ TEST(OptionsCommand, LazarusProjectNamesLazarusNotADelphi)
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_TRUE(HasLine(r.out, "IDE:", c.ide)) << r.out;
         EXPECT_TRUE(HasLine(r.out, "Option file:", tmp / "app/App.lpi")) << r.out;
-        EXPECT_EQ(r.out.find("Delphi"), std::string::npos) << r.out;
+        // The window's labels and warnings as a Lazarus project shows them: no EXE, DLL or DPR.
+        EXPECT_TRUE(HasLine(r.out, "Output directory:", tmp / "app/bin")) << r.out;
+        EXPECT_TRUE(HasLine(r.out, "Program dir.+units search path:", tmp / "app")) << r.out;
+        EXPECT_NE(r.out.find("  Output directory does not exist !!!  (Will be created by compilation !)"),
+                  std::string::npos)
+            << r.out;
+        for (const char* word : {"Delphi", "EXE", "DLL", "DPR", "Exe "})
+            EXPECT_EQ(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
     }
     setenv("HOME", oldHome.c_str(), 1);
 }

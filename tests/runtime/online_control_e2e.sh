@@ -28,12 +28,19 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$2" == "$3" ] || fail "$1: expected '$3', got '$2'"; }
 expect_has() { [[ "$2" == *"$3"* ]] || fail "$1: '$3' not in: $2"; }
 
+# In a ThreadSanitizer tree the testee takes that tree's runtime libraries and runs with the
+# sanitizer's runtime preloaded (the variables come from the test registration; unset elsewhere).
+use_testee_libs() { [ -n "${TEMPOGRAF_TESTEE_LIBS:-}" ] && cp "$TEMPOGRAF_TESTEE_LIBS"/lib{chronolib,eichlib,steuerlib}.so "$1/"; true; }
+testee_env=(${TEMPOGRAF_TESTEE_PRELOAD:+"LD_PRELOAD=$TEMPOGRAF_TESTEE_PRELOAD"}
+  ${TEMPOGRAF_TESTEE_TSAN_OPTIONS:+"TSAN_OPTIONS=$TEMPOGRAF_TESTEE_TSAN_OPTIONS"})
+
 cp "$SRC/tests/runtime/fixtures/online/"* "$WORK/"
 cd "$WORK" || exit 1
 "$PROFILER" profile Online.dpr --activation api --no-threads --no-online-window > profile.log 2>&1 \
   || { cat profile.log; exit 1; }
 mkdir units
 fpc -Mdelphi -dPROFILE -FUunits Online.dpr > build.log 2>&1 || { tail -20 build.log; exit 1; }
+use_testee_libs "$WORK"
 
 step=0
 # Runs COUNT ticks in the program and waits for its answer.
@@ -60,7 +67,7 @@ for mode in 0 1; do
   step=0
   # Stopped later on purpose: the hangup that a stopped member of an orphaned process group gets
   # must not end it.
-  (trap '' HUP; exec ./Online) > run.out 2> run.err &
+  (trap '' HUP; exec env "${testee_env[@]}" ./Online) > run.out 2> run.err &
   PID=$!
   for _ in $(seq 1 500); do
     [ -n "$(ls "$XDG_RUNTIME_DIR/tempograf/" 2>/dev/null | grep '\.ctl$')" ] && break

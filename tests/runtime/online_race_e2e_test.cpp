@@ -89,6 +89,7 @@ protected:
             const int err = ::open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, 1);
             ::dup2(err, 2);
+            runtime_test::PrepareTesteeEnvironment();
             const std::string every = std::to_string(appendEvery);
             const std::string leaves = std::to_string(kLeaves);
             ::execl(exe_.c_str(), exe_.c_str(), every.c_str(), leaves.c_str(), static_cast<char*>(nullptr));

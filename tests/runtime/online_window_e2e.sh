@@ -27,6 +27,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$2" == "$3" ] || fail "$1: expected '$3', got '$2'"; }
 expect_has() { [[ "$2" == *"$3"* ]] || fail "$1: '$3' not in: $2"; }
 
+# In a ThreadSanitizer tree the testee takes that tree's runtime libraries and runs with the
+# sanitizer's runtime preloaded (the variables come from the test registration; unset elsewhere).
+use_testee_libs() { [ -n "${TEMPOGRAF_TESTEE_LIBS:-}" ] && cp "$TEMPOGRAF_TESTEE_LIBS"/lib{chronolib,eichlib,steuerlib}.so "$1/"; true; }
+testee_env=(${TEMPOGRAF_TESTEE_PRELOAD:+"LD_PRELOAD=$TEMPOGRAF_TESTEE_PRELOAD"}
+  ${TEMPOGRAF_TESTEE_TSAN_OPTIONS:+"TSAN_OPTIONS=$TEMPOGRAF_TESTEE_TSAN_OPTIONS"})
+
 cp "$SRC/tests/runtime/fixtures/online-window/"* "$WORK/"
 cd "$WORK" || exit 1
 "$PROFILER" profile onlinework.lpr --activation api --on-top --online-window > profile.log 2>&1 \
@@ -34,10 +40,11 @@ cd "$WORK" || exit 1
 command="$("$PROFILER" options onlinework.lpr --fpc | head -1)"
 eval "$command" > build.log 2>&1 || { tail -20 build.log; exit 1; }
 cd bin || exit 1
+use_testee_libs .
 sed -i 's/^LANGUAGE=.*/LANGUAGE=DEUTSCH/; s/^SCREEN-X=.*/SCREEN-X=123/; s/^SCREEN-Y=.*/SCREEN-Y=77/' profile.ini
 
 # xvfb-run passes no XDG_RUNTIME_DIR on: hand it over explicitly.
-timeout 120 xvfb-run -a env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" ./onlinework > run.out 2> run.err &
+timeout 120 xvfb-run -a env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "${testee_env[@]}" ./onlinework > run.out 2> run.err &
 RUNNER=$!
 wait_for() {
   for _ in $(seq 1 3000); do

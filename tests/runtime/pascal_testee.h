@@ -19,6 +19,28 @@ namespace fs = std::filesystem;
 using tempograf_test::BinDir;
 using tempograf_test::ReadFile;
 
+// In a ThreadSanitizer tree the runtime libraries beside a testee are instrumented and the
+// Free Pascal program is not: it runs with the sanitizer's runtime preloaded (the variables come
+// from the tree's test registration; elsewhere they are unset and nothing changes).
+inline void PrepareTesteeEnvironment()
+{
+    if (const char* preload = std::getenv("TEMPOGRAF_TESTEE_PRELOAD"))
+        ::setenv("LD_PRELOAD", preload, 1);
+    if (const char* options = std::getenv("TEMPOGRAF_TESTEE_TSAN_OPTIONS"))
+        ::setenv("TSAN_OPTIONS", options, 1);
+}
+
+// The same as assignments in front of a shell command ("" when there are none).
+inline std::string TesteeEnvironment()
+{
+    std::string assignments;
+    if (const char* preload = std::getenv("TEMPOGRAF_TESTEE_PRELOAD"))
+        assignments += "LD_PRELOAD='" + std::string(preload) + "' ";
+    if (const char* options = std::getenv("TEMPOGRAF_TESTEE_TSAN_OPTIONS"))
+        assignments += "TSAN_OPTIONS='" + std::string(options) + "' ";
+    return assignments;
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string out;
@@ -59,7 +81,7 @@ protected:
 
     RunResult Run(const std::string& env = "")
     {
-        const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + exe_.string() +
+        const std::string cmd = "cd '" + dir_.string() + "' && " + TesteeEnvironment() + env + " '" + exe_.string() +
                                 "' > run.out 2> run.err";
         const int status = std::system(cmd.c_str());
         RunResult r;

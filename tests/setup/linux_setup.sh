@@ -9,6 +9,7 @@
 #  3. A running profiler, or a Lazarus of this home: setup shows the start note and stops before it
 #     copies anything; with --yes it goes on. A reinstall whose copy fails leaves CREATE.LOG as it was, and the removal
 #     still takes out the whole installation.
+#  0. Each form's --help goes to stdout and does nothing; a usage error exits 2.
 set -euo pipefail
 BIN="${TEMPOGRAF_BIN_DIR:?}"
 SRC="${TEMPOGRAF_SOURCE_DIR:?}"
@@ -44,6 +45,29 @@ touch "$TEMPOGRAF_REGISTRY.lock" && chmod 600 "$TEMPOGRAF_REGISTRY.lock"
 . "$SRC/tests/setup/prefix.sh" # snapshot
 snapshot > "$P/probe/before.txt"
 I="$P/Tempograf"
+
+# 0. The help of each form goes to stdout with exit code 0 and does nothing; a usage error is
+#    named on stderr with the usage, exit code 2.
+for args in "--help" "-h" "install --help" "install --dir $I -h" "uninstall --help" "uninstall --dir $I --help"; do
+  rc=0
+  # shellcheck disable=SC2086 # the arguments are split as a shell would split them
+  PATH="$P/nolazarus" "$BIN/setup" $args > "$P/probe/help.out" 2> "$P/probe/help.err" || rc=$?
+  [ "$rc" = 0 ] || { cat "$P/probe/help.err"; fail "setup $args: exit $rc"; }
+  head -n1 "$P/probe/help.out" | grep -q '^usage: setup ' || { cat "$P/probe/help.out"; fail "setup $args: no usage on stdout"; }
+  expect "$P/probe/help.out" "uninstall options:"
+  [ ! -s "$P/probe/help.err" ] || { cat "$P/probe/help.err"; fail "setup $args wrote to stderr"; }
+  [ ! -e "$I" ] || fail "setup $args made $I"
+done
+for args in "install --bogus" "install --dir" "uninstall --yes"; do
+  rc=0
+  # shellcheck disable=SC2086
+  PATH="$P/nolazarus" "$BIN/setup" $args > "$P/probe/usage.out" 2> "$P/probe/usage.err" || rc=$?
+  [ "$rc" = 2 ] || { cat "$P/probe/usage.err"; fail "setup $args: exit $rc, expected 2"; }
+  head -n1 "$P/probe/usage.err" | grep -q "^setup: unknown or incomplete option '${args#* }'" ||
+    { cat "$P/probe/usage.err"; fail "setup $args: the fault is not named"; }
+  expect "$P/probe/usage.err" "usage: setup "
+  [ ! -s "$P/probe/usage.out" ] || fail "setup $args wrote to stdout"
+done
 
 # 1. No Delphi in the registry store, no Lazarus in PATH.
 rc=0

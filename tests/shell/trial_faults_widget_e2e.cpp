@@ -18,6 +18,7 @@
 #include "viewer/ui/call_graph_window.h"
 #include "viewer/viewer_session.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -186,6 +187,72 @@ TEST_F(TrialFaults, LazarusProjectShownAsOneAndInstrumentedFromTheWindow)
     ASSERT_TRUE(WaitForRun(w));
     EXPECT_TRUE(tempograf_test::Exists(dir_.File("laz/bin/proflst.asc")));
     EXPECT_NE(ReadFile(dir_.File("laz/work.pas")).find("ProfEnter"), std::string::npos);
+    EXPECT_TRUE(w.Log().Text().contains(QStringLiteral("Output directory for fpc and Tempograf")))
+        << w.Log().Text().toStdString();
+    EXPECT_FALSE(w.Log().Text().contains(QStringLiteral("Delphi")));
+    w.close();
+}
+
+// The texts that name Delphi's and Windows' things: a Lazarus project shows the true ones in the
+// main window and its notices, in both languages; a Delphi project handed over afterwards gets
+// the original texts back.
+TEST_F(TrialFaults, ReplacedTextsFollowTheProjectAndTheLanguage)
+{
+    dir_.Write("delphi/App.dpr", "program App;\nbegin\nend.\n");
+    dir_.Write("delphi/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=out\r\nConditionals=PROFILE\r\n");
+    ui::MainWindow w(BinDir());
+    w.StartUp(project::BuildIdeList(), 1, lazarus_);
+    w.show();
+    auto text = [&](QWidget& window, const char* name) {
+        QWidget* c = window.findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            return l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            return b->text();
+        return QString();
+    };
+    auto hint = [&](const char* name) { return Find<QWidget>(w, name)->toolTip(); };
+    struct Case {
+        const char* language;
+        const char* project; // "" = the Lazarus project
+        const char* exeLabel;
+        const char* severalPrograms;
+        const char* outputHint;   // the output directory field's hint starts so
+        const char* ideStartLast; // the IDE-start notice's last line
+        const char* multiple;     // the multiple-projects notice's third line
+    };
+    const std::string delphi = dir_.File("delphi/App.dpr");
+    const Case cases[] = {
+        {"ENGLISH", "", "Output directory:", "Program + libraries / Mult. libraries",
+         "Output directory for fpc and Tempograf", "in the file manager).",
+         "profile the program + all libraries whose LPR- or DPR-"},
+        {"DEUTSCH", "", "Ausgabeverzeichnis:", "Programm + Bibliotheken / mehrere Bibliotheken",
+         "Ausgabeverzeichnis für fpc und Tempograf", "im Dateimanager).",
+         "das Programm + alle Bibliotheken profiliert, deren LPR- oder DPR-"},
+        {"DEUTSCH", delphi.c_str(), "EXE-/DLL-Ausgabeverzeichnis:", "Programm + DLLs / mehrere DLLs",
+         "Ausgabeverzeichnis für Delphi und", "Dateimanager).", "das Programm + alle DLLs profiliert, deren DPR-"},
+        {"ENGLISH", delphi.c_str(), "EXE-/DLL-output directory:", "Program + DLL's / Mult. DLL's",
+         "Output directory for Delphi and", "explorer).", "profile the program + all DLL's whose DPR-"},
+        {"ENGLISH", lazarus_.c_str(), "Output directory:", "Program + libraries / Mult. libraries",
+         "Output directory for fpc and Tempograf", "in the file manager).",
+         "profile the program + all libraries whose LPR- or DPR-"},
+    };
+    for (const Case& c : cases) {
+        if (*c.project)
+            ui::HandleRemoteRequest(w, QStringLiteral("ARGS"), {c.project});
+        w.SetLanguage(c.language);
+        const std::string at = std::string(c.language) + " " + (*c.project ? c.project : lazarus_.c_str());
+        EXPECT_EQ(w.State().FreePascal(), std::string(c.exeLabel).find("EXE") == std::string::npos) << at;
+        EXPECT_EQ(text(w, "ExeLabel"), QString::fromUtf8(c.exeLabel)) << at;
+        // The option box and its twins on the other tabs.
+        for (const char* box : {"AllDPRBut", "AllDPRButPMR", "AllDPRButClean"})
+            EXPECT_EQ(text(w, box), QString::fromUtf8(c.severalPrograms)) << at << " " << box;
+        EXPECT_TRUE(hint("ExeAusgabe").startsWith(QString::fromUtf8(c.outputHint))) << at << hint("ExeAusgabe").toStdString();
+        EXPECT_EQ(text(w.Notice(ui::NoticeKind::IdeStart), "Lab6"), QString::fromUtf8(c.ideStartLast)) << at;
+        EXPECT_EQ(text(w.Notice(ui::NoticeKind::MultipleProjects), "Lab3"), QString::fromUtf8(c.multiple)) << at;
+    }
+    w.SetLanguage("ENGLISH");
     w.close();
 }
 

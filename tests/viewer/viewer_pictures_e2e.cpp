@@ -16,6 +16,7 @@ using namespace viewer_test;
 namespace {
 
 using tempograf_test::BinDir;
+using tempograf_test::Exists;
 
 class ViewerPictures : public testing::Test {
 protected:
@@ -57,6 +58,24 @@ TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
         EXPECT_EQ(tempograf_test::PictureProblem(dir_.File("shots/") + name + ".png", page ? 1286 : 0, page ? 909 : 0), "")
             << "in:\n" << out;
     }
+}
+
+// German pictures start with "de-", in "profiler screenshots" as in "profiler view --screenshots":
+// both languages can go into one directory, each picture once.
+TEST_F(ViewerPictures, GermanPicturesShareTheDirectoryWithTheEnglishOnes)
+{
+    const std::string shots = dir_.File("shots");
+    std::string out;
+    ASSERT_EQ(Profiler("screenshots '" + shots + "' --result '" + txt_ + "'", &out), 0) << out;
+    ASSERT_EQ(Profiler("screenshots '" + shots + "' --language DEUTSCH --result '" + txt_ + "'", &out), 0) << out;
+    ASSERT_EQ(Profiler("view '" + txt_ + "' --language DEUTSCH --screenshots '" + dir_.File("view") + "'", &out), 0)
+        << out;
+    for (const char* name : {"main-profiling", "notice-ide-start", "viewer-details", "call-graph", "report-details"}) {
+        EXPECT_TRUE(Exists(shots + "/" + name + ".png")) << name;
+        EXPECT_EQ(tempograf_test::PictureProblem(shots + "/de-" + name + ".png", 0, 0), "") << name;
+    }
+    EXPECT_TRUE(Exists(dir_.File("view/de-viewer-details.png")));
+    EXPECT_FALSE(Exists(dir_.File("view/viewer-details.png")));
 }
 
 TEST_F(ViewerPictures, PdfReportReadsBackWithItsPagesAndNames)

@@ -9,6 +9,7 @@
 #include "project/lazarus_project.h"
 #include "project/runtime_choice.h"
 #include "common/language.h"
+#include "common/replaced_texts.h"
 #include "common/settings.h"
 #include "instrumenter/run_input.h"
 
@@ -355,6 +356,12 @@ std::string MainWindowState::SelectButtonCaption() const
 
 bool MainWindowState::ProjectFieldsShown() const { return TabKind() == 1; }
 
+std::string MainWindowState::ProjectText(const char* key, const char* english) const
+{
+    const common::KeyedLine k = common::ProjectKey("MainForm", key, english, FreePascal());
+    return LangText(k.key, k.english);
+}
+
 std::vector<WarningLabel> MainWindowState::Warnings() const
 {
     const project::ProjectWarnings& w = project_.warnings;
@@ -370,7 +377,7 @@ std::vector<WarningLabel> MainWindowState::Warnings() const
                   project::MissingOptionFileText(project_.optionFileKind)),
          created,
          !w.noProjectSelected && w.noOptionFile},
-        {"NoExeDir", LangText("NoExeDir", "Exe output directory does not exist !!!"), created, w.noExeDir},
+        {"NoExeDir", ProjectText("NoExeDir", "Exe output directory does not exist !!!"), created, w.noExeDir},
         {"NoPro1", LangText("NoPro1", "Please define the symbol PROFILE !"), "", !w.noProjectSelected && w.noProfileSymbol},
         {"NoPro3", LangText("NoPro3", "After that save the project !"), "", !w.noProjectSelected && w.noProfileSymbol},
         {"UnknownLab", LangText("UnknownLab", "Unknown user configuration !"), "", w.unknownUserConfig},

@@ -70,6 +70,8 @@ public:
     // A Lazarus project or a Free Pascal program: the IDE box, the class library, the build modes
     // and the notices show what is true for it instead of Delphi's.
     bool FreePascal() const { return project::IsFreePascalProject(project_); }
+    // A main-window text in the current language as this project shows it (common/replaced_texts.h).
+    std::string ProjectText(const char* key, const char* english) const;
     std::vector<std::string> IdeBoxTexts() const; // the IDE list, or the Lazarus / "Free Pascal" alone
     bool IdeBoxEnabled() const;
     std::size_t IdeBoxIndex() const { return FreePascal() ? 0 : ideIndex_; }

@@ -238,7 +238,7 @@ QWidget* MainWindow::BuildProfilingTab()
     guide->setProperty("tgKey", "GuideBut");
     SetHint(eventsBut_, "Events", {"Define activating methodss"});
     SetHint(help, "HelpBut", {"Short instruction showing how to profile"});
-    SetHint(guide, "GuideBut", {"Open user guide with", "Adobe Acrobat reader"});
+    SetHint(guide, "GuideBut", {"Open user guide with", "the PDF viewer"});
     buttons->addWidget(instrumentBut_, 2);
     buttons->addWidget(eventsBut_, 2);
     buttons->addWidget(help, 1);
@@ -771,18 +771,9 @@ void MainWindow::Refresh()
 
 void MainWindow::RefreshFreePascalTexts()
 {
-    // Delphi's and Windows' directories mean nothing to a Free Pascal project; the packages' and
-    // the compiler's own units are what a run leaves alone there.
+    // Delphi's and Windows' directories, DLLs and DPR files mean nothing to a Free Pascal project.
     const bool fpc = state_.FreePascal();
-    const char* notice[][4] = {
-        {"LabHi1", "Files in Delphi directories (except", "LabHiFpc1", "Files of Free Pascal and of the"},
-        {"LabHi2", "samples) and in the Windows directory", "LabHiFpc2", "Lazarus packages (LCL, LazUtils ...)"},
-    };
-    for (std::size_t i = 0; i < 2; ++i) {
-        const char* const* t = notice[i];
-        SetText(notice_[i], t[0], QString::fromUtf8(fpc ? t[3] : t[1]), fpc ? t[2] : t[0]);
-        notice_[i]->setText(Tr(fpc ? t[2] : t[0], fpc ? t[3] : t[1]));
-    }
+    ShowProjectTexts(this, fpc, "MainForm", "MainHints");
     // The fields come from the .lpi after Lazarus's "Save all"; a lone program has no project file.
     const bool lpi = state_.Project().optionFileKind == project::OptionFileKind::Lpi;
     for (std::size_t i = 0; i < 4 && i < fieldLabels_.size(); ++i) {
@@ -852,6 +843,7 @@ NoticeWindow& MainWindow::Notice(NoticeKind kind)
     NoticeWindow*& w = notices_[kind];
     if (!w)
         w = new NoticeWindow(kind, this);
+    w->SetFreePascal(state_.FreePascal());
     return *w;
 }
 

@@ -54,7 +54,7 @@ void MainWindow::Instrument()
     const project::ProjectOptions& p = state_.Project();
     if (p.warnings.noExeDir) {
         ShowMessageBox(this,
-                       Tr("NoExeDir", "Exe output directory does not exist !!!") + QLatin1Char('\n') +
+                       Q(state_.ProjectText("NoExeDir", "Exe output directory does not exist !!!")) + QLatin1Char('\n') +
                            Tr("NoExeDir2", "Will be created by compilation !"),
                        1, 0);
         return;

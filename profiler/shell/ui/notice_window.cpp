@@ -132,6 +132,7 @@ void NoticeWindow::Relabel()
 {
     const common::NoticeText& spec = common::NoticeTextOf(kind_);
     ui::Relabel(this, spec.section, spec.section);
+    ShowProjectTexts(this, freePascal_, spec.section, spec.section);
     // The two notices whose captions do not follow "Tempograf - " + title.
     const std::string saved = common::GetLanguageSection();
     common::SetLanguageSection(spec.section);
@@ -166,6 +167,12 @@ void NoticeWindow::FitMemoToText(QPlainTextEdit* memo, const QString& text)
     const QRect area = viewer::ui::FreeScreenArea(this);
     memo->setFixedSize(std::min(width + frame, area.width() - 80),
                        std::min((lines + 1) * fm.lineSpacing() + frame, area.height() - 160));
+}
+
+void NoticeWindow::SetFreePascal(bool freePascal)
+{
+    freePascal_ = freePascal;
+    Relabel();
 }
 
 bool NoticeWindow::DoNotShowAgain() const { return dontShow_ && dontShow_->isChecked(); }

@@ -28,6 +28,8 @@ public:
     bool DoNotShowAgain() const; // the check box, when the notice has one
     BackupAnswer Answer() const { return answer_; }
     void Relabel();
+    // A Free Pascal / Lazarus project: its true texts instead of Delphi's DLLs and explorer.
+    void SetFreePascal(bool freePascal);
 
     void reject() override; // Escape: as the close box
 
@@ -42,6 +44,7 @@ private:
     QCheckBox* dontShow_ = nullptr;
     QSpacerItem* titleRoom_ = nullptr; // keeps the window as wide as its title needs
     BackupAnswer answer_ = BackupAnswer::Pending;
+    bool freePascal_ = false;
 };
 
 // The section of a notice in the language files.

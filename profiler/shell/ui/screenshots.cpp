@@ -1,6 +1,8 @@
 #include "shell/ui/screenshots.h"
 
 #include "shell/ui/texts.h"
+#include "viewer/ui/screenshots.h"
+#include "viewer/value_format.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +14,8 @@ namespace ui {
 
 Screenshots::Screenshots(const QString& dir, const std::string& language, const std::string& project,
                          const std::string& programDir)
-    : dir_(dir), language_(language), project_(project), programDir_(programDir)
+    : dir_(dir), prefix_(viewer::ui::LanguagePrefix(viewer::IsGermanNumberFormat(language))), language_(language),
+      project_(project), programDir_(programDir)
 {
     QDir().mkpath(dir_);
 }
@@ -22,7 +25,7 @@ bool Screenshots::Take(QWidget& window, const QString& name)
     window.show();
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    const QString path = dir_ + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = dir_ + QLatin1Char('/') + prefix_ + name + QStringLiteral(".png");
     const bool ok = window.grab().save(path, "PNG");
     if (ok)
         written_.push_back(path);

@@ -1,5 +1,5 @@
 // "profiler screenshots DIR": every window of the product rendered offscreen in each state worth
-// showing, one PNG each, named window-state.png. Each subsystem's ui/ folder contributes a page
+// showing, one PNG each, named window-state.png (de-window-state.png in German). Each subsystem's ui/ folder contributes a page
 // function; the command calls them in turn (profiler/cli/command_screenshots.cpp lists them).
 #pragma once
 
@@ -27,12 +27,15 @@ public:
     void SetResult(const std::string& resultFile) { result_ = resultFile; }
     const std::string& Result() const { return result_; }
     const QString& Dir() const { return dir_; }
+    // Before each file name: "de-" for German pictures.
+    const QString& Prefix() const { return prefix_; }
     // A picture drawn elsewhere: counted as written, or as a failure when empty.
     void Add(const QString& path);
     int Failures() const { return failures_; }
 
 private:
     QString dir_;
+    QString prefix_;
     std::string language_;
     std::string project_;
     std::string programDir_;

@@ -1,6 +1,7 @@
 #include "shell/ui/texts.h"
 
 #include "common/language.h"
+#include "common/replaced_texts.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -65,7 +66,7 @@ QString Tr(const char* key, const char* english, const char* section)
 {
     const std::string saved = common::GetLanguageSection();
     common::SetLanguageSection(section);
-    const QString text = Q(common::LangText(key, english));
+    QString text = Q(common::LangText(key, english));
     common::SetLanguageSection(saved);
     return text;
 }
@@ -114,6 +115,38 @@ void Relabel(QWidget* window, const char* section, const char* hintSection)
             w->setToolTip(HintFor(w));
     }
     common::SetLanguageSection(saved);
+}
+
+void ShowProjectTexts(QWidget* window, bool freePascal, const char* section, const char* hintSection)
+{
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (const common::ReplacedText& t : common::ReplacedTexts()) {
+        const bool text = t.place == common::TextPlace::Text;
+        if (std::string(t.section) != (text ? section : hintSection))
+            continue;
+        const common::KeyedText& chosen = common::ChosenText(t, freePascal);
+        const char* property = text ? kKey : kHintKey;
+        for (QWidget* w : widgets) {
+            const QString key = w->property(property).toString();
+            if (key != QLatin1String(t.original.key) && key != QLatin1String(t.freePascal.key))
+                continue;
+            if (text) {
+                w->setProperty(kKey, QString::fromLatin1(chosen.key));
+                w->setProperty(kEnglish, QString::fromUtf8(chosen.lines.front()));
+                const std::string saved = common::GetLanguageSection();
+                common::SetLanguageSection(section);
+                Apply(w, TextFor(w));
+                common::SetLanguageSection(saved);
+            } else {
+                SetHint(w, chosen.key, std::vector<std::string>(chosen.lines.begin(), chosen.lines.end()));
+                const std::string saved = common::GetLanguageSection();
+                common::SetLanguageSection(hintSection);
+                w->setToolTip(HintFor(w));
+                common::SetLanguageSection(saved);
+            }
+        }
+    }
 }
 
 } // namespace ui

@@ -28,4 +28,9 @@ void SetTitle(QWidget* window, const char* english);
 // own sections), and the title.
 void Relabel(QWidget* window, const char* section, const char* hintSection = "MainHints");
 
+// The texts of common::ReplacedTexts in `section` and `hintSection` as the project needs them: each
+// control that carries an original's or its replacement's key shows the chosen one, in the
+// current language (Relabel keeps it).
+void ShowProjectTexts(QWidget* window, bool freePascal, const char* section, const char* hintSection = "MainHints");
+
 } // namespace ui

@@ -99,7 +99,7 @@ QLayout* ViewTab::BuildEmulationRows()
     SetText(corrLab_, "CorrLab", "Its speed index:");
     corrCon_ = new QLineEdit(this);
     corrCon_->setObjectName(QStringLiteral("CorrCon"));
-    SetHint(corrCon_, "CorrCon", {"You get this index by starting", "Taktmess.exe on the PC", "you want to emulate"});
+    SetHint(corrCon_, "CorrCon", {"You get this index by starting", "taktmess on the PC", "you want to emulate"});
     speedLab_ = new QLabel(this);
     SetText(speedLab_, "SpeedLab", "Its Speed (MHz):");
     speed_ = new QLineEdit(this);

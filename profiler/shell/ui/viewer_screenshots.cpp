@@ -47,7 +47,7 @@ void ViewerScreenshots(Screenshots& shots)
         shots.Add(QString());
         return;
     }
-    for (const QString& file : viewer::ui::WriteViewerScreenshots(window, shots.Dir(), QString()))
+    for (const QString& file : viewer::ui::WriteViewerScreenshots(window, shots.Dir(), shots.Prefix()))
         shots.Add(file);
     window.hide();
 }

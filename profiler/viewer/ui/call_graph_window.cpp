@@ -193,7 +193,7 @@ bool CallGraphWidget::event(QEvent* event)
             const CallGraphBox& b = (caller ? view_.Callers : view_.Callees)[size_t(slot)];
             hint = MethodBoxHint(BoxTexts{b.Unit, b.Class, b.Method, b.Recursive}, true, true);
         } else if (kCallGraphMiddleRow.Contains(help->pos().x(), help->pos().y())) {
-            hint = CallString("Hint", "Left-click to show critical path, right-click to open source file in Delphi");
+            hint = CallString("Hint", "Left-click to show critical path, right-click to open source file in the editor");
         } else if (view_.Recursive && QRect(0, kCallGraphMiddleRow.Top, 16, 41).contains(help->pos())) {
             hint = CallString("RekuKenn", "Called recursive");
         }

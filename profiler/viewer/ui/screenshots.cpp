@@ -51,6 +51,8 @@ int RichestRecord(const ViewerSession& m)
 
 } // namespace
 
+QString LanguagePrefix(bool german) { return german ? QStringLiteral("de-") : QString(); }
+
 QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, const QString& prefix)
 {
     QStringList written;

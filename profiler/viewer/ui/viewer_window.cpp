@@ -410,9 +410,9 @@ void ViewerWindow::ApplyTexts()
 void ViewerWindow::SetHints(bool on)
 {
     const QString full = Hint("GridHint", " Left click to display caller/called graph, \r Ctrl left click to display "
-                                          "runtime history, \r right click to open source in Delphi ");
+                                          "runtime history, \r right click to open source in the editor ");
     const QString small = Hint("GridHintG", " Left click to display caller/called graph, \r Right click to open "
-                                            "source in Delphi ");
+                                            "source in the editor ");
     for (int page = 0; page < kPageCount; ++page)
         grids_[size_t(page)]->setToolTip(on ? (m_.Tables.Grids[size_t(page)].ColCount() == kFullColumns ? full : small)
                                             : QString());

@@ -4,6 +4,8 @@
 #include "ui/setup_window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,4 +190,45 @@ TEST(SetupWindow, RunningProfilerGetsTheStartNoteBeforeAnythingIsWritten)
     EXPECT_EQ(t.Read("inst/profiler"), "the profiler");
     EXPECT_TRUE(w.AskStartNote());
     EXPECT_EQ(notes.size(), 2u);
+}
+
+// The first steps and the install page's steps as a Linux user meets them: the demo is a console
+// program built with fpc, started from a terminal; no Delphi menu, no 'Sort' button.
+TEST(SetupWindow, FirstStepsAndInstallStepsAreTheLinuxOnes)
+{
+    TempDir t;
+    Scratch(t);
+    setup_ui::SetupWindow w(StateWithDelphi7(t));
+    w.show();
+    struct Case {
+        const char* language;
+        std::vector<const char*> wanted;
+    };
+    const Case cases[] = {
+        {"ENGLISH",
+         {"1. Build this console program once with fpc: fpc -Mdelphi ProfileMe.dpr",
+          "6. Start the test app in a terminal: ./ProfileMe bubble 2000", "      ./ProfileMe bubble 2000 --fast",
+          "- Copy the navigation interface into the Bin directory of each Delphi checked",
+          "- Enter Tempograf into the Tools menus of Delphi and Lazarus"}},
+        {"DEUTSCH",
+         {"1. Übersetzen Sie dieses Konsolenprogramm einmal mit fpc: fpc -Mdelphi ProfileMe.dpr",
+          "7. Die Testanwendung endet, wenn die Zahlen sortiert sind.",
+          "- Tempograf ins Tools-Menü von Delphi und ins Werkzeug-Menü von Lazarus eintragen"}},
+    };
+    for (const Case& c : cases) {
+        common::SetLanguage(c.language);
+        w.ApplyTexts();
+        QDialog* steps = w.ShowForm(setup::FirstStepsForm(), false);
+        QString shown;
+        for (QLabel* l : steps->findChildren<QLabel*>())
+            shown += l->text() + "\n";
+        for (QLabel* l : w.findChildren<QLabel*>())
+            shown += l->text() + "\n";
+        steps->close();
+        for (const char* line : c.wanted)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << c.language << ": " << line;
+        for (const char* gone : {"Delphi tool menu", "'Sort'", "Delphi options file", "Delphi Bin directory"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(gone))) << c.language << ": " << gone;
+    }
+    common::SetLanguage("ENGLISH");
 }
