@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "project_test_support.h"
+#include "support/dproj_text.h"
 
 #include <filesystem>
 
@@ -27,16 +28,7 @@ std::string WriteXe2Project(const std::string& dir)
 {
     WriteFile(dir + "/App.dpr", kProgram);
     WriteFile(dir + "/Work.pas", kUnit);
-    WriteFile(dir + "/App.dproj", "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
-                                  "\t<PropertyGroup>\r\n"
-                                  "\t\t<MainSource>App.dpr</MainSource>\r\n"
-                                  "\t\t<Config Condition=\"'$(Config)'==''\">Debug</Config>\r\n"
-                                  "\t\t<Platform Condition=\"'$(Platform)'==''\">Win32</Platform>\r\n"
-                                  "\t</PropertyGroup>\r\n"
-                                  "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
-                                  "\t\t<DCC_Define>PROFILE;$(DCC_Define)</DCC_Define>\r\n"
-                                  "\t</PropertyGroup>\r\n"
-                                  "</Project>\r\n");
+    WriteFile(dir + "/App.dproj", tempograf_test::DprojText("App.dpr", "Win32"));
     return dir + "/App.dpr";
 }
 

@@ -8,6 +8,7 @@
 #include "project/project_options.h"
 #include "project/runtime_choice.h"
 #include "project_test_support.h"
+#include "support/dproj_text.h"
 
 #include <optional>
 
@@ -17,21 +18,6 @@ using project_test::TempDir;
 using project_test::WriteFile;
 
 namespace {
-
-// A .dproj whose default platform is `platform`; the output directory is the project directory.
-std::string Dproj(const std::string& platform)
-{
-    return "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
-           "\t<PropertyGroup>\r\n"
-           "\t\t<MainSource>App.dpr</MainSource>\r\n"
-           "\t\t<Config Condition=\"'$(Config)'==''\">Debug</Config>\r\n"
-           "\t\t<Platform Condition=\"'$(Platform)'==''\">" + platform + "</Platform>\r\n"
-           "\t</PropertyGroup>\r\n"
-           "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
-           "\t\t<DCC_Define>PROFILE;$(DCC_Define)</DCC_Define>\r\n"
-           "\t</PropertyGroup>\r\n"
-           "</Project>\r\n";
-}
 
 std::string Lpi(const std::string& targetOS)
 {
@@ -58,7 +44,7 @@ std::string WriteProject(Kind kind, const std::string& dir)
     case Kind::DprojWin32:
     case Kind::DprojWin64:
         WriteFile(dpr, "program App;\nbegin\nend.\n");
-        WriteFile(dir + "/App.dproj", Dproj(kind == Kind::DprojWin64 ? "Win64" : "Win32"));
+        WriteFile(dir + "/App.dproj", tempograf_test::DprojText("App.dpr", kind == Kind::DprojWin64 ? "Win64" : "Win32"));
         return dpr;
     case Kind::LpiWin64:
     case Kind::LpiWin32:

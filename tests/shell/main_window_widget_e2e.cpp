@@ -17,6 +17,7 @@
 #include "shell/ui/program.h"
 #include "shell/ui/result_viewer.h"
 #include "shell/ui/screenshots.h"
+#include "support/dproj_text.h"
 #include "support/picture_check.h"
 #include "support/test_support.h"
 #include "viewer/ui/result_grid_view.h"
@@ -520,17 +521,7 @@ protected:
                             project::IdeRegistryKey(xe2->group, xe2->version),
                         "RootDir", root);
         // The project file names Win32; the output directory is the project directory.
-        dir_.Write("app/Sample.dproj",
-                   "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
-                   "\t<PropertyGroup>\r\n"
-                   "\t\t<MainSource>Sample.dpr</MainSource>\r\n"
-                   "\t\t<Config Condition=\"'$(Config)'==''\">Debug</Config>\r\n"
-                   "\t\t<Platform Condition=\"'$(Platform)'==''\">Win32</Platform>\r\n"
-                   "\t</PropertyGroup>\r\n"
-                   "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
-                   "\t\t<DCC_Define>PROFILE;$(DCC_Define)</DCC_Define>\r\n"
-                   "\t</PropertyGroup>\r\n"
-                   "</Project>\r\n");
+        dir_.Write("app/Sample.dproj", tempograf_test::DprojText("Sample.dpr", "Win32"));
         for (const char* f : {"Sample.dpr", "SampleWork.pas"})
             originals_.emplace_back(f, ReadFile(dir_.File(std::string("app/") + f)));
     }
