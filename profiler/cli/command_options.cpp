@@ -13,6 +13,7 @@
 #include "project/ide_table.h"
 #include "project/lazarus_project.h"
 #include "project/project_options.h"
+#include "project/runtime_choice.h"
 #include "project/runtime_target.h"
 
 namespace {
@@ -31,14 +32,16 @@ const char* const kUsage =
     "                 its option file describes it (run it with eval, or paste it)\n"
     "  --target T     with --fpc: the line cross-compiles for Windows, win64 or win32, with the\n"
     "                 Free Pascal units of the build tree's cross/T (see README); default: the\n"
-    "                 Windows TargetOS of a Lazarus build mode, else none\n"
+    "                 platform of a Delphi XE2+ project (IDE 13 and above), the Windows\n"
+    "                 TargetOS of a Lazarus build mode, else none\n"
     "  --ide N        IDE number 1..21 (Delphi 3.0 = 1 ... Delphi 10.1 = 21); default: the IDE\n"
     "                 selected at start-up (registry VERSION or /DN among the installed IDEs)\n"
     "  /DN            the IDE in its stored form (IDE number + 2), as an IDE passes it\n"
     "  --config C     Debug, Release or the name of a user configuration (IDE 10 and above)\n"
     "                 or of a Lazarus build mode; default: the configuration the .dproj names,\n"
     "                 the active build mode of the .lpi\n"
-    "  --platform P   32 or 64 (IDE 13 and above); default: the platform the .dproj names\n";
+    "  --platform P   32 or 64 (IDE 13 and above); default: the platform the .dproj names. Such\n"
+    "                 a project is a Windows program: its runtime is win32 or win64\n";
 
 void Field(const char* label, const std::string& value)
 {
@@ -96,10 +99,14 @@ int RunOptionsCommand(int argc, char** argv)
     in.ideNumber = SelectedIdeNumber(given);
     const project::ProjectOptions o = project::ReadProjectOptions(in);
     const project::IdeInfo* ide = project::FindIde(o.ideNumber);
+    // The runtime a run copies: the program is built for the same target (a Delphi XE2+ project's
+    // platform, a Lazarus build mode's Windows TargetOS, --target).
+    const project::RuntimeChoice runtime = project::ChooseRuntimeTarget(o, target);
+    if (!runtime.conflict.empty())
+        return cli::UsageError("options", runtime.conflict, kUsage);
     if (fpcCommand) {
         const std::string programDir = platform::ExecutableDirectory();
-        // A Lazarus build mode that names a Windows target cross-compiles without --target too.
-        const project::RuntimeTarget cross = target.value_or(o.runtimeTarget);
+        const project::RuntimeTarget cross = runtime.target;
         const std::string crossDir = project::CrossUnitsDirectory(programDir, cross);
         if (cross != project::RuntimeTarget::Host && !platform::FileExists(crossDir + "/fpc.cfg")) {
             std::fprintf(stderr, "profiler options: the Free Pascal units for %s are not built: no %s/fpc.cfg\n",
@@ -169,6 +176,10 @@ int RunOptionsCommand(int argc, char** argv)
     Field("Excluded directories :", o.excludeText);
     Field("Global exclusions:", o.globalExclude);
     Field("Result file:", o.resultFilePath);
+    Field("Runtime:", runtime.target == project::RuntimeTarget::Host
+                          ? std::string("this machine's (") + project::RuntimeFileNames(runtime.target).front() + ")"
+                          : std::string(project::RuntimeTargetName(runtime.target)) + " (" +
+                                project::RuntimeFileNames(runtime.target).front() + ")");
     const auto warnings = project::WarningTexts(o);
     if (!warnings.empty()) {
         std::puts("Warnings :");

@@ -12,6 +12,7 @@
 #include "platform/message_sink.h"
 #include "project/ide_table.h"
 #include "project/project_options.h"
+#include "project/runtime_choice.h"
 #include "project/runtime_target.h"
 #include "common/language.h"
 #include "common/option_table.h"
@@ -93,14 +94,18 @@ std::string Usage(RunMode mode)
         u += "  --target T                 win64 or win32: a Windows program cross-compiled by Free Pascal;\n"
              "                             Chronolib.dll, Eichlib.dll, Steuerlib.dll and tempograf-control.exe\n"
              "                             are copied instead of the shared libraries (default: the\n"
-             "                             Windows TargetOS of a Lazarus build mode, else the host's)\n";
+             "                             Windows TargetOS of a Lazarus build mode, else the host's).\n"
+             "                             A Delphi XE2+ project (IDE 13 and above) is a Windows program:\n"
+             "                             its platform decides (--platform 32: win32, 64: win64)\n";
     u += "  --define SYMBOLS           further conditional symbols (\",\" or \";\" separated), e.g. FPC;UNIX\n";
     u += "  --ide N                    IDE number 1..21 whose option file is read (default: as at start-up)\n"
          "  /DN                        the IDE in its stored form (IDE number + 2)\n"
          "  --config C                 Debug, Release or a user configuration (IDE 10 and above), or a\n"
          "                             Lazarus build mode (default: the active one)\n"
-         "  --platform P               32 or 64 (IDE 13 and above)\n"
-         "  --help                     this text\n\n"
+         "  --platform P               32 or 64 (IDE 13 and above): the Windows platform whose options\n";
+    u += mode == RunMode::Cleaning ? "                             are read\n"
+                                   : "                             are read and whose runtime DLLs are copied\n";
+    u += "  --help                     this text\n\n"
          "The log is written to stdout line by line; on a terminal a progress line follows it.\n"
          "One run at a time works on a project: while another one does, this one is refused.\n"
          "Exit code: 0 the run completed (warnings are counted in the log), 1 it ended early or was\n"
@@ -158,6 +163,16 @@ struct RunArguments {
     std::optional<common::ClassLibrary> library;
     std::optional<project::RuntimeTarget> target;
 };
+
+// A message box's lines as one line of stderr.
+std::string OneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    return text;
+}
 
 int RunUsageError(RunMode mode, const std::string& text)
 {
@@ -328,25 +343,25 @@ int RunCommand(RunMode mode, int argc, char** argv, ProfileRunCapture* capture =
     common::SetLanguage(common::ReadCfgString("LANGUAGE", "ENGLISH"));
     in.ideNumber = SelectedIdeNumber(a.project);
     project::ProjectOptions options = project::ReadProjectOptions(in);
-    if (mode != RunMode::Cleaning)
+    // The runtime, decided before anything is changed: a Delphi XE2+ project's platform, else
+    // --target, else the Windows target a Lazarus build mode names, else the host's.
+    if (mode != RunMode::Cleaning) {
+        const project::RuntimeChoice runtime = project::ChooseRuntimeTarget(options, a.target);
+        if (!runtime.conflict.empty())
+            return RunUsageError(mode, runtime.conflict);
+        options.runtimeTarget = runtime.target;
+        if (const std::string missing = project::MissingRuntimeText(programDir, runtime.target); !missing.empty()) {
+            std::fprintf(stderr, "profiler %s: %s\n", CommandName(mode), OneLine(missing).c_str());
+            return 1;
+        }
         project::CreateLazarusOutputDirectories(options);
+    }
     if (mode == RunMode::Profiling && options.warnings.noExeDir) {
         // As the Instrument button: the output directory comes with the first compilation.
         const std::string text = common::LangText("NoExeDir", "Exe output directory does not exist !!!") + "\n" +
                                  common::LangText("NoExeDir2", "Will be created by compilation !");
         platform::ShowMessage(text.c_str());
         return 1;
-    }
-    // The runtime: --target, else the Windows target a Lazarus build mode names, else the host's.
-    options.runtimeTarget = a.target.value_or(options.runtimeTarget);
-    if (mode != RunMode::Cleaning && options.runtimeTarget != project::RuntimeTarget::Host) {
-        const std::string dir = project::RuntimeFilesDirectory(programDir, options.runtimeTarget);
-        const std::string dll = project::RuntimeFileNames(options.runtimeTarget).front();
-        if (!platform::FileExists(dir + "/" + dll)) {
-            std::fprintf(stderr, "profiler %s: the %s runtime is not built: no %s in %s\n", CommandName(mode),
-                         project::RuntimeTargetName(options.runtimeTarget), dll.c_str(), dir.c_str());
-            return 1;
-        }
     }
     if (!a.extraSymbols.empty())
         options.definedSymbols += a.extraSymbols;

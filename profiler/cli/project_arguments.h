@@ -1,6 +1,7 @@
 // The command-line arguments that choose how a project's option file is read, shared by every
 // command that reads a project: --ide N, --config Debug|Release|NAME, --platform 32|64, and the
-// IDE's own "/D" + stored IDE number.
+// IDE's own "/D" + stored IDE number. For a Delphi XE2+ project the platform also chooses the
+// Windows runtime a run copies (project::ChooseRuntimeTarget), as the main window's 32/64 does.
 #pragma once
 
 #include <string>

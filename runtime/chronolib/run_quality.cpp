@@ -69,7 +69,7 @@ formats::RunQuality TakeRunQuality(uint32_t run, int64_t calls)
     q.threads = g_waitCount;
     const int64_t now = platform::MonotonicNs();
     q.wallNs = g_runStartNs > 0 && now > g_runStartNs ? now - g_runStartNs : 0;
-    q.waitKnown = q.wallNs > 0;
+    q.waitKnown = g_waitCount > 0;   // none where the system keeps no waits
     StartRunQuality();
     return q;
 }

@@ -3,7 +3,9 @@
 // it, instrument (answering the backup question), build with fpc -dPROFILE and run it, Load and
 // View, clean. The instrumented files equal what `profiler profile` writes, and cleaning gives
 // the sources back.
+#include "platform/registry_store.h"
 #include "project/ide_install.h"
+#include "project/ide_table.h"
 #include "common/language.h"
 #include "common/settings.h"
 #include "shell/ui/activation_window.h"
@@ -15,6 +17,7 @@
 #include "shell/ui/program.h"
 #include "shell/ui/result_viewer.h"
 #include "shell/ui/screenshots.h"
+#include "support/dproj_text.h"
 #include "support/picture_check.h"
 #include "support/test_support.h"
 #include "viewer/ui/result_grid_view.h"
@@ -25,6 +28,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -496,6 +500,154 @@ TEST_F(MainWindowWidget, ScreenshotsOfEveryShellWindow)
     EXPECT_GE(shots.Written().size(), 17u);
     for (const QString& f : shots.Written())
         EXPECT_EQ(tempograf_test::PictureProblem(f.toStdString()), "");
+}
+
+// A Delphi XE2 project is a Windows program: its 32/64 choice picks the runtime DLLs the run
+// copies, and a profiler without them says so before it touches the project.
+class PlatformChoiceWidget : public MainWindowWidget {
+protected:
+    void SetUp() override
+    {
+        MainWindowWidget::SetUp();
+        // A Delphi XE2 installation: its registry root and the IDE link package in its bin folder.
+        const project::IdeInfo* xe2 = project::FindIde(13);
+        ASSERT_NE(xe2, nullptr);
+        const std::string root = dir_.File("xe2");
+        fs::create_directories(root + "/bin");
+        dir_.Write("xe2/bin/Navlink16.bpl", "package");
+        platform::RegistryStore(dir_.File("registry.reg"))
+            .WriteValue(std::string(project::IdeKeyIsMachineWide(xe2->group) ? "HKEY_LOCAL_MACHINE\\"
+                                                                              : "HKEY_CURRENT_USER\\") +
+                            project::IdeRegistryKey(xe2->group, xe2->version),
+                        "RootDir", root);
+        // The project file names Win32; the output directory is the project directory.
+        dir_.Write("app/Sample.dproj", tempograf_test::DprojText("Sample.dpr", "Win32"));
+        for (const char* f : {"Sample.dpr", "SampleWork.pas"})
+            originals_.emplace_back(f, ReadFile(dir_.File(std::string("app/") + f)));
+    }
+
+    void StartXe2(ui::MainWindow& w)
+    {
+        const std::vector<project::IdeListEntry> ides = project::BuildIdeList();
+        ASSERT_EQ(ides.size(), 1u);
+        ASSERT_EQ(ides[0].number, 13);
+        w.StartUp(ides, 13, program_);
+        w.show();
+        ASSERT_TRUE(w.State().PlatformShown());
+        ASSERT_TRUE(Find<QWidget>(w, "Plat64")->isVisible());
+        EXPECT_TRUE(Find<QRadioButton>(w, "Plat32")->isChecked()) << "the platform the .dproj names";
+    }
+
+    void ExpectSourcesAsBefore()
+    {
+        for (const auto& [name, text] : originals_)
+            EXPECT_EQ(ReadFile(dir_.File("app/" + name)), text) << name;
+    }
+
+    static std::vector<std::string> RuntimeFiles()
+    {
+        return {"Chronolib.dll", "Eichlib.dll", "Steuerlib.dll", "tempograf-control.exe"};
+    }
+
+    std::vector<std::pair<std::string, std::string>> originals_;
+};
+
+TEST_F(PlatformChoiceWidget, Win64CopiesTheWin64RuntimeAndCleaningTakesItAway)
+{
+    for (const char* target : {"win64", "win32"}) {
+        if (!tempograf_test::Exists(BinDir() + "/" + target + "/Chronolib.dll"))
+            GTEST_SKIP() << "no " << target << " runtime in this build (MinGW-w64 not installed)";
+    }
+    ui::MainWindow w(BinDir());
+    StartXe2(w);
+    Find<QRadioButton>(w, "Plat64")->click();
+    EXPECT_EQ(w.State().Project().platform, project::TargetPlatform::Win64);
+    EXPECT_NE(Find<QLineEdit>(w, "AlleDefinitionen")->text().indexOf(QStringLiteral("WIN64")), -1)
+        << Find<QLineEdit>(w, "AlleDefinitionen")->text().toStdString();
+
+    AnswerBackup("YesBut");
+    Find<QPushButton>(w, "PreparePro")->click();
+    ASSERT_TRUE(w.RunActive()) << messages_.join('\n').toStdString();
+    ASSERT_TRUE(WaitForRun(w));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    for (const std::string& f : RuntimeFiles()) {
+        ASSERT_TRUE(tempograf_test::Exists(dir_.File("app/" + f))) << f;
+        EXPECT_EQ(ReadFile(dir_.File("app/" + f)), ReadFile(BinDir() + "/win64/" + f)) << f << " of win64";
+    }
+    for (const char* so : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
+        EXPECT_FALSE(tempograf_test::Exists(dir_.File(std::string("app/") + so))) << so;
+    EXPECT_NE(ReadFile(dir_.File("app/SampleWork.pas")), originals_[1].second) << "instrumented";
+    const QString window = QString::fromStdString(dir_.File("platform-64.png"));
+    ASSERT_TRUE(w.grab().save(window));
+    EXPECT_EQ(tempograf_test::PictureProblem(window.toStdString()), "");
+
+    // Win32 chosen again: the next run brings the win32 DLLs instead.
+    Find<QRadioButton>(w, "Plat32")->click();
+    AnswerBackup("YesBut");
+    Find<QPushButton>(w, "PreparePro")->click();
+    ASSERT_TRUE(WaitForRun(w));
+    EXPECT_EQ(ReadFile(dir_.File("app/Chronolib.dll")), ReadFile(BinDir() + "/win32/Chronolib.dll"));
+
+    w.ShowTab(shell::MainTab::Clean);
+    Find<QPushButton>(w, "InVaccinate")->click();
+    ASSERT_TRUE(WaitForRun(w));
+    ExpectSourcesAsBefore();
+    for (const std::string& f : RuntimeFiles())
+        EXPECT_FALSE(tempograf_test::Exists(dir_.File("app/" + f))) << f;
+    w.close();
+}
+
+TEST_F(PlatformChoiceWidget, MissingWindowsRuntimeIsNamedBeforeAnythingChanges)
+{
+    // A profiler directory without the Windows DLLs, as a build without MinGW-w64 has it.
+    const std::string bare = dir_.File("bare");
+    fs::create_directories(bare);
+    for (const char* language : {"ENGLISH", "DEUTSCH"}) {
+        common::SetLanguage(language);
+        ui::MainWindow w(bare);
+        StartXe2(w);
+        Find<QRadioButton>(w, "Plat64")->click();
+        // The real message box, looked at and closed.
+        ui::SetMessageBoxHandler(nullptr);
+        QString shown;
+        const QString picture = QString::fromStdString(dir_.File(std::string("no-runtime-") + language + ".png"));
+        QTimer::singleShot(0, [&shown, picture] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            box->grab().save(picture);
+            box->accept();
+        });
+        AnswerBackup("CancelBut"); // reached only when the check fails: then the test must not hang
+        Find<QPushButton>(w, "PreparePro")->click();
+        EXPECT_FALSE(w.RunActive());
+        const std::string missing = bare + "/win64/Chronolib.dll";
+        if (std::string(language) == "ENGLISH")
+            EXPECT_EQ(shown.toStdString(), "Windows runtime not built:\n" + missing +
+                                               "\nTempograf needs a build with MinGW-w64 for Windows programs.");
+        else
+            EXPECT_EQ(shown.toStdString(), "Windows-Laufzeit nicht gebaut:\n" + missing +
+                                               "\nFür Windows-Programme braucht Tempograf einen Build mit MinGW-w64.");
+        EXPECT_EQ(tempograf_test::PictureProblem(picture.toStdString()), "");
+        EXPECT_FALSE(w.Notice(ui::NoticeKind::Backup).isVisible()) << "refused before the backup question";
+        // Post-mortem instrumentation copies the runtime too: refused the same way.
+        ui::SetMessageBoxHandler([this](const QString& text, int) {
+            messages_ << text;
+            return ui::kOk;
+        });
+        messages_.clear();
+        w.ShowTab(shell::MainTab::PostMortem);
+        AnswerBackup("CancelBut");
+        Find<QPushButton>(w, "PreparePomo")->click();
+        EXPECT_FALSE(w.RunActive());
+        EXPECT_EQ(messages_, QStringList{shown});
+        w.close();
+    }
+    common::SetLanguage("ENGLISH");
+    ExpectSourcesAsBefore();
+    for (const char* f : {"proflst.asc", "Chronint.pas", "Chronolib.dll", "libchronolib.so"})
+        EXPECT_FALSE(tempograf_test::Exists(dir_.File(std::string("app/") + f))) << f;
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // CALLS: the calls of the run's result lines; CORRECTION: the cycles taken off the times per
 // measured call; SPREAD: the calibration's spread of that, cycles per call; WAIT: the measured
 // threads' waits for a processor while ready to run, summed, WAITMAX the longest of one thread;
-// WALL: the run's wall-clock time. A reader skips keys it does not know.
+// WALL: the run's wall-clock time. WAIT and WAITMAX are left out where the system keeps no
+// waits (THREADS=0 then). A reader skips keys it does not know.
 #pragma once
 
 #include <charconv>
@@ -31,11 +32,13 @@ struct RunQuality {
 inline std::string RunQualityLine(const RunQuality& q)
 {
     char line[256];
-    std::snprintf(line, sizeof line, "%lld;CALLS=%lld;CORRECTION=%lld;SPREAD=%lld;WAIT=%lld;WAITMAX=%lld;WALL=%lld;THREADS=%d",
-                  static_cast<long long>(q.run), static_cast<long long>(q.calls),
-                  static_cast<long long>(q.correctionPerCall), static_cast<long long>(q.spreadPerCall),
-                  static_cast<long long>(q.waitNs), static_cast<long long>(q.waitMaxNs),
-                  static_cast<long long>(q.wallNs), q.threads);
+    int n = std::snprintf(line, sizeof line, "%lld;CALLS=%lld;CORRECTION=%lld;SPREAD=%lld;", static_cast<long long>(q.run),
+                          static_cast<long long>(q.calls), static_cast<long long>(q.correctionPerCall),
+                          static_cast<long long>(q.spreadPerCall));
+    if (q.waitKnown)
+        n += std::snprintf(line + n, sizeof line - size_t(n), "WAIT=%lld;WAITMAX=%lld;", static_cast<long long>(q.waitNs),
+                           static_cast<long long>(q.waitMaxNs));
+    std::snprintf(line + n, sizeof line - size_t(n), "WALL=%lld;THREADS=%d", static_cast<long long>(q.wallNs), q.threads);
     return line;
 }
 

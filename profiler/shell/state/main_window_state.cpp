@@ -7,6 +7,7 @@
 #include "project/directory_change.h"
 #include "project/ide_table.h"
 #include "project/lazarus_project.h"
+#include "project/runtime_choice.h"
 #include "common/language.h"
 #include "common/replaced_texts.h"
 #include "common/settings.h"
@@ -397,9 +398,21 @@ bool MainWindowState::AnyWarning() const
     return false;
 }
 
+project::RuntimeTarget MainWindowState::RunRuntimeTarget() const
+{
+    return project::ChooseRuntimeTarget(project_, std::nullopt).target;
+}
+
+std::string MainWindowState::MissingRuntime(const std::string& programDir) const
+{
+    return project::MissingRuntimeText(programDir, RunRuntimeTarget());
+}
+
 instrumenter::RunInput MainWindowState::MakeRunInput(instrumenter::RunMode mode, const std::string& programDir) const
 {
-    return instrumenter::MakeRunInput(mode, project_, options_, programDir);
+    project::ProjectOptions project = project_;
+    project.runtimeTarget = RunRuntimeTarget();
+    return instrumenter::MakeRunInput(mode, project, options_, programDir);
 }
 
 } // namespace shell

@@ -103,6 +103,12 @@ public:
     std::vector<WarningLabel> Warnings() const;
     bool AnyWarning() const;
 
+    // The runtime a run copies beside the testee: a Delphi XE2+ project's platform chooses the
+    // Windows DLLs, any other project keeps its own target (a Lazarus build mode's TargetOS).
+    project::RuntimeTarget RunRuntimeTarget() const;
+    // Why an instrumentation run cannot start, in the program's language: the runtime files of
+    // that target are missing from programDir. "" when it can.
+    std::string MissingRuntime(const std::string& programDir) const;
     // The input of a run as the buttons start it.
     instrumenter::RunInput MakeRunInput(instrumenter::RunMode mode, const std::string& programDir) const;
 

@@ -126,6 +126,7 @@ private:
     QPushButton* RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
                               const char* guideName);
     bool BackupConfirmed(); // the backup question (and "Do you really want to continue ?")
+    bool RuntimeAvailable(); // false after saying which runtime file of the target is missing
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);
     void OptionToggled(common::Option option, bool on);

@@ -47,15 +47,11 @@ void MainWindow::SetResultViewer(ResultViewerHook viewer)
 
 void MainWindow::Instrument()
 {
-    if (RunActive())
+    if (RunActive() || !RuntimeAvailable())
         return;
     state_.PrepareRun();
     Refresh();
     const project::ProjectOptions& p = state_.Project();
-    if (p.platform == project::TargetPlatform::Win64 && state_.IdeNumber() >= 13) {
-        ShowMessageBox(this, Tr("MsgBox16", "This version can handle 32 bit applications only !!! "), 1, 0);
-        return;
-    }
     if (p.warnings.noExeDir) {
         ShowMessageBox(this,
                        Q(state_.ProjectText("NoExeDir", "Exe output directory does not exist !!!")) + QLatin1Char('\n') +
@@ -81,9 +77,17 @@ bool MainWindow::BackupConfirmed()
            ShowMessageBox(this, Tr("MsgBoxContinue", "Do you really want to continue ?"), 2, 0) == kYes;
 }
 
+bool MainWindow::RuntimeAvailable()
+{
+    const std::string missing = state_.MissingRuntime(programDir_);
+    if (!missing.empty())
+        ShowMessageBox(this, Q(missing), 1, 0);
+    return missing.empty();
+}
+
 void MainWindow::InstrumentPostMortem()
 {
-    if (!RunActive() && BackupConfirmed())
+    if (!RunActive() && RuntimeAvailable() && BackupConfirmed())
         StartRun(instrumenter::RunMode::PostMortem);
 }
 
