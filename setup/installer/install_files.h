@@ -17,4 +17,14 @@ const std::vector<std::string>& ExampleFilePatterns();
 
 inline constexpr const char* kSetupProgram = "setup";
 
+// The Windows runtime's directories (win64/, win32/) beside setup that a build with MinGW-w64
+// made, each copied into the same directory of the installation, where the installed profiler
+// takes a Windows program's DLLs from. Only the files a run copies beside the testee.
+struct RuntimeFolder {
+    std::string from; // in the setup directory
+    std::string to;   // in the install directory
+    std::vector<std::string> files;
+};
+std::vector<RuntimeFolder> WindowsRuntimeFolders(const std::string& setupDir, const std::string& installDir);
+
 } // namespace setup

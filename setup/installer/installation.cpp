@@ -81,6 +81,22 @@ bool CopyList(SetupRun& run, const std::string& from, const std::vector<std::str
 }
 
 // Whether the log being written already holds a record of this Lazarus configuration file.
+// The directory is recorded before its files, so that an installation cut short still leaves
+// it to the removal (which takes it only once it is empty).
+bool CopyWindowsRuntime(SetupRun& run, const std::string& setupDir, const std::string& installDir)
+{
+    for (const RuntimeFolder& folder : WindowsRuntimeFolders(setupDir, installDir)) {
+        std::string made = folder.to;
+        if (!NormaliseAndCreate(made))
+            return false;
+        run.Log("   " + folder.to);
+        run.createLog.Add(folder.to + "/*.*");
+        if (!CopyList(run, folder.from, folder.files, folder.to))
+            return false;
+    }
+    return true;
+}
+
 bool HasLazarusRecord(const CreateLogWriter& log, const std::string& file)
 {
     for (const std::string& line : log.Records()) {
@@ -235,7 +251,8 @@ bool CopyProgram(SetupRun& run, CreateLogWriter& createLog, const InstallOptions
     if (!sameDir) {
         run.Log(SetupText("CopyFiles", "Copying files to installation directory:"));
         run.Log("   " + o.installDir);
-        if (!CopyList(run, setupDir, InstallFilePatterns(), o.installDir)) {
+        if (!CopyList(run, setupDir, InstallFilePatterns(), o.installDir) ||
+            !CopyWindowsRuntime(run, setupDir, o.installDir)) {
             run.Log("   ");
             run.Log(copyError);
             return false;

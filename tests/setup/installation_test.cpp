@@ -150,6 +150,49 @@ TEST(Installation, WithoutAnyIdeTheProgramIsInstalledAndOnlyTheIdeStepsAreSkippe
     EXPECT_FALSE(Exists(g.Inst()));
 }
 
+// A build with MinGW-w64 leaves win64/ (here: only that one) beside setup: the installation gets
+// the DLLs a run copies, recorded like every other file, and the removal takes them and the
+// directory, which a file of the user's keeps.
+TEST(Installation, TheWindowsRuntimeBesideSetupIsInstalledAndRemovedWithIt)
+{
+    const char* const runtime[] = {"Chronolib.dll", "Eichlib.dll", "Steuerlib.dll", "tempograf-control.exe"};
+    Fixture f;
+    for (const char* name : runtime)
+        f.dir.Write("setup/win64/" + std::string(name), std::string("win64 ") + name);
+    f.dir.Write("setup/win64/libchronolib.dll.a", "an import library no run copies");
+    InstallOptions o = f.Options("laz1", false);
+    o.lazarusConfigs.clear();
+    ASSERT_TRUE(f.Install(o).finished);
+    const std::string w64 = f.Inst() + "/win64";
+    for (const char* name : runtime) {
+        EXPECT_EQ(f.dir.Read("inst/win64/" + std::string(name)), std::string("win64 ") + name);
+        EXPECT_TRUE(Holds(f.Log(), w64 + "/" + name)) << name;
+    }
+    EXPECT_TRUE(Holds(f.Log(), w64 + "/*.*"));
+    EXPECT_FALSE(Exists(w64 + "/libchronolib.dll.a"));
+    EXPECT_FALSE(Exists(f.Inst() + "/win32"));
+    EXPECT_TRUE(f.Said("   " + w64));
+
+    // Installed again: the same records, none twice.
+    const std::vector<std::string> first = f.Log();
+    ASSERT_TRUE(f.Install(o).finished);
+    EXPECT_EQ(f.Log(), first);
+
+    f.dir.Write("inst/win64/notes.txt", "mine");
+    f.said.clear();
+    ASSERT_TRUE(Uninstall(f.store, f.Inst(), [&f](const std::string& s) { f.said.push_back(s); }).done);
+    for (const char* name : runtime)
+        EXPECT_FALSE(Exists(w64 + "/" + name)) << name;
+    EXPECT_EQ(f.dir.Read("inst/win64/notes.txt"), "mine");
+    EXPECT_TRUE(f.Said("   Kept (holds files that setup did not write): " + w64));
+    std::filesystem::remove(w64 + "/notes.txt");
+
+    // The same installation into an empty directory goes as a whole.
+    ASSERT_TRUE(f.Install(o).finished);
+    ASSERT_TRUE(Uninstall(f.store, f.Inst(), {}).done);
+    EXPECT_FALSE(Exists(f.Inst()));
+}
+
 // Lazarus installed but never started: its configuration is made from the secondary one as its
 // first start would make it, and goes again with the installation while Lazarus has not run.
 TEST(Installation, AMissingLazarusConfigurationIsMadeAsLazarusMakesIt)

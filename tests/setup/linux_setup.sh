@@ -3,6 +3,9 @@
 # temporary prefix:
 #  1. Neither Delphi nor Lazarus: "setup install" installs the program, its files and the desktop
 #     entry, skips the IDE steps and ends with exit code 0; the removal gives the prefix back.
+#  1b. The Windows runtime beside setup (a build with MinGW-w64) is installed and recorded, a run of
+#     the installed profiler for win64 copies it, the removal takes it; setup from a directory
+#     without it installs as before and the installed profiler says the DLLs are missing.
 #  2. Lazarus installed but never started (no ~/.lazarus): the configuration is made as Lazarus's
 #     first start makes it, with the Tempograf tool in it, read back by Lazarus's own code; the
 #     removal takes both out again.
@@ -84,8 +87,52 @@ lacks "$P/probe/plain.log" "Delphi"
 lacks "$P/probe/plain.log" "Lazarus"
 [ ! -s "$P/probe/plain.err" ] || { cat "$P/probe/plain.err"; fail "setup without an IDE reported errors"; }
 [ ! -e "$HOME/.lazarus" ] || fail "a Lazarus configuration was made without Lazarus"
+# The Windows runtime of a build with MinGW-w64 comes along, recorded for the removal, and the
+# installed profiler takes a Windows program's DLLs from there.
+windows_runtime="Chronolib.dll Eichlib.dll Steuerlib.dll tempograf-control.exe"
+for t in win64 win32; do
+  if [ ! -d "$BIN/$t" ]; then
+    echo "note: this build has no $t runtime (MinGW-w64 missing): its installation is not checked"
+    continue
+  fi
+  for f in $windows_runtime; do
+    cmp -s "$BIN/$t/$f" "$I/$t/$f" || fail "$t/$f not installed"
+    grep -qxF "$I/$t/$f"$'\r' "$I/CREATE.LOG" || { cat -A "$I/CREATE.LOG"; fail "$t/$f not in CREATE.LOG"; }
+  done
+  grep -qxF "$I/$t/*.*"$'\r' "$I/CREATE.LOG" || { cat -A "$I/CREATE.LOG"; fail "the $t directory is not in CREATE.LOG"; }
+done
+mkdir -p "$P/probe/app"
+printf 'program App;\nuses Work;\nbegin\n  Run;\nend.\n' > "$P/probe/app/App.dpr"
+printf 'unit Work;\ninterface\nprocedure Run;\nimplementation\nprocedure Run;\nbegin\nend;\nend.\n' \
+  > "$P/probe/app/Work.pas"
+if [ -d "$BIN/win64" ]; then
+  "$I/profiler" profile "$P/probe/app/App.dpr" --ide 5 --target win64 > "$P/probe/app.log" 2>&1 ||
+    { cat "$P/probe/app.log"; fail "the installed profiler did not profile for win64"; }
+  for f in $windows_runtime; do
+    cmp -s "$I/win64/$f" "$P/probe/app/$f" || { cat "$P/probe/app.log"; fail "the run did not copy the installed win64/$f"; }
+  done
+fi
 "$I/setup" uninstall > "$P/probe/plain-uninstall.log" || { cat "$P/probe/plain-uninstall.log"; fail "setup uninstall"; }
-[ ! -e "$I" ] || fail "installation directory left"
+[ ! -e "$I" ] || { ls -laR "$I"; fail "installation directory left"; }
+
+# A build without the Windows runtime: setup from a directory that lacks win64/ and win32/
+# installs as before, and the installed profiler says that the DLLs are missing.
+S="$P/probe/bare-setup"
+mkdir -p "$S"
+find "$BIN" -maxdepth 1 -type f -exec cp -p {} "$S/" \;
+PATH="$P/nolazarus" "$S/setup" install --dir "$I" --no-examples --language ENGLISH > "$P/probe/bare.log" 2>&1 ||
+  { cat "$P/probe/bare.log"; fail "setup install without the Windows runtime"; }
+[ -f "$I/profiler" ] && [ -f "$I/libchronolib.so" ] || fail "setup without the Windows runtime installed too little"
+[ ! -e "$I/win64" ] && [ ! -e "$I/win32" ] || fail "a Windows runtime directory was made without one to copy"
+lacks "$P/probe/bare.log" "win64"
+lacks "$I/CREATE.LOG" "$I/win64"
+lacks "$I/CREATE.LOG" "$I/win32"
+rc=0
+"$I/profiler" profile "$P/probe/app/App.dpr" --ide 5 --target win64 > "$P/probe/bare-app.log" 2>&1 || rc=$?
+[ "$rc" = 1 ] || { cat "$P/probe/bare-app.log"; fail "profiling for win64 without its DLLs: exit $rc"; }
+expect "$P/probe/bare-app.log" "Windows runtime not built: $I/win64/Chronolib.dll"
+"$I/setup" uninstall > "$P/probe/bare-uninstall.log" || { cat "$P/probe/bare-uninstall.log"; fail "setup uninstall"; }
+[ ! -e "$I" ] || { ls -laR "$I"; fail "installation directory left"; }
 
 # 2. Lazarus in PATH, started never: no configuration directory yet.
 PATH="$P/lazbin" "$BIN/setup" install --dir "$I" --no-examples --language ENGLISH > "$P/probe/laz.log" 2>&1 ||
