@@ -101,11 +101,13 @@ expect_eq "no console line in captured output" "$(grep -c 'for a processor' run.
 # program runs on a terminal (script), where its wait line is for whoever watches.
 cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 mkfifo started
-taskset -c "$cpu" sh -c 'echo running > started; while :; do :; done' &
-busy=$!
-# The sibling says it runs (the read blocks until it has written).
-read -r state < started
-expect_eq "busy sibling" "$state" running
+# The sibling has a session of its own, as the program under script has: the scheduler shares a
+# processor between sessions first, and the test's session has many processes running elsewhere
+# (the other tests), which would leave its sibling only a sliver of the shared processor.
+setsid taskset -c "$cpu" sh -c 'echo $$ > started; while :; do :; done' < /dev/null > /dev/null 2>&1 &
+# The sibling says it runs and who it is (the read blocks until it has written).
+read -r busy < started
+[[ "$busy" =~ ^[0-9]+$ ]] || fail "busy sibling did not start: '$busy'"
 script -qec "taskset -c $cpu ./Quality" /dev/null > run.tty < /dev/null || fail "run 2 exit code"
 kill "$busy"; wait "$busy" 2>/dev/null; busy=""
 expect_has "console line" "$(tr -d '\r' < run.tty)" "Tempograf: Run 1: the measured program waited "
