@@ -58,70 +58,29 @@ const char* ConfigName(project::BuildConfig c)
     return "Debug";
 }
 
-} // namespace
-
-int RunOptionsCommand(int argc, char** argv)
+// The fpc line that builds the project for the target, with the project's log on stderr.
+int PrintFpcLine(const project::ProjectOptions& o, project::RuntimeTarget cross)
 {
-    ProjectArguments given;
-    project::ProjectOptionsInput& in = given.in;
-    bool fpcCommand = false;
-    std::optional<project::RuntimeTarget> target;
-    cli::ArgumentReader r(argc, argv);
-    while (r.Next()) {
-        if (r.Help()) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (r.Flag("fpc")) {
-            fpcCommand = true;
-        } else if (r.Valued("target")) {
-            const std::optional<std::string> v = r.Value("--target must be win64 or win32");
-            project::RuntimeTarget chosen;
-            if (v && !project::ParseRuntimeTarget(*v, chosen))
-                r.Fail("--target must be win64 or win32");
-            else if (v)
-                target = chosen;
-        } else if (!TakeProjectArgument(r, given)) {
-            r.Fail("unknown option '" + r.Arg() + "'");
-        }
-    }
-    if (r.Failed())
-        return cli::UsageError("options", r.Error(), kUsage);
-    if (in.projectPath.empty())
-        return cli::UsageError("options", "no project given", kUsage);
-    if (target && !fpcCommand)
-        return cli::UsageError("options", "--target goes with --fpc", kUsage);
-    if (!platform::FileExists(in.projectPath)) {
-        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
+    const std::string programDir = platform::ExecutableDirectory();
+    const std::string crossDir = project::CrossUnitsDirectory(programDir, cross);
+    if (cross != project::RuntimeTarget::Host && !platform::FileExists(crossDir + "/fpc.cfg")) {
+        std::fprintf(stderr, "profiler options: the Free Pascal units for %s are not built: no %s/fpc.cfg\n",
+                     project::RuntimeTargetName(cross), crossDir.c_str());
         return 1;
     }
-
-    in.ideNumber = SelectedIdeNumber(given);
-    const project::ProjectOptions o = project::ReadProjectOptions(in);
-    const project::IdeInfo* ide = project::FindIde(o.ideNumber);
-    // The runtime a run copies: the program is built for the same target (a Delphi XE2+ project's
-    // platform, a Lazarus build mode's Windows TargetOS, --target).
-    const project::RuntimeChoice runtime = project::ChooseRuntimeTarget(o, target);
-    if (!runtime.conflict.empty())
-        return cli::UsageError("options", runtime.conflict, kUsage);
-    if (fpcCommand) {
-        const std::string programDir = platform::ExecutableDirectory();
-        const project::RuntimeTarget cross = runtime.target;
-        const std::string crossDir = project::CrossUnitsDirectory(programDir, cross);
-        if (cross != project::RuntimeTarget::Host && !platform::FileExists(crossDir + "/fpc.cfg")) {
-            std::fprintf(stderr, "profiler options: the Free Pascal units for %s are not built: no %s/fpc.cfg\n",
-                         project::RuntimeTargetName(cross), crossDir.c_str());
-            return 1;
-        }
-        const auto args = project::FpcBuildArguments(o, programDir, cross, crossDir);
-        std::printf("%s\n", project::ShellCommandLine(args).c_str());
-        for (const std::string& line : o.logLines) {
-            if (line != " ")
-                std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        return 0;
+    const auto args = project::FpcBuildArguments(o, programDir, cross, crossDir);
+    std::printf("%s\n", project::ShellCommandLine(args).c_str());
+    for (const std::string& line : o.logLines) {
+        if (line != " ")
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
+    return 0;
+}
 
+// The options as the main window shows them, then the warnings and the log.
+void PrintProjectFields(const project::ProjectOptions& o, const project::IdeInfo* ide,
+                        project::RuntimeTarget target)
+{
     Field("Project:", o.projectFilePath);
     const bool lazarus = project::IsFreePascalProject(o);
     if (o.optionFileKind == project::OptionFileKind::Lpi) {
@@ -176,10 +135,10 @@ int RunOptionsCommand(int argc, char** argv)
     Field("Excluded directories :", o.excludeText);
     Field("Global exclusions:", o.globalExclude);
     Field("Result file:", o.resultFilePath);
-    Field("Runtime:", runtime.target == project::RuntimeTarget::Host
-                          ? std::string("this machine's (") + project::RuntimeFileNames(runtime.target).front() + ")"
-                          : std::string(project::RuntimeTargetName(runtime.target)) + " (" +
-                                project::RuntimeFileNames(runtime.target).front() + ")");
+    Field("Runtime:", target == project::RuntimeTarget::Host
+                          ? std::string("this machine's (") + project::RuntimeFileNames(target).front() + ")"
+                          : std::string(project::RuntimeTargetName(target)) + " (" +
+                                project::RuntimeFileNames(target).front() + ")");
     const auto warnings = project::WarningTexts(o);
     if (!warnings.empty()) {
         std::puts("Warnings :");
@@ -195,5 +154,56 @@ int RunOptionsCommand(int argc, char** argv)
         for (const std::string& line : o.logLines)
             std::printf("  %s\n", line.c_str());
     }
+}
+
+} // namespace
+
+int RunOptionsCommand(int argc, char** argv)
+{
+    ProjectArguments given;
+    project::ProjectOptionsInput& in = given.in;
+    bool fpcCommand = false;
+    std::optional<project::RuntimeTarget> target;
+    cli::ArgumentReader r(argc, argv);
+    while (r.Next()) {
+        if (r.Help()) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (r.Flag("fpc")) {
+            fpcCommand = true;
+        } else if (r.Valued("target")) {
+            const std::optional<std::string> v = r.Value("--target must be win64 or win32");
+            project::RuntimeTarget chosen;
+            if (v && !project::ParseRuntimeTarget(*v, chosen))
+                r.Fail("--target must be win64 or win32");
+            else if (v)
+                target = chosen;
+        } else if (!TakeProjectArgument(r, given)) {
+            r.Fail("unknown option '" + r.Arg() + "'");
+        }
+    }
+    if (r.Failed())
+        return cli::UsageError("options", r.Error(), kUsage);
+    if (in.projectPath.empty())
+        return cli::UsageError("options", "no project given", kUsage);
+    if (target && !fpcCommand)
+        return cli::UsageError("options", "--target goes with --fpc", kUsage);
+    if (!platform::FileExists(in.projectPath)) {
+        std::fprintf(stderr, "Tempograf: File does not exist: %s\n", in.projectPath.c_str());
+        return 1;
+    }
+
+    in.ideNumber = SelectedIdeNumber(given);
+    const project::ProjectOptions o = project::ReadProjectOptions(in);
+    const project::IdeInfo* ide = project::FindIde(o.ideNumber);
+    // The runtime a run copies: the program is built for the same target (a Delphi XE2+ project's
+    // platform, a Lazarus build mode's Windows TargetOS, --target).
+    const project::RuntimeChoice runtime = project::ChooseRuntimeTarget(o, target);
+    if (!runtime.conflict.empty())
+        return cli::UsageError("options", runtime.conflict, kUsage);
+    if (fpcCommand)
+        return PrintFpcLine(o, runtime.target);
+    PrintProjectFields(o, ide, runtime.target);
     return 0;
 }
