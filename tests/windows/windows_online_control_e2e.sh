@@ -110,7 +110,8 @@ if cross_build "$WORK/race" Race.dpr; then
       kill -0 "$PID" 2>/dev/null || break
       sleep 0.5
     done
-    expect_has "Race.exe (threads $threads) answers" "$status" "measurement: active"
+    [[ "$status" == *"measurement: active"* ]] \
+      || fail "Race.exe (threads $threads) does not answer: $status $(tr -d '\r' < run.err)"
     written=0
     for _ in $(seq 1 20); do
       reply="$(control Race write)"
