@@ -13,11 +13,38 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 PID=""
+KEEPER=""
+# The wineserver of the prefix ends a few seconds after its last program has; a program started
+# in that moment finds the ending server and exits at once ("a wine server seems to be running,
+# but I cannot connect to it"). A program of ours that runs for the whole test keeps the server:
+# cmd.exe, reading commands from a pipe that only this script holds, ends when the script does.
+# Until it has answered it may itself have met an ending server: then it is started again.
+keep_wineserver() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    rm -f "$WORK/keeper.out"
+    exec {KEEPER_FD}> >(exec "$WINE" cmd /q /k "echo keeper ready" > "$WORK/keeper.out" 2>&1)
+    KEEPER=$!
+    for _ in $(seq 1 1200); do
+      grep -q "keeper ready" "$WORK/keeper.out" 2>/dev/null && return 0
+      kill -0 "$KEEPER" 2>/dev/null || break
+      sleep 0.05
+    done
+    exec {KEEPER_FD}>&-
+    kill "$KEEPER" 2>/dev/null
+    wait "$KEEPER" 2>/dev/null
+    KEEPER=""
+  done
+  echo "FAIL: wine does not start: $(cat "$WORK/keeper.out" 2>/dev/null)"
+  exit 1
+}
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  if [ -n "$KEEPER" ]; then exec {KEEPER_FD}>&-; kill "$KEEPER" 2>/dev/null; fi
   if [ "$failures" -eq 0 ]; then rm -rf "$WORK"; else echo "kept: $WORK"; fi
 }
 trap cleanup EXIT
+keep_wineserver
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$2" == "$3" ] || fail "$1: expected '$3', got '$2'"; }
 expect_has() { [[ "$2" == *"$3"* ]] || fail "$1: '$3' not in: $2"; }
