@@ -130,8 +130,8 @@ int main(int argc, char** argv)
     QFont font("DejaVu Sans");
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
-    const QString pictures =
-        argc == 4 ? QString::fromLocal8Bit(argv[3]) : QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString pictures = argc == 4 ? QString::fromLocal8Bit(argv[3])
+                                       : QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath();
     // The importer keeps a picture only when it can find it.
     doc.setBaseUrl(QUrl::fromLocalFile(QDir(pictures).absolutePath() + QLatin1Char('/')));
     doc.setMarkdown(QString::fromUtf8(in.readAll()), QTextDocument::MarkdownDialectGitHub);

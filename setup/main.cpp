@@ -45,7 +45,11 @@ const char* const kUsage =
     "Exit code 0 on success, 1 on failure (or errors during the installation), 2 on a usage\n"
     "error. The registry store is $TEMPOGRAF_REGISTRY, else ~/.config/tempograf/registry.reg.\n";
 
-void Say(const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); }
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 bool ParseIdeList(const std::string& text, std::vector<int>& out)
 {

@@ -17,18 +17,17 @@ namespace {
 constexpr int kRounds = 100;
 constexpr int64_t kWallLimitMs = 2500;
 
-const char* const kUsage =
-    "usage: taktmess [AUTO] [--rounds N]\n"
-    "\n"
-    "Measures this computer's speed index: the processor time in microseconds of one round of\n"
-    "a fixed integer workload, the best of 100 rounds (fewer when they\n"
-    "take longer than 2.5 s). A higher index is a slower computer.\n"
-    "Run it on a computer whose speed you want to emulate and enter its index in \"Its speed\n"
-    "index:\" (or profiler report --emulate INDEX).\n"
-    "\n"
-    "  AUTO        also write the index to the registry value LOCALINDEX (the profiler does\n"
-    "              this at start-up)\n"
-    "  --rounds N  measure N rounds instead of 100 (1 to 1000)\n";
+const char* const kUsage = "usage: taktmess [AUTO] [--rounds N]\n"
+                           "\n"
+                           "Measures this computer's speed index: the processor time in microseconds of one round of\n"
+                           "a fixed integer workload, the best of 100 rounds (fewer when they\n"
+                           "take longer than 2.5 s). A higher index is a slower computer.\n"
+                           "Run it on a computer whose speed you want to emulate and enter its index in \"Its speed\n"
+                           "index:\" (or profiler report --emulate INDEX).\n"
+                           "\n"
+                           "  AUTO        also write the index to the registry value LOCALINDEX (the profiler does\n"
+                           "              this at start-up)\n"
+                           "  --rounds N  measure N rounds instead of 100 (1 to 1000)\n";
 
 } // namespace
 

@@ -35,9 +35,9 @@ uint64_t RunWorkloadRound(uint32_t seed);
 int64_t SpeedIndexFromRounds(const std::vector<int64_t>& roundNanoseconds);
 
 struct Measurement {
-    int64_t index = 0;                   // 0 when the measurement failed
+    int64_t index = 0; // 0 when the measurement failed
     std::vector<int64_t> roundNanoseconds;
-    std::string error;                   // why it failed
+    std::string error; // why it failed
 };
 
 // Runs `rounds` rounds (at least 1) and gives the index; after `wallLimitMs` milliseconds it

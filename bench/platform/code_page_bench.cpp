@@ -9,7 +9,8 @@ namespace {
 // About 1 MB of Pascal-like text with a few non-ASCII characters, as UTF-8.
 std::string SourceText()
 {
-    std::string line = "  Result := Gr\xC3\xB6\xC3\x9F" "e(Items[i]) + 42; // Z\xC3\xA4hler\r\n";
+    std::string line = "  Result := Gr\xC3\xB6\xC3\x9F"
+                       "e(Items[i]) + 42; // Z\xC3\xA4hler\r\n";
     std::string text;
     while (text.size() < (1u << 20))
         text += line;

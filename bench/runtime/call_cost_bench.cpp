@@ -131,12 +131,11 @@ void Summary()
         }
     }
     std::printf("four counter reads:            %7.1f cycles\n", reads);
-    std::printf("four reads ordered as measured:%7.1f cycles = %.2f x four reads\n", orderedReads,
-                orderedReads / reads);
-    std::printf("measured call, single-thread:  %7.1f cycles = %.2f x four reads (goal <= 1.50)\n",
-                call[0], call[0] / reads);
-    std::printf("measured call, multi-thread:   %7.1f cycles = %.2f x four reads (goal <= 2.50)\n",
-                call[1], call[1] / reads);
+    std::printf("four reads ordered as measured:%7.1f cycles = %.2f x four reads\n", orderedReads, orderedReads / reads);
+    std::printf("measured call, single-thread:  %7.1f cycles = %.2f x four reads (goal <= 1.50)\n", call[0],
+                call[0] / reads);
+    std::printf("measured call, multi-thread:   %7.1f cycles = %.2f x four reads (goal <= 2.50)\n", call[1],
+                call[1] / reads);
     for (int threads = 0; threads < 2; ++threads)
         std::printf("with calling contexts, %s:%7.1f cycles = %.2f x the call without (goal <= 1.30)\n",
                     threads ? "multi-thread " : "single-thread", contexts[threads], contexts[threads] / call[threads]);

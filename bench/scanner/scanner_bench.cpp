@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         best = std::min(best, s);
     }
-    std::printf("ScanLine over %zu files, %zu lines, %.1f MB (%.1f MB of line text): best of %d %.3f s\n",
-                files.size(), lineCount, fileBytes / 1e6, lineBytes / 1e6, repeats, best);
+    std::printf("ScanLine over %zu files, %zu lines, %.1f MB (%.1f MB of line text): best of %d %.3f s\n", files.size(),
+                lineCount, fileBytes / 1e6, lineBytes / 1e6, repeats, best);
     std::printf("  %.0f MB/s of source, %.1f million lines/s  (goal: 150 MB/s)   [checksum %zu]\n",
                 fileBytes / 1e6 / best, lineCount / 1e6 / best, checksum);
     return 0;

@@ -14,15 +14,9 @@ uint64_t MonotonicMs()
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-uint32_t TickCountMs()
-{
-    return uint32_t(MonotonicMs());
-}
+uint32_t TickCountMs() { return uint32_t(MonotonicMs()); }
 
-uint32_t CurrentThreadId()
-{
-    return uint32_t(::syscall(SYS_gettid));
-}
+uint32_t CurrentThreadId() { return uint32_t(::syscall(SYS_gettid)); }
 
 void SleepMs(int ms)
 {

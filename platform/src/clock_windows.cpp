@@ -5,20 +5,11 @@
 
 namespace platform {
 
-uint64_t MonotonicMs()
-{
-    return uint64_t(::GetTickCount64());
-}
+uint64_t MonotonicMs() { return uint64_t(::GetTickCount64()); }
 
-uint32_t TickCountMs()
-{
-    return uint32_t(::GetTickCount64());
-}
+uint32_t TickCountMs() { return uint32_t(::GetTickCount64()); }
 
-uint32_t CurrentThreadId()
-{
-    return uint32_t(::GetCurrentThreadId());
-}
+uint32_t CurrentThreadId() { return uint32_t(::GetCurrentThreadId()); }
 
 void SleepMs(int ms)
 {

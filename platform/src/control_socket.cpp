@@ -105,8 +105,8 @@ int ListenOnControlSocket(const std::string& path, std::string& error)
     // socket file under the real name always accepts, so a client never takes it for the stale
     // socket of an ended program (and removes it) while this one starts.
     const size_t slash = path.rfind('/');
-    const std::string early =
-        path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." + std::to_string(::getpid()) + ".new";
+    const std::string early = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+                              std::to_string(::getpid()) + ".new";
     sockaddr_un address;
     if (!FillAddress(path, address, error) || !FillAddress(early, address, error))
         return -1;

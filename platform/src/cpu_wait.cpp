@@ -55,10 +55,7 @@ bool ThreadCpuWaitNs(uint32_t threadId, int64_t& waitNs)
     return ReadWait(path, waitNs);
 }
 
-bool CurrentThreadCpuWaitNs(int64_t& waitNs)
-{
-    return ReadWait("/proc/thread-self/schedstat", waitNs);
-}
+bool CurrentThreadCpuWaitNs(int64_t& waitNs) { return ReadWait("/proc/thread-self/schedstat", waitNs); }
 
 int64_t MonotonicNs()
 {

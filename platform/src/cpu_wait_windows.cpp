@@ -7,15 +7,9 @@
 
 namespace platform {
 
-bool ThreadCpuWaitNs(uint32_t, int64_t&)
-{
-    return false;
-}
+bool ThreadCpuWaitNs(uint32_t, int64_t&) { return false; }
 
-bool CurrentThreadCpuWaitNs(int64_t&)
-{
-    return false;
-}
+bool CurrentThreadCpuWaitNs(int64_t&) { return false; }
 
 int64_t MonotonicNs()
 {

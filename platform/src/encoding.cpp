@@ -324,9 +324,7 @@ DecodedText DecodeText(std::string_view bytes)
     d.encoding = DetectEncoding(bytes);
     const std::string_view body = bytes.substr(ByteOrderMark(d.encoding).size());
     switch (d.encoding) {
-    case TextEncoding::Utf8:
-        d.text.assign(body);
-        break;
+    case TextEncoding::Utf8: d.text.assign(body); break;
     case TextEncoding::Utf8Bom:
         if (IsValidUtf8(body))
             d.text.assign(body);
@@ -340,15 +338,12 @@ DecodedText DecodeText(std::string_view bytes)
         d.trailing.assign(body.substr(even));
         break;
     }
-    case TextEncoding::Windows1252:
-        d.text = Windows1252ToUtf8(body);
-        break;
+    case TextEncoding::Windows1252: d.text = Windows1252ToUtf8(body); break;
     }
     return d;
 }
 
-bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out,
-                std::string_view trailing)
+bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out, std::string_view trailing)
 {
     out.clear();
     if ((encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) && IsValidUtf8(text)) {
@@ -363,18 +358,10 @@ bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out,
     bool ok = true;
     switch (encoding) {
     case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom:
-        ok = UnescapeToUtf8(text, body);
-        break;
-    case TextEncoding::Utf16LeBom:
-        ok = Utf8ToUtf16(text, body, false);
-        break;
-    case TextEncoding::Utf16BeBom:
-        ok = Utf8ToUtf16(text, body, true);
-        break;
-    case TextEncoding::Windows1252:
-        ok = Utf8ToWindows1252(text, body);
-        break;
+    case TextEncoding::Utf8Bom: ok = UnescapeToUtf8(text, body); break;
+    case TextEncoding::Utf16LeBom: ok = Utf8ToUtf16(text, body, false); break;
+    case TextEncoding::Utf16BeBom: ok = Utf8ToUtf16(text, body, true); break;
+    case TextEncoding::Windows1252: ok = Utf8ToWindows1252(text, body); break;
     }
     out.clear();
     out.reserve(body.size() + 4);

@@ -55,10 +55,7 @@ std::string ExecutablePath()
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-std::string ExecutableDirectory()
-{
-    return DirectoryPart(ExecutablePath());
-}
+std::string ExecutableDirectory() { return DirectoryPart(ExecutablePath()); }
 
 std::string ModuleDirectory(const void* addressInModule)
 {

@@ -38,15 +38,9 @@ std::string UserName()
     return name;
 }
 
-std::string ExecutablePath()
-{
-    return ModuleFile(nullptr);
-}
+std::string ExecutablePath() { return ModuleFile(nullptr); }
 
-std::string ExecutableDirectory()
-{
-    return DirectoryPart(ExecutablePath());
-}
+std::string ExecutableDirectory() { return DirectoryPart(ExecutablePath()); }
 
 std::string ModuleDirectory(const void* addressInModule)
 {
@@ -57,9 +51,6 @@ std::string ModuleDirectory(const void* addressInModule)
     return DirectoryPart(ModuleFile(module));
 }
 
-std::string HomeDirectory()
-{
-    return GetEnv("USERPROFILE");
-}
+std::string HomeDirectory() { return GetEnv("USERPROFILE"); }
 
 } // namespace platform

@@ -260,8 +260,7 @@ std::string FindPathCaseInsensitive(const std::string& baseDir, const std::strin
         pos = next + 1;
         if (part.empty())
             continue;
-        const std::string joined =
-            current.empty() || current.back() == '/' ? current + part : current + "/" + part;
+        const std::string joined = current.empty() || current.back() == '/' ? current + part : current + "/" + part;
         if (part == "." || part == ".." || Exists(joined)) {
             current = joined;
             continue;

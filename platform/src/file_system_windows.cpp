@@ -10,10 +10,7 @@
 namespace platform {
 namespace {
 
-bool StatOf(const std::string& path, struct _stat64& st)
-{
-    return ::_stat64(path.c_str(), &st) == 0;
-}
+bool StatOf(const std::string& path, struct _stat64& st) { return ::_stat64(path.c_str(), &st) == 0; }
 
 bool WriteBytes(const std::string& path, std::string_view bytes)
 {
@@ -58,10 +55,7 @@ bool IsRegularFile(const std::string& path)
     return StatOf(path, st) && (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes)
-{
-    return WriteBytes(path, bytes);
-}
+bool WriteWholeFile(const std::string& path, std::string_view bytes) { return WriteBytes(path, bytes); }
 
 bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfExists)
 {

@@ -50,10 +50,7 @@ std::string ValueOf(std::string_view raw)
     return Windows1252ToUtf8(v);
 }
 
-bool IsBlank(std::string_view raw)
-{
-    return raw.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool IsBlank(std::string_view raw) { return raw.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // A value goes on one line: line breaks would start new keys.
 std::string OneLine(std::string_view value)
@@ -89,7 +86,8 @@ IniDocument IniDocument::Parse(std::string_view bytes)
         if (!t.empty() && t.front() == '[') {
             const size_t close = t.find(']');
             line.isSection = true;
-            line.section = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            line.section =
+                std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             current = line.section;
         } else if (!t.empty() && t.front() != ';' && t.find('=') != std::string_view::npos) {
             line.key = std::string(Trim(t.substr(0, t.find('='))));
@@ -129,8 +127,7 @@ bool IniDocument::Find(std::string_view section, std::string_view key, std::stri
     return false;
 }
 
-std::string IniDocument::ReadString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) const
+std::string IniDocument::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     std::string v;
     if (Find(section, key, v))
@@ -146,8 +143,7 @@ int IniDocument::ReadInt(std::string_view section, std::string_view key, int def
     return ParseProfileInt(v, defaultValue);
 }
 
-void IniDocument::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value)
+void IniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string text = OneLine(value);
     size_t sectionLine = lines_.size();
@@ -278,8 +274,7 @@ std::string IniReadString(const std::string& path, std::string_view section, std
     return IniDocument::Parse(bytes).ReadString(section, key, defaultValue);
 }
 
-int IniReadInt(const std::string& path, std::string_view section, std::string_view key,
-               int defaultValue)
+int IniReadInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
@@ -287,8 +282,7 @@ int IniReadInt(const std::string& path, std::string_view section, std::string_vi
     return IniDocument::Parse(bytes).ReadInt(section, key, defaultValue);
 }
 
-bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value)
+bool IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
 {
     return IniWriteStrings(path, section, {{std::string(key), std::string(value)}});
 }
@@ -312,8 +306,7 @@ bool IniWriteStrings(const std::string& path, std::string_view section, const In
     return ReplaceWholeFile(path, text) == 0;
 }
 
-std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path,
-                                                                std::string_view section)
+std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path, std::string_view section)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))

@@ -4,9 +4,6 @@
 
 namespace platform {
 
-void* LibrarySymbol(void* library, const char* name)
-{
-    return library ? ::dlsym(library, name) : nullptr;
-}
+void* LibrarySymbol(void* library, const char* name) { return library ? ::dlsym(library, name) : nullptr; }
 
 } // namespace platform

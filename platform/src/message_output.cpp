@@ -45,9 +45,6 @@ void ShowMessageWithoutWindow(const char* text)
     WriteStderr("\n", 1);
 }
 
-bool StderrIsTerminal()
-{
-    return ::isatty(2) == 1;
-}
+bool StderrIsTerminal() { return ::isatty(2) == 1; }
 
 } // namespace platform

@@ -25,8 +25,8 @@ void ShowMessageBox(const char* text)
 {
     using MessageBoxFn = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
     const HMODULE user = ::LoadLibraryA("user32.dll");
-    const auto box = user ? reinterpret_cast<MessageBoxFn>(reinterpret_cast<void*>(::GetProcAddress(user, "MessageBoxA")))
-                          : nullptr;
+    const auto box =
+        user ? reinterpret_cast<MessageBoxFn>(reinterpret_cast<void*>(::GetProcAddress(user, "MessageBoxA"))) : nullptr;
     if (box)
         box(nullptr, text, "Tempograf", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -15,10 +15,7 @@
 namespace platform {
 namespace {
 
-std::string LockDirectory()
-{
-    return UserRuntimeDirectory();
-}
+std::string LockDirectory() { return UserRuntimeDirectory(); }
 
 int OpenLockFile(const std::string& name, bool create)
 {

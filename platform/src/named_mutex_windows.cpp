@@ -12,10 +12,7 @@ HANDLE AsHandle(int fd) { return reinterpret_cast<HANDLE>(intptr_t(fd)); }
 
 } // namespace
 
-std::string NamedMutex::LockFilePath(const std::string& name)
-{
-    return name;
-}
+std::string NamedMutex::LockFilePath(const std::string& name) { return name; }
 
 bool NamedMutex::TryAcquire(const std::string& name)
 {
@@ -31,10 +28,7 @@ bool NamedMutex::TryAcquire(const std::string& name)
     return true;
 }
 
-std::string NamedMutex::UnusableLockDirectory()
-{
-    return {};
-}
+std::string NamedMutex::UnusableLockDirectory() { return {}; }
 
 void NamedMutex::Release()
 {

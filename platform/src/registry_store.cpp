@@ -20,9 +20,9 @@ namespace platform {
 namespace {
 
 struct Value {
-    std::string name;  // "" for the default value "@"
+    std::string name; // "" for the default value "@"
     bool isDefault = false;
-    std::string data;  // the text after '=' as written in the file
+    std::string data; // the text after '=' as written in the file
 };
 
 struct Key {
@@ -220,8 +220,7 @@ bool Parse(const std::string& bytes, Store& store, int& badLine)
             return false;
         }
         store.keys.back().values.push_back(std::move(v));
-        if (store.keys.back().values.back().data.back() == '\\' &&
-            store.keys.back().values.back().data.front() != '"') {
+        if (store.keys.back().values.back().data.back() == '\\' && store.keys.back().values.back().data.front() != '"') {
             pending = store.keys.back().values.back().data;
             pending.pop_back();
         }
@@ -294,8 +293,8 @@ std::string BrokenCopyName(const std::string& path)
 {
     const LocalTime t = GetLocalTime();
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
+    std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     std::string name = path + stamp;
     for (int n = 2; FileExists(name); ++n)
         name = path + stamp + "-" + std::to_string(n);
@@ -409,13 +408,9 @@ std::string DefaultRegistryPath()
 
 RegistryStore::RegistryStore(std::string path) : path_(std::move(path)) {}
 
-std::string RegistryStore::Path() const
-{
-    return path_.empty() ? DefaultRegistryPath() : path_;
-}
+std::string RegistryStore::Path() const { return path_.empty() ? DefaultRegistryPath() : path_; }
 
-bool RegistryStore::ReadValue(const std::string& key, const std::string& name,
-                              std::string& value) const
+bool RegistryStore::ReadValue(const std::string& key, const std::string& name, std::string& value) const
 {
     std::string data;
     if (!StoredData(Path(), key, name, data))
@@ -424,14 +419,12 @@ bool RegistryStore::ReadValue(const std::string& key, const std::string& name,
     return true;
 }
 
-bool RegistryStore::WriteValue(const std::string& key, const std::string& name,
-                               const std::string& value)
+bool RegistryStore::WriteValue(const std::string& key, const std::string& name, const std::string& value)
 {
     return WriteValues(key, {{name, value}});
 }
 
-bool RegistryStore::WriteValues(const std::string& key,
-                                const std::vector<std::pair<std::string, std::string>>& values)
+bool RegistryStore::WriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values)
 {
     std::vector<std::pair<std::string, std::string>> data;
     data.reserve(values.size());
@@ -447,8 +440,7 @@ bool RegistryStore::WriteDwordValue(const std::string& key, const std::string& n
     return WriteData(key, {{name, data}});
 }
 
-bool RegistryStore::WriteData(const std::string& key,
-                              const std::vector<std::pair<std::string, std::string>>& values)
+bool RegistryStore::WriteData(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values)
 {
     const std::string clean = CleanKey(key);
     if (clean.empty())
@@ -501,9 +493,7 @@ bool RegistryStore::DeleteKey(const std::string& key)
         return false;
     return Modify(Path(), [&](Store& store) {
         const size_t before = store.keys.size();
-        std::erase_if(store.keys, [&](const Key& k) {
-            return SameName(k.name, clean) || IsBelow(k.name, clean);
-        });
+        std::erase_if(store.keys, [&](const Key& k) { return SameName(k.name, clean) || IsBelow(k.name, clean); });
         return store.keys.size() != before;
     });
 }

@@ -104,14 +104,10 @@ int MakeBackupCopy(const std::string& path, const std::string& backup)
         return EEXIST;
     std::string bytes;
     switch (ReadRegularFile(path, bytes)) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        return ENOENT;
-    case ReadStatus::NotRegular:
-        return EINVAL;
-    case ReadStatus::Failed:
-        return errno != 0 ? errno : EIO;
+    case ReadStatus::Ok: break;
+    case ReadStatus::Missing: return ENOENT;
+    case ReadStatus::NotRegular: return EINVAL;
+    case ReadStatus::Failed: return errno != 0 ? errno : EIO;
     }
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)

@@ -15,35 +15,31 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: profiler control PROGRAM|PID start|stop|write|clear|status\n"
-    "       profiler control --list\n"
-    "       profiler control --socket PATH start|stop|write|clear|status\n"
-    "\n"
-    "Controls a measured program while it runs, as its online window does. PROGRAM is the\n"
-    "program's file name (or a path to it), PID its process id; with several processes of one\n"
-    "program, name one by its id.\n"
-    "\n"
-    "  start    switch measurement on\n"
-    "  stop     switch measurement off\n"
-    "  write    append the statistics so far to the result files as a new run, and go on\n"
-    "  clear    discard the statistics so far\n"
-    "  status   measurement on or off, threads, calls so far, runs and result files written\n"
-    "  --list   the programs that can be controlled now (process id and name); one that does\n"
-    "           not answer within 2 s (stopped, or busy with a command) is named on stderr\n"
-    "  --socket PATH   talk to the control socket at PATH\n"
-    "\n"
-    "Every program built with -dPROFILE serves a socket in the user's runtime directory\n"
-    "($XDG_RUNTIME_DIR/tempograf, else /tmp/tempograf-UID; mode 0700, sockets 0600). Only the\n"
-    "user who runs the program can control it; nothing is reachable over the network.\n"
-    "A command waits at most 70 s for the program's answer (one carried out by the online\n"
-    "window waits for the program's main thread).\n"
-    "Exit code 0 done, 1 failed (no such program, refused, no answer, error), 2 usage error.\n";
+const char* const kUsage = "usage: profiler control PROGRAM|PID start|stop|write|clear|status\n"
+                           "       profiler control --list\n"
+                           "       profiler control --socket PATH start|stop|write|clear|status\n"
+                           "\n"
+                           "Controls a measured program while it runs, as its online window does. PROGRAM is the\n"
+                           "program's file name (or a path to it), PID its process id; with several processes of one\n"
+                           "program, name one by its id.\n"
+                           "\n"
+                           "  start    switch measurement on\n"
+                           "  stop     switch measurement off\n"
+                           "  write    append the statistics so far to the result files as a new run, and go on\n"
+                           "  clear    discard the statistics so far\n"
+                           "  status   measurement on or off, threads, calls so far, runs and result files written\n"
+                           "  --list   the programs that can be controlled now (process id and name); one that does\n"
+                           "           not answer within 2 s (stopped, or busy with a command) is named on stderr\n"
+                           "  --socket PATH   talk to the control socket at PATH\n"
+                           "\n"
+                           "Every program built with -dPROFILE serves a socket in the user's runtime directory\n"
+                           "($XDG_RUNTIME_DIR/tempograf, else /tmp/tempograf-UID; mode 0700, sockets 0600). Only the\n"
+                           "user who runs the program can control it; nothing is reachable over the network.\n"
+                           "A command waits at most 70 s for the program's answer (one carried out by the online\n"
+                           "window waits for the program's main thread).\n"
+                           "Exit code 0 done, 1 failed (no such program, refused, no answer, error), 2 usage error.\n";
 
-std::string FileName(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool IsNumber(const std::string& s)
 {
@@ -66,8 +62,7 @@ enum class Outcome { Answered, Stale, Silent, Failed };
 
 // One request to the socket at path, all within timeoutMs: connect, send the request line, read
 // the answer until the program closes the connection.
-Outcome Ask(const std::string& path, const std::string& request, int timeoutMs, std::string& reply,
-            std::string& error)
+Outcome Ask(const std::string& path, const std::string& request, int timeoutMs, std::string& reply, std::string& error)
 {
     const uint64_t deadline = platform::MonotonicMs() + uint64_t(timeoutMs);
     platform::ConnectOutcome connected;
@@ -85,8 +80,7 @@ Outcome Ask(const std::string& path, const std::string& request, int timeoutMs, 
 
 std::string NotAnswering(const platform::ControlEndpoint& e)
 {
-    return e.program + " (process " + std::to_string(e.pid) +
-           ") does not answer (stopped, or busy with another command)";
+    return e.program + " (process " + std::to_string(e.pid) + ") does not answer (stopped, or busy with another command)";
 }
 
 // The control sockets in the user's runtime directory; none (with the reason on stderr) when the
@@ -117,15 +111,9 @@ int List()
             else
                 std::fprintf(stderr, "profiler control: %s\n", NotAnswering(e).c_str());
             break;
-        case Outcome::Stale:
-            ::unlink(e.path.c_str());
-            break;
-        case Outcome::Silent:
-            std::fprintf(stderr, "profiler control: %s\n", NotAnswering(e).c_str());
-            break;
-        case Outcome::Failed:
-            std::fprintf(stderr, "profiler control: %s\n", error.c_str());
-            break;
+        case Outcome::Stale: ::unlink(e.path.c_str()); break;
+        case Outcome::Silent: std::fprintf(stderr, "profiler control: %s\n", NotAnswering(e).c_str()); break;
+        case Outcome::Failed: std::fprintf(stderr, "profiler control: %s\n", error.c_str()); break;
         }
     }
     return 0;
@@ -138,8 +126,7 @@ std::vector<platform::ControlEndpoint> Candidates(const std::string& target)
     std::vector<platform::ControlEndpoint> found;
     const bool byPid = IsNumber(target);
     for (const platform::ControlEndpoint& e : Endpoints()) {
-        if (byPid ? e.pid != std::stol(target)
-                  : FileName(e.path) != platform::ControlSocketName(FileName(target), e.pid))
+        if (byPid ? e.pid != std::stol(target) : FileName(e.path) != platform::ControlSocketName(FileName(target), e.pid))
             continue;
         std::string error;
         platform::ConnectOutcome connected;

@@ -9,17 +9,16 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: profiler open-source PATH;LINE [--wait]\n"
-    "\n"
-    "Opens the source file at the line in the editor, as a right click on a measured method\n"
-    "does. The editor is the command EDITOR in profiler.cfi (words split at blanks, \"...\"\n"
-    "groups, {file} and {line} replaced, e.g. EDITOR=code -g {file}:{line}); else Lazarus when\n"
-    "setup registered the profiler with it (LAZARUS in profiler.cfi); else $VISUAL or $EDITOR\n"
-    "with +LINE FILE. The command is run directly, never through a shell.\n"
-    "\n"
-    "  --wait   wait for the editor to end (for editors in a terminal); exit code 1 when it\n"
-    "           fails\n";
+const char* const kUsage = "usage: profiler open-source PATH;LINE [--wait]\n"
+                           "\n"
+                           "Opens the source file at the line in the editor, as a right click on a measured method\n"
+                           "does. The editor is the command EDITOR in profiler.cfi (words split at blanks, \"...\"\n"
+                           "groups, {file} and {line} replaced, e.g. EDITOR=code -g {file}:{line}); else Lazarus when\n"
+                           "setup registered the profiler with it (LAZARUS in profiler.cfi); else $VISUAL or $EDITOR\n"
+                           "with +LINE FILE. The command is run directly, never through a shell.\n"
+                           "\n"
+                           "  --wait   wait for the editor to end (for editors in a terminal); exit code 1 when it\n"
+                           "           fails\n";
 
 } // namespace
 

@@ -43,10 +43,7 @@ const char* const kUsage =
     "  --platform P   32 or 64 (IDE 13 and above); default: the platform the .dproj names. Such\n"
     "                 a project is a Windows program: its runtime is win32 or win64\n";
 
-void Field(const char* label, const std::string& value)
-{
-    std::printf("%-30s %s\n", label, value.c_str());
-}
+void Field(const char* label, const std::string& value) { std::printf("%-30s %s\n", label, value.c_str()); }
 
 const char* ConfigName(project::BuildConfig c)
 {
@@ -78,8 +75,7 @@ int PrintFpcLine(const project::ProjectOptions& o, project::RuntimeTarget cross)
 }
 
 // The options as the main window shows them, then the warnings and the log.
-void PrintProjectFields(const project::ProjectOptions& o, const project::IdeInfo* ide,
-                        project::RuntimeTarget target)
+void PrintProjectFields(const project::ProjectOptions& o, const project::IdeInfo* ide, project::RuntimeTarget target)
 {
     Field("Project:", o.projectFilePath);
     const bool lazarus = project::IsFreePascalProject(o);
@@ -93,17 +89,17 @@ void PrintProjectFields(const project::ProjectOptions& o, const project::IdeInfo
         Field("IDE:", std::string(ide ? ide->listText : "?") + " (" + std::to_string(o.ideNumber) + ")" +
                           (o.ideRootDir.empty() ? " - not installed" : " in " + o.ideRootDir));
     }
-    Field("Option file:", lazarus && o.optionFilePath.empty() ? std::string("none (fpc's defaults)")
-                                                             : o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
+    Field("Option file:", lazarus && o.optionFilePath.empty()
+                              ? std::string("none (fpc's defaults)")
+                              : o.optionFilePath + (o.hasOptionFile ? "" : " (not used)"));
     if (lazarus && o.hasOptionFile) {
         std::string modes;
         for (const std::string& m : o.buildModes)
             modes += (modes.empty() ? "" : ", ") + m;
         Field("Build mode:", o.buildMode + " (of " + modes + ")");
     } else if (!lazarus && o.ideNumber >= 10)
-        Field("Build configuration:", o.config == project::BuildConfig::User
-                                          ? std::string("User: ") + o.userConfig
-                                          : std::string(ConfigName(o.config)));
+        Field("Build configuration:", o.config == project::BuildConfig::User ? std::string("User: ") + o.userConfig
+                                                                             : std::string(ConfigName(o.config)));
     if (!lazarus && o.ideNumber >= 13) {
         Field("Windows:", o.platform == project::TargetPlatform::Win64 ? "64" : "32");
         Field("Class library:", o.secondClassLibrary ? project::SecondClassLibrary(o.ideNumber) : "VCL");

@@ -18,15 +18,14 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: profiler recover PROJECT [--ide N] [--config C] [--platform P]\n\n"
-    "Puts back the backups that an interrupted profile, postmortem or clean run left behind\n"
-    "(NAME_SAV beside NAME, in the project directory, the search path and the user part of the\n"
-    "library path): a source that is missing or differs from its backup gets the backup's text\n"
-    "back (in place: links, owner and permissions stay); a backup whose source holds the same\n"
-    "text is deleted. One line per backup tells what was done.\n\n"
-    "Exit code: 0 every backup was settled (or there was none), 1 a backup could not be put\n"
-    "back, the project does not exist or a run is working on it, 2 usage error.\n";
+const char* const kUsage = "usage: profiler recover PROJECT [--ide N] [--config C] [--platform P]\n\n"
+                           "Puts back the backups that an interrupted profile, postmortem or clean run left behind\n"
+                           "(NAME_SAV beside NAME, in the project directory, the search path and the user part of the\n"
+                           "library path): a source that is missing or differs from its backup gets the backup's text\n"
+                           "back (in place: links, owner and permissions stay); a backup whose source holds the same\n"
+                           "text is deleted. One line per backup tells what was done.\n\n"
+                           "Exit code: 0 every backup was settled (or there was none), 1 a backup could not be put\n"
+                           "back, the project does not exist or a run is working on it, 2 usage error.\n";
 
 // Reads the command line into `args`. -1 to go on, else the exit code (0 after the help, 2).
 int ReadRecoverArguments(int argc, char** argv, ProjectArguments& args)
@@ -65,8 +64,9 @@ int RunRecoverCommand(int argc, char** argv)
     in.ideNumber = SelectedIdeNumber(args);
     instrumenter::RunSettings everywhere;
     everywhere.libraryPath = true; // wherever any run may have written
-    const instrumenter::RunInput run = instrumenter::MakeRunInput(
-        instrumenter::RunMode::Cleaning, project::ReadProjectOptions(in), everywhere, platform::ExecutableDirectory());
+    const instrumenter::RunInput run = instrumenter::MakeRunInput(instrumenter::RunMode::Cleaning,
+                                                                  project::ReadProjectOptions(in), everywhere,
+                                                                  platform::ExecutableDirectory());
     // The backups of a run that is still working are its own, not left-overs.
     instrumenter::RunLog texts;
     texts.text = [](const std::string& key, const std::string& english) { return common::LangText(key, english); };

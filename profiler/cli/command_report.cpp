@@ -122,10 +122,7 @@ const TableName kTables[] = {
     {"never", -1, "NotCalledBut", "Not called Methods"},
 };
 
-int Usage(const std::string& problem)
-{
-    return cli::UsageError("report", problem, std::string(kUsage) + kExportUsage);
-}
+int Usage(const std::string& problem) { return cli::UsageError("report", problem, std::string(kUsage) + kExportUsage); }
 
 // One line per message, as the viewer's message boxes would show them.
 void Message(const std::string& text)
@@ -277,7 +274,10 @@ viewer::GridModel WithMarkTexts(viewer::GridModel g, bool history)
             if (c >= g.ColCount() || g.Cell(c, r).empty())
                 continue;
             const uint8_t mark = g.Mark(c, r);
-            g.SetCell(c, r, g.Cell(c, r) + (mark == viewer::kMarkGreen ? " [+]" : mark == viewer::kMarkRed ? " [-]" : ""));
+            g.SetCell(c, r,
+                      g.Cell(c, r) + (mark == viewer::kMarkGreen ? " [+]"
+                                      : mark == viewer::kMarkRed ? " [-]"
+                                                                 : ""));
         }
     return g;
 }
@@ -292,13 +292,12 @@ void PrintQualityNotes(const viewer::ViewerSession& m)
     if (const std::string text = viewer::WaitText(m.Run.Quality, f); !text.empty())
         std::printf("%s\n", text.c_str());
     if (viewer::UncertaintyPerCall(m.Run.Quality) > 0)
-        std::printf("[~] %s\n", viewer::ViewText("UncertainMark", "own time within its own uncertainty (calls x uncertainty per call)").c_str());
+        std::printf("[~] %s\n", viewer::ViewText("UncertainMark",
+                                                 "own time within its own uncertainty (calls x uncertainty per call)")
+                                    .c_str());
 }
 
-std::string Name(const viewer::MethodRecord& r)
-{
-    return r.Unit + "." + r.Class + "." + r.Method;
-}
+std::string Name(const viewer::MethodRecord& r) { return r.Unit + "." + r.Class + "." + r.Method; }
 
 int PrintCallGraph(const viewer::ViewerSession& m, const std::string& wanted)
 {
@@ -364,10 +363,10 @@ void SetViewOptions(const Options& o, viewer::ViewerSession& m)
     common::SetLanguage(language);
     m.Options.SetFileNames(o.result);
     m.Options.German = viewer::IsGermanNumberFormat(language);
-    m.Options.TimeUnitMode = o.units == "us" ? viewer::kUnitsUs
-                     : o.units == "ms" ? viewer::kUnitsMs
-                     : o.units == "s"  ? viewer::kUnitsS
-                                       : viewer::kUnitsAuto;
+    m.Options.TimeUnitMode = o.units == "us"   ? viewer::kUnitsUs
+                             : o.units == "ms" ? viewer::kUnitsMs
+                             : o.units == "s"  ? viewer::kUnitsS
+                                               : viewer::kUnitsAuto;
     if (!o.compare.empty()) {
         // A missing history file means no comparison, as in the viewer; the user hears of it.
         if (!platform::FileExists(o.compare)) {
@@ -387,7 +386,8 @@ int LoadRun(const Options& o, viewer::ViewerSession& m)
     // The testee may still be writing its result files; it holds this mutex meanwhile.
     platform::NamedMutex interlock;
     if (const std::string dir = platform::NamedMutex::UnusableLockDirectory(); !dir.empty()) {
-        std::fprintf(stderr, "profiler report: the lock directory %s is not usable (it must be a directory of your own)\n",
+        std::fprintf(stderr,
+                     "profiler report: the lock directory %s is not usable (it must be a directory of your own)\n",
                      dir.c_str());
         return 1;
     }
@@ -495,8 +495,8 @@ int RunReportCommand(int argc, char** argv)
     if (const int rc = WriteFiles(o, m, *table, grid))
         return rc;
 
-    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun, m.Run.FirstRun,
-                m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
+    std::printf("%s - run %d (runs %d..%d)  %s: %s\n", m.Options.ResultFileName.c_str(), m.Run.CurrentRun,
+                m.Run.FirstRun, m.Run.LastRun, viewer::ViewText("RunComment", "Comment").c_str(), m.Run.Comment.c_str());
     PrintQualityNotes(m);
     if (!o.callgraph.empty()) {
         const int rc = PrintCallGraph(m, o.callgraph);

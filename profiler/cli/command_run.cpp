@@ -249,8 +249,7 @@ int ReadRunArguments(RunMode mode, int argc, char** argv, RunArguments& a)
 
 // The main window's state: registry preferences at start-up, then profile.ini when the project
 // is read, then what the command line says. Empty, or the usage error.
-std::string ChosenSettings(const RunArguments& a, const project::ProjectOptions& options,
-                           RunSettings& s)
+std::string ChosenSettings(const RunArguments& a, const project::ProjectOptions& options, RunSettings& s)
 {
     common::LoadOptionsFromRegistry(s);
     int rtlib = common::ReadRegInt(common::kClassLibraryKey, 0);

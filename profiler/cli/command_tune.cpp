@@ -37,10 +37,7 @@ const char* const kUsage =
     "Exit code: 0 the passes ran, 1 an instrumentation, build or run failed (a command's exit code\n"
     "other than 0 counts as failed) or the run left no results, 2 usage error.\n";
 
-int UsageError(const std::string& text)
-{
-    return cli::UsageError("tune", text, kUsage);
-}
+int UsageError(const std::string& text) { return cli::UsageError("tune", text, kUsage); }
 
 std::unordered_set<std::string> Listed(const std::string& swoPath)
 {

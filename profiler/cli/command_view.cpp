@@ -37,10 +37,7 @@ const char* const kUsage =
     "                     (with a .cct), the trees, the history pop-up and printed pages into\n"
     "                     DIR as PNG files (no display needed) and end\n";
 
-int Usage(const std::string& problem)
-{
-    return cli::UsageError("view", problem, kUsage);
-}
+int Usage(const std::string& problem) { return cli::UsageError("view", problem, kUsage); }
 
 } // namespace
 
@@ -85,7 +82,10 @@ int RunViewCommand(int argc, char** argv)
     viewer::ViewerSession m;
     m.Options.SetFileNames(result);
     m.Options.German = viewer::IsGermanNumberFormat(lang);
-    m.Options.TimeUnitMode = units == "us" ? viewer::kUnitsUs : units == "ms" ? viewer::kUnitsMs : units == "s" ? viewer::kUnitsS : viewer::kUnitsAuto;
+    m.Options.TimeUnitMode = units == "us"   ? viewer::kUnitsUs
+                             : units == "ms" ? viewer::kUnitsMs
+                             : units == "s"  ? viewer::kUnitsS
+                                             : viewer::kUnitsAuto;
     if (!compare.empty()) {
         m.Options.HistoryFileName = compare;
         m.Options.CompareHistory = platform::FileExists(compare);

@@ -38,14 +38,15 @@ bool TakeExportOption(cli::ArgumentReader& r, ReportExports& e)
                         : r.Valued("speedscope") ? &e.speedscope
                                                  : nullptr;
     if (file) {
-        if (const std::optional<std::string> v = r.Value("--callgrind, --json, --folded and --speedscope need a file name"))
+        if (const std::optional<std::string> v =
+                r.Value("--callgrind, --json, --folded and --speedscope need a file name"))
             *file = *v;
         return true;
     }
     if (!r.Valued("fail-if-slower"))
         return false;
-    if (const std::optional<double> percent = r.Number(0, "--fail-if-slower needs a percentage",
-                                                       "--fail-if-slower takes a percentage of 0 or more"))
+    if (const std::optional<double> percent =
+            r.Number(0, "--fail-if-slower needs a percentage", "--fail-if-slower takes a percentage of 0 or more"))
         e.failIfSlower = *percent;
     return true;
 }
@@ -79,7 +80,8 @@ bool ReadContexts(const viewer::ViewerSession& m, std::vector<viewer::ContextRun
     const std::string path = viewer::ContextFileOf(m.Options.ResultFileName);
     std::string problem;
     if (!platform::FileExists(path)) {
-        std::fprintf(stderr, "profiler report: %s: no calling contexts were recorded (instrument with --calling-contexts)\n",
+        std::fprintf(stderr,
+                     "profiler report: %s: no calling contexts were recorded (instrument with --calling-contexts)\n",
                      path.c_str());
         return false;
     }
@@ -135,7 +137,8 @@ int WriteExportFiles(const viewer::ViewerSession& m, const std::string& table, c
     }
     if (!e.json.empty()) {
         const viewer::RegressionCheck check = viewer::CheckRegression(m.Run, e.failIfSlower);
-        if (int rc = WriteNewFile(e.json, viewer::ReportJson(m.Run, m.Options, table, grid, Checked(m, e) ? &check : nullptr)))
+        if (int rc = WriteNewFile(e.json,
+                                  viewer::ReportJson(m.Run, m.Options, table, grid, Checked(m, e) ? &check : nullptr)))
             return rc;
     }
     if (!e.folded.empty() || !e.speedscope.empty())

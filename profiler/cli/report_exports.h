@@ -13,7 +13,7 @@ inline constexpr int kExitRegression = 3;
 struct ReportExports {
     std::string callgrind;
     std::string json;
-    std::string folded;      // calling contexts as folded stacks
+    std::string folded; // calling contexts as folded stacks
     bool foldedCalls = false;
     std::string speedscope;
     double failIfSlower = -1; // percent; negative: no check

@@ -7,11 +7,11 @@
 #include <string>
 
 struct ViewArguments {
-    bool cycles = false;   // --cycles
-    std::string units;     // --units: "", auto, us, ms, s
+    bool cycles = false;     // --cycles
+    std::string units;       // --units: "", auto, us, ms, s
     double excludeBelow = 0; // --exclude-below, microseconds
-    std::string compare;   // --compare HISTORY.hst
-    std::string language;  // --language NAME
+    std::string compare;     // --compare HISTORY.hst
+    std::string language;    // --language NAME
 };
 
 // Takes the reader's current argument when it is one of those options; a missing or wrong value

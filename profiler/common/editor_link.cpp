@@ -96,8 +96,7 @@ EditorChoice CurrentEditorChoice()
     return choice;
 }
 
-std::vector<std::string> EditorArguments(const EditorChoice& choice, const SourceRequest& request,
-                                         std::string& error)
+std::vector<std::string> EditorArguments(const EditorChoice& choice, const SourceRequest& request, std::string& error)
 {
     std::vector<std::string> args;
     const std::string line = std::to_string(request.line);

@@ -42,8 +42,7 @@ struct EditorChoice {
 EditorChoice CurrentEditorChoice();
 
 // The argument vector that opens the request; empty with `error` set when no editor is known.
-std::vector<std::string> EditorArguments(const EditorChoice& choice, const SourceRequest& request,
-                                         std::string& error);
+std::vector<std::string> EditorArguments(const EditorChoice& choice, const SourceRequest& request, std::string& error);
 
 // Parses the request, chooses the editor and starts it (detached, or waiting for it to end).
 // Returns "" on success, else the message. When waiting, a non-zero exit code of the editor is

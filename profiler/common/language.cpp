@@ -115,8 +115,7 @@ LanguageTexts::LanguageTexts(bool useFile, platform::IniDocument document)
 {
 }
 
-std::string LanguageTexts::Text(const std::string& section, const std::string& key,
-                                const std::string& defaultText) const
+std::string LanguageTexts::Text(const std::string& section, const std::string& key, const std::string& defaultText) const
 {
     std::string value;
     if (!useFile_ || !document_.Find(section, key, value))
@@ -135,8 +134,7 @@ std::string LangText(const std::string& key, const std::string& defaultText)
     return Texts()->Text(State().section, key, defaultText);
 }
 
-std::string LangHint(const std::string& key, const std::vector<std::string>& englishLines,
-                     const char* lineBreak)
+std::string LangHint(const std::string& key, const std::vector<std::string>& englishLines, const char* lineBreak)
 {
     std::string out;
     for (size_t i = 0; i < englishLines.size(); ++i) {

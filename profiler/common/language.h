@@ -34,7 +34,7 @@ void SetLanguageDirectory(const std::string& dir);
 // Sets LanguageName, LanguageFile, UseLanguageFile (true once any name other than "ENGLISH" is
 // chosen; never false again) and IsGerman ("DEUTSCH", any case).
 void SetLanguage(const std::string& name);
-std::string GetLanguage();          // default "ENGLISH"
+std::string GetLanguage(); // default "ENGLISH"
 std::string GetLanguageFile();
 bool UseLanguageFile();
 bool IsGerman();
@@ -49,8 +49,7 @@ std::string LangText(const std::string& key, const std::string& defaultText);
 
 // A multi-line hint stored as key1, key2, ...: each line by LangText with its English line as
 // default, joined with lineBreak.
-std::string LangHint(const std::string& key, const std::vector<std::string>& englishLines,
-                     const char* lineBreak = "\n");
+std::string LangHint(const std::string& key, const std::vector<std::string>& englishLines, const char* lineBreak = "\n");
 
 // Window captions from a section's "Form" title.
 enum class CaptionStyle {

@@ -15,7 +15,7 @@ enum class NoticeKind { Backup, IdeStart, MultipleProjects, Library, Packages, C
 struct NoticeText {
     NoticeKind kind;
     const char* section;
-    const char* title;              // the section's "Form" text
+    const char* title; // the section's "Form" text
     CaptionStyle style;
     const char* colour;
     std::vector<const char*> lines; // Lab1, Lab2, ...

@@ -118,10 +118,10 @@ bool SaveSettingsOnClose(const OptionValues& v, const ClosePreferences& c)
 {
     // The close order of the registry values; options come from the table by registry name.
     static const char* const kOrder[] = {
-        "VERSION", "AUTO", "ASSEMBLER", "KEEPTIME", "THREADS", "MAINTHREADONLY", "DEACTIVATE", "DEACTANDDEL",
-        "INHERITED", "LIBPATH", "MULTIDLL", "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN",
-        "CALLGRAPH", "CALLCONTEXTS", "WRPROTECT", "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT",
-        "VIEWTOP", "VIEWWIDTH", "VIEWHEIGHT",
+        "VERSION",      "AUTO",      "ASSEMBLER", "KEEPTIME",     "THREADS",   "MAINTHREADONLY", "DEACTIVATE",
+        "DEACTANDDEL",  "INHERITED", "LIBPATH",   "MULTIDLL",     "MINIMAX",   "INITIALIZATION", "LOCAL",
+        "ONTOP",        "NOONOPWIN", "CALLGRAPH", "CALLCONTEXTS", "WRPROTECT", "RTLIB",          "BCONFIG",
+        "CACHEWARNING", "VIEWTIME",  "HINTS",     "VIEWLEFT",     "VIEWTOP",   "VIEWWIDTH",      "VIEWHEIGHT",
     };
     const std::vector<std::pair<std::string, std::string>> others = {
         {"VERSION", std::to_string(c.version)},

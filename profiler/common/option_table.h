@@ -22,12 +22,12 @@ enum RunKinds : unsigned { kProfileRun = 1, kPostMortemRun = 2, kCleanRun = 4, k
 
 // The option values of the main window (its Profiling, PM Review and Clean tabs).
 struct OptionValues {
-    bool threads = false;          // "Testee contains threads"
+    bool threads = false; // "Testee contains threads"
     bool mainThreadOnly = false;
     bool localRoutines = true;
-    bool unitSections = true;      // "Initialization and Finalization" (always on in post-mortem runs)
+    bool unitSections = true; // "Initialization and Finalization" (always on in post-mortem runs)
     bool callGraph = true;
-    bool callingContexts = false;  // every call path with its figures, for flame graphs
+    bool callingContexts = false; // every call path with its figures, for flame graphs
     bool minimax = false;
     bool deactivate = false;
     bool deactivateAndDelete = false;
@@ -38,13 +38,13 @@ struct OptionValues {
     bool libraryPath = false;
     bool severalPrograms = false;
     bool packages = false;
-    bool packagesEnabled = true;   // the Packages box is enabled for the IDE
+    bool packagesEnabled = true; // the Packages box is enabled for the IDE
     bool writeProtected = false;
     bool onTop = false;
     bool noOnlineWindow = false;
     bool backup = false;
-    bool trace = false;            // post-mortem trace lines
-    int activation = 1;            // 1 at program start, 0 by API call, 2 by selected methods
+    bool trace = false; // post-mortem trace lines
+    int activation = 1; // 1 at program start, 0 by API call, 2 by selected methods
     ClassLibrary library = ClassLibrary::Vcl;
     // Clean tab.
     bool deleteResults = false;
@@ -89,16 +89,16 @@ inline constexpr int kNone = -1;
 
 struct OptionSpec {
     Option id;
-    const char* control;        // the main window's check box (object name and language key)
+    const char* control;              // the main window's check box (object name and language key)
     std::array<const char*, 2> twins; // boxes on other tabs that mirror it (nullptr-padded)
-    const char* caption;        // English caption
-    const char* registry;       // registry value, or nullptr
-    bool savedOnClose;          // written to the registry when the main window closes
-    const char* ini;            // profile.ini key, or nullptr
-    bool iniWrittenOnClick;     // a click writes the key when profile.ini exists
-    const char* flag;           // command-line flag (also as --no-FLAG)
-    bool defaultOn;             // registry default and the window's initial state
-    unsigned runs;              // RunKinds that read it
+    const char* caption;              // English caption
+    const char* registry;             // registry value, or nullptr
+    bool savedOnClose;                // written to the registry when the main window closes
+    const char* ini;                  // profile.ini key, or nullptr
+    bool iniWrittenOnClick;           // a click writes the key when profile.ini exists
+    const char* flag;                 // command-line flag (also as --no-FLAG)
+    bool defaultOn;                   // registry default and the window's initial state
+    unsigned runs;                    // RunKinds that read it
     bool OptionValues::*member;
     // Dependencies.
     std::array<int, 3> turnsOff; // options turned off when this one turns on (Option or kNone)

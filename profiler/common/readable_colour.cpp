@@ -13,10 +13,7 @@ double Linear(uint8_t channel)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-uint8_t Mix(uint8_t from, uint8_t to, double t)
-{
-    return uint8_t(std::lround(from + (double(to) - double(from)) * t));
-}
+uint8_t Mix(uint8_t from, uint8_t to, double t) { return uint8_t(std::lround(from + (double(to) - double(from)) * t)); }
 
 Rgb MixTowards(Rgb from, Rgb to, double t)
 {
@@ -25,10 +22,7 @@ Rgb MixTowards(Rgb from, Rgb to, double t)
 
 } // namespace
 
-double RelativeLuminance(Rgb c)
-{
-    return 0.2126 * Linear(c.R) + 0.7152 * Linear(c.G) + 0.0722 * Linear(c.B);
-}
+double RelativeLuminance(Rgb c) { return 0.2126 * Linear(c.R) + 0.7152 * Linear(c.G) + 0.0722 * Linear(c.B); }
 
 double ContrastRatio(Rgb a, Rgb b)
 {

@@ -12,8 +12,8 @@ namespace common {
 enum class TextPlace { Text, Hint }; // a control's own text, or its hint lines
 
 struct KeyedText {
-    const char* key;                 // language key (a hint: its lines are key1, key2, ...)
-    std::vector<const char*> lines;  // the English text, one entry per line
+    const char* key;                // language key (a hint: its lines are key1, key2, ...)
+    std::vector<const char*> lines; // the English text, one entry per line
 };
 
 struct ReplacedText {

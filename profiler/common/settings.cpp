@@ -68,10 +68,7 @@ void SetProjectOptionFilePath(const std::string& path) { State().optionFile = pa
 std::string ProjectOptionFilePath() { return State().optionFile; }
 void SetRegistryPath(const std::string& path) { State().registry = path; }
 
-std::string RegistryPath()
-{
-    return State().registry.empty() ? platform::DefaultRegistryPath() : State().registry;
-}
+std::string RegistryPath() { return State().registry.empty() ? platform::DefaultRegistryPath() : State().registry; }
 
 std::string ReadCfgString(const std::string& name, const std::string& defaultValue)
 {
@@ -130,8 +127,7 @@ bool ProfileIniExists() { return ProfileIniFile{ProfileIniPath()}.Exists(); }
 std::string ReadRegString(const std::string& name, const std::string& defaultValue)
 {
     std::string value;
-    if (!platform::RegistryStore(RegistryPath()).ReadValue(kTempografKey, name, value) ||
-        value.empty())
+    if (!platform::RegistryStore(RegistryPath()).ReadValue(kTempografKey, name, value) || value.empty())
         return defaultValue;
     return value;
 }
@@ -146,8 +142,7 @@ bool WriteRegString(const std::string& name, const std::string& value)
     return platform::RegistryStore(RegistryPath()).WriteValue(kTempografKey, name, value);
 }
 
-std::string ReadProjString(const std::string& section, const std::string& name,
-                           const std::string& defaultValue)
+std::string ReadProjString(const std::string& section, const std::string& name, const std::string& defaultValue)
 {
     if (ProjectOptionFilePath().empty())
         return defaultValue;

@@ -63,8 +63,7 @@ int ReadRegInt(const std::string& name, int defaultValue);
 bool WriteRegString(const std::string& name, const std::string& value);
 
 // The project's INI-style option file.
-std::string ReadProjString(const std::string& section, const std::string& name,
-                           const std::string& defaultValue);
+std::string ReadProjString(const std::string& section, const std::string& name, const std::string& defaultValue);
 int ReadProjInt(const std::string& section, const std::string& name, int defaultValue);
 
 // The option values themselves, their keys and their reading and writing: option_table.h.

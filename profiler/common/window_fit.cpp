@@ -23,8 +23,8 @@ Box CentredOnScreen(int width, int height, Box area, FrameMargins frame)
 {
     const int outerWidth = width + frame.Left + frame.Right;
     const int outerHeight = height + frame.Top + frame.Bottom;
-    Box b{area.Left + (area.Width - outerWidth) / 2 + frame.Left, area.Top + (area.Height - outerHeight) / 2 + frame.Top,
-          width, height};
+    Box b{area.Left + (area.Width - outerWidth) / 2 + frame.Left,
+          area.Top + (area.Height - outerHeight) / 2 + frame.Top, width, height};
     return FitOnScreen(b, area, frame);
 }
 

@@ -101,7 +101,8 @@ BackupRecovery RecoverBackup(const std::string& backup)
     if (sourceExists) {
         std::string current;
         const platform::ReadStatus status = platform::ReadRegularFile(r.source, current);
-        if (status == platform::ReadStatus::NotRegular || (status == platform::ReadStatus::Missing && S_ISLNK(st.st_mode))) {
+        if (status == platform::ReadStatus::NotRegular ||
+            (status == platform::ReadStatus::Missing && S_ISLNK(st.st_mode))) {
             r.error = r.source + " is not a regular file";
             return r;
         }
@@ -133,14 +134,12 @@ BackupRecovery RecoverBackup(const std::string& backup)
 std::string DescribeRecovery(const BackupRecovery& r)
 {
     switch (r.action) {
-    case RecoveryAction::Restored:
-        return "Restored " + r.source + " from " + platform::FileNameOf(r.backup);
+    case RecoveryAction::Restored: return "Restored " + r.source + " from " + platform::FileNameOf(r.backup);
     case RecoveryAction::RestoredMissing:
         return "Restored missing " + r.source + " from " + platform::FileNameOf(r.backup);
     case RecoveryAction::Removed:
         return "Deleted " + r.backup + " (" + platform::FileNameOf(r.source) + " holds the same text)";
-    case RecoveryAction::Failed:
-        break;
+    case RecoveryAction::Failed: break;
     }
     return "*** Can not put back " + r.backup + ": " + r.error;
 }

@@ -6,8 +6,7 @@
 
 namespace instrumenter {
 
-std::string SourceInstrumenter::TraceText(bool start, BodyKind kind, const std::string& klass,
-                                          const std::string& name) const
+std::string SourceInstrumenter::TraceText(bool start, BodyKind kind, const std::string& klass, const std::string& name) const
 {
     if (!options_.trace)
         return {};
@@ -87,8 +86,7 @@ void SourceInstrumenter::WriteClosingLine(const std::string& line, bool measured
 
 bool SourceInstrumenter::IsApplicationRun() const
 {
-    return upper_.find("APPLICATION.RUN") != std::string::npos ||
-           upper_.find("GUITESTRUNNER.RUN") != std::string::npos;
+    return upper_.find("APPLICATION.RUN") != std::string::npos || upper_.find("GUITESTRUNNER.RUN") != std::string::npos;
 }
 
 void SourceInstrumenter::WrapApplicationRun(const std::string& line)

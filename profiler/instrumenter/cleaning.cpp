@@ -51,9 +51,16 @@ constexpr std::array<std::string_view, 3> kInterfaceUnits{"Chronintc", "Chronint
 
 // Texts that only instrumentation writes: a guarded line holding one of them that is in no
 // inserted form was edited by hand.
-constexpr std::array<std::string_view, 10> kInstrumentationTexts{
-    "{TIME=", "//TIME=", "{$WARNINGS OFF}", "Do not delete previous line", "Otherwise sources can not be cleaned",
-    "ProfEnter", "ProfExit", "PomoEnter", "PomoExit", "ChronintPack"};
+constexpr std::array<std::string_view, 10> kInstrumentationTexts{"{TIME=",
+                                                                 "//TIME=",
+                                                                 "{$WARNINGS OFF}",
+                                                                 "Do not delete previous line",
+                                                                 "Otherwise sources can not be cleaned",
+                                                                 "ProfEnter",
+                                                                 "ProfExit",
+                                                                 "PomoEnter",
+                                                                 "PomoExit",
+                                                                 "ChronintPack"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }

@@ -26,7 +26,6 @@ string_view Trim(string_view s)
 
 bool StartsWith(string_view s, string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-
 // The symbol of IFDEF / IFNDEF / DEFINE / UNDEF: the first word of the trimmed argument (the
 // compiler ignores what follows it; FPC macros "X := 1" define X).
 std::string SymbolOf(string_view argument)

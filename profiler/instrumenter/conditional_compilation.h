@@ -25,7 +25,7 @@ public:
     void ResetForFile(std::string_view definedSymbols, const SwitchStates& switches);
     void Clear();
 
-    void Define(std::string_view symbol);   // upper-cases; no duplicates; "O+"/"O-" set the flag
+    void Define(std::string_view symbol); // upper-cases; no duplicates; "O+"/"O-" set the flag
     void Undefine(std::string_view symbol);
     bool IsDefined(std::string_view symbol) const;
     const std::vector<std::string>& Symbols() const { return symbols_; } // in definition order

@@ -254,8 +254,8 @@ bool IncludeStack::CloseSource(RewriteOutcome outcome)
     NoteWritten(level.rewrite);
     if (ok && outcome == RewriteOutcome::Done) {
         if (level.timeNoted)
-            platform::SetFileTime(level.fullPath, TimeAfterRewrite(level.notedTime, settings.timeKeeping,
-                                                                   level.instrumentationCount));
+            platform::SetFileTime(level.fullPath,
+                                  TimeAfterRewrite(level.notedTime, settings.timeKeeping, level.instrumentationCount));
         // The backups go in an order that leaves a set that cleaning or instrumenting repairs when
         // the run is killed in between and the rest are put back: an instrumented source file with
         // clean include files, never the other way round (cleaning skips a clean source file).

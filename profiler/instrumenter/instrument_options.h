@@ -19,11 +19,11 @@ FileKind FileKindOf(const std::string& path, bool isProjectFile);
 
 struct InstrumentOptions {
     RunMode mode = RunMode::Profiling;
-    std::string intf = "Chronint";     // qualifier of the inserted calls
-    std::string intfUses = "Chronint"; // entry added to uses clauses
+    std::string intf = "Chronint";      // qualifier of the inserted calls
+    std::string intfUses = "Chronint";  // entry added to uses clauses
     std::string stampHex = "$00000000"; // run stamp as passed to ProfEnter
-    bool trace = false;                // post-mortem trace lines
-    bool unitSections = true;          // initialization and finalization parts (post-mortem: always)
+    bool trace = false;                 // post-mortem trace lines
+    bool unitSections = true;           // initialization and finalization parts (post-mortem: always)
     bool localRoutines = true;
     bool assembler = false;
     bool permitOptimization = false;

@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix)
 {
-    return s.size() >= suffix.size() && platform::AsciiUpperCase(s.substr(s.size() - suffix.size())) == platform::AsciiUpperCase(suffix);
+    return s.size() >= suffix.size() &&
+           platform::AsciiUpperCase(s.substr(s.size() - suffix.size())) == platform::AsciiUpperCase(suffix);
 }
 
 std::string WithoutTrailingSlash(std::string dir)
@@ -69,8 +70,7 @@ struct Exclusions {
     }
 };
 
-Exclusions BuildExclusions(const std::string& excludeText, const std::string& globalExclude,
-                           const std::string& projectDir)
+Exclusions BuildExclusions(const std::string& excludeText, const std::string& globalExclude, const std::string& projectDir)
 {
     std::string text = excludeText;
     if (!globalExclude.empty()) {
@@ -81,7 +81,8 @@ Exclusions BuildExclusions(const std::string& excludeText, const std::string& gl
     Exclusions ex;
     for (std::string entry : project::PathListEntries(text)) {
         bool tree = false;
-        if (entry.size() >= 2 && entry.back() == '*' && (entry[entry.size() - 2] == '/' || entry[entry.size() - 2] == '\\')) {
+        if (entry.size() >= 2 && entry.back() == '*' &&
+            (entry[entry.size() - 2] == '/' || entry[entry.size() - 2] == '\\')) {
             tree = true;
             entry.resize(entry.size() - 2);
         }
@@ -228,9 +229,8 @@ private:
     std::vector<std::string> pendingUses_;
 };
 
-
 // The interface unit includes these beside it.
-const char* const kInterfaceIncludes[] = {"ChronintMode.inc", "ChronintIntf.inc", "ChronintImpl.inc",
+const char* const kInterfaceIncludes[] = {"ChronintMode.inc",      "ChronintIntf.inc",   "ChronintImpl.inc",
                                           "ChronintCalibrate.inc", "ChronintOnline.inc", "ChronintTail.inc"};
 
 void Run::CopyRuntimeFiles()
@@ -263,8 +263,9 @@ void Run::DeleteRuntimeFiles()
 {
     const project::ProjectOptions& p = in_.project;
     std::vector<std::string> paths;
-    const std::pair<const char*, const char*> units[] = {
-        {"Chronint", "chronint"}, {"Chronintc", "chronintc"}, {"Chronintf", "chronintf"}};
+    const std::pair<const char*, const char*> units[] = {{"Chronint", "chronint"},
+                                                         {"Chronintc", "chronintc"},
+                                                         {"Chronintf", "chronintf"}};
     for (const auto& [base, lower] : units) {
         paths.push_back(Join(p.projectDir, std::string(base) + ".pas"));
         paths.push_back(Join(p.projectDir, std::string(base) + ".dcu"));
@@ -355,7 +356,8 @@ bool Run::CollectDirectories()
         if (platform::DirectoryExists(resolved)) {
             if (i >= libFrom && libraryStart_ == std::string::npos)
                 libraryStart_ = dirs_.size();
-            total_ += static_cast<int>(ListSourceFiles(resolved, in_.settings.packages, in_.settings.writeProtected).size());
+            total_ +=
+                static_cast<int>(ListSourceFiles(resolved, in_.settings.packages, in_.settings.writeProtected).size());
             dirs_.push_back(dir);
         } else {
             if (resolved != WithoutTrailingSlash(entry)) {
@@ -492,7 +494,8 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     if (cb_.progress)
         cb_.progress(seen_, total_, path);
 
-    if (platform::AsciiUpperCase(first).find("//PROFILE-NO") != std::string::npos || platform::AsciiUpperCase(second).find("//PROFILE-NO") != std::string::npos)
+    if (platform::AsciiUpperCase(first).find("//PROFILE-NO") != std::string::npos ||
+        platform::AsciiUpperCase(second).find("//PROFILE-NO") != std::string::npos)
         return true;
     if (Cleaning() && !IsStartMarkerLine(first) && !IsStartMarkerLine(second))
         return true;
@@ -500,9 +503,8 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     if (protectedFile)
         platform::SetWriteProtected(path, false);
     files_.settings.currentSourceDir = dir;
-    files_.settings.timeKeeping = in_.settings.keepFileTimes
-                                      ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument)
-                                      : TimeKeeping::Off;
+    files_.settings.timeKeeping =
+        in_.settings.keepFileTimes ? (Cleaning() ? TimeKeeping::Clean : TimeKeeping::Instrument) : TimeKeeping::Off;
 
     buffering_ = true;
     buffer_.clear();
@@ -609,7 +611,7 @@ void Run::Finish()
     } else {
         // One rewrite of the whole file: a run killed meanwhile leaves the old text.
         platform::IniValues values = common::ProfileIniAtRunEnd(ini_, s, in_.mode == RunMode::PostMortem,
-                                                               in_.project.excludeText, true, in_.stamp.value);
+                                                                in_.project.excludeText, true, in_.stamp.value);
         // The testee's online window follows "No Online operation window": stored as a click on
         // the box stores it, so that a run from the command line reaches the window too.
         std::pair<std::string, std::string> onlineWindow;
@@ -641,8 +643,8 @@ void Run::Finish()
     // A cleaning run instruments nothing: it counts the files it gave back.
     const std::string summary = Cleaning() ? " " + std::to_string(report_.filesChanged) + "  " +
                                                  T("StatusBar14", "files cleaned")
-                                           : " " + std::to_string(processor_->Findings().instrumentedRoutines) +
-                                                 "  " + T("StatusBar9", "methods instrumented !");
+                                           : " " + std::to_string(processor_->Findings().instrumentedRoutines) + "  " +
+                                                 T("StatusBar9", "methods instrumented !");
     const std::string errors = " " + T("LogForm21", "No of errors/warnings:") + " " + std::to_string(log_.errorCount);
     Status(log_.errorCount > 0 ? summary + errors : summary);
     log_.Add("");
@@ -865,9 +867,9 @@ RunReport Run::Execute()
     if (!Cleaning() && !OpenProcedureList())
         return EndedEarly();
     report_.started = true;
-    log_.Add(" " + (Cleaning() ? T("Logform10", "Cleaning:")
-                               : in_.mode == RunMode::PostMortem ? T("Logform12", "Post Mortem:")
-                                                                 : T("Logform11", "Profiling:")));
+    log_.Add(" " + (Cleaning()                        ? T("Logform10", "Cleaning:")
+                    : in_.mode == RunMode::PostMortem ? T("Logform12", "Post Mortem:")
+                                                      : T("Logform11", "Profiling:")));
     log_.Add("===========");
 
     for (const std::string& line : collectLog)
@@ -902,12 +904,9 @@ RunReport Run::Execute()
 std::string InterfaceUnitName(ClassLibrary library)
 {
     switch (library) {
-    case ClassLibrary::Clx:
-        return "Chronintc";
-    case ClassLibrary::Fmx:
-        return "Chronintf";
-    case ClassLibrary::Vcl:
-        break;
+    case ClassLibrary::Clx: return "Chronintc";
+    case ClassLibrary::Fmx: return "Chronintf";
+    case ClassLibrary::Vcl: break;
     }
     return "Chronint";
 }
@@ -924,8 +923,8 @@ std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, 
             continue;
         // Free Pascal names units .pp and .p as often as .pas, and Lazarus programs .lpr.
         const bool match = EndsWithNoCase(name, ".dpr") || EndsWithNoCase(name, ".pas") ||
-                           EndsWithNoCase(name, ".pp") || EndsWithNoCase(name, ".p") ||
-                           EndsWithNoCase(name, ".lpr") || (packages && EndsWithNoCase(name, ".dpk"));
+                           EndsWithNoCase(name, ".pp") || EndsWithNoCase(name, ".p") || EndsWithNoCase(name, ".lpr") ||
+                           (packages && EndsWithNoCase(name, ".dpk"));
         if (!match)
             continue;
         const std::string path = Join(dir, name);

@@ -31,12 +31,12 @@ struct RunCallbacks {
 };
 
 struct RunReport {
-    bool started = false;     // got past opening the procedure list (always true for cleaning)
+    bool started = false; // got past opening the procedure list (always true for cleaning)
     bool endedEarly = false;
-    int errors = 0;           // errors and warnings
+    int errors = 0; // errors and warnings
     int instrumentedRoutines = 0;
-    int entriesWritten = 0;   // procedure entries
-    int routinesLeftOut = 0;  // named in the deactivation list: no statements, no number
+    int entriesWritten = 0;  // procedure entries
+    int routinesLeftOut = 0; // named in the deactivation list: no statements, no number
     int filesProcessed = 0;
     int filesChanged = 0;
     // Files left as they were because inserted text in them was changed by hand: the run fails.
@@ -54,7 +54,7 @@ struct RunInput {
     // The runtime the testee is built for: the host's libraries, or a Windows target's DLLs
     // (from programDir/<target>).
     project::RuntimeTarget target = project::RuntimeTarget::Host;
-    int pauseMs = 0;        // slept twice per file
+    int pauseMs = 0; // slept twice per file
     RunStamp stamp;
 };
 
@@ -65,7 +65,7 @@ RunReport RunInstrumentation(const RunInput& input, const RunCallbacks& callback
 std::vector<std::string> RunDirectories(const RunInput& input);
 
 // The names of the runtime files, as copied beside the testee and into the project.
-std::string InterfaceUnitName(ClassLibrary library);           // Chronint, Chronintc, Chronintf
+std::string InterfaceUnitName(ClassLibrary library); // Chronint, Chronintc, Chronintf
 
 // Directory lister: names in dir matching *.dpr, *.lpr, *.pas, *.pp, *.p and (with packages) *.dpk, read-only
 // ones only with writeProtected, sorted by name without regard to case.

@@ -29,13 +29,9 @@ bool SourceInstrumenter::NextCleanLine(std::string& line)
         if (files_.TakeFileStartRequest() && writeStartMarkers_)
             WriteStartMarkers();
         switch (ClassifyLine(line)) {
-        case LineKind::Plain:
-            return true;
-        case LineKind::Inserted:
-            continue;
-        case LineKind::ChangedUses:
-            line = RestoreUsesClause(line);
-            return true;
+        case LineKind::Plain: return true;
+        case LineKind::Inserted: continue;
+        case LineKind::ChangedUses: line = RestoreUsesClause(line); return true;
         case LineKind::LegacyTimeMarker:
             if (const auto next = files_.PeekLine(); next && ClosesLegacyTimeMarker(*next)) {
                 std::string closing;
@@ -56,12 +52,8 @@ bool SourceInstrumenter::NextCleanLine(std::string& line)
             ReportProfileSymbol();
             return true;
         case LineKind::RoutedOriginal:
-        case LineKind::UserProfileLine:
-            ReportProfileSymbol();
-            return true;
-        case LineKind::Damaged:
-            ReportChangedInsertion(line);
-            return true;
+        case LineKind::UserProfileLine: ReportProfileSymbol(); return true;
+        case LineKind::Damaged: ReportChangedInsertion(line); return true;
         }
     }
 }
@@ -168,8 +160,8 @@ void SourceInstrumenter::WriteStartMarkers()
 
 std::size_t SourceInstrumenter::Scan(const std::string& line)
 {
-    const std::size_t include =
-        Cleaning() ? scanner_.ScanLineForIncludes(line, scanned_) : scanner_.ScanLine(line, scanned_);
+    const std::size_t include = Cleaning() ? scanner_.ScanLineForIncludes(line, scanned_)
+                                           : scanner_.ScanLine(line, scanned_);
     upper_.assign(scanned_); // keeps upper_'s buffer from line to line
     UpperCaseInPlace(upper_);
     return include;
@@ -185,15 +177,9 @@ bool SourceInstrumenter::HandleInclude(const std::string& line, std::size_t incl
     return files_.Open(name, !Cleaning()) == 0;
 }
 
-void SourceInstrumenter::Write(std::string_view text)
-{
-    files_.WriteLine(text);
-}
+void SourceInstrumenter::Write(std::string_view text) { files_.WriteLine(text); }
 
-int SourceInstrumenter::NextOutputLine() const
-{
-    return files_.Top().outputLines + 1;
-}
+int SourceInstrumenter::NextOutputLine() const { return files_.Top().outputLines + 1; }
 
 void SourceInstrumenter::CopyRest()
 {
@@ -205,20 +191,11 @@ void SourceInstrumenter::CopyRest()
     }
 }
 
-void SourceInstrumenter::CleanFile()
-{
-    CopyRest();
-}
+void SourceInstrumenter::CleanFile() { CopyRest(); }
 
-const std::string& SourceInstrumenter::UnitName() const
-{
-    return files_.Top().unitName;
-}
+const std::string& SourceInstrumenter::UnitName() const { return files_.Top().unitName; }
 
-std::string SourceInstrumenter::CurrentFilePath() const
-{
-    return files_.Top().fullPath;
-}
+std::string SourceInstrumenter::CurrentFilePath() const { return files_.Top().fullPath; }
 
 std::vector<std::string> SourceInstrumenter::NestNames() const
 {

@@ -26,12 +26,9 @@ std::string RoutineLabel(std::string_view unit, std::string_view klass, std::str
 std::string TraceStartText(BodyKind kind, std::string_view unit, std::string_view klass, std::string_view name)
 {
     switch (kind) {
-    case BodyKind::Initialization:
-        return WriteLnOf(std::string(unit) + "-INITIALIZE - Start");
-    case BodyKind::Finalization:
-        return WriteLnOf(std::string(unit) + "-FINALIZE - Start");
-    case BodyKind::Routine:
-        break;
+    case BodyKind::Initialization: return WriteLnOf(std::string(unit) + "-INITIALIZE - Start");
+    case BodyKind::Finalization: return WriteLnOf(std::string(unit) + "-FINALIZE - Start");
+    case BodyKind::Routine: break;
     }
     return WriteLnOf(RoutineLabel(unit, klass, name) + " - Start");
 }
@@ -42,10 +39,8 @@ std::string TraceEndText(BodyKind kind, std::string_view unit, std::string_view 
     case BodyKind::Initialization:
         // The end line of an initialization part reads INITALIZE, as the trace tool expects.
         return WriteLnOf(std::string(unit) + "-INITALIZE - End");
-    case BodyKind::Finalization:
-        return WriteLnOf(std::string(unit) + "-FINALIZE - End");
-    case BodyKind::Routine:
-        break;
+    case BodyKind::Finalization: return WriteLnOf(std::string(unit) + "-FINALIZE - End");
+    case BodyKind::Routine: break;
     }
     return WriteLnOf(RoutineLabel(unit, klass, name) + " - End");
 }

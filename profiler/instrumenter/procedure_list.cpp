@@ -374,8 +374,7 @@ ProcedureList::EntryResult ProcedureList::WriteEntry(const std::string& unit, co
     return r;
 }
 
-int ProcedureList::WriteSectionEntry(const std::string& unit, std::string_view section, const std::string& file,
-                                     int line)
+int ProcedureList::WriteSectionEntry(const std::string& unit, std::string_view section, const std::string& file, int line)
 {
     const int number = counter_;
     const std::string name(section);

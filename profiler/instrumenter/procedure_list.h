@@ -16,7 +16,7 @@
 
 namespace instrumenter {
 
-inline constexpr int kFirstProfilingNumber = 2;   // 1 is the header's message-processing routine
+inline constexpr int kFirstProfilingNumber = 2; // 1 is the header's message-processing routine
 inline constexpr int kFirstPostMortemNumber = 0;
 inline constexpr int kFirstLibraryNumber = 63999; // library routines count down from here
 inline constexpr int kMaxRoutineNumber = 63999;
@@ -42,7 +42,7 @@ std::string RunStampDecimal();
 
 // --- the table of an existing list ---
 struct SortEintrag {
-    std::string key;   // upper-cased unit padded to 40, class padded so both fill 80, then the name
+    std::string key; // upper-cased unit padded to 40, class padded so both fill 80, then the name
     std::string unit;
     std::string klass; // without its dot; "---" when the entry has no class
     std::string name;  // with overload suffix and local path
@@ -81,8 +81,8 @@ public:
     struct Options {
         ListMode mode = ListMode::Profiling;
         ClassLibrary library = ClassLibrary::Vcl;
-        std::string exeDir;        // where the list is stored
-        std::string outputDir;     // as the project states it (header and failure log)
+        std::string exeDir;    // where the list is stored
+        std::string outputDir; // as the project states it (header and failure log)
         bool measureLocalRoutines = false;
         // The deactivation list (".swo") whose routines get no statements ("and do not
         // instrument in future"); empty for none. Read by Open; a missing file leaves none out.
@@ -113,19 +113,17 @@ public:
     struct EntryResult {
         bool measured = false;
         bool isMethod = false;
-        int number = -1;          // the number written (when measured)
-        bool leftOut = false;     // named in the deactivation list: no statements, no number
-        std::string upperName;    // upper-cased unit + "-" + class + outermost name
+        int number = -1;       // the number written (when measured)
+        bool leftOut = false;  // named in the deactivation list: no statements, no number
+        std::string upperName; // upper-cased unit + "-" + class + outermost name
     };
     // Decides whether the body is measured (level 0, local routines with the option, forced) and
     // writes its entry. names[0] is the outermost routine, names[level] the body itself; klass is
     // "" or ends with ".". An empty outermost name is written as "??? " + number + " ???".
-    EntryResult WriteEntry(const std::string& unit, const std::string& klass,
-                           const std::vector<std::string>& names, int level,
-                           const std::string& file, int line, bool force = false);
+    EntryResult WriteEntry(const std::string& unit, const std::string& klass, const std::vector<std::string>& names,
+                           int level, const std::string& file, int line, bool force = false);
     // unit + "-INITIALIZATION" / "-FINALIZATION" entry of a unit section (always measured).
-    int WriteSectionEntry(const std::string& unit, std::string_view section,
-                          const std::string& file, int line);
+    int WriteSectionEntry(const std::string& unit, std::string_view section, const std::string& file, int line);
 
     // "//PROFILE-ACTIVATE" met at this nesting level: the next entry at the level gets "+".
     void RequestActivation(int level);
@@ -150,7 +148,7 @@ private:
     std::string text_;
     ProcedureTable previous_;
     int counter_ = kFirstProfilingNumber;
-    bool counterWritten_ = false;   // an entry carries counter_
+    bool counterWritten_ = false; // an entry carries counter_
     int savedUpward_ = 0;
     bool libraryPhase_ = false;
     std::set<int> activationRequests_;

@@ -235,8 +235,8 @@ std::optional<MessageCallLines> RouteMessageCall(std::string_view line, std::str
         after = line.substr(callEnd);
         std::string profiled(line.substr(0, pos));
         profiled += newCall;
-        const std::size_t commentInProfiled =
-            comment == std::string_view::npos ? comment : profiled.size() + (comment - callEnd);
+        const std::size_t commentInProfiled = comment == std::string_view::npos ? comment
+                                                                                : profiled.size() + (comment - callEnd);
         profiled += after;
 
         MessageCallLines lines;

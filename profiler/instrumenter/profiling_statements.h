@@ -21,7 +21,8 @@ enum class BodyKind { Routine = 0, Initialization = 1, Finalization = 2 };
 std::string TimeMarkerLine(int instrumentationCount);
 std::string WarningsMarkerLine(bool optimizationOn, bool permitOptimization);
 inline constexpr std::string_view kStartMarker3 = "{$IFDEF PROFILE} {    Do not delete previous line(s) !!! } {$ENDIF }";
-inline constexpr std::string_view kStartMarker4 = "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }";
+inline constexpr std::string_view kStartMarker4 =
+    "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }";
 // Written before a routine header (and after a uses clause) while optimisation is on.
 inline constexpr std::string_view kOptimizationOffLine = "{$IFDEF PROFILE} {$O-} {$ENDIF }";
 // Free Pascal modes without try/finally get it back through this line: after a mode directive

@@ -22,7 +22,6 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-
 // The scanned copy with the contents of string literals put back: code without comments and
 // directives, but with the quoted file names of in-clauses.
 std::string CodeText(std::string_view line, std::string_view scanned)
@@ -104,15 +103,9 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
         CleanFile();
     } else {
         switch (kind) {
-        case FileKind::Program:
-            result = ProcessProgram(isFirstFile);
-            break;
-        case FileKind::Package:
-            result = ProcessPackage();
-            break;
-        case FileKind::Unit:
-            result = ProcessUnit();
-            break;
+        case FileKind::Program: result = ProcessProgram(isFirstFile); break;
+        case FileKind::Package: result = ProcessPackage(); break;
+        case FileKind::Unit: result = ProcessUnit(); break;
         }
     }
     nest_.clear();
@@ -148,9 +141,9 @@ void SourceInstrumenter::WriteModeSwitchIfDue(std::size_t include)
     // when it has no header): mode directives only stand before it.
     if (!modeSwitchDue_ || include != kNoInclude || IsBlankLine(scanned_))
         return;
-    const bool header = kind_ == FileKind::Unit ? FindWord(upper_, "UNIT") != kNotFound
-                                                : FindWord(upper_, "PROGRAM") != kNotFound ||
-                                                      FindLibraryKeyword(upper_) != kNotFound;
+    const bool header = kind_ == FileKind::Unit
+                            ? FindWord(upper_, "UNIT") != kNotFound
+                            : FindWord(upper_, "PROGRAM") != kNotFound || FindLibraryKeyword(upper_) != kNotFound;
     if (header && !headerPassed_) {
         headerPassed_ = true;
         return;
@@ -374,13 +367,13 @@ int SourceInstrumenter::ProcessPackage()
     std::size_t include = kNoInclude;
     while (TakeLine(line, include)) {
         if (FindWord(upper_, "REQUIRES") != kNotFound) {
-                    Write(line);
+            Write(line);
             Write("{$IFDEF PROFILE} ChronintPack, {$ENDIF}");
             CopyRest();
             return kFileDone;
         }
         if (FindWord(upper_, "CONTAINS") != kNotFound) {
-                    Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
+            Write("{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}");
             Write(line);
             CopyRest();
             return kFileDone;

@@ -27,8 +27,7 @@ bool FindClassType(std::string_view upper)
                 rest.remove_prefix(1);
             bool member = false;
             for (std::string_view w : {"VAR", "THREADVAR", "PROPERTY"}) {
-                if (rest.substr(0, w.size()) == w &&
-                    (rest.size() == w.size() || !IsIdentifierLetter(rest[w.size()])))
+                if (rest.substr(0, w.size()) == w && (rest.size() == w.size() || !IsIdentifierLetter(rest[w.size()])))
                     member = true;
             }
             if (!member)

@@ -306,8 +306,7 @@ void UpperCaseInPlace(std::string& text)
         else if (cp >= 0x100 && cp <= 0x17F) {
             // Latin Extended-A pairs: capital even below U+0138 and from U+014A, odd in between.
             const bool oddCapital = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-            if (cp != 0x130 && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp != 0x17F &&
-                ((cp & 1u) != 0) != oddCapital)
+            if (cp != 0x130 && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp != 0x17F && ((cp & 1u) != 0) != oddCapital)
                 up = cp - 1;
         } else if ((cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) || (cp >= 0x430 && cp <= 0x44F))
             up = cp - 0x20; // Greek, Cyrillic

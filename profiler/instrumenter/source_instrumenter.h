@@ -43,10 +43,10 @@ inline constexpr int kInsertedTextChanged = 1010;
 
 // What the runs learn from the files they process.
 struct FileProcessorFindings {
-    int instrumentedRoutines = 0;     // exit statements written
-    bool messageLoopWrapped = false;  // an Application.Run was wrapped
-    bool headerWarning = false;       // a routine-header warning was logged
-    bool isLibrary = false;           // the last program file read was a library
+    int instrumentedRoutines = 0;    // exit statements written
+    bool messageLoopWrapped = false; // an Application.Run was wrapped
+    bool headerWarning = false;      // a routine-header warning was logged
+    bool isLibrary = false;          // the last program file read was a library
     // Entries of the last program file's uses clause, as written ("Unit1 in 'Unit1.pas'").
     std::vector<std::string> dprUses;
 };
@@ -67,7 +67,7 @@ public:
 private:
     struct Nest {
         std::string name;
-        std::string klass;          // "" or ending with "."
+        std::string klass; // "" or ending with "."
         int number = -1;
         int headerLine = 0;
         // Where the header stands: the body may come from another file (an include file).
@@ -131,8 +131,8 @@ private:
     // --- bodies (body_writer.cpp) ---
     void WriteEntryStatement(bool isMethod, bool isAssembler, BodyKind kind, int number);
     void WriteExitStatement(bool isAssembler, BodyKind kind, int number);
-    void WriteBodyOpening(const std::string& line, bool measured, bool isMethod, bool isAssembler,
-                          BodyKind kind, int number);
+    void WriteBodyOpening(const std::string& line, bool measured, bool isMethod, bool isAssembler, BodyKind kind,
+                          int number);
     void WriteClosingLine(const std::string& line, bool measured, bool isAssembler, BodyKind kind, int number);
     // Processes a body up to its closing line (returned), or nothing when it cannot be closed.
     std::optional<std::string> ProcessBody(bool isAssembler, bool sectionsAllowed);
@@ -200,7 +200,7 @@ private:
     FileProcessorFindings findings_;
 
     FileKind kind_ = FileKind::Unit;
-    std::string sourcePath_;          // the file ProcessSourceFile was given
+    std::string sourcePath_; // the file ProcessSourceFile was given
     bool programFile_ = false;
     bool implementationSeen_ = false; // IMPLEMENTATION passed: FORWARD, ASSEMBLER, OVERLOAD no longer declare
     bool writeStartMarkers_ = true;
@@ -213,7 +213,7 @@ private:
     // copied region is code: what belongs before the first code line goes before it).
     std::vector<std::string>* holdForRegion_ = nullptr;
     bool insertionChanged_ = false; // ReportChangedInsertion was called for the file
-    std::string bodyLine_;        // the line that opens the body just found
+    std::string bodyLine_;          // the line that opens the body just found
     std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
     std::string scanned_;
     std::string upper_;

@@ -91,10 +91,8 @@ bool FinishRewrite(SourceRewrite& r, RewriteOutcome outcome, bool keepBackup)
 platform::FileTime TimeAfterRewrite(const platform::FileTime& noted, TimeKeeping mode, int instrumentationCount)
 {
     switch (mode) {
-    case TimeKeeping::Off:
-        return noted;
-    case TimeKeeping::Instrument:
-        return platform::AddSeconds(noted, kSecondsPerInstrumentation);
+    case TimeKeeping::Off: return noted;
+    case TimeKeeping::Instrument: return platform::AddSeconds(noted, kSecondsPerInstrumentation);
     case TimeKeeping::Clean: {
         const int earlier = instrumentationCount > 1 ? instrumentationCount - 1 : 0;
         return platform::AddSeconds(noted, -static_cast<int64_t>(kSecondsPerInstrumentation) * earlier);

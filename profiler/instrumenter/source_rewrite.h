@@ -65,7 +65,6 @@ inline constexpr int kSecondsPerInstrumentation = 2;
 // The last-write time to set after a rewrite. Instrument: noted + 2 s. Clean: noted minus
 // 2 s per instrumentation, where instrumentationCount is the count the file's time marker held
 // plus one (1 when the file had no marker, which keeps its time). Off: noted.
-platform::FileTime TimeAfterRewrite(const platform::FileTime& noted, TimeKeeping mode,
-                                    int instrumentationCount);
+platform::FileTime TimeAfterRewrite(const platform::FileTime& noted, TimeKeeping mode, int instrumentationCount);
 
 } // namespace instrumenter

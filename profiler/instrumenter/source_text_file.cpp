@@ -16,10 +16,7 @@ bool IsUtf16(platform::TextEncoding e)
     return e == platform::TextEncoding::Utf16LeBom || e == platform::TextEncoding::Utf16BeBom;
 }
 
-bool HasBom(platform::TextEncoding e)
-{
-    return e == platform::TextEncoding::Utf8Bom || IsUtf16(e);
-}
+bool HasBom(platform::TextEncoding e) { return e == platform::TextEncoding::Utf8Bom || IsUtf16(e); }
 
 // The first line break of the text, CR LF when there is none.
 std::string FirstBreak(const std::string& text)

@@ -21,17 +21,17 @@ namespace instrumenter {
 
 // Error codes of a reader.
 inline constexpr int kSourceTextGood = 0;
-inline constexpr int kSourceTextReadFailed = -1;   // missing or unreadable file
-inline constexpr int kUtf16BigEndian = 1006;       // not supported; the caller leaves the file alone
+inline constexpr int kSourceTextReadFailed = -1; // missing or unreadable file
+inline constexpr int kUtf16BigEndian = 1006;     // not supported; the caller leaves the file alone
 
 // Everything a writer needs to reproduce its reader's format.
 struct TextFormat {
     platform::TextEncoding encoding = platform::TextEncoding::Utf8;
     bool hasBom = false;
     bool isUtf16 = false;
-    std::string lineBreak = "\r\n";  // the file's first line break; CR LF when it has none
-    bool endsWithLineBreak = true;   // false: the last line has no break (an empty file counts as true)
-    std::string trailing;            // bytes outside any character (odd last byte of UTF-16)
+    std::string lineBreak = "\r\n"; // the file's first line break; CR LF when it has none
+    bool endsWithLineBreak = true;  // false: the last line has no break (an empty file counts as true)
+    std::string trailing;           // bytes outside any character (odd last byte of UTF-16)
 };
 
 class SourceTextFile {
@@ -110,7 +110,7 @@ private:
     std::uint16_t mode_ = kReader;
     int error_ = kSourceTextGood;
     TextFormat format_;
-    std::string text_;          // decoded text (reader) or collected text (writer)
+    std::string text_; // decoded text (reader) or collected text (writer)
     std::size_t pos_ = 0;
     std::uint64_t fileSize_ = 0;
     std::string lastBreak_;

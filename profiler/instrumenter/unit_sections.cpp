@@ -119,8 +119,7 @@ std::optional<std::string> SourceInstrumenter::ProcessSection(BodyKind kind, int
     return CloseSectionAtFinalEnd(kind, number, initialization);
 }
 
-std::optional<std::string> SourceInstrumenter::CloseSectionAtFinalEnd(BodyKind kind, int number,
-                                                                      bool stopAtFinalization)
+std::optional<std::string> SourceInstrumenter::CloseSectionAtFinalEnd(BodyKind kind, int number, bool stopAtFinalization)
 {
     std::string line;
     std::size_t include = kNoInclude;

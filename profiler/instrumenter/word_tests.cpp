@@ -13,14 +13,14 @@ struct TestChars {
 
 // Indexed by WordTest - 1.
 constexpr TestChars kTests[] = {
-    {"", "{"},      // SectionHead
-    {"", ";{"},     // UnitPart
-    {"):;", ";{"},  // Statement
-    {"=", "("},     // TypeBody
-    {"(:;=}", "("}, // MessageCall
-    {":;", "({"},   // CaseStart
+    {"", "{"},        // SectionHead
+    {"", ";{"},       // UnitPart
+    {"):;", ";{"},    // Statement
+    {"=", "("},       // TypeBody
+    {"(:;=}", "("},   // MessageCall
+    {":;", "({"},     // CaseStart
     {"):;]", "),.;"}, // End
-    {"=", "("},     // ClassType (and the rest-of-line rules)
+    {"=", "("},       // ClassType (and the rest-of-line rules)
 };
 
 bool InSet(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }

@@ -54,10 +54,7 @@ std::size_t FindRoutineKeyword(std::string_view upperLine, std::string_view keyw
 std::size_t FindLibraryKeyword(std::string_view upperLine, std::size_t from = 0);
 
 // Letters A-Z, a-z and "_" (digits do not count).
-inline bool IsIdentifierLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+inline bool IsIdentifierLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 inline bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // BEGIN/END nesting across the lines of a body.

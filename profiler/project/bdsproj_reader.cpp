@@ -32,8 +32,7 @@ std::string ReadBdsValue(const OptionFileLines& file, const std::string& section
     return {};
 }
 
-int ReadBdsInt(const OptionFileLines& file, const std::string& section, const std::string& name,
-               int defaultValue)
+int ReadBdsInt(const OptionFileLines& file, const std::string& section, const std::string& name, int defaultValue)
 {
     return platform::ParseProfileInt(ReadBdsValue(file, section, name), defaultValue);
 }

@@ -14,7 +14,6 @@ namespace project {
 std::string ReadBdsValue(const OptionFileLines& file, const std::string& section, const std::string& name);
 
 // ReadBdsValue as a number (leading digits); the default when empty.
-int ReadBdsInt(const OptionFileLines& file, const std::string& section, const std::string& name,
-               int defaultValue);
+int ReadBdsInt(const OptionFileLines& file, const std::string& section, const std::string& name, int defaultValue);
 
 } // namespace project

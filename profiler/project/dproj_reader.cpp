@@ -21,8 +21,8 @@ void ReplaceAllNoCase(std::string& s, const std::string& what, const std::string
 
 } // namespace
 
-DprojValue DprojReader::ReadValue(const std::string& section, const std::string& tagIn,
-                                  const std::string& conditionIn, int kind)
+DprojValue DprojReader::ReadValue(const std::string& section, const std::string& tagIn, const std::string& conditionIn,
+                                  int kind)
 {
     const std::string open = "<" + section;
     const std::string close = "</" + section.substr(0, section.find(' ')) + ">";
@@ -75,10 +75,26 @@ std::string DprojReader::ReadOption(const std::string& section, const std::strin
         base = ReadValue(section, name, "BASE", kDprojPlain).value;
     std::string c1, c2, c3;
     switch (configKind) {
-    case kDprojDebug: c1 = "$(CFG_2)"; c2 = "DEBUG"; c3 = "$(CFG_2_Win32)"; break;
-    case kDprojRelease: c1 = "$(CFG_1)"; c2 = "RELEASE"; c3 = "$(CFG_1_Win32)"; break;
-    case kDprojUser: c1 = userConfigToken_; c2 = "xxxx"; c3 = userConfigToken_ + "_Win32)"; break;
-    default: c1 = userConfig; c2 = "xxxx"; c3 = userConfig; break;
+    case kDprojDebug:
+        c1 = "$(CFG_2)";
+        c2 = "DEBUG";
+        c3 = "$(CFG_2_Win32)";
+        break;
+    case kDprojRelease:
+        c1 = "$(CFG_1)";
+        c2 = "RELEASE";
+        c3 = "$(CFG_1_Win32)";
+        break;
+    case kDprojUser:
+        c1 = userConfigToken_;
+        c2 = "xxxx";
+        c3 = userConfigToken_ + "_Win32)";
+        break;
+    default:
+        c1 = userConfig;
+        c2 = "xxxx";
+        c3 = userConfig;
+        break;
     }
     DprojValue v = ReadValue(section, name, c2, kDprojPlain);
     if (!v.value.empty())

@@ -24,16 +24,15 @@ public:
 
     // The first non-empty value of tag inside a group opened by a line containing "<" + section
     // (and condition, case-insensitive, when not empty). A tag without '<' means <DCC_tag>.
-    DprojValue ReadValue(const std::string& section, const std::string& tag, const std::string& condition,
-                         int kind);
+    DprojValue ReadValue(const std::string& section, const std::string& tag, const std::string& condition, int kind);
     // The option for a configuration, composed from the base, configuration and platform groups.
     std::string ReadOption(const std::string& section, const std::string& name, int configKind,
                            const std::string& userConfig);
-    int ReadInt(const std::string& section, const std::string& name, int configKind,
-                const std::string& userConfig, int defaultValue);
+    int ReadInt(const std::string& section, const std::string& name, int configKind, const std::string& userConfig,
+                int defaultValue);
     // "TRUE" 1, "FALSE" 0 (any case), anything else the default.
-    int ReadBool(const std::string& section, const std::string& name, int configKind,
-                 const std::string& userConfig, int defaultValue);
+    int ReadBool(const std::string& section, const std::string& name, int configKind, const std::string& userConfig,
+                 int defaultValue);
     // The value of tag in the first property group that has it.
     std::string ReadFirst(const std::string& tag);
 

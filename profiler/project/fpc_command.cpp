@@ -36,8 +36,8 @@ bool IsPlain(char c)
 
 } // namespace
 
-std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::string& runtimeDir,
-                                           RuntimeTarget target, const std::string& crossDir)
+std::vector<std::string> FpcBuildArguments(const ProjectOptions& o, const std::string& runtimeDir, RuntimeTarget target,
+                                           const std::string& crossDir)
 {
     std::vector<std::string> args{"fpc"};
     if (target == RuntimeTarget::Win32) {

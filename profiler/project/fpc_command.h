@@ -17,8 +17,7 @@ namespace project {
 // crossDir, which names the target's units (-n @crossDir/fpc.cfg -Twin64; for win32 also -Pi386
 // and -Xp with crossDir's cross compiler).
 std::vector<std::string> FpcBuildArguments(const ProjectOptions& options, const std::string& runtimeDir,
-                                           RuntimeTarget target = RuntimeTarget::Host,
-                                           const std::string& crossDir = {});
+                                           RuntimeTarget target = RuntimeTarget::Host, const std::string& crossDir = {});
 
 // The arguments as one line for a POSIX shell: each quoted when it holds anything but plain
 // path characters.

@@ -19,8 +19,7 @@ namespace {
 std::string FullIdeKey(const std::string& version, int group, bool forceCurrentUser)
 {
     const bool machine = IdeKeyIsMachineWide(group) && !forceCurrentUser;
-    return std::string(machine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") +
-           IdeRegistryKey(group, version);
+    return std::string(machine ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") + IdeRegistryKey(group, version);
 }
 
 bool HasNavigationPackage(const std::string& root)
@@ -87,8 +86,7 @@ std::vector<IdeListEntry> BuildIdeList()
     return list;
 }
 
-std::size_t SelectIdeIndex(const std::vector<IdeListEntry>& list, int registryVersion,
-                           const std::string& cmdIdeText)
+std::size_t SelectIdeIndex(const std::vector<IdeListEntry>& list, int registryVersion, const std::string& cmdIdeText)
 {
     if (list.size() <= 1)
         return 0;

@@ -35,8 +35,7 @@ std::vector<IdeListEntry> BuildIdeList();
 // a number gives 0); the first entry when that IDE is not in the list. cmdIdeText is the text to
 // examine: the IDE parameter when the command line had one but no mode switch, the project
 // path when it had no IDE parameter, empty otherwise (a mode switch leaves VERSION in charge).
-std::size_t SelectIdeIndex(const std::vector<IdeListEntry>& list, int registryVersion,
-                           const std::string& cmdIdeText);
+std::size_t SelectIdeIndex(const std::vector<IdeListEntry>& list, int registryVersion, const std::string& cmdIdeText);
 
 // SelectIdeIndex with VERSION read from the registry (default 3); the IDE number selected.
 int SelectStartupIde(const std::vector<IdeListEntry>& list, const std::string& cmdIdeText);

@@ -35,12 +35,12 @@ bool IdeKeyIsMachineWide(int group);
 // Option file kind and IDE directory macro by IDE number.
 OptionFileKind OptionFileKindFor(int ideNumber);
 const char* OptionFileExtension(OptionFileKind kind); // ".dof", ".bdsproj", ".dproj"
-const char* IdeMacroFor(int ideNumber);                // "$(DELPHI)" or "$(BDS)"
+const char* IdeMacroFor(int ideNumber);               // "$(DELPHI)" or "$(BDS)"
 
 // What the main window offers for an IDE number.
-bool PackagesAvailable(int ideNumber);             // from Delphi 2005 (7)
-bool BuildConfigurationChoice(int ideNumber);      // Debug / Release / User from Delphi 2009 (10)
-bool PlatformChoice(int ideNumber);                // 32 / 64 from Delphi XE2 (13)
+bool PackagesAvailable(int ideNumber);        // from Delphi 2005 (7)
+bool BuildConfigurationChoice(int ideNumber); // Debug / Release / User from Delphi 2009 (10)
+bool PlatformChoice(int ideNumber);           // 32 / 64 from Delphi XE2 (13)
 // The class library's second entry: "CLX" for 4 and 5, "FMX" from 13, else "- - -" (disabled).
 const char* SecondClassLibrary(int ideNumber);
 

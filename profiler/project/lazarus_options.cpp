@@ -136,7 +136,10 @@ std::string PackageDirectories(const LazarusProject& lazarus)
 // The .lpi's texts with their macros replaced; the macros nobody knows are collected.
 class MacroExpansion {
 public:
-    MacroExpansion(const LazarusMacros& macros, const std::string& projectDir) : macros_(macros), projectDir_(projectDir) {}
+    MacroExpansion(const LazarusMacros& macros, const std::string& projectDir)
+        : macros_(macros), projectDir_(projectDir)
+    {
+    }
 
     std::string Text(const std::string& raw)
     {
@@ -185,8 +188,8 @@ std::string TakeDirectories(ProjectOptions& o, const LazarusCompilerOptions& opt
 
 // Lazarus passes its syntax switches, for an LCL program the LCL symbols, and the custom options
 // as written (defines among them). Returns the project's own symbols.
-std::string TakeCompilerOptions(ProjectOptions& o, const LazarusCompilerOptions& options,
-                                const LazarusProject& lazarus, MacroExpansion& expand)
+std::string TakeCompilerOptions(ProjectOptions& o, const LazarusCompilerOptions& options, const LazarusProject& lazarus,
+                                MacroExpansion& expand)
 {
     std::string syntax;
     if (options.cStyleOperators)

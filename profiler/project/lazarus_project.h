@@ -39,9 +39,9 @@ struct LazarusBuildMode {
 };
 
 struct LazarusProject {
-    bool read = false;                    // the .lpi exists and parsed
-    std::vector<LazarusBuildMode> modes;  // file order; at least one when read
-    std::string activeMode;               // the mode used when none is asked for
+    bool read = false;                         // the .lpi exists and parsed
+    std::vector<LazarusBuildMode> modes;       // file order; at least one when read
+    std::string activeMode;                    // the mode used when none is asked for
     std::vector<std::string> requiredPackages; // RequiredPackages, e.g. "LCL"
 
     const LazarusBuildMode* Mode(const std::string& name) const; // case-insensitive; null when unknown

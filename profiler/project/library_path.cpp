@@ -52,8 +52,8 @@ std::string ListWithDiskCase(const std::string& list)
 
 } // namespace
 
-std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide,
-                                   DprojReader& dproj, const std::string& projectDir)
+std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide, DprojReader& dproj,
+                                   const std::string& projectDir)
 {
     std::string list = ToNativeSeparators(ideLibraryPath);
     list = RemovePathEntries(list, ide.ideMacro + "/");

@@ -19,8 +19,8 @@ struct IdeDirs {
 std::string ToNativeSeparators(std::string path);
 
 // The "User part of library path:" from the IDE's library path text.
-std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide,
-                                   DprojReader& dproj, const std::string& projectDir);
+std::string ComputeUserLibraryPath(const std::string& ideLibraryPath, const IdeDirs& ide, DprojReader& dproj,
+                                   const std::string& projectDir);
 
 // The project search path as the run uses it: absolute directories, the project directory first.
 std::string CleanSearchPath(const std::string& searchPath, const IdeDirs& ide, DprojReader& dproj,

@@ -47,5 +47,4 @@ std::string ElementValue(const std::string& line)
     return line.substr(gt + 1, lt == std::string::npos ? std::string::npos : lt - gt - 1);
 }
 
-
 } // namespace project

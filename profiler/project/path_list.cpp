@@ -200,8 +200,7 @@ std::string ExpandEnvMacros(const std::string& path, const MacroSources& sources
         if (close == std::string::npos)
             break;
         const std::string name = s.substr(start + 2, close - start - 2);
-        std::string value = sources.environment ? sources.environment(name)
-                                                : platform::GetEnv(name.c_str());
+        std::string value = sources.environment ? sources.environment(name) : platform::GetEnv(name.c_str());
         if (value.empty() && sources.ideVariable)
             value = sources.ideVariable(name);
         if (!value.empty()) {

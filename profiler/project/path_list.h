@@ -21,17 +21,14 @@ std::string NormalizePathList(const std::string& list, char sep = kNativeSeparat
 
 // Resolves "." / ".." and leading ".\" / "..\" against projectDir. False (path unchanged) when
 // the path climbs above what the base allows.
-bool ResolveRelative(std::string& path, const std::string& projectDir,
-                     char sep = kNativeSeparator);
+bool ResolveRelative(std::string& path, const std::string& projectDir, char sep = kNativeSeparator);
 
 // Makes a relative path absolute against projectDir; "$(" macros and absolute paths stay as they
 // are. With '\\', a path starting with one '\' gets the project directory's drive.
-std::string MakeAbsolute(const std::string& path, const std::string& projectDir,
-                         char sep = kNativeSeparator);
+std::string MakeAbsolute(const std::string& path, const std::string& projectDir, char sep = kNativeSeparator);
 
 // ResolveRelative + MakeAbsolute on every entry; a failure leaves the whole list unchanged.
-std::string ResolvePathList(const std::string& list, const std::string& projectDir,
-                            char sep = kNativeSeparator);
+std::string ResolvePathList(const std::string& list, const std::string& projectDir, char sep = kNativeSeparator);
 
 // Where macro values come from. `environment` defaults to the process environment;
 // `ideVariable` (the IDE's own environment variables) is asked when the environment gives

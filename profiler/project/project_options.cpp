@@ -55,8 +55,7 @@ void SetProject(ProjectOptions& out, const std::string& projectPath, int ideNumb
     out.projectName = file.stem().string();
     if (out.projectName.empty())
         out.projectName = file.filename().string();
-    out.optionFilePath =
-        FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
+    out.optionFilePath = FindBesideByName(out.projectDir, out.projectName + OptionFileExtension(out.optionFileKind));
     // A Lazarus project file beside the program is its option file, whatever the IDE; a program
     // that is not a .dpr and has no option file at all is built with fpc's own defaults.
     const std::string lpi = platform::FindPathCaseInsensitive(out.projectDir, out.projectName + ".lpi");
@@ -148,7 +147,8 @@ std::vector<WarningText> WarningTexts(const ProjectOptions& o)
         texts.push_back({MissingOptionFileText(o.optionFileKind), kCreatedByCompilation});
     if (w.noExeDir)
         texts.push_back({common::ProjectKey("MainForm", "NoExeDir", "Exe output directory does not exist !!!",
-                                            IsFreePascalProject(o)).english,
+                                            IsFreePascalProject(o))
+                             .english,
                          kCreatedByCompilation});
     if (w.noProfileSymbol) {
         texts.push_back({"Please define the symbol PROFILE !", ""});

@@ -64,17 +64,17 @@ struct ProjectOptions {
 
     // Outputs.
     bool hasOptionFile = false;
-    std::string definedSymbols;          // blank-separated: project symbols, then platform and version symbols
+    std::string definedSymbols;                 // blank-separated: project symbols, then platform and version symbols
     std::array<std::uint8_t, 25> switchState{}; // index letter - 'A'; 0 off, 1 on, 2 not evaluated
-    std::string activeSwitches;          // "A+ C+ D+ ..."
-    std::string projectSearchPath;       // ";"-separated absolute directories, project directory first
-    std::string userLibraryPath;         // user part of the IDE's library path
-    std::string outputDir;               // as the option file states it, made absolute
-    std::string exeDir;                  // outputDir with environment macros expanded
-    std::string profileIniPath;          // exeDir + "/profile.ini" (PlaceTesteeFiles)
-    std::string resultFilePath;          // exeDir + "/" + projectName + ".txt"
-    std::string swoFilePath;             // exeDir + "/" + projectName + ".swo"
-    std::string userConfigToken;         // "$(Cfg_3" for a found user configuration, else empty
+    std::string activeSwitches;                 // "A+ C+ D+ ..."
+    std::string projectSearchPath;              // ";"-separated absolute directories, project directory first
+    std::string userLibraryPath;                // user part of the IDE's library path
+    std::string outputDir;                      // as the option file states it, made absolute
+    std::string exeDir;                         // outputDir with environment macros expanded
+    std::string profileIniPath;                 // exeDir + "/profile.ini" (PlaceTesteeFiles)
+    std::string resultFilePath;                 // exeDir + "/" + projectName + ".txt"
+    std::string swoFilePath;                    // exeDir + "/" + projectName + ".swo"
+    std::string userConfigToken;                // "$(Cfg_3" for a found user configuration, else empty
 
     // How Free Pascal builds the project (`profiler options --fpc`): read from a Lazarus .lpi, or
     // derived from the Delphi option file. Paths are absolute, lists ';'-separated.
@@ -90,10 +90,10 @@ struct ProjectOptions {
     // The runtime the program is built for: a Lazarus build mode's Windows TargetOS gets the
     // Windows DLLs (--target of the runs), anything else the host's libraries.
     RuntimeTarget runtimeTarget = RuntimeTarget::Host;
-                                              // (LCL), then the option file's own as written
-    std::string buildMode;                    // the Lazarus build mode read
-    bool usesLcl = false;                     // the Lazarus project requires the LCL
-    std::vector<std::string> buildModes;      // every build mode of the .lpi
+    // (LCL), then the option file's own as written
+    std::string buildMode;               // the Lazarus build mode read
+    bool usesLcl = false;                // the Lazarus project requires the LCL
+    std::vector<std::string> buildModes; // every build mode of the .lpi
 
     // Exclusions: the project's EXCLUDE text from profile.ini and the user-wide GLOBALEX.
     std::string excludeText;

@@ -113,16 +113,16 @@ IdeDirs ReadIdeData(ProjectOptions& o, DprojReader& dproj)
     }
     IdeDirs ideDirs{o.ideNumber, o.ideMacro, o.ideRootDir};
     if (ide)
-        o.userLibraryPath = ComputeUserLibraryPath(ReadIdeLibraryPath(ide->version, ide->group), ideDirs,
-                                                   dproj, o.projectDir);
+        o.userLibraryPath =
+            ComputeUserLibraryPath(ReadIdeLibraryPath(ide->version, ide->group), ideDirs, dproj, o.projectDir);
     return ideDirs;
 }
 
 // The configuration an option file is read for (Delphi 2007 projects: always Debug).
 struct ConfigurationRead {
-    bool usable = false;      // the option file gives the options
-    int configKind = 0;       // kDprojDebug, kDprojRelease, kDprojUser...
-    std::string dprojDefine;  // a .dproj's symbols for it
+    bool usable = false;     // the option file gives the options
+    int configKind = 0;      // kDprojDebug, kDprojRelease, kDprojUser...
+    std::string dprojDefine; // a .dproj's symbols for it
 };
 
 ConfigurationRead FindConfiguration(ProjectOptions& o, const OptionFileLines& lines, DprojReader& dproj,
@@ -197,9 +197,9 @@ void ReadSwitches(ProjectOptions& o, OptionSource& source, DprojReader& dproj, i
         if (o.optionFileKind == OptionFileKind::Dproj) {
             const CompilerSwitch* row = FindSwitchByLetter(letter);
             if (row && row->dprojName) {
-                value = letter == 'A' ? dproj.ReadInt(kDprojSection, row->dprojName, configKind, o.userConfig, 0)
-                                      : dproj.ReadBool(kDprojSection, row->dprojName, configKind, o.userConfig,
-                                                       row->defaultValue);
+                value = letter == 'A'
+                            ? dproj.ReadInt(kDprojSection, row->dprojName, configKind, o.userConfig, 0)
+                            : dproj.ReadBool(kDprojSection, row->dprojName, configKind, o.userConfig, row->defaultValue);
             }
         } else {
             value = source.CompilerInt(letter, 0);

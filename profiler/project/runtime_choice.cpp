@@ -21,8 +21,9 @@ RuntimeChoice ChooseRuntimeTarget(const ProjectOptions& options, std::optional<R
     choice.target = options.platform == TargetPlatform::Win64 ? RuntimeTarget::Win64 : RuntimeTarget::Win32;
     if (given && *given != choice.target) {
         const bool win64 = choice.target == RuntimeTarget::Win64;
-        choice.conflict = std::string("--target ") + RuntimeTargetName(*given) + " does not match the project's platform " +
-                          (win64 ? "64" : "32") + ": --platform " + (win64 ? "32" : "64") + " chooses the other";
+        choice.conflict = std::string("--target ") + RuntimeTargetName(*given) +
+                          " does not match the project's platform " + (win64 ? "64" : "32") + ": --platform " +
+                          (win64 ? "32" : "64") + " chooses the other";
     }
     return choice;
 }

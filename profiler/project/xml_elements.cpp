@@ -94,8 +94,8 @@ public:
                 if (gt == std::string_view::npos || open.empty())
                     return nullptr;
                 std::string_view name = s_.substr(pos_ + 2, gt - pos_ - 2);
-                while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' ||
-                                         name.back() == '\n'))
+                while (!name.empty() &&
+                       (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
                     name.remove_suffix(1);
                 if (name != open.back()->name)
                     return nullptr;
@@ -233,10 +233,7 @@ std::string XmlElement::Value(std::string_view path) const
     return e ? e->Attribute("Value") : std::string();
 }
 
-std::unique_ptr<XmlElement> ParseXml(std::string_view text)
-{
-    return Parser(text).Document();
-}
+std::unique_ptr<XmlElement> ParseXml(std::string_view text) { return Parser(text).Document(); }
 
 std::unique_ptr<XmlElement> ReadXmlFile(const std::string& path)
 {

@@ -195,7 +195,8 @@ CriticalPath CriticalPathOf(const LoadedRun& run, int a, int left, int top, int 
 
 BoxRect CallGraphBoxRect(bool caller, int slot)
 {
-    static constexpr int kLeft[kCallGraphSlots] = {352, 256, 448, 160, 544, 64, 640, 304, 400, 208, 496, 112, 592, 16, 688};
+    static constexpr int kLeft[kCallGraphSlots] = {352, 256, 448, 160, 544, 64, 640, 304,
+                                                   400, 208, 496, 112, 592, 16, 688};
     const bool inner = slot <= 6;
     const int top = caller ? (inner ? 136 : 48) : (inner ? 352 : 440);
     return BoxRect{kLeft[slot], top, 81, 49};

@@ -20,7 +20,7 @@ void PrepareCallGraphIndex(LoadedRun& run);
 class IntStack {
 public:
     void Push(int value) { items_.push_back(value); }
-    int Pop();   // -1 when empty
+    int Pop(); // -1 when empty
     void Clear() { items_.clear(); }
     int Count() const { return int(items_.size()); }
 
@@ -46,14 +46,14 @@ inline constexpr int kCallGraphSlots = 15;
 // One method's graph as the window shows it.
 struct CallGraphView {
     int CurrentRecord = 0;
-    std::array<std::string, 15> MiddleRow;  // columns 0..14 of the middle grid's row 1
-    bool Recursive = false;                 // the "R" mark
-    std::string TimeLabel;                  // "Time:" or "Cycles:"
+    std::array<std::string, 15> MiddleRow; // columns 0..14 of the middle grid's row 1
+    bool Recursive = false;                // the "R" mark
+    std::string TimeLabel;                 // "Time:" or "Cycles:"
     std::array<CallGraphBox, kCallGraphSlots> Callers;
     std::array<CallGraphBox, kCallGraphSlots> Callees;
     bool CallerConnector = false;
     bool CalleeConnector = false;
-    std::string OtherCallers;               // empty when hidden
+    std::string OtherCallers; // empty when hidden
     std::string OthersCalled;
 };
 
@@ -111,9 +111,9 @@ BoxRect CriticalPathBoxRect(int box);
 // The critical path below record a: the chain of most expensive callees, up to ten boxes.
 struct CriticalPath {
     bool Visible = false;
-    std::vector<int> Boxes;  // record indices of the boxes shown, box 0 first
-    int LastIndex = 0;       // i of the chain walk (10 when the chain goes on)
-    bool Etc = false;        // "etc., etc., etc."
+    std::vector<int> Boxes; // record indices of the boxes shown, box 0 first
+    int LastIndex = 0;      // i of the chain walk (10 when the chain goes on)
+    bool Etc = false;       // "etc., etc., etc."
     int ClientHeight = 0;
     int Left = 0, Top = 0;
 };

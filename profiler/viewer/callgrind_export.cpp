@@ -15,7 +15,7 @@ namespace viewer {
 namespace {
 
 struct Call {
-    int to = 0;  // record index; 0: the unlisted callees
+    int to = 0; // record index; 0: the unlisted callees
     int64_t calls = 0;
     int64_t cycles = 0;
     int64_t ns = 0;
@@ -23,12 +23,12 @@ struct Call {
 
 struct Function {
     std::string name;
-    int file = 0;  // file number
+    int file = 0; // file number
     int32_t line = 0;
     int64_t calls = 0;
     int64_t self = 0;
     int64_t incl = 0;
-    std::vector<Call> out;      // in record order of the callees, the unlisted ones last
+    std::vector<Call> out; // in record order of the callees, the unlisted ones last
 };
 
 // `total` split in proportion to `weights` (whole units, largest remainders first), so that the
@@ -417,7 +417,8 @@ void WriteFunctions(std::string& out, Functions&& fs, const std::vector<Call>& o
 
 } // namespace
 
-std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations)
+std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options,
+                             const std::unordered_map<int32_t, RoutineLocation>& locations)
 {
     const Scale scale{1000.0 / FormatOf(run, options).ClockMHz, options.EmulationFactor};
     Functions fs = MakeFunctions(run, locations);

@@ -25,6 +25,7 @@ inline constexpr const char* kUnlistedCallees = "(unlisted callees)";
 
 // The profile text. `locations` (from the .tx3 file) give each method's source file and header
 // line; a method without one gets its unit as the file and line 0.
-std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options, const std::unordered_map<int32_t, RoutineLocation>& locations);
+std::string CallgrindProfile(const LoadedRun& run, const ViewOptions& options,
+                             const std::unordered_map<int32_t, RoutineLocation>& locations);
 
 } // namespace viewer

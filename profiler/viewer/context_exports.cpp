@@ -40,7 +40,7 @@ std::string FoldedStacks(const ContextRun& run, const RoutineNames& names, doubl
     ForEachPath(MergeThreads(run), [&](const ContextNode& n, const std::vector<uint32_t>& path) {
         const int64_t value = calls ? n.Calls : Nanoseconds(n.Net, clockMHz);
         if (value <= 0)
-            return;   // a frame's own time can come out below zero after the corrections
+            return; // a frame's own time can come out below zero after the corrections
         for (size_t i = 0; i < path.size(); ++i) {
             if (i)
                 out += ';';
@@ -55,8 +55,7 @@ std::string FoldedStacks(const ContextRun& run, const RoutineNames& names, doubl
 
 std::string SpeedscopeFile(const std::vector<ContextRun>& runs, const RoutineNames& names,
                            const std::unordered_map<int32_t, RoutineLocation>& locations,
-                           const std::map<int32_t, double>& clockMHz, double fallbackMHz,
-                           const std::string& title)
+                           const std::map<int32_t, double>& clockMHz, double fallbackMHz, const std::string& title)
 {
     std::vector<uint32_t> frameRoutines;
     std::unordered_map<uint32_t, size_t> frameOf;

@@ -22,8 +22,7 @@ std::string FoldedStacks(const ContextRun& run, const RoutineNames& names, doubl
 // `clockMHz` holds each run's rate; a run without one uses `fallbackMHz`.
 std::string SpeedscopeFile(const std::vector<ContextRun>& runs, const RoutineNames& names,
                            const std::unordered_map<int32_t, RoutineLocation>& locations,
-                           const std::map<int32_t, double>& clockMHz, double fallbackMHz,
-                           const std::string& title);
+                           const std::map<int32_t, double>& clockMHz, double fallbackMHz, const std::string& title);
 
 // The value of the JSON export's "calling_contexts" key for the loaded run of `resultFile`:
 // null when the result has no calling contexts for that run, else the budget, the overflow

@@ -49,10 +49,7 @@ std::string SiblingFile(const std::string& resultFile, const char* extension)
 
 } // namespace
 
-std::string ContextFileOf(const std::string& resultFile)
-{
-    return SiblingFile(resultFile, formats::kContextExtension);
-}
+std::string ContextFileOf(const std::string& resultFile) { return SiblingFile(resultFile, formats::kContextExtension); }
 
 bool ReadContextFile(const std::string& path, std::vector<ContextRun>& runs, std::string& problem)
 {
@@ -127,7 +124,7 @@ ContextRun MergeThreads(const ContextRun& run)
     merged.Overflow = run.Overflow;
     merged.Nodes.resize(1);
     // Depth first over the file's tree, every node added into the merged node of its path.
-    std::vector<std::pair<uint32_t, uint32_t>> work;   // (file node, merged parent)
+    std::vector<std::pair<uint32_t, uint32_t>> work; // (file node, merged parent)
     if (!run.Nodes.empty())
         for (auto it = run.Nodes[0].Children.rbegin(); it != run.Nodes[0].Children.rend(); ++it)
             for (auto c = run.Nodes[*it].Children.rbegin(); c != run.Nodes[*it].Children.rend(); ++c)
@@ -159,9 +156,8 @@ ContextRun MergeThreads(const ContextRun& run)
             work.emplace_back(*c, target);
     }
     for (ContextNode& n : merged.Nodes)
-        std::sort(n.Children.begin(), n.Children.end(), [&](uint32_t a, uint32_t b) {
-            return merged.Nodes[a].Routine < merged.Nodes[b].Routine;
-        });
+        std::sort(n.Children.begin(), n.Children.end(),
+                  [&](uint32_t a, uint32_t b) { return merged.Nodes[a].Routine < merged.Nodes[b].Routine; });
     return merged;
 }
 

@@ -14,22 +14,22 @@
 
 namespace viewer {
 
-inline constexpr uint32_t kContextThreadRoot = formats::kContextThreadRoot;  // a thread slot's root node
-inline constexpr uint32_t kContextOtherPaths = formats::kContextOtherPaths;  // paths beyond the runtime's node budget
+inline constexpr uint32_t kContextThreadRoot = formats::kContextThreadRoot; // a thread slot's root node
+inline constexpr uint32_t kContextOtherPaths = formats::kContextOtherPaths; // paths beyond the runtime's node budget
 
 struct ContextNode {
-    uint32_t Parent = 0;   // index in Nodes; a root is its own parent
+    uint32_t Parent = 0; // index in Nodes; a root is its own parent
     uint32_t Routine = kContextThreadRoot;
     int64_t Calls = 0;
-    int64_t Net = 0;       // cycles
-    int64_t Gross = 0;     // cycles
+    int64_t Net = 0;   // cycles
+    int64_t Gross = 0; // cycles
     std::vector<uint32_t> Children;
 };
 
 struct ContextRun {
     int32_t Run = 0;
     int64_t Budget = 0;
-    int64_t Overflow = 0;  // invocations counted in "(other paths)"
+    int64_t Overflow = 0; // invocations counted in "(other paths)"
     // Node 0 is an empty root above the threads' roots; the file's node k is Nodes[k].
     std::vector<ContextNode> Nodes;
 };

@@ -120,11 +120,12 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
             const bool byClass = code == kSortClass;
             const std::vector<int32_t> first = TextRanks(run, byClass ? kColClass : kColMethod);
             const std::vector<int32_t> second = TextRanks(run, byClass ? kColMethod : kColClass);
-            formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1, [&](int32_t a, int32_t b) {
-                if (first[size_t(a)] != first[size_t(b)])
-                    return first[size_t(a)] > first[size_t(b)];
-                return second[size_t(a)] > second[size_t(b)];
-            });
+            formats::ShellSort(tables.DisplayOrder.begin() + 1, tables.DisplayOrder.begin() + n + 1,
+                               [&](int32_t a, int32_t b) {
+                                   if (first[size_t(a)] != first[size_t(b)])
+                                       return first[size_t(a)] > first[size_t(b)];
+                                   return second[size_t(a)] > second[size_t(b)];
+                               });
         }
         Refill(run, options, tables, false);
         options.SortCode = code;
@@ -155,10 +156,7 @@ void SortDetails(const LoadedRun& run, ViewOptions& options, ResultGrids& tables
     options.SortCode = code;
 }
 
-void SortDetails(ViewerSession& s, DetailsSort code)
-{
-    SortDetails(s.Run, s.Options, s.Tables, code);
-}
+void SortDetails(ViewerSession& s, DetailsSort code) { SortDetails(s.Run, s.Options, s.Tables, code); }
 
 void HeaderClick(ViewerSession& s, int column)
 {
@@ -184,9 +182,9 @@ SortIndicator SortIndicatorOf(const ViewOptions& options)
 
 DetailsSort SortCodeOfName(const std::string& name)
 {
-    static const char* const kNames[] = {"unit", "class", "method", "percent", "calls", "min-rt", "av-rt",
-                                         "max-rt", "rt-sum", "min-rt-child", "av-rt-child", "max-rt-child",
-                                         "rt-sum-child", "percent-child"};
+    static const char* const kNames[] = {"unit",        "class",        "method",       "percent",      "calls",
+                                         "min-rt",      "av-rt",        "max-rt",       "rt-sum",       "min-rt-child",
+                                         "av-rt-child", "max-rt-child", "rt-sum-child", "percent-child"};
     for (int c = kColUnit; c <= kColPercentChild; ++c)
         if (name == kNames[c - kColUnit])
             return SortOfColumn(c);

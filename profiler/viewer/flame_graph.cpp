@@ -134,10 +134,7 @@ FlameLoad FlameGraph::Load(const std::string& resultFile, int32_t run, std::stri
     return Empty() ? FlameLoad::Empty : FlameLoad::Loaded;
 }
 
-void FlameGraph::ZoomTo(uint32_t node)
-{
-    zoom_ = Contains(node) ? node : 0;
-}
+void FlameGraph::ZoomTo(uint32_t node) { zoom_ = Contains(node) ? node : 0; }
 
 std::vector<uint32_t> FlameGraph::PathToZoom() const
 {
@@ -162,10 +159,7 @@ void FlameGraph::SetSearch(const std::string& text)
         match_[i] = i > 0 && found[nodes_[i].Routine];
 }
 
-bool FlameGraph::Matches(uint32_t node) const
-{
-    return Contains(node) && match_[node] != 0;
-}
+bool FlameGraph::Matches(uint32_t node) const { return Contains(node) && match_[node] != 0; }
 
 double FlameGraph::MatchedShare() const
 {
@@ -186,10 +180,7 @@ double FlameGraph::MatchedShare() const
     return double(found) / double(extent_[zoom_]);
 }
 
-int FlameGraph::Rows() const
-{
-    return Empty() ? 0 : depth_[zoom_];
-}
+int FlameGraph::Rows() const { return Empty() ? 0 : depth_[zoom_]; }
 
 std::vector<FlameFrame> FlameGraph::Layout(const FlameGeometry& g, const TextWidth& width) const
 {
@@ -259,10 +250,7 @@ int FlameGraph::FrameAt(const std::vector<FlameFrame>& frames, const FlameGeomet
     return -1;
 }
 
-int64_t FlameGraph::Extent(uint32_t node) const
-{
-    return Contains(node) ? extent_[node] : 0;
-}
+int64_t FlameGraph::Extent(uint32_t node) const { return Contains(node) ? extent_[node] : 0; }
 
 const RoutineNames::Parts* FlameGraph::Parts(uint32_t node) const
 {
@@ -305,7 +293,8 @@ std::vector<std::string> FlameGraph::TooltipLines(uint32_t node, const ValueForm
     const ContextNode& n = nodes_[node];
     lines.push_back(Name(node));
     if (node == 0) {
-        lines.push_back(FlameText("TipRun", "Run") + " " + std::to_string(run_) + ": " + FormatTime(double(extent_[0]), f));
+        lines.push_back(FlameText("TipRun", "Run") + " " + std::to_string(run_) + ": " +
+                        FormatTime(double(extent_[0]), f));
         if (overflow_ > 0)
             lines.push_back(FlameText("TipOverflow", "Calls beyond the node budget:") + " " +
                             FormatCount(double(overflow_), f));

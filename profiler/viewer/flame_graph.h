@@ -23,17 +23,17 @@ struct FlameColour {
 };
 
 struct FlameFrame {
-    uint32_t Node = 0;      // index in the merged tree; 0 is the whole run
-    int Row = 0;            // 0: the zoomed node
-    int Left = 0;           // pixels
+    uint32_t Node = 0; // index in the merged tree; 0 is the whole run
+    int Row = 0;       // 0: the zoomed node
+    int Left = 0;      // pixels
     int Width = 0;
     FlameColour Fill;
-    bool Match = false;     // found by the search
-    std::string Label;      // the name as far as it fits, "" when nothing fits
+    bool Match = false; // found by the search
+    std::string Label;  // the name as far as it fits, "" when nothing fits
 };
 
 struct FlameGeometry {
-    int Width = 800;            // pixels of the top row
+    int Width = 800; // pixels of the top row
     int RowHeight = 18;
     double MinFrameWidth = 1.0; // narrower paths (and the paths below them) are left out
     int TextPadding = 3;        // on each side of a label
@@ -102,12 +102,12 @@ private:
     int64_t overflow_ = 0;
     std::vector<ContextNode> nodes_;
     std::vector<int64_t> extent_;
-    std::vector<int> depth_;            // rows below a node, itself included
+    std::vector<int> depth_; // rows below a node, itself included
     std::vector<uint8_t> match_;
     RoutineNames names_;
     std::map<std::string, FlameColour> unitColours_;
-    std::unordered_map<uint32_t, std::string> routineNames_;   // lower case, for the search
-    std::unordered_map<uint32_t, uint32_t> routineRank_;        // by name, for equal widths
+    std::unordered_map<uint32_t, std::string> routineNames_; // lower case, for the search
+    std::unordered_map<uint32_t, uint32_t> routineRank_;     // by name, for equal widths
     uint32_t zoom_ = 0;
     std::string search_;
 };

@@ -13,8 +13,7 @@ namespace {
 const std::string kEmpty;
 }
 
-GridModel::GridModel(int colCount, int rowCount)
-    : colCount_(colCount), rowCount_(0), columns_(size_t(colCount))
+GridModel::GridModel(int colCount, int rowCount) : colCount_(colCount), rowCount_(0), columns_(size_t(colCount))
 {
     SetRowCount(rowCount);
 }

@@ -40,14 +40,21 @@ enum GridCol : int {
 enum NameCol : int { kNameUnit = 0, kNameClass = 1, kNameMethod = 2, kNameColumns = 3 };
 
 // kMarkUncertain: a runtime sum that lies within its own uncertainty (calls x per-call uncertainty).
-enum CellMark : uint8_t { kMarkNone = 0, kMarkGreen = 1, kMarkRed = 2, kMarkPurple = 3, kMarkHidden = 4, kMarkUncertain = 5 };
+enum CellMark : uint8_t {
+    kMarkNone = 0,
+    kMarkGreen = 1,
+    kMarkRed = 2,
+    kMarkPurple = 3,
+    kMarkHidden = 4,
+    kMarkUncertain = 5
+};
 
 struct GridColumn {
     bool Visible = true;
     bool Bold = false;
     uint8_t ColourGroup = 0; // 0 black, 1 maroon, 2 navy
     bool AlignRight = false;
-    uint8_t Background = 0;  // 0 white, 1 cream
+    uint8_t Background = 0; // 0 white, 1 cream
 };
 
 class GridModel {
@@ -62,12 +69,12 @@ public:
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string&& text);
     void SetCell(int col, int row, const std::string& text); // reuses the cell's storage
-    uint8_t Mark(int col, int row) const;  // 0 outside the grid
-    void SetMark(int col, int row, uint8_t mark); // ignored outside the grid
-    void ClearRow(int row);                 // texts and marks
+    uint8_t Mark(int col, int row) const;                    // 0 outside the grid
+    void SetMark(int col, int row, uint8_t mark);            // ignored outside the grid
+    void ClearRow(int row);                                  // texts and marks
     void ClearColumnsOfRows(int firstCol, int lastCol, int firstRow, int lastRow);
     void ClearMarksOfColumn(int col);
-    void ClearAll();                        // every data row's texts and marks (not the header)
+    void ClearAll(); // every data row's texts and marks (not the header)
     // Row r (1..sourceRows.size() - 1) takes the texts and marks that row sourceRows[r] had; the
     // source rows are a permutation of those rows.
     void PermuteRows(const std::vector<int32_t>& sourceRows);
@@ -78,10 +85,7 @@ public:
 
 private:
     size_t Index(int col, int row) const { return size_t(row) * size_t(colCount_) + size_t(col); }
-    bool Inside(int col, int row) const
-    {
-        return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_;
-    }
+    bool Inside(int col, int row) const { return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_; }
 
     int colCount_;
     int rowCount_;

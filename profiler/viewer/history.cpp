@@ -36,7 +36,6 @@ std::string Key(const std::string& unit, const std::string& cls, const std::stri
     return k;
 }
 
-
 } // namespace
 
 std::string WithDefaultExtension(const std::string& name, const std::string& extension)
@@ -120,9 +119,9 @@ int ReadHistory(LoadedRun& run, const ViewOptions& options, StatusTexts& texts)
         // show as new. Say so instead of comparing.
         run.HistoryTotalRuntime = 0;
         if (!texts.HistoryMismatchWarned)
-            texts.Messages.push_back(ViewText("HistOther1", "The history file holds no method of this run,") + "\r" +
-                                       options.HistoryFileName + "\r" +
-                                       ViewText("HistOther2", "is it from another program? The run is shown without comparison."));
+            texts.Messages.push_back(
+                ViewText("HistOther1", "The history file holds no method of this run,") + "\r" + options.HistoryFileName +
+                "\r" + ViewText("HistOther2", "is it from another program? The run is shown without comparison."));
         texts.HistoryMismatchWarned = true;
         return 0;
     }
@@ -155,8 +154,7 @@ void CompareWithHistory(LoadedRun& run)
             const double d = expected - double(r.RTSumChild);
             if (std::fabs(d) > limit)
                 r.ChangeMarkChild = d >= 0 ? 0 : 1;
-            r.AvgChangeChild =
-                std::fabs(r.Child.Avg - std::nearbyint(double(r.HistRTSumChild) / double(r.HistCalls)));
+            r.AvgChangeChild = std::fabs(r.Child.Avg - std::nearbyint(double(r.HistRTSumChild) / double(r.HistCalls)));
         }
     }
 }

@@ -13,15 +13,9 @@ namespace viewer {
 
 namespace {
 
-const char* MarkName(uint8_t mark)
-{
-    return mark == 0 ? "faster" : mark == 1 ? "slower" : "unchanged";
-}
+const char* MarkName(uint8_t mark) { return mark == 0 ? "faster" : mark == 1 ? "slower" : "unchanged"; }
 
-std::string GroupKey(const MethodRecord& r, bool units)
-{
-    return units ? UnitGroupKey(r) : ClassGroupKey(r);
-}
+std::string GroupKey(const MethodRecord& r, bool units) { return units ? UnitGroupKey(r) : ClassGroupKey(r); }
 
 std::string NameKey(const std::string& unit, const std::string& cls, const std::string& method)
 {
@@ -204,8 +198,8 @@ private:
 
 } // namespace
 
-std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table, const GridModel& grid,
-                       const RegressionCheck* check)
+std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table,
+                       const GridModel& grid, const RegressionCheck* check)
 {
     // Grid rows name their records: a method's row by its names (equal names in record order),
     // a class or unit row by the method that leads the group.

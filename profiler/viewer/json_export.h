@@ -14,7 +14,7 @@ namespace viewer {
 
 // `table` is the page's command-line name (details, rt, rt-g, ..., classes, units, start,
 // never) and `grid` the page as shown, in its row order. `check` may be null.
-std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table, const GridModel& grid,
-                       const RegressionCheck* check);
+std::string ReportJson(const LoadedRun& run, const ViewOptions& options, const std::string& table,
+                       const GridModel& grid, const RegressionCheck* check);
 
 } // namespace viewer

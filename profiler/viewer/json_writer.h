@@ -33,7 +33,7 @@ private:
     JsonWriter& Close(char bracket);
 
     std::string text_;
-    std::vector<bool> empty_;  // per open level: nothing written in it yet
+    std::vector<bool> empty_; // per open level: nothing written in it yet
     bool afterKey_ = false;
 };
 

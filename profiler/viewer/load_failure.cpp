@@ -27,8 +27,8 @@ std::string LoadFailureMessage(int code, const std::string& resultFile)
     switch (code) {
     case kLoadFileAccess: return MsgText("MsgBox8", "Error at file access");
     case kLoadFileEmpty:
-        return MsgText("MsgBox7", "File empty !") + "\r\r" + MsgText("MsgBox7b", "Measurement not started ?") +
-               "\r\r" + MsgText("MsgBox7c", "\"Deact. methods consuming < 1 \xC2\xB5s\" checked ?") + "\r\r" +
+        return MsgText("MsgBox7", "File empty !") + "\r\r" + MsgText("MsgBox7b", "Measurement not started ?") + "\r\r" +
+               MsgText("MsgBox7c", "\"Deact. methods consuming < 1 \xC2\xB5s\" checked ?") + "\r\r" +
                MsgText("MsgBox7d", "No method in main thread executed") + "\r" +
                MsgText("MsgBox7e", "and \"Main thread only\" checked ?");
     case kLoadHistory: return "Error in History File";

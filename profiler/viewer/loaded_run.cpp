@@ -34,8 +34,7 @@ void AdviseLargePages(void* data, size_t bytes)
 
 // Procedure numbers up to the highest record number are mapped; a higher one is not in this run.
 LoadedRun::LoadedRun()
-    : ProcIndex(size_t(kFilteredRecord) + 1, -1),
-      unknown_(Placeholder("not part", "of this run")),
+    : ProcIndex(size_t(kFilteredRecord) + 1, -1), unknown_(Placeholder("not part", "of this run")),
       filtered_(Placeholder("filtered", "out"))
 {
 }
@@ -49,10 +48,7 @@ MethodRecord& LoadedRun::Rec(int number)
     return records_[size_t(number - 1)];
 }
 
-const MethodRecord& LoadedRun::Rec(int number) const
-{
-    return const_cast<LoadedRun*>(this)->Rec(number);
-}
+const MethodRecord& LoadedRun::Rec(int number) const { return const_cast<LoadedRun*>(this)->Rec(number); }
 
 void LoadedRun::EnsureRecords(int count)
 {

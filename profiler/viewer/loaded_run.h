@@ -35,7 +35,7 @@ struct LoadedRun {
     // Room for `count` records at once, so that growing the table moves no records.
     void ReserveRecords(int count);
 
-    std::vector<int32_t> ProcIndex;          // procedure number -> record number, -1 none
+    std::vector<int32_t> ProcIndex; // procedure number -> record number, -1 none
 
     int32_t MethodCount = 0;
     int32_t NeverCalledCount = 0;
@@ -45,25 +45,25 @@ struct LoadedRun {
     int64_t TotalRuntime = 0;
     double MeasuredMHz = 0;
     double ClockMHz = 1;
-    bool CyclesMode = false;        // times shown in CPU cycles (asked for, or the run has no clock rate)
-    std::string CyclesSuffix;       // "CPU-cycles " in cycles mode
-    std::string CpuInfoText;        // "  CPU: 1234 MHz /" as the status line starts
-    std::string Comment;            // the run header's comment, "-" when it has none
-    std::string RunField;           // the run number as the method lines wrote it (Details column 0)
+    bool CyclesMode = false;  // times shown in CPU cycles (asked for, or the run has no clock rate)
+    std::string CyclesSuffix; // "CPU-cycles " in cycles mode
+    std::string CpuInfoText;  // "  CPU: 1234 MHz /" as the status line starts
+    std::string Comment;      // the run header's comment, "-" when it has none
+    std::string RunField;     // the run number as the method lines wrote it (Details column 0)
     bool CallGraphPresent = false;
     bool HistoryLoaded = false;
     int64_t HistoryTotalRuntime = 0; // own runtime sum of every line of the history file
     bool ThreadsSeen = false;
     bool StampMismatch = false;
-    bool MinMaxAvailable = false;   // the run header said MINMAXON
+    bool MinMaxAvailable = false; // the run header said MINMAXON
     bool NotCalledAvailable = false;
-    RunQuality Quality;             // what the run's times are worth (from the optional .txq)
+    RunQuality Quality; // what the run's times are worth (from the optional .txq)
 
     // The never-called methods the never-called tree lists: none when the run measured nothing.
     int32_t NeverCalledShown() const { return MethodCount > 0 ? NeverCalledCount : 0; }
 
 private:
-    std::vector<MethodRecord> records_;      // record n at [n - 1]
+    std::vector<MethodRecord> records_; // record n at [n - 1]
     MethodRecord unknown_;
     MethodRecord filtered_;
 };
@@ -73,7 +73,6 @@ ValueFormat FormatOf(const LoadedRun& run, const ViewOptions& options);
 
 // The first record 1..MethodCount whose unit, class and method texts equal the three (exact,
 // case-sensitive); kNoRecord when none.
-int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls,
-                     const std::string& method);
+int FindMethodRecord(const LoadedRun& run, const std::string& unit, const std::string& cls, const std::string& method);
 
 } // namespace viewer

@@ -28,10 +28,7 @@ void ClearFigures(MethodRecord& r)
     r.Own = r.Child = Runtimes();
 }
 
-std::string UpperCase(const std::string& text)
-{
-    return platform::AsciiUpperCase(text);
-}
+std::string UpperCase(const std::string& text) { return platform::AsciiUpperCase(text); }
 
 std::string MakeSortKey(const std::string& unit, const std::string& cls, const std::string& method)
 {

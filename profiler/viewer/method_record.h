@@ -21,7 +21,7 @@ inline constexpr int kCallGraphEntries = formats::kCallGroupsShown + 1;
 inline constexpr int kRestEntry = kCallGraphEntries - 1; // stands for all the procedures not listed
 
 struct CallGraphEntry {
-    int32_t Ref = 0;  // procedure number while loading, record index after call-graph preparation
+    int32_t Ref = 0; // procedure number while loading, record index after call-graph preparation
     int64_t Calls = 0;
     int64_t Time = 0; // cycles
 };
@@ -38,11 +38,11 @@ struct Runtimes {
 struct MethodRecord {
     std::string SortKey;
     std::string Unit;
-    std::string Class;          // "---" when the method has no class
+    std::string Class; // "---" when the method has no class
     std::string Method;
-    bool Measured = false;      // holds a result line's figures (not a never-called method, no placeholder)
-    double Percent = 0;         // own runtime sum as a share of the total, two decimals as written
-    double PercentChild = 0;    // runtime sum incl. child methods as a share of the total
+    bool Measured = false;   // holds a result line's figures (not a never-called method, no placeholder)
+    double Percent = 0;      // own runtime sum as a share of the total, two decimals as written
+    double PercentChild = 0; // runtime sum incl. child methods as a share of the total
     Runtimes Own;
     Runtimes Child;
     double Position = 0;
@@ -54,12 +54,12 @@ struct MethodRecord {
     std::array<CallGraphEntry, kCallGraphEntries> Callers{};
     std::array<CallGraphEntry, kCallGraphEntries> Callees{};
     int64_t Calls = 0;
-    int64_t RTSum = 0;          // own runtime sum as the result file wrote it (emulation leaves it)
+    int64_t RTSum = 0; // own runtime sum as the result file wrote it (emulation leaves it)
     int64_t RTSumChild = 0;
     int64_t HistCalls = 0;
     int64_t HistRTSum = 0;
     int64_t HistRTSumChild = 0;
-    uint8_t ChangeMark = 2;      // 0 faster, 1 slower, 2 no significant change
+    uint8_t ChangeMark = 2; // 0 faster, 1 slower, 2 no significant change
     uint8_t ChangeMarkChild = 2;
     uint8_t InHistory = 0;
     uint8_t StartPoint = 0;

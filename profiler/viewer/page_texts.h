@@ -8,13 +8,13 @@
 namespace viewer {
 
 struct PageInfo {
-    const char* TabKey;     // language key of the tab caption
-    const char* Caption;    // English tab caption
-    const char* LabelKey;   // language key of the explanation label
-    const char* Label;      // English explanation
-    int ChartIndex;         // Chart of the page, -1 none
-    bool ShortTable;        // printed with a bar column
-    bool DetailsOnly;       // a "-T" page, shown only with "Details" checked
+    const char* TabKey;   // language key of the tab caption
+    const char* Caption;  // English tab caption
+    const char* LabelKey; // language key of the explanation label
+    const char* Label;    // English explanation
+    int ChartIndex;       // Chart of the page, -1 none
+    bool ShortTable;      // printed with a bar column
+    bool DetailsOnly;     // a "-T" page, shown only with "Details" checked
 };
 
 const PageInfo& PageInfoOf(int page);

@@ -8,10 +8,7 @@ namespace viewer {
 
 namespace {
 
-bool Beyond(int64_t growth, const RegressionCheck& c)
-{
-    return growth > 0 && double(growth) > c.Limit;
-}
+bool Beyond(int64_t growth, const RegressionCheck& c) { return growth > 0 && double(growth) > c.Limit; }
 
 std::string Trimmed(std::string text)
 {
@@ -37,15 +34,9 @@ std::string PercentOf(int64_t cycles, int64_t total, const ValueFormat& f)
 
 } // namespace
 
-int64_t OwnRuntimeGrowth(const MethodRecord& r)
-{
-    return r.RTSum - (r.InHistory ? r.HistRTSum : 0);
-}
+int64_t OwnRuntimeGrowth(const MethodRecord& r) { return r.RTSum - (r.InHistory ? r.HistRTSum : 0); }
 
-int64_t InclRuntimeGrowth(const MethodRecord& r)
-{
-    return r.RTSumChild - (r.InHistory ? r.HistRTSumChild : 0);
-}
+int64_t InclRuntimeGrowth(const MethodRecord& r) { return r.RTSumChild - (r.InHistory ? r.HistRTSumChild : 0); }
 
 RegressionCheck CheckRegression(const LoadedRun& run, double percent)
 {

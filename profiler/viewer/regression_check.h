@@ -14,15 +14,15 @@ namespace viewer {
 
 struct SlowerMethod {
     int Record = 0;
-    int64_t Growth = 0;  // cycles
-    bool New = false;    // no line in the history file
+    int64_t Growth = 0; // cycles
+    bool New = false;   // no line in the history file
 };
 
 struct RegressionCheck {
     double Percent = 0;
     int64_t HistoryTotal = 0;
     int64_t CurrentTotal = 0;
-    double Limit = 0;                 // cycles: Percent of HistoryTotal
+    double Limit = 0; // cycles: Percent of HistoryTotal
     bool TotalSlower = false;
     std::vector<SlowerMethod> Slower; // largest growth first
     bool Failed() const { return TotalSlower || !Slower.empty(); }

@@ -55,11 +55,12 @@ std::vector<ReportPage> PaginateReport(const GridModel& grid, int linesPerPage, 
 std::string ReportDateText(std::time_t when, bool german)
 {
     static const char* const kDaysEn[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static const char* const kDaysDe[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    static const char* const kDaysDe[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                                          "Donnerstag", "Freitag", "Samstag"};
     static const char* const kMonthsEn[] = {"January", "February", "March",     "April",   "May",      "June",
                                             "July",    "August",   "September", "October", "November", "December"};
-    static const char* const kMonthsDe[] = {"Januar", "Februar", "M\xC3\xA4rz",  "April",   "Mai",      "Juni",
-                                            "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    static const char* const kMonthsDe[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                                            "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
     std::tm t{};
     localtime_r(&when, &t);
     const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;

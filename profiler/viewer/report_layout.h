@@ -31,8 +31,7 @@ struct ReportPage {
 };
 // Pages firstPage..lastPage of a grid's rows 1.. (a row whose unit column is empty ends the
 // report). linesPerPage counts the header line.
-std::vector<ReportPage> PaginateReport(const GridModel& grid, int linesPerPage, int firstPage = 1,
-                                       int lastPage = 9999);
+std::vector<ReportPage> PaginateReport(const GridModel& grid, int linesPerPage, int firstPage = 1, int lastPage = 9999);
 
 // "Monday, December 14, 2026,   05:10 PM" (German day and month names in German).
 std::string ReportDateText(std::time_t when, bool german);

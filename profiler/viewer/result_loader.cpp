@@ -77,12 +77,15 @@ std::string ThreadsMessage()
 
 std::string UndefinedMessage()
 {
-    static const char* const kLines[] = {
-        "Undefined method found. This means that a profiled", "DCU- or PPU-file exists but the appropriate PAS- or INC-",
-        "file was NOT processed at last profiler run !!!",    "",
-        "Possible reasons: file is missing, write-protected", "or excluded. Files that are to be excluded from",
-        "measurement have to be cleaned before exclusion,",   "otherwise the measurement results for other files",
-        "or methods are missing !!!"};
+    static const char* const kLines[] = {"Undefined method found. This means that a profiled",
+                                         "DCU- or PPU-file exists but the appropriate PAS- or INC-",
+                                         "file was NOT processed at last profiler run !!!",
+                                         "",
+                                         "Possible reasons: file is missing, write-protected",
+                                         "or excluded. Files that are to be excluded from",
+                                         "measurement have to be cleaned before exclusion,",
+                                         "otherwise the measurement results for other files",
+                                         "or methods are missing !!!"};
     std::string text;
     int key = 1;
     for (int i = 0; i < 9; ++i) {
@@ -161,7 +164,8 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         // run shown.
         bool stampMarker = false;
         bool threadsMarker = false;
-        while (!field.empty() && (field.front() == formats::kStampMismatchMarker || field.front() == formats::kThreadsMarker)) {
+        while (!field.empty() &&
+               (field.front() == formats::kStampMismatchMarker || field.front() == formats::kThreadsMarker)) {
             if (field.front() == formats::kStampMismatchMarker)
                 stampMarker = true;
             else
@@ -191,8 +195,9 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
         // The accepted line.
         if (stampMarker) {
             m.Run.StampMismatch = true;
-            m.Texts.DetailsLabel = ViewText("LabDetails2",
-                                      "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
+            m.Texts.DetailsLabel =
+                ViewText("LabDetails2",
+                         "Un-equal time stamps in the calls to the profiler API ! Results might be wrong !");
             m.Texts.DetailsLabelWarning = true;
         }
         m.Run.ThreadsSeen = threadsMarker;
@@ -219,7 +224,7 @@ LoadCode ReadRunHeader(ViewerSession& m, LineFile& tx2, int32_t& run, bool going
             m.Run.CyclesMode = true;
             m.Run.CyclesSuffix = "CPU-cycles ";
             m.Texts.Messages.push_back(MsgText("NoClockRate", "The run has no clock rate (0 MHz):") + "\r" +
-                                 MsgText("NoClockRate2", "its times are shown in CPU cycles."));
+                                       MsgText("NoClockRate2", "its times are shown in CPU cycles."));
         }
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%4lld", static_cast<long long>(clock));
@@ -252,7 +257,8 @@ uint64_t EightDigits(uint64_t t)
 {
     t = (t * 10) + (t >> 8);
     return (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+            (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
 }
 
 bool NextInt(std::string_view& rest, int64_t& value)
@@ -390,7 +396,8 @@ LoadCode ReadMethodLine(ViewerSession& m, std::string_view line, int i, int32_t 
     r.RTSum = at(formats::kFieldOwnSum);
     r.RTSumChild = at(formats::kFieldTotalSum);
     r.Own = runtimes(formats::kFieldOwnMin, formats::kFieldOwnAvg, formats::kFieldOwnMax, formats::kFieldOwnSum);
-    r.Child = runtimes(formats::kFieldTotalMin, formats::kFieldTotalAvg, formats::kFieldTotalMax, formats::kFieldTotalSum);
+    r.Child =
+        runtimes(formats::kFieldTotalMin, formats::kFieldTotalAvg, formats::kFieldTotalMax, formats::kFieldTotalSum);
     // Call-graph fields.
     if (!NextField(rest, field))
         return kLoadOldVersion;
@@ -584,7 +591,8 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
         ApplyEmulation(m.Run, m.Options);
     m.ResetDisplayOrder();
 
-    if (m.Run.MethodCount >= 1 && !m.Options.Emulating() && m.Options.CompareHistory && platform::FileExists(m.Options.HistoryFileName)) {
+    if (m.Run.MethodCount >= 1 && !m.Options.Emulating() && m.Options.CompareHistory &&
+        platform::FileExists(m.Options.HistoryFileName)) {
         m.Texts.Status = " Retrieving history data";
         if (ReadHistory(m.Run, m.Options, m.Texts) != 0) {
             m.Run.HistoryLoaded = false;
@@ -607,8 +615,10 @@ LoadCode LoadRun(ViewerSession& m, int32_t& run, bool cyclesMode, bool firstLoad
     }
     RuntimeFilter(m.Run, m.Options, m.Texts);
     BuildDetailsTable(m.Run, m.Tables, f);
-    m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " + m.Run.CyclesSuffix;
-    for (const std::string& note : {CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f), WaitText(m.Run.Quality, f)})
+    m.Texts.StatusLine = m.Run.CpuInfoText + " " + totalRt + ": " + FormatTime(double(m.Run.TotalRuntime), f) + " " +
+                         m.Run.CyclesSuffix;
+    for (const std::string& note :
+         {CorrectionText(m.Run.Quality, double(m.Run.TotalRuntime), f), WaitText(m.Run.Quality, f)})
         if (!note.empty())
             m.Texts.StatusLine += " / " + note;
     ReadNeverCalled(m);

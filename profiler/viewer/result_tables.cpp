@@ -128,10 +128,7 @@ void ClearSmallTables(ResultGrids& tables)
         chart.fill(0);
 }
 
-std::string UnitGroupKey(const MethodRecord& r)
-{
-    return UpperCase(r.Unit);
-}
+std::string UnitGroupKey(const MethodRecord& r) { return UpperCase(r.Unit); }
 
 std::string ClassGroupKey(const MethodRecord& r)
 {
@@ -184,12 +181,12 @@ void BuildTopTables(const LoadedRun& run, ResultGrids& tables, const ValueFormat
         Page full;
         Page small;
         Chart chart;
-        GridCol smallValue;   // the full row's column shown in the small grid's value column
+        GridCol smallValue; // the full row's column shown in the small grid's value column
         GridCol percent;
     };
     const TopTable kinds[3] = {{kPageMaxRT, kPageMaxRTG, kChartRT, kColRTSum, kColPercent},
-                                {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, kColPercent},
-                                {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, kColPercentChild}};
+                               {kPageMaxCalls, kPageMaxCallsG, kChartCalls, kColCalls, kColPercent},
+                               {kPageMaxChild, kPageMaxChildG, kChartChild, kColRTSumChild, kColPercentChild}};
     const int n = run.MethodCount;
     const int rows = RowsOf(run);
     std::vector<double> own(size_t(n) + 1), child(size_t(n) + 1);
@@ -201,8 +198,9 @@ void BuildTopTables(const LoadedRun& run, ResultGrids& tables, const ValueFormat
         calls[size_t(i)] = {double(d.Calls), d.Own.Sum};
     }
     for (int t = 0; t < 3; ++t) {
-        const std::vector<int32_t> top =
-            t == 0 ? ShellSortedTop(own, n, rows) : (t == 1 ? ShellSortedTop(calls, n, rows) : ShellSortedTop(child, n, rows));
+        const std::vector<int32_t> top = t == 0
+                                             ? ShellSortedTop(own, n, rows)
+                                             : (t == 1 ? ShellSortedTop(calls, n, rows) : ShellSortedTop(child, n, rows));
         GridModel& full = tables.Grids[kinds[t].full];
         GridModel& small = tables.Grids[kinds[t].small];
         for (int row = 1; row <= rows; ++row) {
@@ -265,8 +263,7 @@ void BuildStartPoints(const LoadedRun& run, ResultGrids& tables)
     for (int i = 1; i <= n; ++i)
         if (run.Rec(i).StartPoint)
             starts.push_back({run.Rec(i).Child.Sum, i});
-    std::sort(starts.begin(), starts.end(),
-              [](const Keyed<double>& a, const Keyed<double>& b) { return a.key > b.key; });
+    std::sort(starts.begin(), starts.end(), [](const Keyed<double>& a, const Keyed<double>& b) { return a.key > b.key; });
     bool distinct = true;
     for (size_t i = 1; i < starts.size() && distinct; ++i)
         distinct = starts[i - 1].key > starts[i].key;

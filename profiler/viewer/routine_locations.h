@@ -10,7 +10,7 @@ namespace viewer {
 
 struct RoutineLocation {
     std::string File;
-    int32_t Line = 0;  // 1-based; 0 when the line field is not a number
+    int32_t Line = 0; // 1-based; 0 when the line field is not a number
 };
 
 // The .tx3 file of a result file ("x.txt" -> "x.tx3").

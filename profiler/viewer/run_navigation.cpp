@@ -26,7 +26,7 @@ LoadCode LoadAndReapply(ViewerSession& m, int32_t run, bool goingBack, RunButton
 } // namespace
 
 LoadCode StartViewing(ViewerSession& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
-                     double excludeBelowUs, RunButtons& buttons)
+                      double excludeBelowUs, RunButtons& buttons)
 {
     m.Options.EmulatedIndex = otherIndex;
     m.Options.EmulatedMHz = emulatedMHz;

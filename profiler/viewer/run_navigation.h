@@ -15,7 +15,7 @@ struct RunButtons {
 
 // One "Load and View": emulation inputs, threshold and units are taken; loads the first run.
 LoadCode StartViewing(ViewerSession& m, bool cyclesMode, double otherIndex, double localIndex, double emulatedMHz,
-                     double excludeBelowUs, RunButtons& buttons);
+                      double excludeBelowUs, RunButtons& buttons);
 // The previous / next run, and a typed run number; a successful load re-applies a column's Details
 // sort. A failed load leaves the buttons alone.
 LoadCode DoPrevious(ViewerSession& m, RunButtons& buttons);

@@ -32,10 +32,7 @@ RunQuality ReadRunQuality(const std::string& path, int32_t run)
     return q;
 }
 
-double UncertaintyPerCall(const RunQuality& q)
-{
-    return q.Known ? double(q.spreadPerCall) : 0.0;
-}
+double UncertaintyPerCall(const RunQuality& q) { return q.Known ? double(q.spreadPerCall) : 0.0; }
 
 bool WithinUncertainty(const MethodRecord& r, const RunQuality& q)
 {
@@ -52,10 +49,7 @@ double CorrectionPercent(const RunQuality& q, double totalCycles)
     return whole > 0 ? correction * 100.0 / whole : 0.0;
 }
 
-double ReliableFromCycles(const RunQuality& q)
-{
-    return UncertaintyPerCall(q) / kReliableShare;
-}
+double ReliableFromCycles(const RunQuality& q) { return UncertaintyPerCall(q) / kReliableShare; }
 
 std::string CorrectionText(const RunQuality& q, double totalCycles, const ValueFormat& f)
 {
@@ -65,8 +59,8 @@ std::string CorrectionText(const RunQuality& q, double totalCycles, const ValueF
                        FormatTwoDecimals(CorrectionPercent(q, totalCycles), f) + " " +
                        ViewText("CorrShare2", "% of the total");
     if (UncertaintyPerCall(q) > 0)
-        text += ", " + ViewText("CorrReliable1", "reliable from") + " " + FormatTime(ReliableFromCycles(q), f) +
-                " " + ViewText("CorrReliable2", "per call") + " (" +
+        text += ", " + ViewText("CorrReliable1", "reliable from") + " " + FormatTime(ReliableFromCycles(q), f) + " " +
+                ViewText("CorrReliable2", "per call") + " (" +
                 ViewText("CorrReliable3", "deactivate shorter routines") + ")";
     return text;
 }

@@ -4,8 +4,8 @@
 
 namespace viewer {
 
-SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit, const std::string& cls,
-                                  const std::string& method)
+SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit,
+                                  const std::string& cls, const std::string& method)
 {
     SourceLocation loc;
     const int r = FindMethodRecord(run, unit, cls, method);

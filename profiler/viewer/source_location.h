@@ -15,7 +15,7 @@ struct SourceLocation {
 
 // The location of the loaded method named by the three texts (exact); Found is false when the
 // method, its procedure number or a well-formed .tx3 line is missing.
-SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit, const std::string& cls,
-                                  const std::string& method);
+SourceLocation FindSourceLocation(const LoadedRun& run, const ViewOptions& options, const std::string& unit,
+                                  const std::string& cls, const std::string& method);
 
 } // namespace viewer

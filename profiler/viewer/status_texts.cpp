@@ -4,15 +4,12 @@
 
 namespace viewer {
 
-StatusTexts::StatusTexts()
-{
-    ResetDetailsLabel();
-}
+StatusTexts::StatusTexts() { ResetDetailsLabel(); }
 
 void StatusTexts::ResetDetailsLabel()
 {
-    DetailsLabel = ViewText("LabDetails",
-                            "This page shows runtime and calls of all methods, without and with ( * ) child times");
+    DetailsLabel =
+        ViewText("LabDetails", "This page shows runtime and calls of all methods, without and with ( * ) child times");
     DetailsLabelWarning = false;
 }
 

@@ -12,16 +12,16 @@ struct StatusTexts {
     StatusTexts();
 
     std::string StatusLine;
-    std::string Status;             // the status panel's current text
+    std::string Status; // the status panel's current text
     std::string RunEditText;
-    std::string DetailsLabel;       // the Details page's explanation label
+    std::string DetailsLabel; // the Details page's explanation label
     bool DetailsLabelWarning = false;
     std::vector<std::string> Messages; // message boxes a load raised, in order
 
     bool ThreadsWarned = false;
     bool StampWarned = false;
     bool HistoryMismatchWarned = false; // the history file is another program's
-    bool StampWarningDue = false;   // the time-stamp notice window should be shown
+    bool StampWarningDue = false;       // the time-stamp notice window should be shown
 
     // The Details label's usual text (a time-stamp mismatch replaces it).
     void ResetDetailsLabel();

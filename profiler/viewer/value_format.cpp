@@ -110,8 +110,14 @@ std::string FormatTime(double cycles, const ValueFormat& f)
         }
         break;
     case kUnitsUs: suffix = " \xC2\xB5s"; break;
-    case kUnitsMs: value = t / 1000; suffix = " ms"; break;
-    case kUnitsS: value = t / 1000000; suffix = " s"; break;
+    case kUnitsMs:
+        value = t / 1000;
+        suffix = " ms";
+        break;
+    case kUnitsS:
+        value = t / 1000000;
+        suffix = " s";
+        break;
     default: break;
     }
     std::string text = Fixed(value, 3);

@@ -12,8 +12,8 @@ enum TimeUnitMode : uint8_t { kUnitsAuto = 0, kUnitsUs = 1, kUnitsMs = 2, kUnits
 struct ValueFormat {
     bool CyclesMode = false;
     uint8_t TimeUnitMode = kUnitsAuto;
-    double ClockMHz = 1.0;  // cycles per microsecond
-    bool German = false;    // "." for thousands and "," for decimals
+    double ClockMHz = 1.0; // cycles per microsecond
+    bool German = false;   // "." for thousands and "," for decimals
 };
 
 // Whole number (rounded) with thousands separators: 1234567 -> "1,234,567".

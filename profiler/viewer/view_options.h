@@ -45,7 +45,7 @@ struct ViewOptions {
     double EmulatedIndex = 0;
     double EmulatedMHz = 0;
     double EmulationFactor = 0;
-    bool CyclesMode = false;             // times asked for in CPU cycles (a run without clock shows them so anyway)
+    bool CyclesMode = false; // times asked for in CPU cycles (a run without clock shows them so anyway)
     uint8_t TimeUnitMode = kUnitsAuto;
     bool German = false;
     bool TimeStampWarningEnabled = true; // the project setting TSWARN

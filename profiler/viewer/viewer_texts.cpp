@@ -50,15 +50,31 @@ std::vector<std::string> HeaderSet(GridHeaders set)
         const std::string avRt = ViewText("SGRT", "Av. RT");
         const std::string maxRt = ViewText("SGMaxRT", "MaxRT");
         const std::string maxRtChild = ViewText("SGMaxRT", list ? "Max-RT" : "MaxRT");
-        return {first, unit, cls, method, "%", calls, minRt, avRt, maxRt, rtSum,
-                minRt + " *", avRt + " *", maxRtChild + " *", rtSum + " *", "% *"};
+        return {first,
+                unit,
+                cls,
+                method,
+                "%",
+                calls,
+                minRt,
+                avRt,
+                maxRt,
+                rtSum,
+                minRt + " *",
+                avRt + " *",
+                maxRtChild + " *",
+                rtSum + " *",
+                "% *"};
     }
     std::string col4;
     std::string col5 = "%";
     switch (set) {
     case GridHeaders::RuntimeBars: col4 = rtSum; break;
     case GridHeaders::CallsBars: col4 = calls; break;
-    case GridHeaders::ChildBars: col4 = rtSum + " *"; col5 = "% *"; break;
+    case GridHeaders::ChildBars:
+        col4 = rtSum + " *";
+        col5 = "% *";
+        break;
     case GridHeaders::Classes: col4 = ViewText("SGClassSum", "Class-Sum"); break;
     default: col4 = ViewText("SGUnitSum", "Unit-Sum"); break;
     }

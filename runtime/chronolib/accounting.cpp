@@ -13,10 +13,7 @@
 namespace chrono {
 namespace {
 
-CHRONO_ALWAYS_INLINE bool CountsStatistics(uint32_t slot)
-{
-    return !(g_mainThreadOnly && slot != 0);
-}
+CHRONO_ALWAYS_INLINE bool CountsStatistics(uint32_t slot) { return !(g_mainThreadOnly && slot != 0); }
 
 CHRONO_ALWAYS_INLINE uint32_t SlotOfThreadForEntry()
 {
@@ -80,10 +77,9 @@ __attribute__((noinline)) void CallGraphUpdate(uint32_t routine, uint32_t caller
             return;
         }
     }
-    auto* grown = static_cast<CallerEntry*>(
-        std::realloc(list.entries, sizeof(CallerEntry) * size_t(list.count + 1)));
+    auto* grown = static_cast<CallerEntry*>(std::realloc(list.entries, sizeof(CallerEntry) * size_t(list.count + 1)));
     if (!grown)
-        return;   // out of memory: this caller stays unrecorded rather than corrupting the list
+        return; // out of memory: this caller stays unrecorded rather than corrupting the list
     list.entries = grown;
     grown[list.count] = CallerEntry{1, time, uint16_t(caller)};
     list.count += 1;
@@ -113,7 +109,7 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
     const MeasuringMark<!multi> mark;
     const uint32_t n = argument & 0xFFFFu;
     if (CHRONO_UNLIKELY(n >= kRoutineCount)) {
-        LeaveLocked<multi>();   // not a routine number the instrumenter hands out
+        LeaveLocked<multi>(); // not a routine number the instrumenter hands out
         return;
     }
     RoutineRecord& rec = g_records[n];
@@ -256,8 +252,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     bool inherited = false;
     if (CHRONO_UNLIKELY(g_inherited) && !deactivated && d > 1) {
         const StackEntry& p = stack[d - 1];
-        inherited = p.methodId == slot.methodId && p.routine != n && p.self == e.self &&
-                    p.self != nullptr;
+        inherited = p.methodId == slot.methodId && p.routine != n && p.self == e.self && p.self != nullptr;
     }
     if (!deactivated && !inherited && n != kStopRoutine) {
         slot.exitedNet += net;
@@ -284,7 +279,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         else if (CountsStatistics(s))
             rec.calls -= 1;
         if (CHRONO_UNLIKELY(g_contexts) && CountsStatistics(s))
-            OpenContext(s, d).calls -= 1;   // its entry counted it there
+            OpenContext(s, d).calls -= 1; // its entry counted it there
         slot.slotTime = acc;
     } else {
         const int64_t child = acc - (e.snapshot + slot.added) - net;
@@ -301,10 +296,14 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
                 node.gross += gross;
             }
             if (CHRONO_UNLIKELY(g_minimax)) {
-                if (net > rec.maxNet) rec.maxNet = net;
-                if (net < rec.minNet) rec.minNet = net;
-                if (gross > rec.maxGross) rec.maxGross = gross;
-                if (gross < rec.minGross) rec.minGross = gross;
+                if (net > rec.maxNet)
+                    rec.maxNet = net;
+                if (net < rec.minNet)
+                    rec.minNet = net;
+                if (gross > rec.maxGross)
+                    rec.maxGross = gross;
+                if (gross < rec.minGross)
+                    rec.minGross = gross;
             }
             if (g_callGraph && d > 1) {
                 // The usual case, a caller seen before as the first one, without a call.
@@ -336,7 +335,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
         if (!forced && g_activation.load(std::memory_order_relaxed) == 0)
             ResetAllDepths();
         g_lastSlot = s;
-        p.start = t;   // provisional, as on entry
+        p.start = t; // provisional, as on entry
         LeaveLocked<locks>();
     }
     p.start = ReadCounterAfterWork() + (n == kStopRoutine ? g_corrections.continueCounting : g_corrections.exitStart);
@@ -344,20 +343,11 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 
 // The multi-thread copies live in functions of their own, so that the single-thread path
 // keeps its registers to itself.
-__attribute__((noinline, hot)) void EnterMulti(void* self, uint32_t argument)
-{
-    EnterIn<true>(self, argument);
-}
+__attribute__((noinline, hot)) void EnterMulti(void* self, uint32_t argument) { EnterIn<true>(self, argument); }
 
-__attribute__((noinline, hot)) void ExitMulti(int64_t t, uint32_t argument)
-{
-    ExitIn<true>(t, argument);
-}
+__attribute__((noinline, hot)) void ExitMulti(int64_t t, uint32_t argument) { ExitIn<true>(t, argument); }
 
-__attribute__((noinline)) void ExitUnwinding(int64_t t, uint32_t argument)
-{
-    ExitIn<false>(t, argument);
-}
+__attribute__((noinline)) void ExitUnwinding(int64_t t, uint32_t argument) { ExitIn<false>(t, argument); }
 
 CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
 {
@@ -397,10 +387,7 @@ uint32_t RegisterThread(uint32_t threadId)
     return i;
 }
 
-void ExitRoutine(uint32_t routine)
-{
-    Exit(routine);
-}
+void ExitRoutine(uint32_t routine) { Exit(routine); }
 
 void ExitRoutineHalted(uint32_t slot, uint32_t routine)
 {
@@ -430,14 +417,13 @@ void ActivateHeld()
 {
     if (ActivationCount() == 0)
         ResetAllDepths();
-    g_activation.store(g_activation.load(std::memory_order_relaxed) | kManualActivation,
-                       std::memory_order_relaxed);
+    g_activation.store(g_activation.load(std::memory_order_relaxed) | kManualActivation, std::memory_order_relaxed);
 }
 
 void DeactivateHeld()
 {
     const uint32_t word = g_activation.load(std::memory_order_relaxed) & ~kManualActivation;
-    g_activation.store(word, std::memory_order_relaxed);   // keeps online control's request
+    g_activation.store(word, std::memory_order_relaxed); // keeps online control's request
     if ((word & ~kControlRequest) == 0)
         ResetAllDepths();
 }
@@ -470,20 +456,14 @@ void ResetSingleRuntime(uint32_t routine)
 
 using namespace chrono;
 
-CHRONOLIB_API __attribute__((hot)) int64_t ProfStop(void)
-{
-    return Stop();
-}
+CHRONOLIB_API __attribute__((hot)) int64_t ProfStop(void) { return Stop(); }
 
 CHRONOLIB_API __attribute__((hot)) void ProfEnter(void* identity, uint32_t stampAndRoutine)
 {
     Enter(identity, stampAndRoutine);
 }
 
-CHRONOLIB_API __attribute__((hot)) void ProfExit(uint32_t routine)
-{
-    Exit(routine);
-}
+CHRONOLIB_API __attribute__((hot)) void ProfExit(uint32_t routine) { Exit(routine); }
 
 CHRONOLIB_API void StopCounting(void)
 {
@@ -523,10 +503,7 @@ CHRONOLIB_API void ProfDeActivate(void)
         g_lock.Unlock();
 }
 
-CHRONOLIB_API bool ProfIstAktiv(void)
-{
-    return ActivationCount() != 0;
-}
+CHRONOLIB_API bool ProfIstAktiv(void) { return ActivationCount() != 0; }
 
 CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
 {

@@ -9,11 +9,10 @@
 namespace chrono {
 namespace {
 
-constexpr int kNominalRates[] = {
-    33,   40,   50,   66,   75,   83,   90,   100,  120,  133,  150,  166,  180,  200,
-    233,  266,  300,  333,  350,  366,  400,  433,  450,  466,  500,  533,  550,  566,
-    600,  650,  700,  750,  800,  900,  1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700,
-    1800, 1900, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900, 3000};
+constexpr int kNominalRates[] = {33,   40,   50,   66,   75,   83,   90,   100,  120,  133,  150,  166,  180,  200,
+                                 233,  266,  300,  333,  350,  366,  400,  433,  450,  466,  500,  533,  550,  566,
+                                 600,  650,  700,  750,  800,  900,  1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700,
+                                 1800, 1900, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800, 2900, 3000};
 
 } // namespace
 
@@ -65,8 +64,8 @@ double MeasureClockRate()
     while (ReferenceNanoseconds() - first.nanoseconds < kWindowNanoseconds) {
     }
     const ClockPair last = ReadClockPair();
-    const double cyclesPerMicrosecond =
-        double(last.cycles - first.cycles) * 1000.0 / double(last.nanoseconds - first.nanoseconds);
+    const double cyclesPerMicrosecond = double(last.cycles - first.cycles) * 1000.0 /
+                                        double(last.nanoseconds - first.nanoseconds);
     return SnapToNominalRate(std::trunc(cyclesPerMicrosecond));
 }
 

@@ -14,15 +14,15 @@
 
 namespace chrono {
 
-constexpr uint32_t kContextBudget = 1000000;      // nodes for paths, besides the fixed ones
-constexpr uint16_t kOtherPathsRoutine = 65534;    // the routine field of an "(other paths)" node
+constexpr uint32_t kContextBudget = 1000000;   // nodes for paths, besides the fixed ones
+constexpr uint16_t kOtherPathsRoutine = 65534; // the routine field of an "(other paths)" node
 
 struct ContextNode {
     uint32_t parent;
-    uint32_t firstChild;   // 0: none (node 0 is a root, never anyone's child)
+    uint32_t firstChild; // 0: none (node 0 is a root, never anyone's child)
     uint32_t nextSibling;
-    uint32_t lastChild;    // the child found last: the common path's lookup
-    uint16_t routine;      // kNoRoutine for a slot's root
+    uint32_t lastChild; // the child found last: the common path's lookup
+    uint16_t routine;   // kNoRoutine for a slot's root
     int64_t calls;
     int64_t net;
     int64_t gross;
@@ -30,10 +30,10 @@ struct ContextNode {
 
 struct ContextPool {
     ContextNode* nodes = nullptr;
-    uint32_t used = 0;          // nodes handed out, the fixed ones included
-    uint32_t capacity = 0;      // fixed nodes + budget
+    uint32_t used = 0;     // nodes handed out, the fixed ones included
+    uint32_t capacity = 0; // fixed nodes + budget
     uint32_t budget = 0;
-    int64_t overflow = 0;       // invocations counted in "(other paths)" since the last reset
+    int64_t overflow = 0; // invocations counted in "(other paths)" since the last reset
     // The node of every open stack entry, per slot, indexed like the stacks.
     uint32_t (*open)[kStackEntries] = nullptr;
 };

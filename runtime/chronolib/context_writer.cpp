@@ -18,15 +18,9 @@ static_assert(kOtherPathsRoutine == formats::kContextOtherPaths);
 
 } // namespace
 
-void SetContextBudgetForTesting(uint32_t budget)
-{
-    g_budget = budget;
-}
+void SetContextBudgetForTesting(uint32_t budget) { g_budget = budget; }
 
-uint32_t ContextBudget()
-{
-    return g_budget;
-}
+uint32_t ContextBudget() { return g_budget; }
 
 bool AppendContextRun(const std::string& path, uint32_t run)
 {

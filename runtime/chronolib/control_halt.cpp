@@ -14,15 +14,9 @@ std::mutex g_apiMutex;
 
 } // namespace
 
-void LockApi()
-{
-    g_apiMutex.lock();
-}
+void LockApi() { g_apiMutex.lock(); }
 
-void UnlockApi()
-{
-    g_apiMutex.unlock();
-}
+void UnlockApi() { g_apiMutex.unlock(); }
 
 MeasuringHalt::MeasuringHalt()
 {

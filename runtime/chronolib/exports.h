@@ -68,11 +68,11 @@ enum ProfControlCommand : int32_t {
     kProfControlClear = 4,
 };
 struct ProfControlState {
-    int32_t active;        // measurement on
-    int32_t multiThread;   // thread slots and the lock in use
-    int32_t threads;       // threads measured in the current run
-    int32_t runsWritten;   // runs appended to the result files so far
-    int64_t calls;         // calls counted in the current run
+    int32_t active;         // measurement on
+    int32_t multiThread;    // thread slots and the lock in use
+    int32_t threads;        // threads measured in the current run
+    int32_t runsWritten;    // runs appended to the result files so far
+    int64_t calls;          // calls counted in the current run
     const char* resultBase; // the result files' path without extension
 };
 // 1 when done, 0 when the runtime does not measure (not initialised, post-mortem mode), -1 for

@@ -105,7 +105,7 @@ uint8_t SortKey(std::string_view name)
 void RegisterRoutine(uint32_t n, std::string_view name, bool activation)
 {
     if (g_names[n] && g_names[n][0] != '\0')
-        return;   // the first line wins
+        return; // the first line wins
     std::free(g_names[n]);
     g_names[n] = static_cast<char*>(std::malloc(name.size() + 1));
     if (g_names[n]) {
@@ -190,8 +190,8 @@ void ReadProcedureList()
         out += line.substr(semicolon + 1);
         tx3.WriteLine(out);
         const size_t nameStart = comma + 1;
-        const std::string_view name =
-            semicolon > nameStart ? line.substr(nameStart, semicolon - nameStart) : std::string_view();
+        const std::string_view name = semicolon > nameStart ? line.substr(nameStart, semicolon - nameStart)
+                                                            : std::string_view();
         RegisterRoutine(n, name, activation);
         if (n > g_highestRoutine)
             g_highestRoutine = n;
@@ -218,7 +218,7 @@ void ReadDeactivationList()
     std::unordered_map<std::string_view, uint32_t> byName;
     for (uint32_t n = 0; n <= g_highestRoutine; ++n) {
         if (g_names[n] && g_names[n][0])
-            byName.emplace(g_names[n], n);   // the first routine of a name
+            byName.emplace(g_names[n], n); // the first routine of a name
     }
     ForEachLine(bytes, [&](std::string_view line) {
         if (line.size() < 2)
@@ -310,12 +310,6 @@ CHRONOLIB_API void ProfUnInitTimer(void)
     StopContexts();
 }
 
-CHRONOLIB_API int32_t ProfIsInitialised(void)
-{
-    return ++g_initCount;
-}
+CHRONOLIB_API int32_t ProfIsInitialised(void) { return ++g_initCount; }
 
-CHRONOLIB_API int32_t ProfMustBeUnInitialised(void)
-{
-    return g_initCount--;
-}
+CHRONOLIB_API int32_t ProfMustBeUnInitialised(void) { return g_initCount--; }

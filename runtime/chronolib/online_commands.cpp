@@ -71,19 +71,11 @@ CHRONOLIB_API int32_t ProfControl(int32_t command)
     if (g_initCount <= 0 || g_postMortem)
         return 0;
     switch (command) {
-    case kProfControlStart:
-        Start();
-        return 1;
-    case kProfControlStop:
-        Stop();
-        return 1;
-    case kProfControlWrite:
-        return Write();
-    case kProfControlClear:
-        Clear();
-        return 1;
-    default:
-        return -1;
+    case kProfControlStart: Start(); return 1;
+    case kProfControlStop: Stop(); return 1;
+    case kProfControlWrite: return Write();
+    case kProfControlClear: Clear(); return 1;
+    default: return -1;
     }
 }
 

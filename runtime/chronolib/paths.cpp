@@ -40,9 +40,6 @@ std::string ExecutableDirectory()
     return path.substr(0, slash + 1);
 }
 
-void SetExecutablePathForTesting(const std::string& path)
-{
-    PathStore() = path;
-}
+void SetExecutablePathForTesting(const std::string& path) { PathStore() = path; }
 
 } // namespace chrono

@@ -2,9 +2,6 @@
 
 namespace chrono {
 
-bool IsExeSuffix(const std::string& lastFour)
-{
-    return lastFour == ".exe";
-}
+bool IsExeSuffix(const std::string& lastFour) { return lastFour == ".exe"; }
 
 } // namespace chrono

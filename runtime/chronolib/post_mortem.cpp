@@ -77,8 +77,7 @@ std::string ComposeReport()
             line("");
             continue;
         }
-        line(unknown ? " Call stack (incomplete: the routines' entries and exits did not match) :"
-                     : " Call stack :");
+        line(unknown ? " Call stack (incomplete: the routines' entries and exits did not match) :" : " Call stack :");
         for (int k = 1; k <= depth; ++k) {
             const StackEntry& e = g_stacks[t][k];
             std::string l = std::string("   ") + RoutineName(e.routine);

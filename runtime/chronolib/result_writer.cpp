@@ -234,9 +234,8 @@ int32_t WriteRun(bool final)
     formats::ShellSort(g_records, g_records + highest + 1, [](const RoutineRecord& a, const RoutineRecord& b) {
         return int32_t(a.number) > int32_t(b.number);
     });
-    formats::ShellSort(g_records, g_records + withCalls, [](const RoutineRecord& a, const RoutineRecord& b) {
-        return a.sortKey > b.sortKey;
-    });
+    formats::ShellSort(g_records, g_records + withCalls,
+                       [](const RoutineRecord& a, const RoutineRecord& b) { return a.sortKey > b.sortKey; });
     for (uint32_t i = 0; i <= highest; ++i)
         g_records[i].number %= 65536;
     if (withCalls == 0)
@@ -348,7 +347,7 @@ using namespace chrono;
 
 CHRONOLIB_API void ProfSetComment(const char* text)
 {
-    const ApiGuard api;   // an online write reads it
+    const ApiGuard api; // an online write reads it
     g_comment = text ? text : "";
 }
 

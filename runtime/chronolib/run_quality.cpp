@@ -15,8 +15,8 @@ namespace {
 // beyond the table are not counted (the runtime measures at most 32 at a time).
 struct ThreadWait {
     uint32_t id;
-    int64_t base;   // the wait read when the current run started (or the thread was noted)
-    int64_t last;   // the wait last read
+    int64_t base; // the wait read when the current run started (or the thread was noted)
+    int64_t last; // the wait last read
 };
 constexpr int kWaitThreads = 256;
 ThreadWait g_waits[kWaitThreads];
@@ -69,7 +69,7 @@ formats::RunQuality TakeRunQuality(uint32_t run, int64_t calls)
     q.threads = g_waitCount;
     const int64_t now = platform::MonotonicNs();
     q.wallNs = g_runStartNs > 0 && now > g_runStartNs ? now - g_runStartNs : 0;
-    q.waitKnown = g_waitCount > 0;   // none where the system keeps no waits
+    q.waitKnown = g_waitCount > 0; // none where the system keeps no waits
     StartRunQuality();
     return q;
 }

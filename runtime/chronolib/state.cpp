@@ -55,10 +55,7 @@ int64_t g_fakeClockStep = 10;
 #endif
 
 #if !defined(__x86_64__) && !defined(__i386__)
-int64_t ReadCounterPortable()
-{
-    return int64_t(platform::ReadCycleCounter());
-}
+int64_t ReadCounterPortable() { return int64_t(platform::ReadCycleCounter()); }
 #endif
 
 void ApplyRecordTemplate(RoutineRecord& r, uint32_t number)
@@ -140,7 +137,7 @@ void ResetStatistics(uint32_t count)
         slot.exitedNet = 0;
     }
     if (g_contexts)
-        ClearContextTree();   // no invocation is open any more
+        ClearContextTree(); // no invocation is open any more
     for (uint32_t& id : g_threadIds)
         id = 0;
     g_threadIds[0] = CurrentThread();
@@ -155,7 +152,7 @@ void AllocateCallerLists()
             list.count = 1;
             one[0] = CallerEntry{0, 0, kNoRoutine};
         } else {
-            list.count = 0;   // grows on first use
+            list.count = 0; // grows on first use
         }
         list.recursion = 0;
     }

@@ -20,8 +20,8 @@
 
 namespace chrono {
 
-constexpr uint32_t kRoutineCount = 64002;     // numbers 0..64001
-constexpr uint16_t kStopRoutine = 64001;      // the stop-counting pseudo-routine
+constexpr uint32_t kRoutineCount = 64002; // numbers 0..64001
+constexpr uint16_t kStopRoutine = 64001;  // the stop-counting pseudo-routine
 constexpr uint16_t kNoRoutine = 65535;
 constexpr uint16_t kBaseMethodId = 65534;
 constexpr uint16_t kNoMethodId = 65535;
@@ -103,7 +103,7 @@ struct ThreadSlot {
 struct CallerEntry {
     int64_t calls;
     int64_t time;
-    uint16_t caller;   // kNoRoutine = free element
+    uint16_t caller; // kNoRoutine = free element
 };
 
 struct CallerList {
@@ -134,12 +134,12 @@ extern char* g_names[kRoutineCount];
 extern int16_t g_nesting[kSlotCount][kRoutineCount];
 extern StackEntry g_stacks[kSlotCount][kStackEntries];
 extern ThreadSlot g_slots[kSlotCount];
-extern uint32_t g_threadIds[kSlotCount + 1];   // the 33rd stays 0 and ends searches
+extern uint32_t g_threadIds[kSlotCount + 1]; // the 33rd stays 0 and ends searches
 extern uint32_t g_highestSlot;
 // Slots whose nesting counters may be non-zero: 0 .. g_nestingRows - 1 (with g_highestSlot).
 extern uint32_t g_nestingRows;
 extern uint32_t g_lastSlot;
-extern uint32_t g_highestRoutine;              // highest registered routine number
+extern uint32_t g_highestRoutine; // highest registered routine number
 
 // --- mode flags read on the measuring path -----------------------------------------------
 extern Options g_options;
@@ -159,14 +159,14 @@ extern RelaxedStamp g_stopStamp;
 // What the runtime's own work costs around each measured call, in cycles, taken off the times
 // it measures. The first eight are read on the measuring path and fill one cache line.
 struct alignas(64) Corrections {
-    int64_t entryStop = 0;         // off the stop stamp of an entry (the caller's segment end)
-    int64_t entryStart = 0;        // onto the start stamp of an entry (the callee's first segment)
-    int64_t exitStop = 0;          // off the stop stamp of an exit (the callee's last segment end)
-    int64_t exitStart = 0;         // onto the start stamp of an exit (the caller's next segment)
-    int64_t threadEntry = 0;       // the runtime's time in an entry, for the other threads
-    int64_t threadExit = 0;        // the same in an exit
-    int64_t stopCounting = 0;      // off the stop stamp of StopCounting
-    int64_t continueCounting = 0;  // onto the start stamp of ContinueCounting
+    int64_t entryStop = 0;        // off the stop stamp of an entry (the caller's segment end)
+    int64_t entryStart = 0;       // onto the start stamp of an entry (the callee's first segment)
+    int64_t exitStop = 0;         // off the stop stamp of an exit (the callee's last segment end)
+    int64_t exitStart = 0;        // onto the start stamp of an exit (the caller's next segment)
+    int64_t threadEntry = 0;      // the runtime's time in an entry, for the other threads
+    int64_t threadExit = 0;       // the same in an exit
+    int64_t stopCounting = 0;     // off the stop stamp of StopCounting
+    int64_t continueCounting = 0; // onto the start stamp of ContinueCounting
     // What the calibration says the per-call sum of the four entry and exit corrections is
     // worth: the spread of its measurements, cycles per call (0 when the caller gave none).
     int64_t spreadPerCall = 0;
@@ -185,7 +185,7 @@ extern uint32_t g_unwindingSlot;
 // --- lifecycle ---------------------------------------------------------------------------------
 extern int32_t g_initCount;
 extern uint32_t g_runNumber;
-extern uint32_t g_runsWritten;     // runs whose header reached the .tx2 file
+extern uint32_t g_runsWritten; // runs whose header reached the .tx2 file
 extern bool g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------
@@ -193,18 +193,9 @@ extern bool g_reportWritten;
 // Tests: every read advances the counter by a fixed step, so that times are exact.
 extern std::atomic<int64_t> g_fakeClock;
 extern int64_t g_fakeClockStep;
-CHRONO_ALWAYS_INLINE int64_t ReadCounter()
-{
-    return g_fakeClock.fetch_add(g_fakeClockStep) + g_fakeClockStep;
-}
-CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterWork()
-{
-    return ReadCounter();
-}
-CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterRoutine()
-{
-    return ReadCounter();
-}
+CHRONO_ALWAYS_INLINE int64_t ReadCounter() { return g_fakeClock.fetch_add(g_fakeClockStep) + g_fakeClockStep; }
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterWork() { return ReadCounter(); }
+CHRONO_ALWAYS_INLINE int64_t ReadCounterAfterRoutine() { return ReadCounter(); }
 #else
 // The first read of an entry or exit: the routine's own instructions before the call may still
 // be executing (a long chain of dependent operations); LFENCE lets them finish first, so that

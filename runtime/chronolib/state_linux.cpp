@@ -11,8 +11,7 @@ void RuntimeLock::LockSlow()
 {
     uint32_t c = state_.exchange(2, std::memory_order_acquire);
     while (c != 0) {
-        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, 2, nullptr,
-                  nullptr, 0);
+        ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
         c = state_.exchange(2, std::memory_order_acquire);
     }
 }
@@ -20,8 +19,7 @@ void RuntimeLock::LockSlow()
 void RuntimeLock::UnlockSlow()
 {
     state_.store(0, std::memory_order_release);
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr,
-              nullptr, 0);
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 } // namespace chrono

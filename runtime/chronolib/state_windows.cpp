@@ -20,9 +20,6 @@ void RuntimeLock::LockSlow()
     ::WaitForSingleObject(semaphore_, INFINITE);
 }
 
-void RuntimeLock::UnlockSlow()
-{
-    ::ReleaseSemaphore(semaphore_, 1, nullptr);
-}
+void RuntimeLock::UnlockSlow() { ::ReleaseSemaphore(semaphore_, 1, nullptr); }
 
 } // namespace chrono

@@ -42,7 +42,7 @@ public:
 private:
     void LockSlow();
     void UnlockSlow();
-    std::atomic<uint32_t> state_{0};   // 0 free, 1 held, 2 held with waiters
+    std::atomic<uint32_t> state_{0}; // 0 free, 1 held, 2 held with waiters
 };
 
 } // namespace chrono

@@ -13,11 +13,11 @@ CHRONO_ALWAYS_INLINE uint32_t CurrentThread()
 {
 #if defined(__x86_64__)
     uint64_t id;
-    __asm__("movq %%gs:0x48, %0" : "=r"(id));   // TEB ClientId.UniqueThread
+    __asm__("movq %%gs:0x48, %0" : "=r"(id)); // TEB ClientId.UniqueThread
     return uint32_t(id);
 #else
     uint32_t id;
-    __asm__("movl %%fs:0x24, %0" : "=r"(id));   // TEB ClientId.UniqueThread
+    __asm__("movl %%fs:0x24, %0" : "=r"(id)); // TEB ClientId.UniqueThread
     return id;
 #endif
 }

@@ -11,10 +11,7 @@ namespace {
 bool g_savedMultiThread = false;
 }
 
-CHRONOLIB_API int64_t GetMHZ(void)
-{
-    return int64_t(std::llround(g_clockMHz));
-}
+CHRONOLIB_API int64_t GetMHZ(void) { return int64_t(std::llround(g_clockMHz)); }
 
 CHRONOLIB_API void ProfSetStartKorrEnter(int32_t value) { g_corrections.entryStart = value; }
 CHRONOLIB_API void ProfSetStopKorrEnter(int32_t value) { g_corrections.entryStop = value; }
@@ -38,10 +35,7 @@ CHRONOLIB_API void ProfSetStopContinueTime(int32_t stopValue, int32_t continueVa
     g_corrections.continueCounting = continueValue;
 }
 
-CHRONOLIB_API int64_t ProfGetStopAct(void)
-{
-    return g_stopStamp;
-}
+CHRONOLIB_API int64_t ProfGetStopAct(void) { return g_stopStamp; }
 
 CHRONOLIB_API int64_t ProfGetEntryTime(int32_t depth)
 {

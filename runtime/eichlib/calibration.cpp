@@ -12,8 +12,7 @@ EICHLIB_API int64_t EichMedian(int64_t* samples, int32_t count)
     return *mid;
 }
 
-EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target,
-                                           int64_t limit)
+EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target, int64_t limit)
 {
     if (!measure || limit <= 0 || measure(0, context) <= target)
         return 0;

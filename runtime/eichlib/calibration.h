@@ -24,5 +24,4 @@ typedef double (*EichMeasure)(int64_t correction, void* context);
 // The smallest correction in [0, limit] whose measured time is at most target, for a
 // measurement that does not grow with the correction; limit when none is. About
 // 2 * log2(limit) measurements.
-EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target,
-                                           int64_t limit);
+EICHLIB_API int64_t EichSmallestCorrection(EichMeasure measure, void* context, double target, int64_t limit);

@@ -2,9 +2,6 @@
 
 namespace steuer {
 
-std::string ControlPipeName(unsigned long pid)
-{
-    return "\\\\.\\pipe\\tempograf-control." + std::to_string(pid);
-}
+std::string ControlPipeName(unsigned long pid) { return "\\\\.\\pipe\\tempograf-control." + std::to_string(pid); }
 
 } // namespace steuer

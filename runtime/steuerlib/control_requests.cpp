@@ -11,8 +11,7 @@
 namespace steuer {
 namespace {
 
-const char* const kDone[] = {"", "measurement started", "measurement stopped", "results written",
-                             "statistics cleared"};
+const char* const kDone[] = {"", "measurement started", "measurement stopped", "results written", "statistics cleared"};
 
 // Hand-over to the window: the serving thread leaves a command, the window's timer takes it and
 // reports the result.
@@ -40,11 +39,9 @@ int Execute(int command, ControlFunction control, bool& byWindow)
             g_handoff.taken = false;
             g_handoff.done = false;
             const auto now = std::chrono::steady_clock::now();
-            g_handoff.changed.wait_until(lock, now + std::chrono::seconds(3),
-                                         [] { return g_handoff.taken; });
+            g_handoff.changed.wait_until(lock, now + std::chrono::seconds(3), [] { return g_handoff.taken; });
             if (g_handoff.taken) {
-                g_handoff.changed.wait_until(lock, now + std::chrono::seconds(60),
-                                             [] { return g_handoff.done; });
+                g_handoff.changed.wait_until(lock, now + std::chrono::seconds(60), [] { return g_handoff.done; });
                 byWindow = true;
                 g_handoff.taken = false;
                 return g_handoff.done ? g_handoff.result : 0;
@@ -86,8 +83,7 @@ std::string AnswerRequest(const std::string& request, ControlFunction control, S
         else if (command == kProfControlWrite)
             done += " (run " + std::to_string(result - kProfControlNothingWritten) + ")";
         return "OK " + done + (byWindow ? ", by the online window\n" : "\n");
-    }
-    else if (result == 0)
+    } else if (result == 0)
         return "ERROR the program does not measure (post-mortem mode, or the runtime has ended)\n";
     else
         return "ERROR command not carried out\n";

@@ -74,8 +74,7 @@ bool OwnerOnlyDescriptor(PSECURITY_DESCRIPTOR& descriptor, std::string& error)
     }
     const std::string text = std::string("D:P(A;;GA;;;") + sid + ")";
     ::LocalFree(sid);
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(text.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                nullptr)) {
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
         error = LastError("cannot make the pipe's access list");
         return false;
     }

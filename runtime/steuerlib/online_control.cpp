@@ -17,10 +17,7 @@ namespace {
 std::atomic<int32_t> g_open{0};
 std::atomic<steuer::ControlFunction> g_control{nullptr};
 
-std::string IniPath()
-{
-    return platform::ExecutableDirectory() + "/" + formats::kProfileIniName;
-}
+std::string IniPath() { return platform::ExecutableDirectory() + "/" + formats::kProfileIniName; }
 
 } // namespace
 
@@ -43,10 +40,7 @@ STEUERLIB_API int32_t SteuerStart(void* chronolibHandle)
     return 1;
 }
 
-STEUERLIB_API void SteuerStop(void)
-{
-    steuer::StopServing();
-}
+STEUERLIB_API void SteuerStop(void) { steuer::StopServing(); }
 
 STEUERLIB_API int32_t SteuerOpen(void)
 {
@@ -72,15 +66,9 @@ STEUERLIB_API int32_t SteuerCommand(int32_t command)
     return control ? control(command) : -1;
 }
 
-STEUERLIB_API int32_t SteuerPendingCommand(void)
-{
-    return steuer::TakePendingCommand();
-}
+STEUERLIB_API int32_t SteuerPendingCommand(void) { return steuer::TakePendingCommand(); }
 
-STEUERLIB_API void SteuerCommandDone(int32_t result)
-{
-    steuer::FinishCommand(result);
-}
+STEUERLIB_API void SteuerCommandDone(int32_t result) { steuer::FinishCommand(result); }
 
 STEUERLIB_API void SteuerGetWindowSettings(SteuerWindowSettings* settings)
 {
@@ -91,10 +79,7 @@ STEUERLIB_API void SteuerGetWindowSettings(SteuerWindowSettings* settings)
     settings->wanted = s.wanted;
 }
 
-STEUERLIB_API void SteuerSaveWindowPosition(int32_t x, int32_t y)
-{
-    steuer::SaveWindowPosition(IniPath(), x, y);
-}
+STEUERLIB_API void SteuerSaveWindowPosition(int32_t x, int32_t y) { steuer::SaveWindowPosition(IniPath(), x, y); }
 
 STEUERLIB_API const char* SteuerText(const char* key)
 {

@@ -30,7 +30,7 @@ STEUERLIB_API int32_t SteuerClose(void);
 STEUERLIB_API int32_t SteuerCommand(int32_t command);
 // The online window's settings from profile.ini beside the program.
 struct SteuerWindowSettings {
-    int32_t x;      // -1: not placed yet
+    int32_t x; // -1: not placed yet
     int32_t y;
     int32_t onTop;
     int32_t wanted; // the activation choice names the window

@@ -28,9 +28,9 @@ struct Instance {
     HANDLE event = nullptr;
     OVERLAPPED overlapped{};
     Phase phase = Phase::Idle;
-    bool busy = false;   // an overlapped operation is under way
+    bool busy = false; // an overlapped operation is under way
     uint64_t deadline = 0;
-    uint64_t arrival = 0;   // order of connection: who has waited longest
+    uint64_t arrival = 0; // order of connection: who has waited longest
     std::string received;
     std::array<char, kMaxRequest + 1> chunk{};
     std::string answer;
@@ -75,8 +75,8 @@ public:
                     waited.push_back(&i);
                 }
             }
-            const DWORD woke = ::WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE,
-                                                        WaitMs(platform::MonotonicMs()));
+            const DWORD woke =
+                ::WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, WaitMs(platform::MonotonicMs()));
             if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED)
                 return;
             // Every operation that has ended, not only the one that woke the wait: fair to all.
@@ -134,10 +134,10 @@ private:
             i.phase = Phase::Listening;
             i.busy = true;
             return;
-        case ERROR_PIPE_CONNECTED:   // the client came between the instance's creation and now
+        case ERROR_PIPE_CONNECTED: // the client came between the instance's creation and now
             Connected(i);
             return;
-        default:                     // a client that came and went already
+        default: // a client that came and went already
             Replace(i);
             return;
         }
@@ -157,7 +157,7 @@ private:
         if (::ReadFile(i.pipe, i.chunk.data(), room, nullptr, &Fresh(i)) || ::GetLastError() == ERROR_IO_PENDING)
             i.busy = true;
         else
-            Conclude(i, true);   // the client has gone
+            Conclude(i, true); // the client has gone
     }
 
     void Completed(Instance& i)
@@ -184,12 +184,11 @@ private:
             }
             i.sent += n;
             if (i.sent == i.answer.size())
-                Replace(i);   // the answer stays in the pipe for the client to read
+                Replace(i); // the answer stays in the pipe for the client to read
             else
                 WriteMore(i);
             return;
-        case Phase::Idle:
-            return;
+        case Phase::Idle: return;
         }
     }
 

@@ -9,8 +9,8 @@ namespace steuer {
 struct WindowSettings {
     int x = -1; // SCREEN-X, SCREEN-Y: -1 = not placed yet
     int y = -1;
-    bool onTop = false;  // ONTOP
-    bool wanted = true;  // the activation choice names the window (below)
+    bool onTop = false;               // ONTOP
+    bool wanted = true;               // the activation choice names the window (below)
     std::string language = "ENGLISH"; // LANGUAGE
 };
 

@@ -37,7 +37,8 @@ HANDLE OpenPipe(unsigned long pid)
 {
     const std::string name = steuer::ControlPipeName(pid);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const HANDLE pipe = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE pipe =
+            ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (pipe != INVALID_HANDLE_VALUE)
             return pipe;
         if (::GetLastError() != ERROR_PIPE_BUSY || !::WaitNamedPipeA(name.c_str(), 5000))
@@ -101,8 +102,9 @@ int main(int argc, char** argv)
             return 1;
         }
         if (found.size() > 1) {
-            std::fprintf(stderr, "tempograf-control: %zu measured programs %s are running; give the process id:",
-                         found.size(), target.c_str());
+            std::fprintf(stderr,
+                         "tempograf-control: %zu measured programs %s are running; give the process id:", found.size(),
+                         target.c_str());
             for (unsigned long p : found)
                 std::fprintf(stderr, " %lu", p);
             std::fprintf(stderr, "\n");

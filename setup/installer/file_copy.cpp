@@ -11,8 +11,8 @@ namespace setup {
 
 namespace fs = std::filesystem;
 
-bool CopyMatchingFiles(SetupRun& run, const std::string& fromDir, const std::string& pattern,
-                       const std::string& toDir, int* copied)
+bool CopyMatchingFiles(SetupRun& run, const std::string& fromDir, const std::string& pattern, const std::string& toDir,
+                       int* copied)
 {
     std::vector<std::string> names;
     std::error_code ec;

@@ -12,7 +12,7 @@ namespace setup {
 
 // False on the first file that cannot be copied (files copied before it stay, recorded). A
 // pattern without matches copies nothing and is no error. `copied` counts the files.
-bool CopyMatchingFiles(SetupRun& run, const std::string& fromDir, const std::string& pattern,
-                       const std::string& toDir, int* copied = nullptr);
+bool CopyMatchingFiles(SetupRun& run, const std::string& fromDir, const std::string& pattern, const std::string& toDir,
+                       int* copied = nullptr);
 
 } // namespace setup

@@ -105,9 +105,9 @@ bool AddToolsEntry(SetupRun& run, const SetupIde& ide)
     const std::string workingDir = run.installDir + "/";
     if (!order.empty()) {
         bool ok = run.store.WriteValues(NamedToolKey(ide), {{"Params", ToolsParams(ide.number, false)},
-                                                                    {"Path", path},
-                                                                    {"WorkingDir", workingDir},
-                                                                    {"Title", kTitle}});
+                                                            {"Path", path},
+                                                            {"WorkingDir", workingDir},
+                                                            {"Title", kTitle}});
         if (ok && platform::FindNoCase(order, "TEMPOGRAF") == std::string::npos)
             ok = run.store.WriteValue(transfer, "Order", order + ";" + kTitle);
         if (!ok)

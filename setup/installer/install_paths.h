@@ -6,8 +6,8 @@
 
 namespace setup {
 
-std::string DefaultInstallDirectory();  // ~/.local/Tempograf
-std::string DefaultExampleDirectory();  // ~/Tempograf
+std::string DefaultInstallDirectory(); // ~/.local/Tempograf
+std::string DefaultExampleDirectory(); // ~/Tempograf
 
 // Trailing and doubled '/' removed, each missing level created. False with the path as far as
 // it got when a level cannot be created or the path is not absolute.

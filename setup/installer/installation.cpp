@@ -33,8 +33,7 @@ std::vector<DetectedIde> DetectIdes(const platform::RegistryStore& store, const 
         const bool linkFile = platform::FileExists(setupDir + LinkPackageFile(ide));
         if (ide.number >= 11)
             enabled = enabled && linkFile;
-        const bool visible = ide.number < 15 || (ide.number != 17 && ide.number >= 13) ||
-                             (ide.number == 17 && linkFile);
+        const bool visible = ide.number < 15 || (ide.number != 17 && ide.number >= 13) || (ide.number == 17 && linkFile);
         out.push_back({&ide, enabled, visible});
     }
     return out;
@@ -117,7 +116,8 @@ void RegisterLazarus(SetupRun& run, const InstallOptions& o)
             // Lazarus is installed but has not run yet: its first start would make this.
             record.createdFile = CreateLazarusConfig(dir, o.lazarusSecondaryConfig, record.createdDirectory);
             if (record.createdFile)
-                run.Log(SetupText("LazCreated", "Lazarus configuration created as at Lazarus's first start: ") + record.file);
+                run.Log(SetupText("LazCreated", "Lazarus configuration created as at Lazarus's first start: ") +
+                        record.file);
         }
         std::string xml;
         if (!platform::ReadWholeFile(record.file, xml)) {
@@ -172,23 +172,18 @@ bool StillOwned(const SetupRun& run, const LogRecord& r)
 {
     std::error_code ec;
     switch (r.kind) {
-    case RecordKind::Empty:
-        return false;
-    case RecordKind::File:
-        return fs::exists(fs::symlink_status(r.path, ec));
-    case RecordKind::Directory:
-        return fs::is_directory(fs::symlink_status(r.path, ec));
+    case RecordKind::Empty: return false;
+    case RecordKind::File: return fs::exists(fs::symlink_status(r.path, ec));
+    case RecordKind::Directory: return fs::is_directory(fs::symlink_status(r.path, ec));
     case RecordKind::RegistryValue: // the IDE may register the link package's value later
         return IsSetupRegistryValue(r.key, r.valueName);
-    case RecordKind::ToolsEntry:
-        return FindSetupIde(r.ideNumber) != nullptr;
+    case RecordKind::ToolsEntry: return FindSetupIde(r.ideNumber) != nullptr;
     case RecordKind::LazarusTool: {
         std::string xml;
         return platform::ReadWholeFile(ParseLazarusRecord(r.path).file, xml) &&
                HasLazarusTool(xml, run.installDir + "/profiler");
     }
-    case RecordKind::DesktopEntry:
-        return IsDesktopEntryOf(r.path, run.installDir);
+    case RecordKind::DesktopEntry: return IsDesktopEntryOf(r.path, run.installDir);
     }
     return false;
 }
@@ -374,9 +369,8 @@ void RemoveDirectoryIfEmpty(SetupRun& run, const std::string& dir)
 void RemoveDirectories(SetupRun& run, std::vector<std::string> dirs)
 {
     auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
-    std::stable_sort(dirs.begin(), dirs.end(), [&](const std::string& a, const std::string& b) {
-        return depth(a) > depth(b);
-    });
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
     for (const std::string& dir : dirs)
         RemoveDirectoryIfEmpty(run, dir);
 }
@@ -424,18 +418,13 @@ UninstallResult Uninstall(platform::RegistryStore& store, const std::string& ins
         const LogRecord r = ParseLogRecord(line);
         std::error_code ec;
         switch (r.kind) {
-        case RecordKind::Empty:
-            break;
+        case RecordKind::Empty: break;
         case RecordKind::RegistryValue:
             if (!RemoveRegistryValue(run, r.key, r.valueName))
                 run.Log(SetupText("KeptForeign", "   Kept (not written by setup): ") + r.key + ";" + r.valueName);
             break;
-        case RecordKind::ToolsEntry:
-            RemoveToolsEntry(run, r.ideNumber);
-            break;
-        case RecordKind::LazarusTool:
-            UndoLazarusTool(run, r.path, lazarusSecondaryConfig);
-            break;
+        case RecordKind::ToolsEntry: RemoveToolsEntry(run, r.ideNumber); break;
+        case RecordKind::LazarusTool: UndoLazarusTool(run, r.path, lazarusSecondaryConfig); break;
         case RecordKind::DesktopEntry:
             if (IsDesktopEntryOf(r.path, installDir))
                 fs::remove(r.path, ec);

@@ -34,24 +34,24 @@ std::string FindLazarusProgram();
 struct InstallOptions {
     std::string installDir;
     std::string exampleDir;
-    std::string setupDir;         // the running program's directory, trailing '/'
-    std::vector<int> ides;        // checked IDE numbers
-    bool delphiOffered = false;   // some Delphi box was enabled: with nothing checked, no install
+    std::string setupDir;       // the running program's directory, trailing '/'
+    std::vector<int> ides;      // checked IDE numbers
+    bool delphiOffered = false; // some Delphi box was enabled: with nothing checked, no install
     bool examples = true;
     bool toolsMenu = true;
-    bool desktopEntry = true;     // the Start-menu box
+    bool desktopEntry = true; // the Start-menu box
     bool classicColours = false;
     bool german = false;
     std::vector<std::string> lazarusConfigs; // registered as an external tool there
-    std::string lazarusProgram;   // written as the editor link's default when registered
-    std::string editorCommand;    // written as the editor link's command when not empty
+    std::string lazarusProgram;              // written as the editor link's default when registered
+    std::string editorCommand;               // written as the editor link's command when not empty
     std::string lazarusSecondaryConfig = kLazarusSecondaryConfig; // a missing configuration's defaults
 };
 
 struct InstallResult {
-    bool finished = false;    // "Installation finished" (false: aborted)
-    bool errorFlag = false;   // "Errors occured." on the completion form
-    std::string status;       // the page's status line (EditGoingOn)
+    bool finished = false;  // "Installation finished" (false: aborted)
+    bool errorFlag = false; // "Errors occured." on the completion form
+    std::string status;     // the page's status line (EditGoingOn)
     std::vector<Notice> notices;
 };
 

@@ -213,8 +213,8 @@ bool HasLazarusTool(const std::string& xml, const std::string& filename)
     for (const ToolBlock& b : ToolBlocks(xml, e)) {
         std::string v;
         const size_t at = xml.find("<Filename Value=\"", b.open);
-        if (at != std::string::npos && at < b.close && FindAttribute(xml, at, b.close, "Value", v) != std::string::npos &&
-            UnescapeXmlAttribute(v) == filename)
+        if (at != std::string::npos && at < b.close &&
+            FindAttribute(xml, at, b.close, "Value", v) != std::string::npos && UnescapeXmlAttribute(v) == filename)
             return true;
     }
     return false;
@@ -232,7 +232,8 @@ bool RemoveLazarusTool(std::string& xml, const std::string& filename, bool remov
         std::string v;
         const size_t at = xml.find("<Filename ", blocks[i].open);
         if (at != std::string::npos && at < blocks[i].close &&
-            FindAttribute(xml, at, blocks[i].close, "Value", v) != std::string::npos && UnescapeXmlAttribute(v) == filename)
+            FindAttribute(xml, at, blocks[i].close, "Value", v) != std::string::npos &&
+            UnescapeXmlAttribute(v) == filename)
             index = i;
     }
     if (index == blocks.size())

@@ -14,14 +14,14 @@ class RegistryStore;
 namespace setup {
 
 struct SetupIde {
-    const char* box;        // control name and language key, "D7But"
-    const char* caption;    // "Delphi 7"
-    int number;             // 7
-    int group;              // registry group as the profiler's IDE table counts them
-    const char* version;    // "7.0"
-    const char* suffix;     // "70"
-    const char* name;       // "7", as the copy-error message names the IDE
-    bool assemblies;        // registered under "Known IDE Assemblies" (".dll") instead of packages
+    const char* box;     // control name and language key, "D7But"
+    const char* caption; // "Delphi 7"
+    int number;          // 7
+    int group;           // registry group as the profiler's IDE table counts them
+    const char* version; // "7.0"
+    const char* suffix;  // "70"
+    const char* name;    // "7", as the copy-error message names the IDE
+    bool assemblies;     // registered under "Known IDE Assemblies" (".dll") instead of packages
 };
 
 extern const std::array<SetupIde, 18> SetupIdeTable;

@@ -29,14 +29,14 @@ public:
     bool startMenu = true;
     bool classic = false;
     bool german = false;
-    bool lazarus = false;          // register with Lazarus (enabled only when a configuration exists)
+    bool lazarus = false; // register with Lazarus (enabled only when a configuration exists)
     std::vector<std::string> lazarusConfigs;
     std::string setupDir;
-    bool uninstallPage = false;    // CREATE.LOG beside the program
+    bool uninstallPage = false; // CREATE.LOG beside the program
     bool uninstallEnabled = false;
-    bool anyDelphi = false;        // some Delphi box enabled
-    bool anyIde = false;           // some Delphi box enabled or Lazarus found
-    std::string status;            // EditGoingOn
+    bool anyDelphi = false; // some Delphi box enabled
+    bool anyIde = false;    // some Delphi box enabled or Lazarus found
+    std::string status;     // EditGoingOn
 
     bool ExampleControlsEnabled() const { return examples; }
     // The uninstall page's two labels (keys Label3, Label4).

@@ -115,7 +115,8 @@ QWidget* SetupWindow::BuildInstallPage()
     auto* ideGrid = BuildIdeBoxes();
     il->addLayout(ideGrid);
     il->addSpacing(6);
-    auto pathRow = [&](const char* labelKey, QLineEdit*& edit, const char* editName, QLabel** label, QPushButton** button) {
+    auto pathRow = [&](const char* labelKey, QLineEdit*& edit, const char* editName, QLabel** label,
+                       QPushButton** button) {
         auto* l = Named(new QLabel, labelKey);
         il->addWidget(l);
         auto* row = new QHBoxLayout;
@@ -309,7 +310,8 @@ QDialog* SetupWindow::ShowForm(const setup::FormText& form, bool maroon)
         // Maroon as far as the theme's background lets it stay readable.
         QPalette pal = dialog->palette();
         const QColor bg = pal.color(QPalette::Window);
-        const common::Rgb c = common::ReadableOn({0x80, 0, 0}, {uint8_t(bg.red()), uint8_t(bg.green()), uint8_t(bg.blue())});
+        const common::Rgb c =
+            common::ReadableOn({0x80, 0, 0}, {uint8_t(bg.red()), uint8_t(bg.green()), uint8_t(bg.blue())});
         pal.setColor(QPalette::WindowText, QColor(c.R, c.G, c.B));
         body->setPalette(pal);
     }
@@ -368,7 +370,8 @@ void SetupWindow::StartInstall()
 void SetupWindow::StartUninstall()
 {
     platform::RegistryStore store;
-    const std::string dir = state_.setupDir.empty() ? std::string() : state_.setupDir.substr(0, state_.setupDir.size() - 1);
+    const std::string dir = state_.setupDir.empty() ? std::string()
+                                                    : state_.setupDir.substr(0, state_.setupDir.size() - 1);
     const setup::UninstallResult r = setup::Uninstall(store, dir, [this](const std::string& s) { AppendLog(s); });
     if (!r.done) {
         QMessageBox::warning(this, "Tempograf - Setup", Q(r.message));

@@ -32,7 +32,8 @@ protected:
     // Runs "profiler ARGS" in the scratch directory (ARGS as a shell would split them).
     Outcome Profiler(const std::string& args)
     {
-        const std::string command = "cd '" + dir_.Path() + "' && '" + BinDir() + "/profiler' " + args + " >out.txt 2>err.txt </dev/null";
+        const std::string command = "cd '" + dir_.Path() + "' && '" + BinDir() + "/profiler' " + args +
+                                    " >out.txt 2>err.txt </dev/null";
         const int status = std::system(command.c_str());
         Outcome o;
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -100,7 +101,8 @@ TEST_F(UsageErrors, OneFormOnStderrWithExitCodeTwo)
         {"report a.txt --exclude-below 7", "profiler report: --exclude-below takes 1, 10, 100 or 1000"},
         {"report a.txt --json", "profiler report: --callgrind, --json, --folded and --speedscope need a file name"},
         {"report a.txt --fail-if-slower -1", "profiler report: --fail-if-slower takes a percentage of 0 or more"},
-        {"report a.txt --fail-if-slower 5", "profiler report: --fail-if-slower needs a history file to compare with (--compare)"},
+        {"report a.txt --fail-if-slower 5",
+         "profiler report: --fail-if-slower needs a history file to compare with (--compare)"},
         {"report a.txt --emulate 2", "profiler report: --emulate and --mhz go together"},
         {"control --bogus", "profiler control: unknown option '--bogus'"},
         {"control --socket", "profiler control: unknown option '--socket'"},
@@ -145,8 +147,7 @@ TEST_F(UsageErrors, AcceptedSpellingsReachTheMissingFile)
          "Tempograf: File does not exist: missing.lpr"},
         {"options missing.lpr --fpc --ide 1 --platform 32", "Tempograf: File does not exist: missing.lpr"},
         {"recover missing.lpr --config=Release", "Tempograf: File does not exist: missing.lpr"},
-        {"tune missing.lpr --build=true --run true --passes=2 --minmax",
-         "Tempograf: File does not exist: missing.lpr"},
+        {"tune missing.lpr --build=true --run true --passes=2 --minmax", "Tempograf: File does not exist: missing.lpr"},
     };
     for (const auto& c : cases) {
         const Outcome o = Profiler(c.args);

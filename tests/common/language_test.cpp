@@ -57,9 +57,9 @@ TEST_F(LanguageTest, GermanWithoutFileFallsBackToEnglish)
 
 TEST_F(LanguageTest, FileTextsWithBlanksSectionsAndFallbacks)
 {
-    Write("DEUTSCH.LAN",
-          "; comment\r\n[MainForm]\r\nMsgBox8=Fehler_beim_Dateizugriff\r\nPad=__zwei_vorn,_eins_hinten_\r\n"
-          "Utf8=Gr\xC3\xB6\xC3\x9F" "e\r\n[ViewForm]\r\nSGCalls=Aufrufe\r\n");
+    Write("DEUTSCH.LAN", "; comment\r\n[MainForm]\r\nMsgBox8=Fehler_beim_Dateizugriff\r\nPad=__zwei_vorn,_eins_hinten_\r\n"
+                         "Utf8=Gr\xC3\xB6\xC3\x9F"
+                         "e\r\n[ViewForm]\r\nSGCalls=Aufrufe\r\n");
     SetLanguage("Deutsch");
     EXPECT_TRUE(IsGerman());
     struct Case {
@@ -70,7 +70,9 @@ TEST_F(LanguageTest, FileTextsWithBlanksSectionsAndFallbacks)
     } cases[] = {
         {"MainForm", "MsgBox8", "Error at file access", "Fehler beim Dateizugriff"},
         {"MainForm", "Pad", "x", "  zwei vorn, eins hinten "},
-        {"MainForm", "Utf8", "x", "Gr\xC3\xB6\xC3\x9F" "e"},
+        {"MainForm", "Utf8", "x",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"},
         {"MainForm", "Missing", "keep_this default", "keep_this default"},
         {"MainForm", "SGCalls", "Calls", "Calls"}, // key of another section
         {"ViewForm", "SGCalls", "Calls", "Aufrufe"},
@@ -104,8 +106,7 @@ TEST_F(LanguageTest, MultiLineHintsAndCaptions)
     Write("DEUTSCH.LAN", "[MainHints]\nInhBut1=Zeile_eins\nInhBut3=Zeile_drei\n");
     SetLanguage("DEUTSCH");
     SetLanguageSection("MainHints");
-    EXPECT_EQ(LangHint("InhBut", {"Line one", "Line two", "Line three"}),
-              "Zeile eins\nLine two\nZeile drei");
+    EXPECT_EQ(LangHint("InhBut", {"Line one", "Line two", "Line three"}), "Zeile eins\nLine two\nZeile drei");
     EXPECT_EQ(LangHint("InhBut", {"Line one", "Line two"}, "\r"), "Zeile eins\rLine two");
     SetLanguageSection("MainForm");
     struct Case {

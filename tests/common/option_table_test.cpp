@@ -19,7 +19,7 @@ struct Click {
     std::vector<std::pair<Option, bool>> before;
     Option option;
     bool on;
-    std::vector<Option> changed;                    // in order, the clicked one first
+    std::vector<Option> changed; // in order, the clicked one first
     std::vector<std::pair<Option, bool>> after;
 };
 
@@ -27,15 +27,26 @@ TEST(OptionTable, ClicksApplyTheDependencies)
 {
     using O = Option;
     const Click cases[] = {
-        {"call graphs turn off deactivation and inherited", {{O::Deactivate, true}, {O::DeactivateAndDelete, true}, {O::Inherited, true}, {O::CallGraph, false}},
-         O::CallGraph, true, {O::CallGraph, O::Inherited, O::Deactivate, O::DeactivateAndDelete},
+        {"call graphs turn off deactivation and inherited",
+         {{O::Deactivate, true}, {O::DeactivateAndDelete, true}, {O::Inherited, true}, {O::CallGraph, false}},
+         O::CallGraph,
+         true,
+         {O::CallGraph, O::Inherited, O::Deactivate, O::DeactivateAndDelete},
          {{O::Deactivate, false}, {O::Inherited, false}, {O::DeactivateAndDelete, false}}},
         {"deactivation turns call graphs off", {}, O::Deactivate, true, {O::Deactivate, O::CallGraph}, {{O::CallGraph, false}}},
         {"inherited turns call graphs off", {}, O::Inherited, true, {O::Inherited, O::CallGraph}, {{O::CallGraph, false}}},
-        {"deactivation off takes its companion along", {{O::CallGraph, false}, {O::Deactivate, true}, {O::DeactivateAndDelete, true}},
-         O::Deactivate, false, {O::Deactivate, O::DeactivateAndDelete}, {{O::CallGraph, false}}},
-        {"threads off keeps main thread only checked", {{O::Threads, true}, {O::MainThreadOnly, true}}, O::Threads, false,
-         {O::Threads}, {{O::MainThreadOnly, true}}},
+        {"deactivation off takes its companion along",
+         {{O::CallGraph, false}, {O::Deactivate, true}, {O::DeactivateAndDelete, true}},
+         O::Deactivate,
+         false,
+         {O::Deactivate, O::DeactivateAndDelete},
+         {{O::CallGraph, false}}},
+        {"threads off keeps main thread only checked",
+         {{O::Threads, true}, {O::MainThreadOnly, true}},
+         O::Threads,
+         false,
+         {O::Threads},
+         {{O::MainThreadOnly, true}}},
         {"a click that changes nothing reports nothing", {}, O::CallGraph, true, {}, {}},
     };
     for (const Click& c : cases) {

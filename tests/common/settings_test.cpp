@@ -52,7 +52,8 @@ TEST_F(SettingsTest, ProfileIniDefaultsCreationAndUtf8)
     EXPECT_FALSE(ProfileIniExists()); // reading never creates the file
     ASSERT_TRUE(WriteProfileIniString("TEST", "TEST"));
     EXPECT_TRUE(ProfileIniExists());
-    const std::string umlauts = "/home/j\xC3\xBCrgen/Gr\xC3\xB6\xC3\x9F" "e";
+    const std::string umlauts = "/home/j\xC3\xBCrgen/Gr\xC3\xB6\xC3\x9F"
+                                "e";
     ASSERT_TRUE(WriteProfileIniString("EXCLUDE", umlauts));
     ASSERT_TRUE(WriteProfileIniString("test", "TEST")); // replaced in place, any case
     EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nTEST=TEST\r\nEXCLUDE=" + umlauts + "\r\n");
@@ -89,16 +90,16 @@ TEST_F(SettingsTest, RegistryValues)
     ASSERT_TRUE(WriteRegString("PATH", "/home/ann/app"));
     EXPECT_EQ(ReadRegString("path", "???"), "/home/ann/app");
     std::string raw;
-    ASSERT_TRUE(platform::RegistryStore(RegistryPath())
-                    .ReadValue("HKEY_CURRENT_USER\\Software\\Tempograf", "PROJECT", raw));
+    ASSERT_TRUE(
+        platform::RegistryStore(RegistryPath()).ReadValue("HKEY_CURRENT_USER\\Software\\Tempograf", "PROJECT", raw));
     EXPECT_EQ(raw, "");
 
     struct Case {
         const char* stored; // nullptr: not written
         int expected;
     } cases[] = {
-        {nullptr, 7}, {"", 7}, {"12", 12}, {"-3", -3}, {"+4", 4}, {"0", 0},
-        {"abc", 0}, {"12abc", 0}, {"1.5", 0}, {"-", 0}, {"99999999999", 0},
+        {nullptr, 7}, {"", 7},      {"12", 12}, {"-3", -3}, {"+4", 4},          {"0", 0},
+        {"abc", 0},   {"12abc", 0}, {"1.5", 0}, {"-", 0},   {"99999999999", 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -136,12 +137,11 @@ TEST_F(SettingsTest, ProfilingRunWritesOptionsInOrder)
     const std::string exclude = "/home/ann/lib/*";
     ASSERT_TRUE(WriteProfileIniString("TEST", "TEST"));
     ASSERT_TRUE(WriteProfileIniAtRunEnd(ProfileIniFile{ProfileIniPath()}, o, false, exclude, true, 4711));
-    EXPECT_EQ(ProfileIni(),
-              "[PROFILER]\r\nTEST=TEST\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=0\r\nINHERITED=1\r\n"
-              "LIBPATH=0\r\nMULTIDLL=0\r\nAUTOSTART=2\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n"
-              "MINIMAX=0\r\nDEACTIVATE=0\r\nDEACTANDDEL=0\r\nONTOP=0\r\nBACKUP=0\r\n"
-              "CALLGRAPH=0\r\nCALLCONTEXTS=0\r\nRTLIB=1\r\nPACKAGES=0\r\nLANGUAGE=DEUTSCH\r\n"
-              "EXCLUDE=/home/ann/lib/*\r\nPROFDATE=4711\r\n");
+    EXPECT_EQ(ProfileIni(), "[PROFILER]\r\nTEST=TEST\r\nSCREEN-X=-1\r\nSCREEN-Y=-1\r\nPMR=0\r\nINHERITED=1\r\n"
+                            "LIBPATH=0\r\nMULTIDLL=0\r\nAUTOSTART=2\r\nTHREADS=1\r\nMAINTHREADONLY=1\r\n"
+                            "MINIMAX=0\r\nDEACTIVATE=0\r\nDEACTANDDEL=0\r\nONTOP=0\r\nBACKUP=0\r\n"
+                            "CALLGRAPH=0\r\nCALLCONTEXTS=0\r\nRTLIB=1\r\nPACKAGES=0\r\nLANGUAGE=DEUTSCH\r\n"
+                            "EXCLUDE=/home/ann/lib/*\r\nPROFDATE=4711\r\n");
 
     // Main thread only without threads is written as 0; a placed window keeps its position.
     ASSERT_TRUE(WriteProfileIniString("SCREEN-X", "120"));
@@ -179,14 +179,15 @@ TEST_F(SettingsTest, CloseWritesPreferencesInOrderAndKeepsOtherValues)
     c.version = 13;
     c.viewLeft = -20; // a window on a monitor left of the main one
     ASSERT_TRUE(SaveSettingsOnClose(o, c));
-    const auto names =
-        platform::RegistryStore(RegistryPath()).ValueNames("HKEY_CURRENT_USER\\Software\\Tempograf");
-    const std::vector<std::string> expected = {
-        "PATH", "VIEWTOP", "VERSION", "AUTO", "ASSEMBLER", "KEEPTIME", "THREADS",
-        "MAINTHREADONLY", "DEACTIVATE", "DEACTANDDEL", "INHERITED", "LIBPATH", "MULTIDLL",
-        "MINIMAX", "INITIALIZATION", "LOCAL", "ONTOP", "NOONOPWIN", "CALLGRAPH", "CALLCONTEXTS", "WRPROTECT",
-        "RTLIB", "BCONFIG", "CACHEWARNING", "VIEWTIME", "HINTS", "VIEWLEFT", "VIEWWIDTH",
-        "VIEWHEIGHT"};
+    const auto names = platform::RegistryStore(RegistryPath()).ValueNames("HKEY_CURRENT_USER\\Software\\Tempograf");
+    const std::vector<std::string> expected = {"PATH",       "VIEWTOP",     "VERSION",        "AUTO",
+                                               "ASSEMBLER",  "KEEPTIME",    "THREADS",        "MAINTHREADONLY",
+                                               "DEACTIVATE", "DEACTANDDEL", "INHERITED",      "LIBPATH",
+                                               "MULTIDLL",   "MINIMAX",     "INITIALIZATION", "LOCAL",
+                                               "ONTOP",      "NOONOPWIN",   "CALLGRAPH",      "CALLCONTEXTS",
+                                               "WRPROTECT",  "RTLIB",       "BCONFIG",        "CACHEWARNING",
+                                               "VIEWTIME",   "HINTS",       "VIEWLEFT",       "VIEWWIDTH",
+                                               "VIEWHEIGHT"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(ReadRegString("PATH", "???"), "/home/ann/app");
     EXPECT_EQ(ReadRegInt("VERSION", 3), 13);

@@ -43,11 +43,11 @@ TEST_P(ContextRoundTrip, EveryNodeReachesTheViewer)
         for (int s = 0; s <= run; ++s) {
             Enter(3);
             Enter(4);
-            Enter(4);   // recursion folds into the node above
+            Enter(4); // recursion folds into the node above
             Leave(4);
             Leave(4);
             Leave(3);
-            Enter(5);   // a second path beside Step
+            Enter(5); // a second path beside Step
             Leave(5);
         }
         Leave(2);
@@ -77,9 +77,9 @@ TEST_P(ContextRoundTrip, EveryNodeReachesTheViewer)
         EXPECT_EQ(r.Budget, c.budget);
         EXPECT_EQ(r.Budget, std::stoll(head[kContextBudget]));
         EXPECT_EQ(r.Overflow, std::stoll(head[kContextOverflow]));
-        EXPECT_EQ(c.budget < 10, r.Overflow > 0);   // a small budget leaves paths over
+        EXPECT_EQ(c.budget<10, r.Overflow> 0); // a small budget leaves paths over
         const auto& lines = nodeLines[r.Run];
-        ASSERT_EQ(r.Nodes.size(), lines.size() + 1);   // node 0 stands above the threads' roots
+        ASSERT_EQ(r.Nodes.size(), lines.size() + 1); // node 0 stands above the threads' roots
         ASSERT_EQ(lines.size(), size_t(std::stoll(head[kContextNodeCount])));
         for (size_t k = 1; k < r.Nodes.size(); ++k) {
             const viewer::ContextNode& n = r.Nodes[k];
@@ -96,7 +96,7 @@ TEST_P(ContextRoundTrip, EveryNodeReachesTheViewer)
         // Every invocation stands in the tree once: its sums per routine are the .txt's.
         int32_t loaded = r.Run;
         ASSERT_EQ(viewer::LoadRun(session, loaded, true, false, false), viewer::kLoadOk);
-        std::map<uint32_t, std::pair<int64_t, int64_t>> perRoutine;   // calls, net
+        std::map<uint32_t, std::pair<int64_t, int64_t>> perRoutine; // calls, net
         for (const viewer::ContextNode& n : r.Nodes)
             if (n.Routine != viewer::kContextThreadRoot) {
                 perRoutine[n.Routine].first += n.Calls;

@@ -48,10 +48,7 @@ protected:
 };
 
 // A whole-number field without its start-point or recursion marker.
-int64_t Whole(const std::string& field)
-{
-    return std::stoll(field[0] == '+' ? field.substr(1) : field);
-}
+int64_t Whole(const std::string& field) { return std::stoll(field[0] == '+' ? field.substr(1) : field); }
 
 // The lines of run `run` as plain ";"-separated fields.
 std::vector<std::vector<std::string>> LinesOfRun(const std::string& txt, int run)
@@ -163,7 +160,7 @@ TEST_P(ResultRoundTrip, EveryFieldReachesTheViewer)
         ASSERT_EQ(viewer::LoadRun(session, loaded, true, false, false), viewer::kLoadOk) << session.Texts.Status;
         ASSERT_EQ(loaded, run);
         const auto lines = LinesOfRun(txt, run);
-        ASSERT_EQ(lines.size(), 3u);   // Unused was never called
+        ASSERT_EQ(lines.size(), 3u); // Unused was never called
         ASSERT_EQ(m.MethodCount, 3);
         for (const auto& f : lines)
             ExpectRecordAsWritten(m, f);

@@ -51,7 +51,8 @@ TEST(RunQualityLine, WrittenAndReadBack)
     EXPECT_TRUE(formats::ParseRunQualityLine("2;CALLS=5;LATER=x;CORRECTION=1;WAIT=20000000;WALL=100000000", read));
     EXPECT_EQ(read.waitMaxNs, 20000000) << "the one wait given is the longest";
     EXPECT_TRUE(formats::WaitWarningDue(read));
-    for (const char* bad : {"", "x;CALLS=1;CORRECTION=1", "3;CALLS=-1;CORRECTION=1", "3;CALLS=1", "3;CALLS=1;CORRECTION=1;WALL=9x"})
+    for (const char* bad :
+         {"", "x;CALLS=1;CORRECTION=1", "3;CALLS=-1;CORRECTION=1", "3;CALLS=1", "3;CALLS=1;CORRECTION=1;WALL=9x"})
         EXPECT_FALSE(formats::ParseRunQualityLine(bad, read)) << bad;
 }
 

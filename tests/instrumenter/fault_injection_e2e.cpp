@@ -40,16 +40,16 @@ protected:
         work_ = root_ / "work";
         const std::string crlf = "\r\n";
         sources_ = {
-            {"app.lpr", "program app;" + crlf + "uses Calc, Store;" + crlf + "begin" + crlf + "  Store.Put(Calc.Twice(2));" +
-                            crlf + "end." + crlf},
+            {"app.lpr", "program app;" + crlf + "uses Calc, Store;" + crlf + "begin" + crlf +
+                            "  Store.Put(Calc.Twice(2));" + crlf + "end." + crlf},
             {"Calc.pas", "unit Calc;" + crlf + "interface" + crlf + "function Twice(A: Integer): Integer;" + crlf +
                              "implementation" + crlf + "{$I calc.inc}" + crlf + "function Twice(A: Integer): Integer;" +
                              crlf + "begin" + crlf + "  Result := Helper(A) * 2;" + crlf + "end;" + crlf + "end." + crlf},
-            {"calc.inc", "function Helper(A: Integer): Integer;" + crlf + "begin" + crlf + "  Result := A;" + crlf + "end;" +
-                             crlf},
-            {"Store.pas", "unit Store;" + crlf + "interface" + crlf + "procedure Put(A: Integer);" + crlf + "implementation" +
-                              crlf + "uses SysUtils;" + crlf + "procedure Put(A: Integer);" + crlf + "begin" + crlf +
-                              "  WriteLn(IntToStr(A));" + crlf + "end;" + crlf + "end." + crlf},
+            {"calc.inc",
+             "function Helper(A: Integer): Integer;" + crlf + "begin" + crlf + "  Result := A;" + crlf + "end;" + crlf},
+            {"Store.pas", "unit Store;" + crlf + "interface" + crlf + "procedure Put(A: Integer);" + crlf +
+                              "implementation" + crlf + "uses SysUtils;" + crlf + "procedure Put(A: Integer);" + crlf +
+                              "begin" + crlf + "  WriteLn(IntToStr(A));" + crlf + "end;" + crlf + "end." + crlf},
         };
         for (const auto& [name, text] : sources_)
             WriteFile((work_ / name).string(), text);
@@ -71,7 +71,10 @@ protected:
         r.out = ReadFile(out);
         return r;
     }
-    Shell Profiler(const std::string& command) { return Run("'" + BinDir() + "/profiler' " + command + " '" + Project() + "'"); }
+    Shell Profiler(const std::string& command)
+    {
+        return Run("'" + BinDir() + "/profiler' " + command + " '" + Project() + "'");
+    }
     // The command with the Nth call of each file-changing system call failing (or killing);
     // false when the run never made an Nth call.
     bool Injected(const std::string& command, int n, const std::string& fault, Shell& result)
@@ -108,7 +111,8 @@ protected:
             const std::string was = WithoutStamps(old);
             const bool saved = fs::exists(backup) && WithoutStamps(ReadFile(backup)) == was;
             EXPECT_TRUE(WithoutStamps(now) == was || WithoutStamps(now) == WithoutStamps(after.at(name)) || saved)
-                << what << ": " << name << " lost its text\n---\n" << now;
+                << what << ": " << name << " lost its text\n---\n"
+                << now;
         }
     }
     // Recovery and cleaning give every source back as it was at the start.
@@ -172,8 +176,10 @@ TEST_F(FaultInjection, ARunThatFindsBackupsChangesNothingUntilTheyAreRecovered)
     WriteFile((work_ / "Calc.pas").string(), "unit Calc;\r\ninter");
     fs::rename(work_ / "Store.pas", work_ / "Store.pas_SAV");
     WriteFile((work_ / "calc.inc_SAV").string(), sources_.at("calc.inc"));
-    const Texts damaged = {{"app.lpr", sources_.at("app.lpr")}, {"Calc.pas", "unit Calc;\r\ninter"},
-                           {"calc.inc", sources_.at("calc.inc")}, {"Store.pas", ""}};
+    const Texts damaged = {{"app.lpr", sources_.at("app.lpr")},
+                           {"Calc.pas", "unit Calc;\r\ninter"},
+                           {"calc.inc", sources_.at("calc.inc")},
+                           {"Store.pas", ""}};
 
     for (const char* command : {"profile", "clean"}) {
         const Shell run = Profiler(command);

@@ -16,15 +16,19 @@ const std::vector<std::string> kMarkers = {
 // Written before the first code line after the header of a file that selects no mode itself.
 const std::string kModeSwitch = "{$IFDEF PROFILE}{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}{$ENDIF}";
 const std::string kUnitHead = "unit U;\r\ninterface\r\nimplementation\r\nuses SysUtils;\r\n";
-const std::string kUnitHeadOut = "unit U;\r\n" + kModeSwitch +
-                                 "\r\ninterface\r\nimplementation\r\nuses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}\r\n";
+const std::string kUnitHeadOut =
+    "unit U;\r\n" + kModeSwitch +
+    "\r\ninterface\r\nimplementation\r\nuses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}\r\n";
 
 std::string Entry(int n, bool method = false)
 {
     return "{$IFDEF PROFILE}Chronint.ProfStop; Try; Chronint.ProfEnter(" + std::string(method ? "@self" : "NIL") + "," +
            std::to_string(n) + " or $4A3C0000); {$ENDIF}";
 }
-std::string Exit(int n) { return "{$IFDEF PROFILE}finally; Chronint.ProfExit(" + std::to_string(n) + "); end;{$ENDIF}"; }
+std::string Exit(int n)
+{
+    return "{$IFDEF PROFILE}finally; Chronint.ProfExit(" + std::to_string(n) + "); end;{$ENDIF}";
+}
 
 struct Case {
     const char* name;
@@ -59,13 +63,14 @@ const std::vector<Case>& UnitCases()
          {"procedure Ext; external 'lib.so';", "procedure X;", "begin", Entry(2), Exit(2), "end;", "end."},
          1},
         {"ForwardDeclarationInTheImplementation",
-         {"procedure Later; forward;", "procedure First;", "begin", "  Later;", "end;", "procedure Later;", "begin", "end;",
-          "end."},
+         {"procedure Later; forward;", "procedure First;", "begin", "  Later;", "end;", "procedure Later;", "begin",
+          "end;", "end."},
          {"procedure Later; forward;", "procedure First;", "begin", Entry(2), "  Later;", Exit(2), "end;",
           "procedure Later;", "begin", Entry(3), Exit(3), "end;", "end."},
          2},
         {"OverloadInTheImplementationHasABody",
-         {"procedure O(A: Integer); overload;", "begin", "end;", "procedure O(A: string); overload;", "begin", "end;", "end."},
+         {"procedure O(A: Integer); overload;", "begin", "end;", "procedure O(A: string); overload;", "begin", "end;",
+          "end."},
          {"procedure O(A: Integer); overload;", "begin", Entry(2), Exit(2), "end;", "procedure O(A: string); overload;",
           "begin", Entry(3), Exit(3), "end;", "end."},
          2},
@@ -74,9 +79,10 @@ const std::vector<Case>& UnitCases()
          {"procedure Fast; assembler;", "asm", "  nop", "end;", "end."},
          0},
         {"LocalRecordTypeDoesNotEndTheRoutine",
-         {"function F: Integer;", "var", "  R: record", "    A: Integer;", "  end;", "begin", "  Result := 1;", "end;", "end."},
-         {"function F: Integer;", "var", "  R: record", "    A: Integer;", "  end;", "begin", Entry(2), "  Result := 1;",
-          Exit(2), "end;", "end."},
+         {"function F: Integer;", "var", "  R: record", "    A: Integer;", "  end;", "begin", "  Result := 1;", "end;",
+          "end."},
+         {"function F: Integer;", "var", "  R: record", "    A: Integer;", "  end;", "begin", Entry(2),
+          "  Result := 1;", Exit(2), "end;", "end."},
          1},
         {"LocalRoutineComesFirstAndCarriesTheClass",
          {"procedure TFoo.Outer;", "  procedure Inner;", "  begin", "  end;", "begin", "  Inner;", "end;", "end."},
@@ -94,24 +100,24 @@ const std::vector<Case>& UnitCases()
          {"class procedure TFoo.Bar;", "begin", Entry(2), Exit(2), "end;", "end."},
          1},
         {"InactiveRegionIsLeftAlone",
-         {"{$IFDEF NEVER}", "procedure Hidden;", "begin", "end;", "{$ELSE}", "procedure Shown;", "begin", "end;", "{$ENDIF}",
-          "end."},
-         {"{$IFDEF NEVER}", "procedure Hidden;", "begin", "end;", "{$ELSE}", "procedure Shown;", "begin", Entry(2), Exit(2),
-          "end;", "{$ENDIF}", "end."},
+         {"{$IFDEF NEVER}", "procedure Hidden;", "begin", "end;", "{$ELSE}", "procedure Shown;", "begin", "end;",
+          "{$ENDIF}", "end."},
+         {"{$IFDEF NEVER}", "procedure Hidden;", "begin", "end;", "{$ELSE}", "procedure Shown;", "begin", Entry(2),
+          Exit(2), "end;", "{$ENDIF}", "end."},
          1},
         {"ProfileNoRegionIsCopied",
          {"//PROFILE-NO", "procedure Skip;", "begin", "end;", "//PROFILE-YES", "procedure Take;", "begin", "end;", "end."},
-         {"//PROFILE-NO", "procedure Skip;", "begin", "end;", "//PROFILE-YES", "procedure Take;", "begin", Entry(2), Exit(2),
-          "end;", "end."},
+         {"//PROFILE-NO", "procedure Skip;", "begin", "end;", "//PROFILE-YES", "procedure Take;", "begin", Entry(2),
+          Exit(2), "end;", "end."},
          1},
         {"MeasuredSection",
          {"procedure P;", "begin", "  //PROFILE-BEGIN:Part", "  A;", "  //PROFILE-END", "end;", "end."},
-         {"procedure P;", "begin", Entry(2), "  //PROFILE-BEGIN:Part", Entry(3), "  A;", "  //PROFILE-END", Exit(3), Exit(2),
-          "end;", "end."},
+         {"procedure P;", "begin", Entry(2), "  //PROFILE-BEGIN:Part", Entry(3), "  A;", "  //PROFILE-END", Exit(3),
+          Exit(2), "end;", "end."},
          2},
         {"ExceptionBlocksAndCaseInTheBody",
-         {"procedure P;", "begin", "  try", "    case X of", "      1: A;", "    end;", "  except", "    on E: Exception do",
-          "    begin", "      B;", "    end;", "  end;", "end;", "end."},
+         {"procedure P;", "begin", "  try", "    case X of", "      1: A;", "    end;", "  except",
+          "    on E: Exception do", "    begin", "      B;", "    end;", "  end;", "end;", "end."},
          {"procedure P;", "begin", Entry(2), "  try", "    case X of", "      1: A;", "    end;", "  except",
           "    on E: Exception do", "    begin", "      B;", "    end;", "  end;", Exit(2), "end;", "end."},
          1},
@@ -127,10 +133,7 @@ const std::vector<Case>& UnitCases()
          {"initialization", "  A;", "finalization", "  B;", "  C; end."},
          {"initialization", Entry(2), "  A;", Exit(2), "finalization", Entry(3), "  B;", "  C;", Exit(3), "     end."},
          2},
-        {"FinalizationClosedOnItsFirstLineIsNotMeasured",
-         {"finalization", "  B; end."},
-         {"finalization", "  B; end."},
-         0},
+        {"FinalizationClosedOnItsFirstLineIsNotMeasured", {"finalization", "  B; end."}, {"finalization", "  B; end."}, 0},
         {"InitializationBlockOfItsOwn",
          {"initialization", "begin", "  A;", "end;", "end."},
          {"initialization", "begin", Entry(2), "  A;", Exit(2), "end;", "end."},
@@ -187,9 +190,8 @@ TEST(FileProcessor, ProcedureListNamesNumbersAndLines)
 {
     fixture::TempDir dir;
     dir.Write("U.pas", kUnitHead + Lines({"procedure TFoo.Outer;", "  procedure Inner;", "  begin", "  end;", "begin",
-                                          "end;", "function Compute: Integer;", "begin", "end;",
-                                          "//PROFILE-ACTIVATE", "function Compute(A: Integer): Integer;", "begin", "end;",
-                                          "end."}));
+                                          "end;", "function Compute: Integer;", "begin", "end;", "//PROFILE-ACTIVATE",
+                                          "function Compute(A: Integer): Integer;", "begin", "end;", "end."}));
     fixture::Processor p;
     const fixture::Outcome out = p.Run(dir, "U.pas", FileKind::Unit);
     const std::string file = dir.File("U.pas");
@@ -231,21 +233,21 @@ TEST(FileProcessor, PostMortemNumbersFromZeroAndAssemblerStays)
     p.options.mode = RunMode::PostMortem;
     p.options.trace = true;
     const fixture::Outcome out = p.Run(dir, "U.pas", FileKind::Unit);
-    EXPECT_EQ(out.text, Lines(kMarkers) + kUnitHeadOut +
-                            Lines({"procedure A;", "begin",
-                                   "{$IFDEF PROFILE}WriteLn('U-A - Start');try; Chronint.PomoEnter(0); try;{$ENDIF}",
-                                   "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(0); "
-                                   "WriteLn('U-A - End');end; {$ENDIF}",
-                                   "end;", "procedure Fast; assembler;", "asm", "end;", "procedure B;", "begin",
-                                   "{$IFDEF PROFILE}WriteLn('U-B - Start');try; Chronint.PomoEnter(1); try;{$ENDIF}",
-                                   "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(1); "
-                                   "WriteLn('U-B - End');end; {$ENDIF}",
-                                   "end;", "initialization",
-                                   "{$IFDEF PROFILE}WriteLn('U-INITIALIZE - Start');try; Chronint.PomoEnter(2); try;{$ENDIF}",
-                                   "  A;",
-                                   "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(2); "
-                                   "WriteLn('U-INITALIZE - End');end; {$ENDIF}",
-                                   "end."}));
+    EXPECT_EQ(out.text,
+              Lines(kMarkers) + kUnitHeadOut +
+                  Lines({"procedure A;", "begin",
+                         "{$IFDEF PROFILE}WriteLn('U-A - Start');try; Chronint.PomoEnter(0); try;{$ENDIF}",
+                         "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(0); "
+                         "WriteLn('U-A - End');end; {$ENDIF}",
+                         "end;", "procedure Fast; assembler;", "asm", "end;", "procedure B;", "begin",
+                         "{$IFDEF PROFILE}WriteLn('U-B - Start');try; Chronint.PomoEnter(1); try;{$ENDIF}",
+                         "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(1); "
+                         "WriteLn('U-B - End');end; {$ENDIF}",
+                         "end;", "initialization",
+                         "{$IFDEF PROFILE}WriteLn('U-INITIALIZE - Start');try; Chronint.PomoEnter(2); try;{$ENDIF}", "  A;",
+                         "{$IFDEF PROFILE}except Chronint.PomoExce; end; finally; Chronint.PomoExit(2); "
+                         "WriteLn('U-INITALIZE - End');end; {$ENDIF}",
+                         "end."}));
     EXPECT_EQ(out.list.substr(0, 2), "0,");
 }
 
@@ -256,7 +258,8 @@ TEST(FileProcessor, UnitWithoutUsesClauseGetsOneAfterImplementation)
         std::vector<std::string> implementation; // lines after IMPLEMENTATION
         std::vector<std::string> expected;
     } cases[] = {
-        {{"", "procedure P;", "begin", "end;", "end."}, {uses, "", "procedure P;", "begin", Entry(2), Exit(2), "end;", "end."}},
+        {{"", "procedure P;", "begin", "end;", "end."},
+         {uses, "", "procedure P;", "begin", Entry(2), Exit(2), "end;", "end."}},
         // An excluded region is code: the uses line goes before it, the blank line stays where it was.
         {{"", "//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "procedure P;", "begin", "end;", "end."},
          {uses, "", "//PROFILE-NO", "procedure Q;", "begin", "end;", "//PROFILE-YES", "procedure P;", "begin", Entry(2),
@@ -309,18 +312,18 @@ TEST(FileProcessor, UnitDefiningGenericsGetsTheInterfaceUnitInItsInterfacePart)
 TEST(FileProcessor, ProgramsLibrariesAndPackages)
 {
     fixture::TempDir dir;
-    const std::string program = Lines({"program P;", "uses", "  Forms, Unit1 in 'Unit1.pas';", "begin",
-                                       "  Application.Run;", "end."});
+    const std::string program =
+        Lines({"program P;", "uses", "  Forms, Unit1 in 'Unit1.pas';", "begin", "  Application.Run;", "end."});
     dir.Write("P.dpr", program);
     fixture::Processor p;
     fixture::Outcome out = p.Run(dir, "P.dpr", FileKind::Program, true);
-    EXPECT_EQ(out.text, Lines(kMarkers) +
-                            Lines({"program P;", kModeSwitch, "uses",
-                                   "  Forms, Unit1 in 'Unit1.pas'{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
-                                   "{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
-                                   "begin", "{$IFDEF PROFILE} BEGIN Chronint.ProfOnlineOperation; {$ENDIF}",
-                                   "  Application.Run;", "{$IFDEF PROFILE} Chronint.ProfCloseOnlineOperation; END; {$ENDIF}",
-                                   "end."}));
+    EXPECT_EQ(out.text,
+              Lines(kMarkers) +
+                  Lines({"program P;", kModeSwitch, "uses",
+                         "  Forms, Unit1 in 'Unit1.pas'{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
+                         "{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
+                         "begin", "{$IFDEF PROFILE} BEGIN Chronint.ProfOnlineOperation; {$ENDIF}", "  Application.Run;",
+                         "{$IFDEF PROFILE} Chronint.ProfCloseOnlineOperation; END; {$ENDIF}", "end."}));
     EXPECT_TRUE(out.findings.messageLoopWrapped);
     EXPECT_EQ(out.findings.dprUses, (std::vector<std::string>{"Forms", "Unit1 in 'Unit1.pas'"}));
 
@@ -333,8 +336,9 @@ TEST(FileProcessor, ProgramsLibrariesAndPackages)
     // A library gets the interface unit but no "Do NOT Delete" line.
     dir.Write("L.dpr", Lines({"library L;", "uses SysUtils;", "begin", "end."}));
     out = p.Run(dir, "L.dpr", FileKind::Program, false);
-    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"library L;", kModeSwitch, "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
-                                                 "begin", "end."}));
+    EXPECT_EQ(out.text,
+              Lines(kMarkers) + Lines({"library L;", kModeSwitch,
+                                       "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}", "begin", "end."}));
 
     // A program without uses clause is left alone and reported.
     dir.Write("W.dpr", Lines({"program W;", "begin", "end."}));
@@ -345,8 +349,8 @@ TEST(FileProcessor, ProgramsLibrariesAndPackages)
     // Packages: no start markers; the interface package is required first.
     dir.Write("K.dpk", Lines({"package K;", "requires", "  rtl;", "contains", "  A in 'A.pas';", "end."}));
     out = p.Run(dir, "K.dpk", FileKind::Package);
-    EXPECT_EQ(out.text, Lines({"package K;", "requires", "{$IFDEF PROFILE} ChronintPack, {$ENDIF}", "  rtl;", "contains",
-                               "  A in 'A.pas';", "end."}));
+    EXPECT_EQ(out.text, Lines({"package K;", "requires", "{$IFDEF PROFILE} ChronintPack, {$ENDIF}", "  rtl;",
+                               "contains", "  A in 'A.pas';", "end."}));
     dir.Write("C.dpk", Lines({"package C;", "contains", "  A in 'A.pas';", "end."}));
     out = p.Run(dir, "C.dpk", FileKind::Package);
     EXPECT_EQ(out.text, Lines({"package C;", "{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}", "contains",
@@ -383,12 +387,26 @@ TEST(FileProcessor, WarningsAbortedSectionsAndOptimization)
     dir.Write("O.pas", Lines({"unit O;", "{$O+}", "interface", "implementation", "uses SysUtils;", "procedure P;",
                               "begin", "end;", "{$OPTIMIZATION ON}", "procedure Q;", "begin", "end;", "end."}));
     out = p.Run(dir, "O.pas", FileKind::Unit);
-    EXPECT_EQ(out.text, Lines(kMarkers) +
-                            Lines({"unit O;", "{$O+}", kModeSwitch, "interface", "implementation",
-                                   "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
-                                   "{$IFDEF PROFILE} {$O-} {$ENDIF }", "procedure P;", "begin", Entry(2), Exit(2), "end;",
-                                   "{$OPTIMIZATION ON}", "{$IFDEF PROFILE} {$O-} {$ENDIF }", "procedure Q;", "begin",
-                                   Entry(3), Exit(3), "end;", "end."}));
+    EXPECT_EQ(out.text, Lines(kMarkers) + Lines({"unit O;",
+                                                 "{$O+}",
+                                                 kModeSwitch,
+                                                 "interface",
+                                                 "implementation",
+                                                 "uses SysUtils{$IFNDEF PROFILE};{$ELSE}{},Chronint;{$ENDIF}",
+                                                 "{$IFDEF PROFILE} {$O-} {$ENDIF }",
+                                                 "procedure P;",
+                                                 "begin",
+                                                 Entry(2),
+                                                 Exit(2),
+                                                 "end;",
+                                                 "{$OPTIMIZATION ON}",
+                                                 "{$IFDEF PROFILE} {$O-} {$ENDIF }",
+                                                 "procedure Q;",
+                                                 "begin",
+                                                 Entry(3),
+                                                 Exit(3),
+                                                 "end;",
+                                                 "end."}));
 }
 
 // Where the mode switch goes: instrumented code must compile in the mode the file selects, or in
@@ -402,32 +420,52 @@ TEST(FileProcessor, ModeSwitchWhereTheModeIsSettled)
         std::vector<std::string> expected; // the rewritten head
     };
     const std::vector<ModeCase> cases = {
-        {"ModeWithoutExceptionsAfterTheHeader", FileKind::Unit, {"unit M;", "{$mode fpc}", "interface"},
+        {"ModeWithoutExceptionsAfterTheHeader",
+         FileKind::Unit,
+         {"unit M;", "{$mode fpc}", "interface"},
          {"unit M;", "{$mode fpc}", kModeSwitch, "interface"}},
-        {"ModeWithoutExceptionsBeforeTheHeader", FileKind::Unit, {"{$MODE TP}", "unit M;", "interface"},
+        {"ModeWithoutExceptionsBeforeTheHeader",
+         FileKind::Unit,
+         {"{$MODE TP}", "unit M;", "interface"},
          {"{$MODE TP}", kModeSwitch, "unit M;", "interface"}},
-        {"ModeWithExceptionsAfterTheHeader", FileKind::Unit, {"unit M;", "", "{$mode objfpc}{$H+}", "interface"},
+        {"ModeWithExceptionsAfterTheHeader",
+         FileKind::Unit,
+         {"unit M;", "", "{$mode objfpc}{$H+}", "interface"},
          {"unit M;", "", "{$mode objfpc}{$H+}", "interface"}},
-        {"ModeWithExceptionsBeforeTheHeader", FileKind::Unit, {"{$mode delphi}", "unit M;", "interface"},
+        {"ModeWithExceptionsBeforeTheHeader",
+         FileKind::Unit,
+         {"{$mode delphi}", "unit M;", "interface"},
          {"{$mode delphi}", "unit M;", "interface"}},
-        {"NoModeBeforeTheFirstCodeLineAfterTheHeader", FileKind::Unit,
+        {"NoModeBeforeTheFirstCodeLineAfterTheHeader",
+         FileKind::Unit,
          {"{ comment }", "unit M;", "{$H+}", "", "// note", "interface"},
          {"{ comment }", "unit M;", "{$H+}", "", "// note", kModeSwitch, "interface"}},
-        {"NoModeHeaderAndInterfaceOnOneLine", FileKind::Unit, {"unit M; interface"},
-         {"unit M; interface", kModeSwitch}},
-        {"ProgramWithoutMode", FileKind::Program, {"program M;", "{$APPTYPE CONSOLE}"},
+        {"NoModeHeaderAndInterfaceOnOneLine", FileKind::Unit, {"unit M; interface"}, {"unit M; interface", kModeSwitch}},
+        {"ProgramWithoutMode",
+         FileKind::Program,
+         {"program M;", "{$APPTYPE CONSOLE}"},
          {"program M;", "{$APPTYPE CONSOLE}", kModeSwitch}},
         {"ProgramWithoutHeader", FileKind::Program, {"{$H+}"}, {"{$H+}", kModeSwitch}},
-        {"ProgramWithModeMacPas", FileKind::Program, {"program M;", "{$mode macpas}"},
+        {"ProgramWithModeMacPas",
+         FileKind::Program,
+         {"program M;", "{$mode macpas}"},
          {"program M;", "{$mode macpas}", kModeSwitch}},
         // Only a directive the compiler reads chooses the mode; otherwise the build's -M does.
-        {"ModeInAnInactiveBranch", FileKind::Unit, {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ENDIF}", "interface"},
+        {"ModeInAnInactiveBranch",
+         FileKind::Unit,
+         {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ENDIF}", "interface"},
          {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ENDIF}", kModeSwitch, "interface"}},
-        {"ModeInAnActiveBranch", FileKind::Unit, {"unit M;", "{$IFNDEF NEVER}", "{$mode delphi}", "{$ENDIF}", "interface"},
+        {"ModeInAnActiveBranch",
+         FileKind::Unit,
+         {"unit M;", "{$IFNDEF NEVER}", "{$mode delphi}", "{$ENDIF}", "interface"},
          {"unit M;", "{$IFNDEF NEVER}", "{$mode delphi}", "{$ENDIF}", "interface"}},
-        {"ModeInTheElseBranch", FileKind::Unit, {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ELSE}{$mode tp}{$ENDIF}", "interface"},
+        {"ModeInTheElseBranch",
+         FileKind::Unit,
+         {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ELSE}{$mode tp}{$ENDIF}", "interface"},
          {"unit M;", "{$IFDEF NEVER}{$mode objfpc}{$ELSE}{$mode tp}{$ENDIF}", kModeSwitch, "interface"}},
-        {"ModeNamedInAComment", FileKind::Unit, {"unit M;", "// {$mode objfpc} is not used here", "interface"},
+        {"ModeNamedInAComment",
+         FileKind::Unit,
+         {"unit M;", "// {$mode objfpc} is not used here", "interface"},
          {"unit M;", "// {$mode objfpc} is not used here", kModeSwitch, "interface"}},
     };
     for (const ModeCase& c : cases) {

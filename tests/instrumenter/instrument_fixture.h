@@ -31,8 +31,8 @@ inline std::string Lines(const std::vector<std::string>& lines)
 
 struct Outcome {
     int code = 0;
-    std::string text;      // the file after processing
-    std::string list;      // the procedure list's text
+    std::string text; // the file after processing
+    std::string list; // the procedure list's text
     std::vector<std::string> log;
     int errors = 0;
     instrumenter::FileProcessorFindings findings;

@@ -31,8 +31,8 @@ protected:
 
     static std::string Unit(const std::string& name, const std::string& routine)
     {
-        return Lines({"unit " + name + ";", "interface", "implementation", "uses SysUtils;", "procedure " + routine + ";",
-                      "begin", "end;", "end."});
+        return Lines({"unit " + name + ";", "interface", "implementation", "uses SysUtils;",
+                      "procedure " + routine + ";", "begin", "end;", "end."});
     }
 
     RunReport Go(RunMode mode, const std::string& program = "Project1.dpr",
@@ -76,7 +76,8 @@ protected:
 
 TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
 {
-    const std::string second = Lines({"program Project2;", "uses SysUtils;", "procedure P;", "begin", "end;", "begin", "end."});
+    const std::string second =
+        Lines({"program Project2;", "uses SysUtils;", "procedure P;", "begin", "end;", "begin", "end."});
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
     dir_.Write("proj/Project2.dpr", second);
     dir_.Write("proj/FastMM4.pas", Unit("FastMM4", "Alloc"));
@@ -105,8 +106,8 @@ TEST_F(RunTest, ProjectFirstOtherProgramsOnlyOnRequestAndLeftUnchanged)
         EXPECT_EQ(dir_.Read("proj/" + std::string(f)), std::string("runtime file ") + f + "\n") << f;
     EXPECT_FALSE(platform::FileExists(dir_.File("proj/SpurInterface.pas")));
     const std::string ini = dir_.Read("proj/profile.ini");
-    for (const char* key : {"SCREEN-X=-1", "PMR=0", "AUTOSTART=1", "CALLGRAPH=1", "MULTIDLL=1", "PROFDATE=19004",
-                            "NOONOPWIN=0"})
+    for (const char* key :
+         {"SCREEN-X=-1", "PMR=0", "AUTOSTART=1", "CALLGRAPH=1", "MULTIDLL=1", "PROFDATE=19004", "NOONOPWIN=0"})
         EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
 
     // Cleaning gives the sources back and deletes the runtime files.
@@ -134,8 +135,8 @@ TEST_F(RunTest, WindowsTargetGetsItsDllsAndCleaningRemovesEveryRuntime)
             dir_.Write("bin/" + std::string(target) + "/" + f, std::string(target) + " " + f + "\n");
     }
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses SysUtils, Unit1;", "begin", "end."}));
-    for (const auto& [target, name] : {std::pair{project::RuntimeTarget::Win64, "win64"},
-                                       std::pair{project::RuntimeTarget::Win32, "win32"}}) {
+    for (const auto& [target, name] :
+         {std::pair{project::RuntimeTarget::Win64, "win64"}, std::pair{project::RuntimeTarget::Win32, "win32"}}) {
         ASSERT_FALSE(Go(RunMode::Profiling, "Project1.dpr", target).endedEarly) << name;
         for (const char* f : windowsFiles)
             EXPECT_EQ(dir_.Read("proj/" + std::string(f)), std::string(name) + " " + f + "\n") << f;
@@ -153,11 +154,12 @@ TEST_F(RunTest, WindowsTargetGetsItsDllsAndCleaningRemovesEveryRuntime)
 TEST_F(RunTest, UsesEntryOutsideTheSearchPathComesLast)
 {
     dir_.Write("elsewhere/Far.pas", Unit("Far", "Remote"));
-    dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Unit1, Far in '../elsewhere/Far.pas';", "begin", "end."}));
+    dir_.Write("proj/Project1.dpr",
+               Lines({"program Project1;", "uses Unit1, Far in '../elsewhere/Far.pas';", "begin", "end."}));
     const RunReport r = Go(RunMode::Profiling);
     ASSERT_FALSE(r.endedEarly);
-    const auto note = std::find(r.log.begin(), r.log.end(),
-                                "Not yet processed files named in the Uses-statement of the DPR-file:");
+    const auto note =
+        std::find(r.log.begin(), r.log.end(), "Not yet processed files named in the Uses-statement of the DPR-file:");
     ASSERT_NE(note, r.log.end());
     EXPECT_EQ(*(note + 1), "   --- Far.pas");
     EXPECT_NE(dir_.Read("elsewhere/Far.pas").find("Chronint.ProfEnter(NIL,"), std::string::npos);
@@ -287,8 +289,8 @@ TEST_F(RunTest, ARunIsRefusedWhileAnotherHoldsTheProject)
     EXPECT_FALSE(ProjectLock().Take(dir_.File("proj") + "/", RunLog{}).empty());
 
     const std::string busy = "Another run is working on this project, try again when it has ended: " + projectDir;
-    const std::string besetzt = "An diesem Projekt arbeitet gerade ein anderer Lauf, nach seinem Ende erneut versuchen: " +
-                                projectDir;
+    const std::string besetzt =
+        "An diesem Projekt arbeitet gerade ein anderer Lauf, nach seinem Ende erneut versuchen: " + projectDir;
     for (const RunMode mode : {RunMode::Profiling, RunMode::PostMortem, RunMode::Cleaning}) {
         for (const bool german : {false, true}) {
             german_ = german;
@@ -320,7 +322,8 @@ TEST_F(RunTest, ARunIsRefusedWhileAnotherHoldsTheProject)
     const RunReport refused = Go(RunMode::Cleaning);
     EXPECT_TRUE(refused.endedEarly);
     EXPECT_EQ(refused.log, std::vector<std::string>{"*** The lock directory is not usable (it must be a directory of "
-                                                    "your own): " + dir_.File("locks/tempograf")});
+                                                    "your own): " +
+                                                    dir_.File("locks/tempograf")});
 }
 
 TEST_F(RunTest, EarlyEnds)
@@ -356,9 +359,8 @@ TEST_F(RunTest, EarlyEnds)
 // unit sections, since a program can die in them.
 TEST_F(RunTest, UnitSectionsFollowTheOptionExceptPostMortem)
 {
-    const std::string unit = Lines({"unit Sections;", "interface", "implementation", "uses SysUtils;",
-                                    "procedure Work;", "begin", "end;", "initialization", "  Work;",
-                                    "finalization", "  Work;", "end."});
+    const std::string unit = Lines({"unit Sections;", "interface", "implementation", "uses SysUtils;", "procedure Work;",
+                                    "begin", "end;", "initialization", "  Work;", "finalization", "  Work;", "end."});
     dir_.Write("proj/Project1.dpr", Lines({"program Project1;", "uses Sections;", "begin", "end."}));
     const struct {
         RunMode mode;

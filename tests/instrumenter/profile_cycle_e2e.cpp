@@ -24,10 +24,7 @@ namespace {
 using tempograf_test::BinDir;
 using tempograf_test::ReadFile;
 
-std::string FixtureDir()
-{
-    return std::string(TEMPOGRAF_SOURCE_DIR) + "/tests/instrumenter/fixtures";
-}
+std::string FixtureDir() { return std::string(TEMPOGRAF_SOURCE_DIR) + "/tests/instrumenter/fixtures"; }
 
 struct Shell {
     int exitCode = -1;
@@ -101,7 +98,10 @@ protected:
         return to;
     }
 
-    Shell Profiler(const std::string& args) { return RunShell("'" + BinDir() + "/profiler' " + args, root_ / "profiler.out"); }
+    Shell Profiler(const std::string& args)
+    {
+        return RunShell("'" + BinDir() + "/profiler' " + args, root_ / "profiler.out");
+    }
 
     // Builds program in dir; the executable lands in exeDir.
     void Build(const fs::path& dir, const std::string& program, bool profile, const fs::path& exeDir)
@@ -109,12 +109,15 @@ protected:
         const fs::path units = exeDir / ("units" + std::string(profile ? "-p" : ""));
         fs::create_directories(units);
         const Shell b = RunShell("cd '" + dir.string() + "' && fpc -Mdelphi " + (profile ? "-dPROFILE " : "") + "-FU'" +
-                                units.string() + "' -FE'" + exeDir.string() + "' " + program,
-                            root_ / "build.log");
+                                     units.string() + "' -FE'" + exeDir.string() + "' " + program,
+                                 root_ / "build.log");
         ASSERT_EQ(b.exitCode, 0) << b.out;
     }
 
-    Shell Execute(const fs::path& exe) { return RunShell("cd '" + exe.parent_path().string() + "' && '" + exe.string() + "'", root_ / "run.out"); }
+    Shell Execute(const fs::path& exe)
+    {
+        return RunShell("cd '" + exe.parent_path().string() + "' && '" + exe.string() + "'", root_ / "run.out");
+    }
 
     static std::map<std::string, std::string> Sources(const fs::path& dir)
     {
@@ -144,7 +147,8 @@ TEST_F(CycleTest, ProfileBuildRunCleanAndInstrumentTwice)
     ASSERT_EQ(p.exitCode, 0) << p.out;
     EXPECT_NE(p.out.find(" 20  methods instrumented !"), std::string::npos) << p.out;
     EXPECT_NE(p.out.find("   --- --- inventory.inc"), std::string::npos) << p.out;
-    for (const char* f : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "proflst.asc", "profile.ini"})
+    for (const char* f :
+         {"libchronolib.so", "libeichlib.so", "libsteuerlib.so", "Chronint.pas", "proflst.asc", "profile.ini"})
         EXPECT_TRUE(fs::exists(work / f)) << f;
     const std::string list = ReadFile(work / "proflst.asc");
     EXPECT_EQ(list.rfind("1,Chronint-Application.Process/HandleMessages;", 0), 0u) << list;
@@ -162,15 +166,15 @@ TEST_F(CycleTest, ProfileBuildRunCleanAndInstrumentTwice)
     EXPECT_EQ(measured.out, expected.out);
     const std::map<std::string, std::string> calls = CallsByRoutine(ReadFile(work / "shop.txt"));
     const std::map<std::string, std::string> want = {
-        {"shop;---;Report", "12"},          {"shop;---;SafeDivide", "2"},
-        {"Inventory;---;AddUp", "3"},       {"inventory.inc;---;Twice", "6"},
-        {"Legacy;---;Triple", "1"},         {"Shapes;TShape;Create", "1"},
-        {"Shapes;TShape;Destroy", "1"},     {"Shapes;TShape;Kind", "1"},
-        {"Shapes;TSquare;Area", "1"},       {"Shapes;TSquare;Area(Squared)", "1"},
-        {"Shapes;---;Scale", "1"},          {"Shapes;---;Scale#2", "1"},
-        {"Shapes;---;FirstNegative", "2"},  {"Shapes;---;Summarize", "1"},
+        {"shop;---;Report", "12"},           {"shop;---;SafeDivide", "2"},
+        {"Inventory;---;AddUp", "3"},        {"inventory.inc;---;Twice", "6"},
+        {"Legacy;---;Triple", "1"},          {"Shapes;TShape;Create", "1"},
+        {"Shapes;TShape;Destroy", "1"},      {"Shapes;TShape;Kind", "1"},
+        {"Shapes;TSquare;Area", "1"},        {"Shapes;TSquare;Area(Squared)", "1"},
+        {"Shapes;---;Scale", "1"},           {"Shapes;---;Scale#2", "1"},
+        {"Shapes;---;FirstNegative", "2"},   {"Shapes;---;Summarize", "1"},
         {"Shapes;---;Summarize(Loop)", "1"}, {"Shapes;---;CheckPositive", "2"},
-        {"Shapes;---;INITIALIZATION", "1"}, {"Shapes;---;FINALIZATION", "1"},
+        {"Shapes;---;INITIALIZATION", "1"},  {"Shapes;---;FINALIZATION", "1"},
     };
     EXPECT_EQ(calls, want);
     const std::string never = ReadFile(work / "shop.nev");
@@ -247,9 +251,11 @@ TEST_F(CycleTest, AwkwardUnitsCompileMeasuredAndCleanBack)
     ASSERT_NO_FATAL_FAILURE(Build(work, "awkward.lpr -FuA -FiA", true, work / "b"));
     const Shell run = Execute(work / "b" / "awkward");
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "twice=42\nbox=7\ncolumns=two gr\xC3\xBC\xC3\x9F" "e\n");
+    EXPECT_EQ(run.out, "twice=42\nbox=7\ncolumns=two gr\xC3\xBC\xC3\x9F"
+                       "e\n");
     const std::map<std::string, std::string> calls = CallsByRoutine(ReadFile(work / "b" / "awkward.txt"));
-    for (const char* routine : {"NoUses;---;Twice", "FinBlock;---;FINALIZATION", "Boxes;TBox<T>;Get", "Columns;---;Label2"})
+    for (const char* routine :
+         {"NoUses;---;Twice", "FinBlock;---;FINALIZATION", "Boxes;TBox<T>;Get", "Columns;---;Label2"})
         EXPECT_EQ(calls.count(routine), 1u) << routine << "\n" << ReadFile(work / "b" / "awkward.txt");
     EXPECT_EQ(calls.count("NoUses;---;Hidden"), 0u);
 
@@ -264,8 +270,8 @@ TEST_F(CycleTest, AwkwardUnitsCompileMeasuredAndCleanBack)
     p = inRoot("postmortem " + project);
     ASSERT_EQ(p.exitCode, 0) << p.out;
     EXPECT_NE(ReadFile(work / "b" / "profile.ini").find("\r\nEXCLUDE="), std::string::npos);
-    const Shell b = RunShell("cd '" + work.string() + "' && fpc -Mdelphi -dPROFILE -FuA -FiA awkward.lpr",
-                             root_ / "build.log");
+    const Shell b =
+        RunShell("cd '" + work.string() + "' && fpc -Mdelphi -dPROFILE -FuA -FiA awkward.lpr", root_ / "build.log");
     ASSERT_EQ(b.exitCode, 0) << b.out;
     EXPECT_TRUE(fs::exists(work / "Chronint.ppu"));
     p = inRoot("clean " + project);
@@ -286,9 +292,9 @@ TEST_F(CycleTest, PostMortemRunOverAProgramThatDiesWritesItsReport)
     EXPECT_NE(p.out.find(" 3  methods instrumented !"), std::string::npos) << p.out;
     const std::string list = ReadFile(work / "proflst.asc");
     // Lines of the instrumented file: the start markers and the mode switch line come first.
-    EXPECT_EQ(list, "0,CrashUnit-Level3;" + (work / "CrashUnit.pas").string() + ";16\r\n" +
-                        "1,CrashUnit-Level2;" + (work / "CrashUnit.pas").string() + ";23\r\n" +
-                        "2,CrashUnit-Level1;" + (work / "CrashUnit.pas").string() + ";30\r\n");
+    EXPECT_EQ(list, "0,CrashUnit-Level3;" + (work / "CrashUnit.pas").string() + ";16\r\n" + "1,CrashUnit-Level2;" +
+                        (work / "CrashUnit.pas").string() + ";23\r\n" + "2,CrashUnit-Level1;" +
+                        (work / "CrashUnit.pas").string() + ";30\r\n");
     EXPECT_NE(ReadFile(work / "profile.ini").find("PMR=1"), std::string::npos);
 
     ASSERT_NO_FATAL_FAILURE(Build(work, "crash.lpr", true, work));

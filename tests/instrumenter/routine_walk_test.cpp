@@ -7,10 +7,9 @@ using instrumenter::FileKind;
 
 namespace {
 
-const std::string kMarkers =
-    "{$IFDEF PROFILE} {$WARNINGS OFF} {$ENDIF }\r\n"
-    "{$IFDEF PROFILE} {    Do not delete previous line(s) !!! } {$ENDIF }\r\n"
-    "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }\r\n";
+const std::string kMarkers = "{$IFDEF PROFILE} {$WARNINGS OFF} {$ENDIF }\r\n"
+                             "{$IFDEF PROFILE} {    Do not delete previous line(s) !!! } {$ENDIF }\r\n"
+                             "{$IFDEF PROFILE} { Otherwise sources can not be cleaned !!! } {$ENDIF }\r\n";
 
 TEST(RoutineWalk, UnitWithMethodAndPlainRoutine)
 {

@@ -55,10 +55,10 @@ protected:
         const std::string crlf = "\r\n";
         WriteFile((work_ / "app.lpr").string(), "program app;" + crlf + "uses Calc;" + crlf + "begin" + crlf +
                                                     "  WriteLn(Calc.Twice(2));" + crlf + "end." + crlf);
-        WriteFile((work_ / "Calc.pas").string(), "unit Calc;" + crlf + "interface" + crlf +
-                                                     "function Twice(A: Integer): Integer;" + crlf + "implementation" +
-                                                     crlf + "function Twice(A: Integer): Integer;" + crlf + "begin" +
-                                                     crlf + "  Result := A * 2;" + crlf + "end;" + crlf + "end." + crlf);
+        WriteFile((work_ / "Calc.pas").string(),
+                  "unit Calc;" + crlf + "interface" + crlf + "function Twice(A: Integer): Integer;" + crlf +
+                      "implementation" + crlf + "function Twice(A: Integer): Integer;" + crlf + "begin" + crlf +
+                      "  Result := A * 2;" + crlf + "end;" + crlf + "end." + crlf);
         WriteFile(Ini(), kUserIni);
     }
     void TearDown() override
@@ -168,8 +168,8 @@ TEST_F(RunLock, AKilledRunLeavesProfileIniOldOrNewNeverEmptyOrCut)
             break; // the run made fewer such calls
         ++kills;
         const std::string ini = ReadFile(Ini());
-        EXPECT_TRUE(ini == kUserIni || WithoutStamp(ini) == complete)
-            << "killed at call " << n << ", profile.ini:\n" << ini;
+        EXPECT_TRUE(ini == kUserIni || WithoutStamp(ini) == complete) << "killed at call " << n << ", profile.ini:\n"
+                                                                      << ini;
         Restore();
         if (HasFailure())
             return;

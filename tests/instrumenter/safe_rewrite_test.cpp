@@ -44,18 +44,19 @@ struct stat StatOf(const std::string& path, bool follow = true)
 TEST(SafeRewrite, UserLinesThatUseTheProfileSymbolSurviveInstrumentingAndCleaning)
 {
     fixture::TempDir dir;
-    const std::string source =
-        kUnitHead + Lines({"// the code under {$IFDEF PROFILE} prints timings", "procedure A;", "begin",
-                           "  {$IFDEF PROFILE} WriteLn('with'); {$ENDIF}", "  {$IFNDEF PROFILE}",
-                           "  WriteLn('without');", "  {$ENDIF}", "  {$IFDEF PROFILE} Chronint.ProfAppendResults(False); {$ENDIF}",
-                           "end;", "procedure B;", "begin", "end;", "end."});
+    const std::string source = kUnitHead + Lines({"// the code under {$IFDEF PROFILE} prints timings", "procedure A;",
+                                                  "begin", "  {$IFDEF PROFILE} WriteLn('with'); {$ENDIF}",
+                                                  "  {$IFNDEF PROFILE}", "  WriteLn('without');", "  {$ENDIF}",
+                                                  "  {$IFDEF PROFILE} Chronint.ProfAppendResults(False); {$ENDIF}",
+                                                  "end;", "procedure B;", "begin", "end;", "end."});
     dir.Write("U.pas", source);
     fixture::Processor p;
     const fixture::Outcome out = p.Run(dir, "U.pas", FileKind::Unit);
     EXPECT_EQ(out.code, instrumenter::kFileDone);
     EXPECT_EQ(out.findings.instrumentedRoutines, 2);
-    for (const char* line : {"// the code under {$IFDEF PROFILE} prints timings", "  {$IFDEF PROFILE} WriteLn('with'); {$ENDIF}",
-                             "  {$IFNDEF PROFILE}\r\n  WriteLn('without');\r\n  {$ENDIF}", "procedure B;"})
+    for (const char* line :
+         {"// the code under {$IFDEF PROFILE} prints timings", "  {$IFDEF PROFILE} WriteLn('with'); {$ENDIF}",
+          "  {$IFNDEF PROFILE}\r\n  WriteLn('without');\r\n  {$ENDIF}", "procedure B;"})
         EXPECT_NE(out.text.find(line), std::string::npos) << line;
     EXPECT_TRUE(LogHas(out, dir.File("U.pas") + "(5): the symbol PROFILE is reserved"));
     EXPECT_TRUE(LogHas(out, dir.File("U.pas") + "(8)"));

@@ -21,9 +21,11 @@ TEST(StatementTexts, EntryAndExitLines)
     EXPECT_EQ(ProfilingEntryLine("Chronintc", false, 17, "$00020000"),
               "{$IFDEF PROFILE}Chronintc.ProfStop; Try; Chronintc.ProfEnter(NIL,17 or $00020000); {$ENDIF}");
     EXPECT_EQ(ProfilingExitLine("Chronint", 2), "{$IFDEF PROFILE}finally; Chronint.ProfExit(2); end;{$ENDIF}");
-    EXPECT_EQ(AssemblerEntryLine("Chronint", 7, "$4A3C0000"),
-              "{$IFDEF PROFILE}pushad; call ProfStop; mov edx,7 or $4A3C0000; xor eax,eax; call Chronint.ProfEnter; popad;{$ENDIF}");
-    EXPECT_EQ(AssemblerExitLine("Chronint", 7), "{$IFDEF PROFILE}pushad; mov eax,7; call Chronint.ProfExit; popad; {$ENDIF}");
+    EXPECT_EQ(
+        AssemblerEntryLine("Chronint", 7, "$4A3C0000"),
+        "{$IFDEF PROFILE}pushad; call ProfStop; mov edx,7 or $4A3C0000; xor eax,eax; call Chronint.ProfEnter; popad;{$ENDIF}");
+    EXPECT_EQ(AssemblerExitLine("Chronint", 7),
+              "{$IFDEF PROFILE}pushad; mov eax,7; call Chronint.ProfExit; popad; {$ENDIF}");
     EXPECT_EQ(OnlineOperationOpenLine("Chronint"), "{$IFDEF PROFILE} BEGIN Chronint.ProfOnlineOperation; {$ENDIF}");
     EXPECT_EQ(OnlineOperationCloseLine("Chronint"), "{$IFDEF PROFILE} Chronint.ProfCloseOnlineOperation; END; {$ENDIF}");
 }
@@ -79,8 +81,8 @@ TEST(StatementTexts, CodeAfterTheOpener)
         {" // comment", false},
         {" { comment } (* more *)\t", false},
         {" x := 1;", true},
-        {" {$IFDEF X}", true},            // braces stay when the text holds a directive
-        {" { unclosed", true},            // an unclosed comment counts as code
+        {" {$IFDEF X}", true}, // braces stay when the text holds a directive
+        {" { unclosed", true}, // an unclosed comment counts as code
         {" (* unclosed", true},
         {" {a} x := 1; // c", true},
     };
@@ -162,18 +164,30 @@ TEST(StatementTexts, MessageCallsAreRoutedThroughTheInterfaceUnit)
 TEST(Cleaning, EveryInsertedTextIsRecognisedInItsExactForm)
 {
     const std::vector<std::string> inserted = {
-        TimeMarkerLine(1), TimeMarkerLine(12), WarningsMarkerLine(true, false), WarningsMarkerLine(false, false),
-        std::string(kStartMarker3), std::string(kStartMarker4), std::string(kOptimizationOffLine),
-        std::string(kExceptionsModeSwitchLine), ProfilingEntryLine("Chronint", true, 2, "$4A3C0000"),
-        ProfilingEntryLine("Chronintc", false, 63999, "$00020000"), ProfilingExitLine("Chronintf", 17),
-        AssemblerEntryLine("Chronint", 7, "$4A3C0000"), AssemblerExitLine("Chronint", 7),
-        OnlineOperationOpenLine("Chronint"), OnlineOperationCloseLine("Chronintc"),
-        PostMortemEntryLine("Chronint", 0, ""), PostMortemExitLine("Chronint", 0, ""),
+        TimeMarkerLine(1),
+        TimeMarkerLine(12),
+        WarningsMarkerLine(true, false),
+        WarningsMarkerLine(false, false),
+        std::string(kStartMarker3),
+        std::string(kStartMarker4),
+        std::string(kOptimizationOffLine),
+        std::string(kExceptionsModeSwitchLine),
+        ProfilingEntryLine("Chronint", true, 2, "$4A3C0000"),
+        ProfilingEntryLine("Chronintc", false, 63999, "$00020000"),
+        ProfilingExitLine("Chronintf", 17),
+        AssemblerEntryLine("Chronint", 7, "$4A3C0000"),
+        AssemblerExitLine("Chronint", 7),
+        OnlineOperationOpenLine("Chronint"),
+        OnlineOperationCloseLine("Chronintc"),
+        PostMortemEntryLine("Chronint", 0, ""),
+        PostMortemExitLine("Chronint", 0, ""),
         PostMortemEntryLine("Chronint", 3, TraceStartText(BodyKind::Routine, "U", "TFoo.", "Bar")),
         PostMortemExitLine("Chronint", 3, TraceEndText(BodyKind::Initialization, "U", "", "")),
-        "{$IFDEF PROFILE}USES Chronint;{$ENDIF}", "{$IFDEF PROFILE}USES SpurInterface, Chronint;{$ENDIF}",
+        "{$IFDEF PROFILE}USES Chronint;{$ENDIF}",
+        "{$IFDEF PROFILE}USES SpurInterface, Chronint;{$ENDIF}",
         "{$IFDEF PROFILE} { Do NOT Delete Chronint(VCL) or Chronintc(CLX) or Chronintf(FMX) !!! } {$ENDIF}",
-        "{$IFDEF PROFILE} ChronintPack, {$ENDIF}", "{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}",
+        "{$IFDEF PROFILE} ChronintPack, {$ENDIF}",
+        "{$IFDEF PROFILE}requires ChronintPack; {$ENDIF}",
     };
     for (const std::string& line : inserted) {
         EXPECT_EQ(ClassifyLine(line), LineKind::Inserted) << line;

@@ -37,8 +37,9 @@ TEST(ControlSocket, NamesAndCommands)
     for (const Case& c : cases)
         EXPECT_EQ(ControlSocketName(c.program, c.pid), c.name) << c.program;
 
-    const std::pair<const char*, int> words[] = {{"start", 1}, {"stop", 2}, {"write", 3}, {"clear", 4},
-                                                 {"status", kControlStatus}, {"START", 0}, {"", 0}, {"st", 0}};
+    const std::pair<const char*, int> words[] = {
+        {"start", 1}, {"stop", 2}, {"write", 3}, {"clear", 4}, {"status", kControlStatus},
+        {"START", 0}, {"", 0},     {"st", 0}};
     for (const auto& [word, code] : words)
         EXPECT_EQ(ControlCommandCode(word), code) << word;
 }

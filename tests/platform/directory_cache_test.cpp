@@ -57,24 +57,24 @@ TEST_F(DirectoryCacheTest, AnswersAsTheUncachedSearch)
     };
     const std::string d = dir_;
     const Case cases[] = {
-        {d, "Inc/Types.INC", true},       // exact
-        {d, "inc/types.inc", true},       // every component without regard to case
+        {d, "Inc/Types.INC", true},        // exact
+        {d, "inc/types.inc", true},        // every component without regard to case
         {d + "/", "INC\\TYPES.inc", true}, // backslashes, trailing slash of the base
-        {d, "inc/a.inc", true},           // exact before other spellings
-        {d, "INC/A.INC", true},           // of several spellings the first in name order ("A.inc")
-        {d, "inc/b.inc", true},           // the dangling exact name gives way to B.inc
+        {d, "inc/a.inc", true},            // exact before other spellings
+        {d, "INC/A.INC", true},            // of several spellings the first in name order ("A.inc")
+        {d, "inc/b.inc", true},            // the dangling exact name gives way to B.inc
         {d, "Inc/b.inc", true},
         {d, "INC2/sub/DEEP.inc", true},
         {d, "inc2/sub/../Sub/deep.inc", true},
         {d, "./plain/X.PP", true},
-        {d, "LINKED/x.pp", true},          // through a link to a directory
-        {d, "\xC3\xA4rger.inc", true},      // Latin-1 letters folded
-        {"", d + "/inc/TYPES.inc", true},  // absolute
-        {d, "Inc", false},                 // a directory is no file
+        {d, "LINKED/x.pp", true},         // through a link to a directory
+        {d, "\xC3\xA4rger.inc", true},    // Latin-1 letters folded
+        {"", d + "/inc/TYPES.inc", true}, // absolute
+        {d, "Inc", false},                // a directory is no file
         {d, "inc2/sub", false},
         {d, "inc/missing.inc", false},
         {d, "missing/types.inc", false},
-        {d, "inc/Types.INC/x", false},     // a file used as a directory
+        {d, "inc/Types.INC/x", false}, // a file used as a directory
         {d, "plain/..", false},
         {d, "", false},
         {d + "/nothere", "x.inc", false},

@@ -38,11 +38,17 @@ TEST(Encoding, DetectionRule)
     } cases[] = {
         {"empty", "", TextEncoding::Utf8},
         {"ascii", "program X;\r\nbegin end.\r\n", TextEncoding::Utf8},
-        {"utf-8 umlaut", "// Gr\xC3\xBC\xC3\x9F" "e\n", TextEncoding::Utf8},
+        {"utf-8 umlaut",
+         "// Gr\xC3\xBC\xC3\x9F"
+         "e\n",
+         TextEncoding::Utf8},
         {"utf-8 bom", "\xEF\xBB\xBFunit U;", TextEncoding::Utf8Bom},
         {"utf-16le bom", std::string("\xFF\xFEu\0n\0", 6), TextEncoding::Utf16LeBom},
         {"utf-16be bom", std::string("\xFE\xFF\0u\0n", 6), TextEncoding::Utf16BeBom},
-        {"latin-1 umlaut", "// Gr\xFC\xDF" "e\n", TextEncoding::Windows1252},
+        {"latin-1 umlaut",
+         "// Gr\xFC\xDF"
+         "e\n",
+         TextEncoding::Windows1252},
         {"truncated utf-8", "abc\xC3", TextEncoding::Windows1252},
         {"overlong slash", "\xC0\xAF", TextEncoding::Windows1252},
         {"utf-8 surrogate", "\xED\xA0\x80", TextEncoding::Windows1252},
@@ -67,8 +73,8 @@ TEST(Encoding, Windows1252MapsEveryByteAndBack)
     EXPECT_TRUE(Utf8ToWindows1252(text, back));
     EXPECT_EQ(back, bytes);
     // The defined high characters and the undefined bytes passed through as C1 controls.
-    EXPECT_EQ(Windows1252ToUtf8("\x80"), "\xE2\x82\xAC");   // euro sign
-    EXPECT_EQ(Windows1252ToUtf8("\x9F"), "\xC5\xB8");       // Y with diaeresis
+    EXPECT_EQ(Windows1252ToUtf8("\x80"), "\xE2\x82\xAC"); // euro sign
+    EXPECT_EQ(Windows1252ToUtf8("\x9F"), "\xC5\xB8");     // Y with diaeresis
     EXPECT_EQ(Windows1252ToUtf8("\x81\x8D\x8F\x90\x9D"), "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
     EXPECT_EQ(Windows1252ToUtf8("\xE4"), "\xC3\xA4");
 }
@@ -76,7 +82,9 @@ TEST(Encoding, Windows1252MapsEveryByteAndBack)
 TEST(Encoding, CharactersWithoutWindows1252ByteBecomeQuestionMarks)
 {
     std::string out;
-    EXPECT_FALSE(Utf8ToWindows1252("a\xE2\x88\x9E" "b", out)); // infinity sign
+    EXPECT_FALSE(Utf8ToWindows1252("a\xE2\x88\x9E"
+                                   "b",
+                                   out)); // infinity sign
     EXPECT_EQ(out, "a?b");
     EXPECT_FALSE(Utf8ToWindows1252("\xC2\x80", out)); // U+0080 has no byte (0x80 is the euro)
     EXPECT_EQ(out, "?");
@@ -92,7 +100,12 @@ TEST(Encoding, Utf16KeepsPairsAndUnpairedSurrogates)
         {"ascii", std::string("A\0B\0", 4), "AB"},
         {"umlaut", std::string("\xE4\0", 2), "\xC3\xA4"},
         {"pair", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
-        {"lone high", std::string("\x3D\xD8" "A\0", 4), "\xED\xA0\xBD" "A"},
+        {"lone high",
+         std::string("\x3D\xD8"
+                     "A\0",
+                     4),
+         "\xED\xA0\xBD"
+         "A"},
         {"lone low", std::string("\x00\xDE", 2), "\xED\xB8\x80"},
         {"low then high", std::string("\x00\xDE\x3D\xD8", 4), "\xED\xB8\x80\xED\xA0\xBD"},
         {"high at end", std::string("A\0\x3D\xD8", 4), "A\xED\xA0\xBD"},
@@ -121,13 +134,15 @@ TEST(Encoding, EveryKindOfFileRoundTrips)
         "utf-8 \xC3\xA4\xC3\xB6\xC3\xBC\n",
         "latin \xE4\xF6\xFC with undefined \x81\x8D\x8F\x90\x9D bytes\r\n",
         all,
-        "\xEF\xBB\xBF" "bom utf-8 \xC3\xA4\r\n",
-        "\xEF\xBB\xBF" "bom but latin \xE4 and \xED\xB2\x80 and \xFF",
+        "\xEF\xBB\xBF"
+        "bom utf-8 \xC3\xA4\r\n",
+        "\xEF\xBB\xBF"
+        "bom but latin \xE4 and \xED\xB2\x80 and \xFF",
         "\xEF\xBB\xBF" + all,
-        std::string("\xFF\xFEu\0n\0\x3D\xD8", 8),        // unpaired surrogate at end
-        std::string("\xFF\xFEu\0n\0!", 7),               // odd last byte
+        std::string("\xFF\xFEu\0n\0\x3D\xD8", 8), // unpaired surrogate at end
+        std::string("\xFF\xFEu\0n\0!", 7),        // odd last byte
         std::string("\xFE\xFF\0u\xD8\x3D\xDE\x00", 8),
-        "\xFF\xFE",                                       // BOM alone
+        "\xFF\xFE", // BOM alone
         std::string("\xFF\xFE", 2) + all,
     };
     for (const std::string& bytes : cases)
@@ -149,9 +164,11 @@ TEST(Encoding, RandomBytesRoundTrip)
 
 TEST(Encoding, DecodedTextIsUtf8ForEveryValidInput)
 {
-    const DecodedText latin = DecodeText("Stra\xDF" "e");
+    const DecodedText latin = DecodeText("Stra\xDF"
+                                         "e");
     EXPECT_EQ(latin.encoding, TextEncoding::Windows1252);
-    EXPECT_EQ(latin.text, "Stra\xC3\x9F" "e");
+    EXPECT_EQ(latin.text, "Stra\xC3\x9F"
+                          "e");
     const DecodedText wide = DecodeText(std::string("\xFF\xFE\xDF\0", 4));
     EXPECT_EQ(wide.text, "\xC3\x9F");
     EXPECT_TRUE(wide.trailing.empty());

@@ -28,8 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
         std::filesystem::remove_all(dir_);
     }
     std::string dir_;
@@ -197,8 +196,7 @@ TEST_F(FileSystemTest, CaseInsensitiveLookupPrefersExactMatch)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindPathCaseInsensitive(dir_, c.name), c.expected) << c.name;
-    EXPECT_EQ(FindPathCaseInsensitive("/unused", dir_ + "/SRC/common/utils.pas"),
-              dir_ + "/Src/Common/Utils.pas");
+    EXPECT_EQ(FindPathCaseInsensitive("/unused", dir_ + "/SRC/common/utils.pas"), dir_ + "/Src/Common/Utils.pas");
 }
 
 TEST_F(FileSystemTest, FreeSpaceAndPathParts)

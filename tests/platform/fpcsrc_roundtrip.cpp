@@ -51,11 +51,10 @@ int main(int argc, char** argv)
     }
     if (ec)
         std::fprintf(stderr, "fpcsrc_roundtrip: walking %s: %s\n", root.c_str(), ec.message().c_str());
-    std::printf("%s: %zu files, %llu bytes, %zu mismatches, %zu unreadable, %zu reported lossy\n",
-                root.c_str(), files, bytesTotal, mismatches, unreadable, lossy);
+    std::printf("%s: %zu files, %llu bytes, %zu mismatches, %zu unreadable, %zu reported lossy\n", root.c_str(), files,
+                bytesTotal, mismatches, unreadable, lossy);
     if (codecSeconds > 0)
-        std::printf("  decode + encode: %.2f s, %.0f MB/s\n", codecSeconds,
-                    double(bytesTotal) / 1e6 / codecSeconds);
+        std::printf("  decode + encode: %.2f s, %.0f MB/s\n", codecSeconds, double(bytesTotal) / 1e6 / codecSeconds);
     for (const auto& [name, count] : byEncoding)
         std::printf("  %-13s %zu\n", name.c_str(), count);
     return mismatches == 0 && unreadable == 0 && !ec ? 0 : 1;

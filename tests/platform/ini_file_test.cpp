@@ -35,22 +35,21 @@ protected:
 
 TEST(IniDocument, ReadsWithProfileFunctionRules)
 {
-    const IniDocument doc = IniDocument::Parse(
-        "top=ignored\r\n"
-        "[Profiler]\r\n"
-        "  Threads = 1  \r\n"
-        "; COMMENT=x\r\n"
-        "no equals sign here\r\n"
-        "Quoted=\"  spaced  \"\r\n"
-        "Single='x'\r\n"
-        "Mixed=\"a'\r\n"
-        "Empty=\r\n"
-        "dup=first\r\n"
-        "DUP=second\r\n"
-        "[Other]\r\n"
-        "Threads=0\r\n"
-        "[PROFILER]\r\n"
-        "Late=from duplicate section\r\n");
+    const IniDocument doc = IniDocument::Parse("top=ignored\r\n"
+                                               "[Profiler]\r\n"
+                                               "  Threads = 1  \r\n"
+                                               "; COMMENT=x\r\n"
+                                               "no equals sign here\r\n"
+                                               "Quoted=\"  spaced  \"\r\n"
+                                               "Single='x'\r\n"
+                                               "Mixed=\"a'\r\n"
+                                               "Empty=\r\n"
+                                               "dup=first\r\n"
+                                               "DUP=second\r\n"
+                                               "[Other]\r\n"
+                                               "Threads=0\r\n"
+                                               "[PROFILER]\r\n"
+                                               "Late=from duplicate section\r\n");
     struct Case {
         const char* section;
         const char* key;
@@ -71,8 +70,7 @@ TEST(IniDocument, ReadsWithProfileFunctionRules)
         {"PROFILER", "Missing", "<default>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(doc.ReadString(c.section, c.key, "<default>"), c.expected)
-            << c.section << "/" << c.key;
+        EXPECT_EQ(doc.ReadString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
     const auto section = doc.ReadSection("profiler");
     ASSERT_EQ(section.size(), 6u);
     EXPECT_EQ(section[0].first, "Threads");
@@ -86,8 +84,13 @@ TEST(IniDocument, IntegersTakeLeadingDigits)
         const char* value;
         int expected;
     } cases[] = {
-        {"12", 12}, {" 7 ", 7}, {"12abc", 12}, {"abc", 0}, {"-1", -1}, {"+3", 3},
-        {"", 99},  // empty value: the default
+        {"12", 12},
+        {" 7 ", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-1", -1},
+        {"+3", 3},
+        {"", 99}, // empty value: the default
         {"99999999999", 2147483647},
     };
     for (const Case& c : cases) {
@@ -107,8 +110,7 @@ TEST(IniDocument, WritingKeepsEveryOtherByte)
         const char* value;
         std::string after;
     } cases[] = {
-        {"replace in place, CR LF", "[P]\r\nA=1\r\nB=2\r\nC=3\r\n", "p", "b", "x",
-         "[P]\r\nA=1\r\nB=x\r\nC=3\r\n"},
+        {"replace in place, CR LF", "[P]\r\nA=1\r\nB=2\r\nC=3\r\n", "p", "b", "x", "[P]\r\nA=1\r\nB=x\r\nC=3\r\n"},
         {"replace in place, LF", "[P]\nA=1\nB = 2 \nC=3\n", "P", "B", "x", "[P]\nA=1\nB=x\nC=3\n"},
         {"append at end of section", "[P]\r\nA=1\r\n\r\n[Q]\r\nZ=9\r\n", "P", "NEW", "v",
          "[P]\r\nA=1\r\nNEW=v\r\n\r\n[Q]\r\nZ=9\r\n"},
@@ -130,10 +132,16 @@ TEST(IniDocument, WritingKeepsEveryOtherByte)
 
 TEST(IniDocument, BytesThatAreNotUtf8ReadAsWindows1252)
 {
-    const IniDocument doc = IniDocument::Parse("[S]\nLatin=Gr\xFC\xDF" "e\nUtf8=Gr\xC3\xBC\xC3\x9F" "e\n");
-    EXPECT_EQ(doc.ReadString("S", "Latin", ""), "Gr\xC3\xBC\xC3\x9F" "e");
-    EXPECT_EQ(doc.ReadString("S", "Utf8", ""), "Gr\xC3\xBC\xC3\x9F" "e");
-    EXPECT_EQ(doc.Serialize(), "[S]\nLatin=Gr\xFC\xDF" "e\nUtf8=Gr\xC3\xBC\xC3\x9F" "e\n");
+    const IniDocument doc = IniDocument::Parse("[S]\nLatin=Gr\xFC\xDF"
+                                               "e\nUtf8=Gr\xC3\xBC\xC3\x9F"
+                                               "e\n");
+    EXPECT_EQ(doc.ReadString("S", "Latin", ""), "Gr\xC3\xBC\xC3\x9F"
+                                                "e");
+    EXPECT_EQ(doc.ReadString("S", "Utf8", ""), "Gr\xC3\xBC\xC3\x9F"
+                                               "e");
+    EXPECT_EQ(doc.Serialize(), "[S]\nLatin=Gr\xFC\xDF"
+                               "e\nUtf8=Gr\xC3\xBC\xC3\x9F"
+                               "e\n");
 }
 
 // Whatever the bytes, an unchanged document gives them back, and a written key reads back, also

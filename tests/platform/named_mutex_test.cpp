@@ -14,8 +14,7 @@ namespace {
 
 std::string UniqueName(const char* base)
 {
-    return std::string(base) + "-" + std::to_string(getpid()) + "-" +
-           std::to_string(MonotonicMs());
+    return std::string(base) + "-" + std::to_string(getpid()) + "-" + std::to_string(MonotonicMs());
 }
 
 // Starts a child that takes the mutex, reports on a pipe and then waits to be killed.

@@ -57,10 +57,9 @@ TEST_F(RegistryStoreTest, WriteReadAndKeys)
     ASSERT_TRUE(reg.WriteValue(kKey, "PATH", "C:\\Work \"App\""));
     ASSERT_TRUE(reg.WriteValue(kKey, "PROJECT", ""));
     ASSERT_TRUE(reg.WriteValue(kKey + "\\", "path", "/home/u/app")); // same key, same value
-    ASSERT_TRUE(reg.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\18.0\\Library",
-                               "Search Path", "$(BDS)\\lib;C:\\Comp"));
-    ASSERT_TRUE(reg.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\17.0", "RootDir",
-                               "C:\\BDS17"));
+    ASSERT_TRUE(reg.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\18.0\\Library", "Search Path",
+                               "$(BDS)\\lib;C:\\Comp"));
+    ASSERT_TRUE(reg.WriteValue("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\17.0", "RootDir", "C:\\BDS17"));
     ASSERT_TRUE(reg.WriteValue(kKey, "MULTI", "line1\nline2\\n"));
 
     EXPECT_TRUE(reg.ReadValue("hkey_current_user\\software\\TEMPOGRAF", "Path", v));
@@ -71,14 +70,12 @@ TEST_F(RegistryStoreTest, WriteReadAndKeys)
     EXPECT_EQ(v, "line1\nline2\\n");
     EXPECT_TRUE(reg.KeyExists("HKEY_CURRENT_USER\\Software\\Embarcadero")); // only subkeys
     EXPECT_FALSE(reg.KeyExists("HKEY_CURRENT_USER\\Software\\Embarc"));
-    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS"),
-              (std::vector<std::string>{"18.0", "17.0"}));
+    EXPECT_EQ(reg.SubKeys("HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS"), (std::vector<std::string>{"18.0", "17.0"}));
     EXPECT_EQ(reg.ValueNames(kKey), (std::vector<std::string>{"PATH", "PROJECT", "MULTI"}));
 
     const std::string file = Contents();
     EXPECT_EQ(file.rfind("REGEDIT4\n", 0), 0u);
-    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Tempograf]\n\"PATH\"=\"/home/u/app\"\n"),
-              std::string::npos);
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Tempograf]\n\"PATH\"=\"/home/u/app\"\n"), std::string::npos);
 
     ASSERT_TRUE(reg.DeleteValue(kKey, "PROJECT"));
     EXPECT_FALSE(reg.ReadValue(kKey, "PROJECT", v));
@@ -136,17 +133,16 @@ TEST_F(RegistryStoreTest, AStoreKeptAsALinkStaysALink)
 TEST_F(RegistryStoreTest, ReadsHandWrittenRegeditFiles)
 {
     std::filesystem::create_directories(DirectoryOf(path_));
-    ASSERT_TRUE(WriteWholeFile(path_,
-        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
-        "\r\n"
-        "; seeded IDE\r\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\7.0]\r\n"
-        "\"RootDir\"=\"C:\\\\Program Files\\\\Borland\\\\Delphi7\"\r\n"
-        "@=\"default\"\r\n"
-        "\"Count\"=dword:0000000a\r\n"
-        "\"Blob\"=hex:01,02,\\\r\n"
-        "  03,04\r\n"
-        "\"After\" = \"x\"\r\n"));
+    ASSERT_TRUE(WriteWholeFile(path_, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                                      "\r\n"
+                                      "; seeded IDE\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\7.0]\r\n"
+                                      "\"RootDir\"=\"C:\\\\Program Files\\\\Borland\\\\Delphi7\"\r\n"
+                                      "@=\"default\"\r\n"
+                                      "\"Count\"=dword:0000000a\r\n"
+                                      "\"Blob\"=hex:01,02,\\\r\n"
+                                      "  03,04\r\n"
+                                      "\"After\" = \"x\"\r\n"));
     RegistryStore reg(path_);
     std::string v;
     const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Borland\\Delphi\\7.0";
@@ -260,7 +256,8 @@ TEST_F(RegistryStoreTest, ConcurrentWritersAllKeepTheirValues)
             bool ok = true;
             for (int i = 0; i < kValuesEach; ++i)
                 ok = reg.WriteValue(kKey, "P" + std::to_string(p) + "_" + std::to_string(i),
-                                    std::to_string(p * 1000 + i)) && ok;
+                                    std::to_string(p * 1000 + i)) &&
+                     ok;
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);
@@ -276,8 +273,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersAllKeepTheirValues)
     for (int p = 0; p < kProcesses; ++p) {
         for (int i = 0; i < kValuesEach; ++i) {
             std::string v;
-            ASSERT_TRUE(reg.ReadValue(kKey, "P" + std::to_string(p) + "_" + std::to_string(i), v))
-                << p << "/" << i;
+            ASSERT_TRUE(reg.ReadValue(kKey, "P" + std::to_string(p) + "_" + std::to_string(i), v)) << p << "/" << i;
             EXPECT_EQ(v, std::to_string(p * 1000 + i));
         }
     }

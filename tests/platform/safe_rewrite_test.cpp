@@ -115,7 +115,8 @@ TEST(SafeRewrite, WholeReplacementKeepsTheLinkModeAndOwner)
 
     EXPECT_EQ(platform::ReplaceWholeFile(dir.File("profile.ini"), "new text"), 0);
     EXPECT_EQ(dir.Read("real/profile.ini"), "new text");
-    struct stat link {}, after {};
+    struct stat link {
+    }, after{};
     ASSERT_EQ(::lstat(dir.File("profile.ini").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     ASSERT_EQ(::stat(real.c_str(), &after), 0);
@@ -157,8 +158,8 @@ TEST(SafeRewrite, WholeReplacementOfHardLinksNewFilesAndNoRegularFiles)
     ASSERT_EQ(::lstat(dir.File("fifo.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(platform::ReplaceWholeFile(dir.File("no-dir/x.ini"), "x"), ENOENT);
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.ini", "b.ini", "dangling.ini", "fifo.ini",
-                                                             "made-by-link.ini", "new.ini"}));
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"a.ini", "b.ini", "dangling.ini", "fifo.ini", "made-by-link.ini", "new.ini"}));
 }
 
 } // namespace

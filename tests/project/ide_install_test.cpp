@@ -27,11 +27,11 @@ std::vector<int> Numbers(const std::vector<IdeListEntry>& list)
 TEST(IdeInstall, InstallationsOfAllFourRegistryGroups)
 {
     RegistrySandbox reg;
-    const std::string d7 = reg.InstallIde(5, "Navlink7.bpl");     // group 0, machine-wide key
-    reg.InstallIde(8, "NAVLINK100.BPL");                          // group 1, name in another case
-    reg.InstallIde(11, "navlink.dll");                            // group 2
-    reg.InstallIde(13, "");                                       // group 3 without the package
-    reg.InstallIde(21, "Navlink.bpl");                            // group 3
+    const std::string d7 = reg.InstallIde(5, "Navlink7.bpl");            // group 0, machine-wide key
+    reg.InstallIde(8, "NAVLINK100.BPL");                                 // group 1, name in another case
+    reg.InstallIde(11, "navlink.dll");                                   // group 2
+    reg.InstallIde(13, "");                                              // group 3 without the package
+    reg.InstallIde(21, "Navlink.bpl");                                   // group 3
     reg.Set(RegistrySandbox::IdeKey(20), "RootDir", "/nonexistent/ide"); // root missing
 
     EXPECT_EQ(FindIdeRoot("7.0", 0), d7);
@@ -73,13 +73,13 @@ TEST(IdeInstall, SelectionAtStartUp)
         const char* cmd;
         int number;
     } cases[] = {
-        {13, "", 11},              // VERSION = number + 2
-        {4, "", 5},                // IDE 2 not installed: first entry
-        {3, "", 5},                // the default VERSION
+        {13, "", 11}, // VERSION = number + 2
+        {4, "", 5},   // IDE 2 not installed: first entry
+        {3, "", 5},   // the default VERSION
         {7, "", 5},
-        {13, "/D15", 13},          // the IDE parameter wins
+        {13, "/D15", 13}, // the IDE parameter wins
         {15, "/D13", 11},
-        {13, "/DX", 5},            // not a number: 0, first entry
+        {13, "/DX", 5}, // not a number: 0, first entry
         {13, "/D", 5},
         {13, "C:\\App.dpr", 11},   // a project path is no IDE parameter
         {13, "/Data/App.dpr", 11}, // nor is a Linux path that starts with /D
@@ -119,8 +119,10 @@ TEST(LibraryPath, UserPartOfTheLibraryPath)
         const char* expected;
     } cases[] = {
         {"IDE directories removed", {13, "$(BDS)", ""}, "$(BDS)\\lib;/comp/src;$(BDSCOMMONDIR)\\Dcp", "/comp/src"},
-        {"all macros and the root", {13, "$(BDS)", "/opt/bds"},
-         "$(BDSLIB)\\$(Platform)\\release;/opt/bds/imports;$(BDSINCLUDE)\\x;/a;$(BDSCOMMONDIR)\\Bpl;/b/", "/a;/b"},
+        {"all macros and the root",
+         {13, "$(BDS)", "/opt/bds"},
+         "$(BDSLIB)\\$(Platform)\\release;/opt/bds/imports;$(BDSINCLUDE)\\x;/a;$(BDSCOMMONDIR)\\Bpl;/b/",
+         "/a;/b"},
         {"Delphi macro", {5, "$(DELPHI)", ""}, "$(DELPHI)\\Lib;$(DELPHI)\\Bin;..\\shared;units", "/w/shared;/w/app/units"},
         {"unknown root keeps everything else", {11, "$(BDS)", ""}, "/opt/bds/lib;/c", "/opt/bds/lib;/c"},
         {"platform macro", {13, "$(BDS)", ""}, "/comp/$(Platform)", "/comp/Win32"},
@@ -144,11 +146,20 @@ TEST(LibraryPath, SearchPathCleanUp)
         const char* path;
         const char* expected;
     } cases[] = {
-        {"relative entries anywhere", {5, "$(DELPHI)", ""}, "..\\Common;Units;\\Shared", "/w/app;/w/Common;/w/app/Units;/Shared"},
+        {"relative entries anywhere",
+         {5, "$(DELPHI)", ""},
+         "..\\Common;Units;\\Shared",
+         "/w/app;/w/Common;/w/app/Units;/Shared"},
         {"same, other order", {5, "$(DELPHI)", ""}, "\\Shared;..\\Common;Units", "/w/app;/Shared;/w/Common;/w/app/Units"},
         {"empty", {5, "$(DELPHI)", ""}, "", "/w/app"},
-        {"IDE macro directories", {5, "$(DELPHI)", ""}, "$(DELPHI)\\Lib;$(DELPHI)\\Source\\Rtl;$(DELPHI)\\Ocx\\Servers;$(DELPHI)\\ObjRepos;xy", "/w/app;/w/app/xy"},
-        {"root directories", {13, "$(BDS)", "/opt/bds"}, "/opt/bds/lib;/opt/bds/source/rtl;/opt/bds/ObjRepos;/opt/bds/demo", "/w/app;/opt/bds/demo"},
+        {"IDE macro directories",
+         {5, "$(DELPHI)", ""},
+         "$(DELPHI)\\Lib;$(DELPHI)\\Source\\Rtl;$(DELPHI)\\Ocx\\Servers;$(DELPHI)\\ObjRepos;xy",
+         "/w/app;/w/app/xy"},
+        {"root directories",
+         {13, "$(BDS)", "/opt/bds"},
+         "/opt/bds/lib;/opt/bds/source/rtl;/opt/bds/ObjRepos;/opt/bds/demo",
+         "/w/app;/opt/bds/demo"},
         {"Delphi macro in a BDS project", {8, "$(BDS)", ""}, "$(DELPHI)\\lib;$(BDS)\\source;keep", "/w/app;/w/app/keep"},
         {"Delphi macro kept up to Delphi 7", {5, "$(DELPHI)", ""}, "$(BDS)\\source\\x", "/w/app;$(BDS)/source/x"},
         {"project directory moves to the front", {5, "$(DELPHI)", ""}, "..\\lib;.;units", "/w/app;/w/lib;/w/app/units"},
@@ -206,14 +217,10 @@ TEST(IdeTable, ChoicesByIdeNumber)
         const char* extension;
         const char* macro;
     } cases[] = {
-        {1, false, false, false, "- - -", ".dof", "$(DELPHI)"},
-        {4, false, false, false, "CLX", ".dof", "$(DELPHI)"},
-        {5, false, false, false, "CLX", ".dof", "$(DELPHI)"},
-        {7, true, false, false, "- - -", ".bdsproj", "$(BDS)"},
-        {8, true, false, false, "- - -", ".bdsproj", "$(BDS)"},
-        {9, true, false, false, "- - -", ".dproj", "$(BDS)"},
-        {10, true, true, false, "- - -", ".dproj", "$(BDS)"},
-        {13, true, true, true, "FMX", ".dproj", "$(BDS)"},
+        {1, false, false, false, "- - -", ".dof", "$(DELPHI)"}, {4, false, false, false, "CLX", ".dof", "$(DELPHI)"},
+        {5, false, false, false, "CLX", ".dof", "$(DELPHI)"},   {7, true, false, false, "- - -", ".bdsproj", "$(BDS)"},
+        {8, true, false, false, "- - -", ".bdsproj", "$(BDS)"}, {9, true, false, false, "- - -", ".dproj", "$(BDS)"},
+        {10, true, true, false, "- - -", ".dproj", "$(BDS)"},   {13, true, true, true, "FMX", ".dproj", "$(BDS)"},
         {21, true, true, true, "FMX", ".dproj", "$(BDS)"},
     };
     for (const auto& c : cases) {

@@ -127,11 +127,14 @@ TEST(LazarusLibraries, ProfiledBuiltInThreeModesRunAndCleaned)
         const std::string& output;
         std::vector<const char*> units;
     };
-    const std::vector<const char*> all = {"FPWritePNG", "FPReadJPEG", "ZDeflate", "Trees", "JFDctInt", "Adler", "imagecycle"};
+    const std::vector<const char*> all = {"FPWritePNG", "FPReadJPEG", "ZDeflate",  "Trees",
+                                          "JFDctInt",   "Adler",      "imagecycle"};
     const std::vector<Build> builds = {
         {"as printed", command, plain.out, all},
         {"default mode", Replace(command, " -MObjFPC", ""), plain.out, all},
-        {"TP mode", Replace(command, " -MObjFPC", " -Mtp -dJPEGONLY"), jpegOnly,
+        {"TP mode",
+         Replace(command, " -MObjFPC", " -Mtp -dJPEGONLY"),
+         jpegOnly,
          {"FPReadJPEG", "FPWriteJPEG", "JFDctInt", "Adler", "imagecycle"}},
     };
     for (const Build& b : builds) {

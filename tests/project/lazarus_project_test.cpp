@@ -22,20 +22,32 @@ std::string Lpi(const std::string& active = "", const std::string& itemTag = "It
     const std::string activeAttr = active.empty() ? "" : " Active=\"" + active + "\"";
     auto item = [&](int n) { return itemTag == "Item" ? std::string("Item") : itemTag + std::to_string(n); };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  <ProjectOptions>\n"
-           "    <BuildModes Count=\"3\"" + activeAttr + ">\n"
-           "      <" + item(1) + " Name=\"Default\" Default=\"True\"/>\n"
-           "      <" + item(2) + " Name=\"Debug\">\n        <CompilerOptions>\n"
+           "    <BuildModes Count=\"3\"" +
+           activeAttr +
+           ">\n"
+           "      <" +
+           item(1) +
+           " Name=\"Default\" Default=\"True\"/>\n"
+           "      <" +
+           item(2) +
+           " Name=\"Debug\">\n        <CompilerOptions>\n"
            "          <Target><Filename Value=\"out\\$(BuildMode)\\app\"/></Target>\n"
            "          <SearchPaths><OtherUnitFiles Value=\"src;$(LazarusDir)/lcl\"/>"
            "<UnitOutputDirectory Value=\"lib/$(TargetCPU)-$(TargetOS)/dbg\"/>"
            "<IncludeFiles Value=\"inc;$(ProjOutDir)\"/></SearchPaths>\n"
            "          <Parsing><SyntaxOptions><SyntaxMode Value=\"Delphi\"/></SyntaxOptions></Parsing>\n"
            "          <Other><CustomOptions Value=\"-dDEBUGLOG&#xA;-gl -dPROFILE\"/></Other>\n"
-           "        </CompilerOptions>\n      </" + item(2) + ">\n"
-           "      <" + item(3) + " Name=\"Release\">\n        <CompilerOptions>\n"
+           "        </CompilerOptions>\n      </" +
+           item(2) +
+           ">\n"
+           "      <" +
+           item(3) +
+           " Name=\"Release\">\n        <CompilerOptions>\n"
            "          <Target><Filename Value=\"app.exe\"/></Target>\n"
            "          <SearchPaths><OtherUnitFiles Value=\"$(Unknown)/x\"/></SearchPaths>\n"
-           "        </CompilerOptions>\n      </" + item(3) + ">\n"
+           "        </CompilerOptions>\n      </" +
+           item(3) +
+           ">\n"
            "    </BuildModes>\n  </ProjectOptions>\n"
            "  <CompilerOptions>\n    <Target><Filename Value=\"bin/app\"/></Target>\n"
            "    <SearchPaths><OtherUnitFiles Value=\"src;..\\shared\"/></SearchPaths>\n"
@@ -80,8 +92,8 @@ TEST(LazarusProject, BuildModesAndTheActiveOne)
     EXPECT_EQ(numbered.modes[2].name, "Release");
 
     // A file without build modes has the one default mode; a broken one is not read.
-    const LazarusProject plain =
-        ParseLazarusProject("<CONFIG><CompilerOptions><Target><Filename Value=\"x\"/></Target></CompilerOptions></CONFIG>", "");
+    const LazarusProject plain = ParseLazarusProject(
+        "<CONFIG><CompilerOptions><Target><Filename Value=\"x\"/></Target></CompilerOptions></CONFIG>", "");
     ASSERT_EQ(plain.modes.size(), 1u);
     EXPECT_EQ(plain.activeMode, "Default");
     EXPECT_EQ(plain.modes[0].options.targetFile, "x");
@@ -304,8 +316,8 @@ TEST_F(LazarusOptions, FpcCommandLine)
     EXPECT_EQ(FpcBuildArguments(o, "/opt/tg bin"),
               (std::vector<std::string>{"fpc", "-dPROFILE", "-MDelphi", "-Fu" + dir_ + "/src", "-Fu" + lcl,
                                         "-Fi" + dir_ + "/inc", "-Fi" + units, "-Fu/opt/tg bin", "-FU" + units,
-                                        "-FE" + dir_ + "/out/Debug", "-o" + dir_ + "/out/Debug/app", "-Scghi", "-dDEBUGLOG", "-gl",
-                                        "-dPROFILE", dir_ + "/app.lpr"}));
+                                        "-FE" + dir_ + "/out/Debug", "-o" + dir_ + "/out/Debug/app", "-Scghi",
+                                        "-dDEBUGLOG", "-gl", "-dPROFILE", dir_ + "/app.lpr"}));
     EXPECT_EQ(ShellCommandLine({"fpc", "-Fu/a b", "it's", "-dX", ""}), "fpc '-Fu/a b' 'it'\\''s' -dX ''");
 }
 
@@ -408,7 +420,8 @@ TEST(LazarusProject, WindowsTargetOsChoosesTheWindowsRuntime)
     RegistrySandbox reg;
     TempDir tmp;
     for (const auto& [os, target] : {std::pair<std::string, RuntimeTarget>{"Win64", RuntimeTarget::Win64},
-                                     {"win32", RuntimeTarget::Win32}, {"linux", RuntimeTarget::Host},
+                                     {"win32", RuntimeTarget::Win32},
+                                     {"linux", RuntimeTarget::Host},
                                      {"", RuntimeTarget::Host}}) {
         const std::string dir = tmp / ("t" + os);
         WriteFile(dir + "/app.lpr", "program app;\nbegin\nend.\n");

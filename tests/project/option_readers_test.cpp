@@ -20,7 +20,8 @@ TEST(OptionFileLines, SplitsAtEveryLineEndAndDropsTabsAndEmptyLines)
 
 TEST(OptionFileLines, FileWithoutByteOrderMarkKeepsItsFirstLine)
 {
-    const auto f = OptionFileLines::FromBytes("<PropertyGroup Condition=\"'$(Base)'!=''\">\n<DCC_Define>X</DCC_Define>\n");
+    const auto f =
+        OptionFileLines::FromBytes("<PropertyGroup Condition=\"'$(Base)'!=''\">\n<DCC_Define>X</DCC_Define>\n");
     ASSERT_EQ(f.lines.size(), 2u);
     EXPECT_EQ(f.lines[0], "<PropertyGroup Condition=\"'$(Base)'!=''\">");
 }
@@ -59,8 +60,8 @@ TEST(BdsprojReader, ValuesAndQuirks)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"plain", "<Directories>\n\t<Directories Name=\"OutputDir\">out</Directories>\n</Directories>\n",
-         "Directories", "OutputDir", "out"},
+        {"plain", "<Directories>\n\t<Directories Name=\"OutputDir\">out</Directories>\n</Directories>\n", "Directories",
+         "OutputDir", "out"},
         {"name matched with case", "<Directories>\n<Directories Name=\"outputdir\">out</Directories>\n</Directories>\n",
          "Directories", "OutputDir", ""},
         {"value outside the block is not seen",
@@ -195,7 +196,8 @@ TEST(DprojReader, Delphi2007GroupsAreFoundByConfigurationName)
 TEST(DprojReader, BadFilesGiveEmptyValues)
 {
     const std::string truncated = "<Project>\n<PropertyGroup Condition=\"'$(Base)'!=''\">\n<DCC_Define>PRO";
-    static const char binary[] = "\x7f" "ELF\x02\x01\x01\0\0\0 binary \xff\xfe junk";
+    static const char binary[] = "\x7f"
+                                 "ELF\x02\x01\x01\0\0\0 binary \xff\xfe junk";
     const struct {
         const char* name;
         std::string bytes;

@@ -52,8 +52,7 @@ TEST(OptionsCommand, IdeFromTheRegistryAndTheIdeParameter)
     EXPECT_NE(r.out.find("Delphi 2006 (8)"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "Global exclusions:", "/opt/shared/*")) << r.out;
     EXPECT_NE(r.out.find("PROFILE TRACE CPU386"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  Exe output directory does not exist !!!  (Will be created by compilation !)"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("  Exe output directory does not exist !!!  (Will be created by compilation !)"), std::string::npos)
         << r.out;
 
     r = RunProfiler("options " + app + "/App.dpr /D7"); // Delphi 7 reads the .dof, which is missing
@@ -70,9 +69,8 @@ TEST(OptionsCommand, LazarusProjectNamesLazarusNotADelphi)
     WriteFile(tmp / "app/App.lpr", "program App; begin end.");
     WriteFile(tmp / "app/App.lpi", "<CONFIG><CompilerOptions><Target><Filename Value=\"bin/App\"/></Target>"
                                    "</CompilerOptions></CONFIG>");
-    WriteFile(tmp / "home/.lazarus/environmentoptions.xml",
-              "<CONFIG><EnvironmentOptions><LazarusDirectory Value=\"" + tmp / "lazarus" +
-                  "\"/></EnvironmentOptions></CONFIG>");
+    WriteFile(tmp / "home/.lazarus/environmentoptions.xml", "<CONFIG><EnvironmentOptions><LazarusDirectory Value=\"" +
+                                                                tmp / "lazarus" + "\"/></EnvironmentOptions></CONFIG>");
     std::filesystem::create_directories(tmp / "lazarus");
     const char* home = std::getenv("HOME");
     const std::string oldHome = home ? home : "";
@@ -94,8 +92,7 @@ TEST(OptionsCommand, LazarusProjectNamesLazarusNotADelphi)
         // The window's labels and warnings as a Lazarus project shows them: no EXE, DLL or DPR.
         EXPECT_TRUE(HasLine(r.out, "Output directory:", tmp / "app/bin")) << r.out;
         EXPECT_TRUE(HasLine(r.out, "Program dir.+units search path:", tmp / "app")) << r.out;
-        EXPECT_NE(r.out.find("  Output directory does not exist !!!  (Will be created by compilation !)"),
-                  std::string::npos)
+        EXPECT_NE(r.out.find("  Output directory does not exist !!!  (Will be created by compilation !)"), std::string::npos)
             << r.out;
         for (const char* word : {"Delphi", "EXE", "DLL", "DPR", "Exe "})
             EXPECT_EQ(r.out.find(word), std::string::npos) << word << " in\n" << r.out;
@@ -112,8 +109,7 @@ TEST(OptionsCommand, UndefinedMacroIsLogged)
     unsetenv("TG_E2E_UNDEFINED");
     const CommandResult r = RunProfiler("options " + tmp / "App.dpr --ide 4");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("Log:\n  *** Environment variable not defined: TG_E2E_UNDEFINED\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Log:\n  *** Environment variable not defined: TG_E2E_UNDEFINED\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Testee directory:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("!(TG_E2E_UNDEFINED)/bin"), std::string::npos) << r.out;
 }

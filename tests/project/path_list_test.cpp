@@ -180,8 +180,7 @@ TEST(PathList, ExpandMacrosFromProcessEnvironment)
     std::vector<std::string> undefined;
     MacroSources src;
     src.undefined = [&](const std::string& n) { undefined.push_back(n); };
-    EXPECT_EQ(ExpandEnvMacros("$(TG_PATHLIST_TEST)/lib;$(TG_PATHLIST_NONE)", src),
-              "/opt/tg/lib;!(TG_PATHLIST_NONE)");
+    EXPECT_EQ(ExpandEnvMacros("$(TG_PATHLIST_TEST)/lib;$(TG_PATHLIST_NONE)", src), "/opt/tg/lib;!(TG_PATHLIST_NONE)");
     EXPECT_EQ(undefined, std::vector<std::string>{"TG_PATHLIST_NONE"});
     unsetenv("TG_PATHLIST_TEST");
 }
@@ -196,8 +195,7 @@ TEST(PathList, RemoveSubstitutedIdeDirectories)
         return "";
     };
     const std::string root = "C:\\Program Files\\Embarcadero\\Studio\\18.0";
-    EXPECT_EQ(RemoveSubstIdeDirs("S:\\lib;C:\\Comp;;S:\\Other;s:\\Source\\Rtl", root, drives),
-              "C:\\Comp;S:\\Other");
+    EXPECT_EQ(RemoveSubstIdeDirs("S:\\lib;C:\\Comp;;S:\\Other;s:\\Source\\Rtl", root, drives), "C:\\Comp;S:\\Other");
     // Nothing dropped: the list is returned as it was, empty entries included.
     EXPECT_EQ(RemoveSubstIdeDirs("C:\\Comp;;S:\\Other", root, drives), "C:\\Comp;;S:\\Other");
     // Without drive letters (Linux) nothing is ever dropped.

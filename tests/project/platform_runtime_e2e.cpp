@@ -58,7 +58,8 @@ TEST(PlatformRuntime, OptionsNamesTheRuntimeOfTheProjectKind)
         const CommandResult r = RunProfiler("options " + c.args);
         ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find("Runtime:                       " + std::string(c.runtime) + "\n"), std::string::npos)
-            << c.args << "\n" << r.out;
+            << c.args << "\n"
+            << r.out;
     }
     // The fpc line cross-compiles for the platform's target when its units are built.
     if (fs::exists(std::string(TEMPOGRAF_BIN_DIR) + "/../cross/win64/fpc.cfg")) {

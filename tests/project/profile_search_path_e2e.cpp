@@ -63,8 +63,9 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
     setenv("TG_E2E_WORK", work.c_str(), 1);
     unsetenv("TG_E2E_UNDEFINED");
     WriteFile(app + "/Multi.dof", "[Compiler]\r\nA=8\r\nC=1\r\nD=1\r\nO=0\r\n[Directories]\r\nOutputDir=bin\r\n"
-                                  "SearchPath=units;$(TG_E2E_WORK)\\common;" + Backslashes(tmp / "shared") +
-                                  ";..\\vendor;..\\extra\\sub;$(TG_E2E_UNDEFINED)\\lib\r\nConditionals=PROFILE\r\n");
+                                  "SearchPath=units;$(TG_E2E_WORK)\\common;" +
+                                      Backslashes(tmp / "shared") +
+                                      ";..\\vendor;..\\extra\\sub;$(TG_E2E_UNDEFINED)\\lib\r\nConditionals=PROFILE\r\n");
     fs::create_directories(bin);
     platform::IniWriteString(bin + "/profile.ini", "PROFILER", "EXCLUDE", work + "/vendor");
     // The user-wide exclusions, relative to the project and with everything below.
@@ -73,8 +74,8 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
 
     const CommandResult options = RunProfiler("options '" + app + "/Multi.dpr' --ide 5");
     ASSERT_EQ(options.exitCode, 0) << options.out;
-    ASSERT_NE(options.out.find(app + ";" + app + "/units;$(TG_E2E_WORK)/common;" + tmp / "shared;" + work +
-                               "/vendor;" + work + "/extra/sub;$(TG_E2E_UNDEFINED)/lib"),
+    ASSERT_NE(options.out.find(app + ";" + app + "/units;$(TG_E2E_WORK)/common;" + tmp / "shared;" + work + "/vendor;" +
+                               work + "/extra/sub;$(TG_E2E_UNDEFINED)/lib"),
               std::string::npos)
         << options.out;
 
@@ -96,9 +97,9 @@ TEST(ProfileSearchPath, UnitsInThreeDirectoriesOutputInASubdirectory)
         EXPECT_NE(list.find(routine), std::string::npos) << routine << "\n" << list;
     EXPECT_EQ(list.find("TotalD"), std::string::npos) << list;
 
-    const CommandResult build =
-        RunCommand("cd '" + app + "' && fpc -Mdelphi -dPROFILE -Fuunits -Fu'" + work + "/common' -Fu'" + tmp / "shared" +
-                   "' -Fu'" + work + "/vendor' -FE'" + bin + "' Multi.dpr");
+    const CommandResult build = RunCommand("cd '" + app + "' && fpc -Mdelphi -dPROFILE -Fuunits -Fu'" + work +
+                                           "/common' -Fu'" + tmp / "shared" + "' -Fu'" + work + "/vendor' -FE'" + bin +
+                                           "' Multi.dpr");
     ASSERT_EQ(build.exitCode, 0) << build.out;
     const CommandResult run = RunCommand("cd '" + bin + "' && ./Multi");
     ASSERT_EQ(run.exitCode, 0) << run.out;

@@ -87,8 +87,8 @@ TEST_F(ProjectOptionsTest, ProfileSymbolIsFoundAsTextInTheSymbols)
     } cases[] = {{"PROFILE", false}, {"profiler;X", false}, {"DEBUG;PROF", true}, {"", true}};
     const std::string app = App("dof");
     for (const auto& c : cases) {
-        WriteFile(app + "/App.dof", std::string("[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=") +
-                                        c.conditionals + "\r\n");
+        WriteFile(app + "/App.dof",
+                  std::string("[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=") + c.conditionals + "\r\n");
         EXPECT_EQ(Read(app, 5).warnings.noProfileSymbol, c.warning) << c.conditionals;
     }
 }
@@ -130,8 +130,8 @@ TEST_F(ProjectOptionsTest, AlignmentIsABooleanUpToDelphi5AndAByteCountAfter)
         const char* a;
         bool on;
     } cases[] = {
-        {1, "1", true}, {3, "1", true}, {4, "1", false}, {5, "1", false},
-        {1, "8", true}, {4, "8", true}, {5, "8", true},  {5, "2", true},  {5, "0", false},
+        {1, "1", true}, {3, "1", true}, {4, "1", false}, {5, "1", false}, {1, "8", true},
+        {4, "8", true}, {5, "8", true}, {5, "2", true},  {5, "0", false},
     };
     const std::string app = App("dof");
     for (const auto& c : cases) {
@@ -178,16 +178,44 @@ TEST_F(ProjectOptionsTest, DprojConfigurationsAndPlatforms)
         const char* exeSub;
         const char* unitsSub;
     } cases[] = {
-        {"Debug", BuildConfig::Debug, "", {}, BuildConfig::Debug, "PROFILE DEBUG  " + tail32,
-         "A+ C+ D+ H+ I+ P+ R+ V+ W+ X+ ", "Win32/Debug", "units/Win32"},
-        {"Release", BuildConfig::Release, "", {}, BuildConfig::Release, "PROFILE RELEASE  " + tail32,
-         "A+ C+ H+ I+ O+ P+ V+ X+ ", "Win32/Release", "units/Win32"},
-        {"file's default", {}, "", {}, BuildConfig::Release, "PROFILE RELEASE  " + tail32,
-         "A+ C+ H+ I+ O+ P+ V+ X+ ", "Win32/Release", "units/Win32"},
-        {"user", BuildConfig::User, "Profiling", {}, BuildConfig::User, "PROFILING TRACE " + tail32,
-         "C+ D+ H+ I+ O+ P+ V+ X+ ", "prof", "units/Win32"},
-        {"64-bit Debug", BuildConfig::Debug, "", TargetPlatform::Win64, BuildConfig::Debug,
-         "PROFILE DEBUG  " + tail64, "A+ C+ D+ H+ I+ P+ R+ V+ W+ X+ ", "Win64/Debug", "units/Win64"},
+        {"Debug",
+         BuildConfig::Debug,
+         "",
+         {},
+         BuildConfig::Debug,
+         "PROFILE DEBUG  " + tail32,
+         "A+ C+ D+ H+ I+ P+ R+ V+ W+ X+ ",
+         "Win32/Debug",
+         "units/Win32"},
+        {"Release",
+         BuildConfig::Release,
+         "",
+         {},
+         BuildConfig::Release,
+         "PROFILE RELEASE  " + tail32,
+         "A+ C+ H+ I+ O+ P+ V+ X+ ",
+         "Win32/Release",
+         "units/Win32"},
+        {"file's default",
+         {},
+         "",
+         {},
+         BuildConfig::Release,
+         "PROFILE RELEASE  " + tail32,
+         "A+ C+ H+ I+ O+ P+ V+ X+ ",
+         "Win32/Release",
+         "units/Win32"},
+        {"user",
+         BuildConfig::User,
+         "Profiling",
+         {},
+         BuildConfig::User,
+         "PROFILING TRACE " + tail32,
+         "C+ D+ H+ I+ O+ P+ V+ X+ ",
+         "prof",
+         "units/Win32"},
+        {"64-bit Debug", BuildConfig::Debug, "", TargetPlatform::Win64, BuildConfig::Debug, "PROFILE DEBUG  " + tail64,
+         "A+ C+ D+ H+ I+ P+ R+ V+ W+ X+ ", "Win64/Debug", "units/Win64"},
     };
     const std::string app = App("dproj");
     for (const auto& c : cases) {
@@ -290,7 +318,8 @@ TEST_F(ProjectOptionsTest, DprojWithoutByteOrderMarkReadsLikeOneWithIt)
 
 TEST_F(ProjectOptionsTest, BadOptionFilesGiveDefaultsAndWarnings)
 {
-    static const char binary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x00<PropertyGroup";
+    static const char binary[] = "\x7f"
+                                 "ELF\x02\x01\x01\0\0\0\xff\xfe\x00<PropertyGroup";
     const std::string garbage(binary, sizeof binary - 1);
     const struct {
         const char* name;
@@ -306,13 +335,15 @@ TEST_F(ProjectOptionsTest, BadOptionFilesGiveDefaultsAndWarnings)
         {"binary dof", 3, "App.dof", garbage, false},
         {"no bdsproj", 8, nullptr, "", false},
         {"empty bdsproj", 8, "App.bdsproj", "", false},
-        {"truncated bdsproj", 7, "App.bdsproj", "\xEF\xBB\xBF<BorlandProject>\r\n\t<Delphi.Personality>\r\n\t\t<Comp", false},
+        {"truncated bdsproj", 7, "App.bdsproj", "\xEF\xBB\xBF<BorlandProject>\r\n\t<Delphi.Personality>\r\n\t\t<Comp",
+         false},
         {"bdsproj that is not xml", 8, "App.bdsproj", "Compiler A = 8\nName=\"A\"\n", false},
         {"no dproj", 11, nullptr, "", false},
         // An existing .dproj counts as read, however little it holds.
         {"empty dproj", 11, "App.dproj", "", true},
         {"binary dproj", 13, "App.dproj", garbage, true},
-        {"truncated dproj", 14, "App.dproj", "<Project>\r\n\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n\t\t<DCC_Def", true},
+        {"truncated dproj", 14, "App.dproj",
+         "<Project>\r\n\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n\t\t<DCC_Def", true},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -433,8 +464,7 @@ TEST_F(ProjectOptionsTest, EnvironmentMacrosComeFromTheProcessThenTheIdesVariabl
     fs::create_directories(fromIde + "/bin");
     setenv("TG_TEST_OUT_ENV", fromEnv.c_str(), 1);
     unsetenv("TG_TEST_OUT_IDE");
-    registry_.Set("HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Environment Variables", "TG_TEST_OUT_IDE",
-                  fromIde);
+    registry_.Set("HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Environment Variables", "TG_TEST_OUT_IDE", fromIde);
     WriteFile(app + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=$(TG_TEST_OUT_ENV)\\bin\r\n");
     EXPECT_EQ(Read(app, 5).exeDir, fromEnv + "/bin");
     WriteFile(app + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nOutputDir=$(TG_TEST_OUT_IDE)\\bin\r\n");

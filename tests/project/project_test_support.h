@@ -65,8 +65,7 @@ public:
     static std::string IdeKey(int ideNumber)
     {
         const project::IdeInfo* ide = project::FindIde(ideNumber);
-        return std::string(project::IdeKeyIsMachineWide(ide->group) ? "HKEY_LOCAL_MACHINE\\"
-                                                                    : "HKEY_CURRENT_USER\\") +
+        return std::string(project::IdeKeyIsMachineWide(ide->group) ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\") +
                project::IdeRegistryKey(ide->group, ide->version);
     }
     static std::string UserIdeKey(int ideNumber)

@@ -38,9 +38,7 @@ std::string WriteProject(Kind kind, const std::string& dir)
         WriteFile(dir + "/App.dof", "[Compiler]\r\nA=8\r\n[Directories]\r\nConditionals=PROFILE\r\n");
         return dpr;
     case Kind::Bdsproj:
-    case Kind::NoOptionFile:
-        WriteFile(dpr, "program App;\nbegin\nend.\n");
-        return dpr;
+    case Kind::NoOptionFile: WriteFile(dpr, "program App;\nbegin\nend.\n"); return dpr;
     case Kind::DprojWin32:
     case Kind::DprojWin64:
         WriteFile(dpr, "program App;\nbegin\nend.\n");
@@ -52,11 +50,8 @@ std::string WriteProject(Kind kind, const std::string& dir)
         WriteFile(lpr, "program App;\nbegin\nend.\n");
         WriteFile(dir + "/App.lpi", Lpi(kind == Kind::LpiWin64 ? "Win64" : kind == Kind::LpiWin32 ? "win32" : "linux"));
         return lpr;
-    case Kind::LprAlone:
-        WriteFile(lpr, "program App;\nbegin\nend.\n");
-        return lpr;
-    case Kind::None:
-        break;
+    case Kind::LprAlone: WriteFile(lpr, "program App;\nbegin\nend.\n"); return lpr;
+    case Kind::None: break;
     }
     return {};
 }

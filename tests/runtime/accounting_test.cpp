@@ -16,12 +16,12 @@ TEST_F(AccountingTest, StopCountingHidesCalleesAndTheStoppedInterval)
 {
     WriteList({"2,U-B;/p/u.pas;1", "3,U-C;/p/u.pas;2"});
     Start();
-    Enter(2);            // start 20
-    StopCounting();      // stop 30: B's own 10
+    Enter(2);       // start 20
+    StopCounting(); // stop 30: B's own 10
     Enter(3);
     Leave(3);
-    ContinueCounting();  // B restarts at 80
-    Leave(2);            // own 10 more
+    ContinueCounting(); // B restarts at 80
+    Leave(2);           // own 10 more
     ProfAppendResults(false);
     EXPECT_TRUE(Line("C").empty());
     const auto b = Line("B");
@@ -35,10 +35,10 @@ TEST_F(AccountingTest, StopAndContinueCorrectionsMoveTheBoundaries)
     WriteList({"2,U-B;/p/u.pas;1"});
     Start();
     ProfSetStopContinueTime(3, 4);
-    Enter(2);            // start 20
-    StopCounting();      // stop 30 - 3
-    ContinueCounting();  // start = 60 + 4
-    Leave(2);            // stop 70
+    Enter(2);           // start 20
+    StopCounting();     // stop 30 - 3
+    ContinueCounting(); // start = 60 + 4
+    Leave(2);           // stop 70
     ProfAppendResults(false);
     EXPECT_EQ(Line("B")[kNet], "13");
 }
@@ -51,10 +51,10 @@ TEST_F(AccountingTest, EntryAndExitCorrectionsShortenEverySegment)
     ProfSetStopKorrEnter(2);
     ProfSetStartKorrExit(3);
     ProfSetStopKorrExit(4);
-    Enter(2);   // start 20+1
-    Enter(3);   // stop 30-2: A own 7; B start 40+1
-    Leave(3);   // stop 50-4: B own 5; A start 60+3
-    Leave(2);   // stop 70-4: A own 3 more
+    Enter(2); // start 20+1
+    Enter(3); // stop 30-2: A own 7; B start 40+1
+    Leave(3); // stop 50-4: B own 5; A start 60+3
+    Leave(2); // stop 70-4: A own 3 more
     ProfAppendResults(false);
     EXPECT_EQ(Line("B")[kNet], "5");
     EXPECT_EQ(Line("A")[kNet], "10");
@@ -66,24 +66,23 @@ TEST_F(AccountingTest, UnmatchedExitChangesNothing)
     WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2"});
     Start();
     Enter(2);
-    Leave(3);   // B is not on top
+    Leave(3); // B is not on top
     Leave(2);
     ProfAppendResults(false);
-    EXPECT_EQ(Line("A")[kNet], "20");   // the unmatched exit read the counter, nothing more
+    EXPECT_EQ(Line("A")[kNet], "20"); // the unmatched exit read the counter, nothing more
     EXPECT_TRUE(Line("B").empty());
 }
 
 TEST_F(AccountingTest, InheritedCallOnTheSameObjectMergesIntoTheCaller)
 {
     WriteIni({"CALLGRAPH=0", "INHERITED=1"});
-    WriteList({"2,U-TChild.Create;/p/u.pas;1", "3,U-TParent.Create;/p/u.pas;2",
-               "4,U-TOther.Run;/p/u.pas;3"});
+    WriteList({"2,U-TChild.Create;/p/u.pas;1", "3,U-TParent.Create;/p/u.pas;2", "4,U-TOther.Run;/p/u.pas;3"});
     int object = 0, other = 0;
     Start();
     Enter(2, &object);
-    Enter(3, &object);   // inherited Create on the same object
+    Enter(3, &object); // inherited Create on the same object
     Leave(3);
-    Enter(3, &other);    // a different object: a real call
+    Enter(3, &other); // a different object: a real call
     Leave(3);
     Leave(2);
     ProfAppendResults(false);
@@ -95,7 +94,7 @@ TEST_F(AccountingTest, InheritedCallOnTheSameObjectMergesIntoTheCaller)
     // Own: 10 + 10 (merged parent) + 10 (between) + 10 (after) = 40.
     EXPECT_EQ(child[kNet], "40");
     EXPECT_EQ(parent[kClass], "TParent");
-    EXPECT_EQ(parent[kCalls], "1");   // only the call on the other object
+    EXPECT_EQ(parent[kCalls], "1"); // only the call on the other object
 }
 
 TEST_F(AccountingTest, InheritedAndDeactivateAreOffWithTheCallGraph)
@@ -137,14 +136,14 @@ TEST_F(AccountingTest, ShortLeafRoutinesAreAddedToTheDeactivationList)
     WriteIni({"CALLGRAPH=0", "DEACTIVATE=1"});
     WriteList({"2,U-Caller;/p/u.pas;1", "3,U-Leaf;/p/u.pas;2", "4,U-Rare;/p/u.pas;3"});
     Start();
-    EXPECT_EQ(File(".swo"), "");   // created empty
+    EXPECT_EQ(File(".swo"), ""); // created empty
     chrono::g_clockMHz = 2400;
     Enter(2);
     for (int i = 0; i < 10; ++i) {
         Enter(3);
         Leave(3);
     }
-    Enter(4);   // short but called only once
+    Enter(4); // short but called only once
     Leave(4);
     Leave(2);
     ProfAppendResults(false);
@@ -185,10 +184,10 @@ TEST_F(AccountingTest, OnlyTheFirstSixteenMarksBecomeActivationRoutines)
         list.push_back("+" + std::to_string(n) + ",U-R" + std::to_string(n) + ";/p/u.pas;" + std::to_string(n));
     WriteList(list);
     Start();
-    Enter(17);   // the 16th mark
+    Enter(17); // the 16th mark
     EXPECT_TRUE(ProfIstAktiv());
     Leave(17);
-    Enter(18);   // the 17th mark
+    Enter(18); // the 17th mark
     EXPECT_FALSE(ProfIstAktiv());
     Leave(18);
     // The "+" is gone from every name.
@@ -254,9 +253,9 @@ TEST_F(AccountingTest, ResetsClearEveryStackEntryAndNestingCountUsedSinceTheLast
 
     Enter(2);
     Enter(2);
-    ProfResultatLoeschen();   // the depth stays 2; both entries are cleared under it
+    ProfResultatLoeschen(); // the depth stays 2; both entries are cleared under it
     clean(2);
-    Enter(3);                 // entry 3, above the cleared ones
+    Enter(3); // entry 3, above the cleared ones
     ProfResultatLoeschen();
     clean(3);
 
@@ -295,8 +294,8 @@ TEST_F(ThreadTest, ThirtyTwoThreadsAtOnceAreCounted)
 {
     WriteList({"2,U-Worker;/p/u.pas;1"});
     Start();
-    RunThreads(31);   // with the main thread's slot 0: 32 slots
-    RunThreads(31);   // slots are freed when a thread's stack empties
+    RunThreads(31); // with the main thread's slot 0: 32 slots
+    RunThreads(31); // slots are freed when a thread's stack empties
     ProfAppendResults(false);
     EXPECT_EQ(Line("Worker")[kCalls], "62");
 }
@@ -305,9 +304,8 @@ TEST_F(ThreadTest, ThirtyThirdThreadEndsTheProcess)
 {
     WriteList({"2,U-Worker;/p/u.pas;1"});
     Start();
-    Enter(2);   // the main thread holds slot 0
-    EXPECT_EXIT(RunThreads(32), testing::ExitedWithCode(70),
-                "^Tempograf: Too many threads \\(Max\\. is 32\\)\n$");
+    Enter(2); // the main thread holds slot 0
+    EXPECT_EXIT(RunThreads(32), testing::ExitedWithCode(70), "^Tempograf: Too many threads \\(Max\\. is 32\\)\n$");
 }
 
 TEST_F(ThreadTest, SeparateStacksPerThread)
@@ -355,8 +353,7 @@ TEST_F(ThreadTest, StackDepthLimit)
     Start();
     for (int i = 0; i < 15999; ++i)
         Enter(2);
-    EXPECT_EXIT(Enter(2), testing::ExitedWithCode(70),
-                "^Tempograf: Stack overflow \\(Max\\. stackdepth is 16000\\)\n$");
+    EXPECT_EXIT(Enter(2), testing::ExitedWithCode(70), "^Tempograf: Stack overflow \\(Max\\. stackdepth is 16000\\)\n$");
     for (int i = 0; i < 15999; ++i)
         Leave(2);
     ProfAppendResults(false);

@@ -21,9 +21,9 @@ struct PathFigures {
 };
 
 struct ContextRun {
-    std::vector<std::string> header;                 // run, budget, nodes, overflow
-    std::map<std::string, PathFigures> paths;        // "A;B;C" (threads merged), "(other paths)"
-    std::map<std::string, PathFigures> perRoutine;   // by routine number
+    std::vector<std::string> header;               // run, budget, nodes, overflow
+    std::map<std::string, PathFigures> paths;      // "A;B;C" (threads merged), "(other paths)"
+    std::map<std::string, PathFigures> perRoutine; // by routine number
     int roots = 0;
 };
 
@@ -42,7 +42,7 @@ protected:
     ContextRun Run(int run) const
     {
         ContextRun out;
-        std::map<std::string, std::string> pathOf;   // node -> path
+        std::map<std::string, std::string> pathOf; // node -> path
         for (const auto& f : Fields(File(".cct"))) {
             if (!f.empty() && f[0] == "#" + std::to_string(run)) {
                 out.header = f;
@@ -110,9 +110,9 @@ TEST_F(ContextTreeTest, OneRoutineByThreePathsGetsItsCountsPerPath)
     }
     for (int i = 0; i < 2; ++i) {
         Enter(4);
-        Enter(5);   // B calls Leaf twice per call: the cache of the last child
+        Enter(5); // B calls Leaf twice per call: the cache of the last child
         Leave(5);
-        Enter(3);   // and A below B: a second path to A
+        Enter(3); // and A below B: a second path to A
         Leave(3);
         Enter(5);
         Leave(5);
@@ -126,7 +126,7 @@ TEST_F(ContextTreeTest, OneRoutineByThreePathsGetsItsCountsPerPath)
     const ContextRun r = Run(1);
     ASSERT_EQ(r.header.size(), 4u);
     EXPECT_EQ(r.header[1], std::to_string(chrono::kContextBudget));
-    EXPECT_EQ(r.header[3], "0");   // no overflow
+    EXPECT_EQ(r.header[3], "0"); // no overflow
     EXPECT_EQ(r.roots, 1);
     EXPECT_EQ(r.paths.at("Main").calls, 1);
     EXPECT_EQ(r.paths.at("Main;A").calls, 3);
@@ -140,18 +140,17 @@ TEST_F(ContextTreeTest, OneRoutineByThreePathsGetsItsCountsPerPath)
     EXPECT_EQ(r.paths.at("Main;A;Leaf").net, 30);
     EXPECT_EQ(r.paths.at("Main;B;Leaf").net, 40);
     EXPECT_EQ(r.paths.at("Main;B;Leaf").gross, 40);
-    EXPECT_EQ(r.header[2], "8");   // the thread's root and seven paths
+    EXPECT_EQ(r.header[2], "8"); // the thread's root and seven paths
     ExpectSumsEqualResultLines(r, 1);
 }
 
 TEST_F(ContextTreeTest, RecursionFoldsIntoTheRoutinesNodeOnThePath)
 {
     WriteIni({"THREADS=0", "CALLCONTEXTS=1"});
-    List({"2,U-Main;/p/u.pas;1", "3,U-Rec;/p/u.pas;2", "4,U-A;/p/u.pas;3", "5,U-B;/p/u.pas;4",
-          "6,U-Leaf;/p/u.pas;5"});
+    List({"2,U-Main;/p/u.pas;1", "3,U-Rec;/p/u.pas;2", "4,U-A;/p/u.pas;3", "5,U-B;/p/u.pas;4", "6,U-Leaf;/p/u.pas;5"});
     Start();
     Enter(2);
-    Enter(3);       // Rec -> Rec -> Rec -> Leaf
+    Enter(3); // Rec -> Rec -> Rec -> Leaf
     Enter(3);
     Enter(3);
     Enter(6);
@@ -159,7 +158,7 @@ TEST_F(ContextTreeTest, RecursionFoldsIntoTheRoutinesNodeOnThePath)
     Leave(3);
     Leave(3);
     Leave(3);
-    Enter(4);       // A -> B -> A -> B -> Leaf: mutual recursion
+    Enter(4); // A -> B -> A -> B -> Leaf: mutual recursion
     Enter(5);
     Enter(4);
     Enter(5);
@@ -167,7 +166,7 @@ TEST_F(ContextTreeTest, RecursionFoldsIntoTheRoutinesNodeOnThePath)
     Leave(6);
     Leave(5);
     Leave(4);
-    Enter(6);       // Leaf below B, below the inner A
+    Enter(6); // Leaf below B, below the inner A
     Leave(6);
     Leave(5);
     Leave(4);
@@ -192,16 +191,16 @@ TEST_F(ContextTreeTest, PathsBeyondTheBudgetAreCountedAsOtherPathsAndReported)
     Start();
     Enter(2);
     Enter(3);
-    Enter(5);   // the third node: the budget is used up
+    Enter(5); // the third node: the budget is used up
     Leave(5);
     Leave(3);
-    Enter(4);   // a new path: counted in (other paths), and so is everything below it
+    Enter(4); // a new path: counted in (other paths), and so is everything below it
     Enter(5);
     Leave(5);
     Enter(5);
     Leave(5);
     Leave(4);
-    Enter(3);   // known paths keep their nodes
+    Enter(3); // known paths keep their nodes
     Leave(3);
     Leave(2);
     ProfAppendResults(false);
@@ -233,10 +232,10 @@ TEST_F(ContextTreeTest, RunsAreAppendedAndOpenInvocationsAreClosedByTheWrite)
     List({"2,U-Main;/p/u.pas;1", "3,U-A;/p/u.pas;2"});
     WriteFile(exe_ + ".cct", "stale\r\n");
     Start();
-    EXPECT_EQ(File(".cct"), "");   // emptied at start, like the .txt
+    EXPECT_EQ(File(".cct"), ""); // emptied at start, like the .txt
     Enter(2);
     Enter(3);
-    ProfAppendResults(false);      // both still open: closed for the write
+    ProfAppendResults(false); // both still open: closed for the write
     Enter(2);
     Leave(2);
     ProfAppendResults(true);
@@ -257,18 +256,18 @@ TEST_F(ContextTreeTest, ClearingKeepsThePathsOfOpenInvocations)
     Enter(2);
     Enter(3);
     Leave(3);
-    ProfResultatLoeschen();        // Main stays open
+    ProfResultatLoeschen(); // Main stays open
     Enter(4);
     Leave(4);
     Enter(3);
     Leave(3);
-    ProfResetSingleRuntime(3);     // A's figures so far are gone, in the tree too
+    ProfResetSingleRuntime(3); // A's figures so far are gone, in the tree too
     Leave(2);
     ProfAppendResults(false);
     const ContextRun r = Run(1);
     EXPECT_EQ(r.paths.at("Main;B").calls, 1);
-    EXPECT_EQ(r.paths.count("Main;A"), 0u);     // nothing left in it: not written
-    EXPECT_EQ(r.perRoutine.at("2").calls, 0);   // its call was counted before the clearing
+    EXPECT_EQ(r.paths.count("Main;A"), 0u);   // nothing left in it: not written
+    EXPECT_EQ(r.perRoutine.at("2").calls, 0); // its call was counted before the clearing
     ExpectSumsEqualResultLines(r, 1);
 }
 
@@ -295,7 +294,7 @@ TEST_F(ContextTreeTest, EachThreadHasATreeOfItsOwn)
     EXPECT_EQ(r.roots, 2);
     EXPECT_EQ(r.paths.at("Main").calls, 1);
     EXPECT_EQ(r.paths.at("Main;Work").calls, 1);
-    EXPECT_EQ(r.paths.at("Work").calls, 2);   // the worker's own root
+    EXPECT_EQ(r.paths.at("Work").calls, 2); // the worker's own root
     EXPECT_EQ(r.paths.at("Work;Leaf").calls, 2);
     ExpectSumsEqualResultLines(r, 1);
 }

@@ -24,15 +24,9 @@ using tempograf_test::TempDir;
 
 namespace {
 
-int32_t StandInControl(int32_t)
-{
-    return 1;
-}
+int32_t StandInControl(int32_t) { return 1; }
 
-void StandInState(ProfControlState* state)
-{
-    *state = ProfControlState{1, 0, 1, 0, 7, nullptr};
-}
+void StandInState(ProfControlState* state) { *state = ProfControlState{1, 0, 1, 0, 7, nullptr}; }
 
 int OpenDescriptors()
 {

@@ -14,9 +14,9 @@ class LifecycleTest : public RuntimeTest {};
 
 struct OptionCase {
     const char* name;
-    std::string ini;             // whole profile.ini; "" = no file
+    std::string ini; // whole profile.ini; "" = no file
     bool activeAfterStart;
-    const char* header;          // .tx2 line of one run with one call
+    const char* header; // .tx2 line of one run with one call
 };
 
 class OptionTest : public RuntimeTest, public testing::WithParamInterface<OptionCase> {};
@@ -58,11 +58,10 @@ TEST_F(LifecycleTest, MainThreadOnlyNeedsThreads)
 TEST_F(LifecycleTest, ProcedureListLines)
 {
     WriteList({"12,Unit-TFoo.Bar;rest",
-               "12,Unit-Second;other",      // the first name wins, but the line is kept
-               "abc,Unit-Skipped;x",        // not a number: skipped
-               ",Unit-Empty;x",             // no number: skipped
-               "",
-               "+13,Unit-Marked;/p/u.pas;5"});
+               "12,Unit-Second;other", // the first name wins, but the line is kept
+               "abc,Unit-Skipped;x",   // not a number: skipped
+               ",Unit-Empty;x",        // no number: skipped
+               "", "+13,Unit-Marked;/p/u.pas;5"});
     Start();
     EXPECT_EQ(File(".tx3"), "12,rest\r\n12,other\r\n13,/p/u.pas;5\r\n");
     Enter(12);
@@ -100,8 +99,8 @@ TEST_F(LifecycleTest, ClockRateBeforeCalibrationIsZero)
 
 TEST(ClockRate, SnapsToNominalRatesWithinThreeMHz)
 {
-    const std::pair<double, double> cases[] = {
-        {2401, 2400}, {2000, 2000}, {2397.5, 2400}, {2403, 2403}, {34, 33}, {3001, 3000}, {4000, 4000}};
+    const std::pair<double, double> cases[] = {{2401, 2400}, {2000, 2000}, {2397.5, 2400}, {2403, 2403},
+                                               {34, 33},     {3001, 3000}, {4000, 4000}};
     for (auto [measured, expected] : cases)
         EXPECT_EQ(chrono::SnapToNominalRate(measured), expected) << measured;
 }
@@ -112,7 +111,7 @@ struct FatalCase {
     const char* name;
     std::vector<std::string> ini;
     std::vector<std::string> list;
-    const char* message;   // regex of the stderr text after "Tempograf: "
+    const char* message; // regex of the stderr text after "Tempograf: "
 };
 
 class FatalStartTest : public RuntimeTest, public testing::WithParamInterface<FatalCase> {};
@@ -127,13 +126,16 @@ TEST_P(FatalStartTest, EndsTheProcessWithTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     ProcedureList, FatalStartTest,
-    testing::Values(
-        FatalCase{"NoSemicolon", {}, {"2,U-A;/p;1", "3,U-B"},
-                  "Please re-profile this program with Tempograf V12\\.0 or above"},
-        FatalCase{"NumberTooLarge", {}, {"2,U-A;/p;1", "64000,U-B;/p;2"}, "Too many procedures"},
-        FatalCase{"NegativeNumber", {}, {"-1,U-B;/p;2"}, "Too many procedures"},
-        FatalCase{"EmptyMethodName", {"CALLGRAPH=0", "INHERITED=1"}, {"2,U-TFoo.;/p;1"},
-                  "File proflst\\.asc contains error: Empty methode name"}),
+    testing::Values(FatalCase{"NoSemicolon",
+                              {},
+                              {"2,U-A;/p;1", "3,U-B"},
+                              "Please re-profile this program with Tempograf V12\\.0 or above"},
+                    FatalCase{"NumberTooLarge", {}, {"2,U-A;/p;1", "64000,U-B;/p;2"}, "Too many procedures"},
+                    FatalCase{"NegativeNumber", {}, {"-1,U-B;/p;2"}, "Too many procedures"},
+                    FatalCase{"EmptyMethodName",
+                              {"CALLGRAPH=0", "INHERITED=1"},
+                              {"2,U-TFoo.;/p;1"},
+                              "File proflst\\.asc contains error: Empty methode name"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LifecycleTest, LocationFileThatCannotBeCreatedIsFatal)
@@ -169,7 +171,7 @@ TEST(Eichlib, SmallestCorrectionReachesTheTarget)
     EXPECT_LT(calls, 20);
     EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 7.0, 100000), 50);
     EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 100.0, 100000), 0);
-    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 40), 40);   // limit reached
+    EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 40), 40); // limit reached
     EXPECT_EQ(EichSmallestCorrection(ClampedCost, &calls, 0.5, 57), 57);
     EXPECT_EQ(EichSmallestCorrection(nullptr, nullptr, 0.5, 100), 0);
 }

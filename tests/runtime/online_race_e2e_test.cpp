@@ -164,7 +164,7 @@ TEST_P(OnlineRace, ClearWhileTheProgramAppendsItsOwnRuns)
         ASSERT_FALSE(runs.empty());
         for (size_t i = 1; i < runs.size(); ++i)
             ASSERT_LT(runs[i - 1], runs[i]);
-            // Whole lines, each of a routine with calls.
+        // Whole lines, each of a routine with calls.
         const std::regex line(R"(\+?\d+;Race;---;(Leaf|Step|Work);[0-9.]+;[1-9]\d*;(\d+;){8}[0-9.]+;\+?\d+;[0-9;]*\r)");
         std::stringstream txt(Result(".txt"));
         std::string l;
@@ -221,9 +221,8 @@ TEST_P(OnlineRace, WritesLoseNoCallAndNameTheirRuns)
     EXPECT_EQ(calls.count("Leaf") ? calls.at("Leaf") : 0, std::stoll(made[3]));
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreadModes, OnlineRace, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& mode) {
-                             return mode.param ? std::string("MultiThread") : std::string("SingleThread");
-                         });
+INSTANTIATE_TEST_SUITE_P(ThreadModes, OnlineRace, testing::Values(0, 1), [](const testing::TestParamInfo<int>& mode) {
+    return mode.param ? std::string("MultiThread") : std::string("SingleThread");
+});
 
 } // namespace

@@ -56,7 +56,6 @@ std::map<std::string, std::string> Callers(const std::vector<std::string>& f)
     return callers;
 }
 
-
 TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
 {
     ASSERT_NO_FATAL_FAILURE(Build("recursion", "Recurse.dpr"));
@@ -66,7 +65,7 @@ TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
     EXPECT_EQ(r.err, "");
 
     const std::string header = Result(".tx2");
-    EXPECT_TRUE(header.rfind("1;", 0) == 0) << header;   // no marker: the stamps matched
+    EXPECT_TRUE(header.rfind("1;", 0) == 0) << header; // no marker: the stamps matched
     EXPECT_NE(header.find(";MINMAXON;CALLGRON;\r\n"), std::string::npos) << header;
     EXPECT_GT(std::stoll(header.substr(2)), 0) << "clock rate measured";
 
@@ -78,9 +77,9 @@ TEST_F(PascalTestee, RecursionAndMethodsInOneThread)
     EXPECT_EQ(add[5], "2973");
     EXPECT_EQ(Callers(add), (std::map<std::string, std::string>{{"3", "1973"}, {"4", "1000"}}));
     const auto& fib = lines["Fib"];
-    EXPECT_EQ(fib[0], "+1");     // no caller but itself
+    EXPECT_EQ(fib[0], "+1"); // no caller but itself
     EXPECT_EQ(fib[5], "1973");
-    EXPECT_EQ(fib[15], "+3");    // recursion
+    EXPECT_EQ(fib[15], "+3"); // recursion
     EXPECT_GE(std::stoll(fib[13]), std::stoll(fib[9]));
     EXPECT_EQ(lines["Work"][5], "1");
     EXPECT_EQ(lines["Process/HandleMessages"][5], "1");
@@ -153,8 +152,8 @@ TEST_F(PascalTestee, ExceptionThreeCallsDeepWritesThePostMortemReport)
     ASSERT_NO_FATAL_FAILURE(Build("postmortem", "Crash.dpr"));
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 70);
-    EXPECT_EQ(r.err, "Tempograf: Stopping because of EXCEPTION Exception: broken record 42 See " +
-                         exe_.string() + ".pmr\n");
+    EXPECT_EQ(r.err,
+              "Tempograf: Stopping because of EXCEPTION Exception: broken record 42 See " + exe_.string() + ".pmr\n");
     // The trace line reached the console before the process ended; the program did not go on.
     EXPECT_EQ(r.out.find("CrashUnit-Level1 - Start\n"), r.out.find("CrashUnit-Level1"));
     EXPECT_NE(r.out.find("CrashUnit-Level1 - Start\n"), std::string::npos) << r.out;
@@ -184,8 +183,7 @@ TEST_F(PascalTestee, IndirectRecursionThenAnExceptionReportsTheOpenRoutines)
     ASSERT_NO_FATAL_FAILURE(Build("pingpong", "PingPong.dpr"));
     const RunResult r = Run();
     EXPECT_EQ(r.exitCode, 70);
-    EXPECT_EQ(r.err, "Tempograf: Stopping because of EXCEPTION EInOutError: disk gone See " + exe_.string() +
-                         ".pmr\n");
+    EXPECT_EQ(r.err, "Tempograf: Stopping because of EXCEPTION EInOutError: disk gone See " + exe_.string() + ".pmr\n");
     EXPECT_EQ(Result(".pmr"), "Post Mortem Review\r\n\r\n Call stack :\r\n   PingPongUnit-Ping\r\n"
                               "   PingPongUnit-Pong\r\n   PingPongUnit-Ping\r\n   PingPongUnit-Pong\r\n\r\n"
                               " Exception EInOutError: disk gone in :\r\n   PingPongUnit-Pong\r\n\r\n\r\n");
@@ -202,8 +200,8 @@ TEST_P(LanguageMode, InstrumentedProgramBuildsAndIsMeasured)
     EXPECT_EQ(r.out, "twice\ntwice\ntwice\nok\n");
     EXPECT_EQ(r.err, "saved\n");
     auto lines = ResultLines(Result(".txt"));
-    EXPECT_EQ(lines["Twice"].at(5), "2");   // the call between StopCounting and ContinueCounting is not
-    EXPECT_EQ(lines["undefined-1"].at(5), "2");   // the unit's message routine, number 1
+    EXPECT_EQ(lines["Twice"].at(5), "2");       // the call between StopCounting and ContinueCounting is not
+    EXPECT_EQ(lines["undefined-1"].at(5), "2"); // the unit's message routine, number 1
     EXPECT_NE(Result(".tx2").find(";modes\r\n"), std::string::npos) << Result(".tx2");
 }
 
@@ -212,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LanguageMode, testing::Values("fpc", "objfpc", "
 // The procedure list's header names the message-processing routine at these lines.
 TEST(InterfaceUnits, MessageRoutineSitsAtTheListedLine)
 {
-    const std::pair<const char*, int> units[] = {{"Chronint.pas", 305}, {"Chronintc.pas", 431},
-                                                 {"Chronintf.pas", 227}};
+    const std::pair<const char*, int> units[] = {{"Chronint.pas", 305}, {"Chronintc.pas", 431}, {"Chronintf.pas", 227}};
     for (const auto& [unit, line] : units) {
         std::stringstream in(ReadFile(fs::path(BinDir()) / unit));
         std::string text;

@@ -72,9 +72,9 @@ protected:
         fs::create_directories(dir_ / "units");
         for (const char* lib : {"libchronolib.so", "libeichlib.so", "libsteuerlib.so"})
             fs::copy_file(fs::path(BinDir()) / lib, dir_ / lib, fs::copy_options::overwrite_existing);
-        const std::string cmd = "cd '" + dir_.string() + "' && fpc -M" + mode + " " +
-                                (profile ? "-dPROFILE " : "") + "-Fu'" + BinDir() + "' -Fi'" + BinDir() +
-                                "' -FU'" + (dir_ / "units").string() + "' " + program + " > build.log 2>&1";
+        const std::string cmd = "cd '" + dir_.string() + "' && fpc -M" + mode + " " + (profile ? "-dPROFILE " : "") +
+                                "-Fu'" + BinDir() + "' -Fi'" + BinDir() + "' -FU'" + (dir_ / "units").string() + "' " +
+                                program + " > build.log 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir_ / "build.log");
         exe_ = dir_ / fs::path(program).stem();
     }

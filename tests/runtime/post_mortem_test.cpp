@@ -28,11 +28,9 @@ TEST_F(PostMortemTest, ExceptionThreeCallsDeepNamesTheStack)
     PomoEnter(1);
     PomoEnter(2);
     EXPECT_EXIT(PomoExceStr("EConvertError: bad number"), testing::ExitedWithCode(70),
-                "^Tempograf: Stopping because of EXCEPTION EConvertError: bad number See " + exe_ +
-                    "\\.pmr\n$");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Load",
-                                  "   U-Parse", "", " Exception EConvertError: bad number in :",
-                                  "   U-Parse", "", ""}));
+                "^Tempograf: Stopping because of EXCEPTION EConvertError: bad number See " + exe_ + "\\.pmr\n$");
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Load", "   U-Parse", "",
+                                  " Exception EConvertError: bad number in :", "   U-Parse", "", ""}));
     EXPECT_FALSE(std::filesystem::exists(exe_ + ".txt"));
 }
 
@@ -43,8 +41,8 @@ TEST_F(PostMortemTest, DirectRecursionSharesOneLine)
     PomoEnter(0);
     PomoEnter(0);
     EXPECT_EXIT(PomoExceStr(""), testing::ExitedWithCode(70), "EXCEPTION See ");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main (Called 3 times)",
-                                  "", " Exception  in :", "   U-Main", "", ""}));
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main (Called 3 times)", "",
+                                  " Exception  in :", "   U-Main", "", ""}));
 }
 
 TEST_F(PostMortemTest, ReturnedRoutinesLeaveTheStack)
@@ -54,32 +52,32 @@ TEST_F(PostMortemTest, ReturnedRoutinesLeaveTheStack)
     PomoEnter(1);
     PomoExit(1);
     PomoEnter(2);
-    PomoEnter(7);   // not in the procedure list
+    PomoEnter(7); // not in the procedure list
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Parse",
-                                  "   Procedure has no name", "", " Exception E in :",
-                                  "   Procedure has no name", "", ""}));
+    EXPECT_EQ(File(".pmr"),
+              CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Parse", "   Procedure has no name",
+                    "", " Exception E in :", "   Procedure has no name", "", ""}));
 }
 
 TEST_F(PostMortemTest, IndirectRecursionLeavesTheStackAsItsEntryFoundIt)
 {
     StartPostMortem();
-    PomoEnter(0);       // A
-    for (int i = 0; i < 20000; ++i) {   // more returns than the stack has room for
-        PomoEnter(1);   // B
-        PomoEnter(0);   // A again
+    PomoEnter(0);                     // A
+    for (int i = 0; i < 20000; ++i) { // more returns than the stack has room for
+        PomoEnter(1);                 // B
+        PomoEnter(0);                 // A again
         PomoExit(0);
         PomoExit(1);
     }
     EXPECT_EQ(chrono::g_slots[0].depth, 1);
     PomoEnter(1);
     PomoEnter(0);
-    PomoEnter(0);       // direct recursion still shares one line
+    PomoEnter(0); // direct recursion still shares one line
     PomoEnter(2);
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Load",
-                                  "   U-Main (Called 2 times)", "   U-Parse", "", " Exception E in :",
-                                  "   U-Parse", "", ""}));
+    EXPECT_EQ(File(".pmr"),
+              CrLf({"Post Mortem Review", "", " Call stack :", "   U-Main", "   U-Load", "   U-Main (Called 2 times)",
+                    "   U-Parse", "", " Exception E in :", "   U-Parse", "", ""}));
 }
 
 TEST_F(PostMortemTest, UnmatchedExitGivesTheStackUpAndTheReportSaysSo)
@@ -87,13 +85,12 @@ TEST_F(PostMortemTest, UnmatchedExitGivesTheStackUpAndTheReportSaysSo)
     StartPostMortem();
     PomoEnter(0);
     PomoEnter(1);
-    PomoExit(0);    // B's exit is missing: nothing on the stack can be trusted
+    PomoExit(0); // B's exit is missing: nothing on the stack can be trusted
     EXPECT_EQ(chrono::g_slots[0].depth, 0);
-    EXPECT_EXIT(PomoExceStr("EAccessViolation: Access violation"), testing::ExitedWithCode(70),
-                "See " + exe_ + "\\.pmr");
-    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "",
-                                  " Call stack unknown (the routines' entries and exits did not match)", "",
-                                  " Exception EAccessViolation: Access violation", "", ""}));
+    EXPECT_EXIT(PomoExceStr("EAccessViolation: Access violation"), testing::ExitedWithCode(70), "See " + exe_ + "\\.pmr");
+    EXPECT_EQ(File(".pmr"),
+              CrLf({"Post Mortem Review", "", " Call stack unknown (the routines' entries and exits did not match)", "",
+                    " Exception EAccessViolation: Access violation", "", ""}));
 }
 
 TEST_F(PostMortemTest, RoutinesEnteredAfterTheStackWasGivenUpAreMarkedIncomplete)
@@ -103,10 +100,9 @@ TEST_F(PostMortemTest, RoutinesEnteredAfterTheStackWasGivenUpAreMarkedIncomplete
     PomoExit(1);
     PomoEnter(2);
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
-    EXPECT_EQ(File(".pmr"),
-              CrLf({"Post Mortem Review", "",
-                    " Call stack (incomplete: the routines' entries and exits did not match) :", "   U-Parse", "",
-                    " Exception E in :", "   U-Parse", "", ""}));
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", "",
+                                  " Call stack (incomplete: the routines' entries and exits did not match) :",
+                                  "   U-Parse", "", " Exception E in :", "   U-Parse", "", ""}));
 }
 
 TEST_F(PostMortemTest, NoRoutineOpenStillNamesTheException)
@@ -123,8 +119,7 @@ TEST_F(PostMortemTest, AReportThatCannotBeWrittenIsNotNamed)
     std::filesystem::remove(exe_ + ".pmr");
     ASSERT_EQ(::symlink("/dev/full", (exe_ + ".pmr").c_str()), 0);
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70),
-                "^Tempograf: Stopping because of EXCEPTION E The report could not be written to " + exe_ +
-                    "\\.pmr\n$");
+                "^Tempograf: Stopping because of EXCEPTION E The report could not be written to " + exe_ + "\\.pmr\n$");
 }
 
 TEST_F(PostMortemTest, SeveralThreadsAreNamed)
@@ -133,10 +128,9 @@ TEST_F(PostMortemTest, SeveralThreadsAreNamed)
     PomoEnter(0);
     std::thread([] { PomoEnter(2); }).join();
     EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
-    EXPECT_EQ(File(".pmr"),
-              CrLf({"Post Mortem Review", " Thread no = 0, This is the aborting thread", "", " Call stack :",
-                    "   U-Main", "", " Exception E in :", "   U-Main", "", " Thread no = 1", "",
-                    " Call stack :", "   U-Parse", "", " Exception E in :", "   U-Parse", "", ""}));
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", " Thread no = 0, This is the aborting thread", "",
+                                  " Call stack :", "   U-Main", "", " Exception E in :", "   U-Main", "", " Thread no = 1",
+                                  "", " Call stack :", "   U-Parse", "", " Exception E in :", "   U-Parse", "", ""}));
 }
 
 TEST_F(PostMortemTest, ProfilingCallsDoNothingAndNoResultsAreWritten)

@@ -12,9 +12,8 @@ class ResultFilesTest : public RuntimeTest {};
 
 TEST_F(ResultFilesTest, ChainOfThreeCallsGivesExactFiles)
 {
-    WriteList({"1,Chronint-Application.Process/HandleMessages;/p/Chronint.pas;305",
-               "2,Alpha-A;/p/alpha.pas;10", "3,Beta-B;/p/beta.pas;20", "4,Gamma-C;/p/gamma.pas;30",
-               "5,Delta-D;/p/delta.pas;40"});
+    WriteList({"1,Chronint-Application.Process/HandleMessages;/p/Chronint.pas;305", "2,Alpha-A;/p/alpha.pas;10",
+               "3,Beta-B;/p/beta.pas;20", "4,Gamma-C;/p/gamma.pas;30", "5,Delta-D;/p/delta.pas;40"});
     Start();
     Enter(2);
     Enter(3);
@@ -27,10 +26,9 @@ TEST_F(ResultFilesTest, ChainOfThreeCallsGivesExactFiles)
     EXPECT_EQ(File(".tx2"), "1;0;MINMAXOFF;CALLGRON;\r\n");
     // Ordered by the sort key of the first two name characters: Be, Al, Ga.
     // C's gross time (10) is B's child time; B's gross time (30) is A's child time.
-    EXPECT_EQ(File(".txt"),
-              "1;Beta;---;B;40.00;1;0;20;0;20;0;30;0;30;60.00;3;1;2;1;30;1;4;1;10;\r\n"
-              "+1;Alpha;---;A;40.00;1;0;20;0;20;0;50;0;50;100.00;2;0;1;3;1;30;\r\n"
-              "1;Gamma;---;C;20.00;1;0;10;0;10;0;10;0;10;20.00;4;1;3;1;10;0;\r\n");
+    EXPECT_EQ(File(".txt"), "1;Beta;---;B;40.00;1;0;20;0;20;0;30;0;30;60.00;3;1;2;1;30;1;4;1;10;\r\n"
+                            "+1;Alpha;---;A;40.00;1;0;20;0;20;0;50;0;50;100.00;2;0;1;3;1;30;\r\n"
+                            "1;Gamma;---;C;20.00;1;0;10;0;10;0;10;0;10;20.00;4;1;3;1;10;0;\r\n");
     EXPECT_EQ(File(".tx3"), "1,/p/Chronint.pas;305\r\n2,/p/alpha.pas;10\r\n3,/p/beta.pas;20\r\n"
                             "4,/p/gamma.pas;30\r\n5,/p/delta.pas;40\r\n");
     EXPECT_EQ(File(".nev"), "Chronint;Application;Process/HandleMessages\r\nDelta;---;D\r\n");
@@ -51,9 +49,9 @@ TEST_F(ResultFilesTest, DirectRecursionKeepsOwnTimeOutOfChildSum)
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f[kCalls], "3");
     EXPECT_EQ(f[kNet], "50");
-    EXPECT_EQ(f[kTotal], "50");          // net + child: the child sum is 0
-    EXPECT_EQ(f[kNumber], "+2");         // recursion flag
-    EXPECT_EQ(f[kCallerCount], "0");     // a routine is never its own caller
+    EXPECT_EQ(f[kTotal], "50");      // net + child: the child sum is 0
+    EXPECT_EQ(f[kNumber], "+2");     // recursion flag
+    EXPECT_EQ(f[kCallerCount], "0"); // a routine is never its own caller
     EXPECT_EQ(f[0], "+1");
 }
 
@@ -64,32 +62,33 @@ TEST_F(ResultFilesTest, RecursionCorrectionOverNestedAndAbandonedInvocations)
     WriteList({"2,U-A;/p/u.pas;1", "3,U-B;/p/u.pas;2", "4,U-C;/p/u.pas;3"});
     Start();
     ProfActivate();
-    Enter(2);               // A
-    Enter(3);               //  B
-    Enter(2);               //   A (nested)
-    Enter(4);               //    C
+    Enter(2); // A
+    Enter(3); //  B
+    Enter(2); //   A (nested)
+    Enter(4); //    C
     Leave(4);
-    Enter(3);               //    B (nested)
-    Enter(3);               //     B (direct)
+    Enter(3); //    B (nested)
+    Enter(3); //     B (direct)
     Leave(3);
     Leave(3);
     Leave(2);
-    Enter(2);               //   A (nested again)
-    Enter(3);               //    B (nested)
-    Enter(4);               //     C
-    ProfDeActivate();       // abandons all of them
+    Enter(2);         //   A (nested again)
+    Enter(3);         //    B (nested)
+    Enter(4);         //     C
+    ProfDeActivate(); // abandons all of them
     ProfActivate();
-    Enter(4);               // C
-    Enter(2);               //  A
-    Enter(4);               //   C (nested)
-    Enter(2);               //    A (nested)
+    Enter(4); // C
+    Enter(2); //  A
+    Enter(4); //   C (nested)
+    Enter(2); //    A (nested)
     Leave(2);
-    Enter(4);               //    C (nested twice)
-    ProfAppendResults(false);   // closes C, C, A, C
+    Enter(4);                 //    C (nested twice)
+    ProfAppendResults(false); // closes C, C, A, C
     // calls, net, net + child, average gross: the walk over the open entries on every exit
     // gave these figures, and so must any quicker way to the same sums.
-    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
-        {"A", {"5", "60", "0", "30"}}, {"B", {"4", "30", "0", "10"}}, {"C", {"5", "70", "10", "32"}}};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected{{"A", {"5", "60", "0", "30"}},
+                                                                                 {"B", {"4", "30", "0", "10"}},
+                                                                                 {"C", {"5", "70", "10", "32"}}};
     for (const auto& [method, values] : expected) {
         const auto f = Line(method);
         ASSERT_FALSE(f.empty()) << method;
@@ -103,11 +102,11 @@ TEST_F(ResultFilesTest, MinimaxAndGrossAverages)
     WriteList({"2,U-Outer;/p/u.pas;1", "3,U-Inner;/p/u.pas;2"});
     Start();
     Enter(2);
-    Leave(2);          // net 10
+    Leave(2); // net 10
     Enter(2);
     Enter(3);
     Leave(3);
-    Leave(2);          // net 20, gross 30
+    Leave(2); // net 20, gross 30
     ProfAppendResults(false);
     EXPECT_EQ(File(".tx2"), "1;0;MINMAXON;CALLGRON;\r\n");
     const auto f = Line("Outer");
@@ -133,7 +132,7 @@ TEST_F(ResultFilesTest, TwoRunsAreNumberedAndTheSecondStartsFromZero)
     Enter(2);
     Leave(2);
     ProfAppendResults(false);
-    ProfAppendResults(false);   // nothing called: no lines, but the number is used up
+    ProfAppendResults(false); // nothing called: no lines, but the number is used up
     Enter(2);
     Leave(2);
     ProfAppendResults(true);
@@ -164,8 +163,8 @@ TEST_F(ResultFilesTest, EveryWrittenRunHasItsQualityLine)
         Leave(2);
     }
     ProfAppendResults(false);
-    ProfAppendResults(false);   // nothing called: no line, the number is used up
-    ProfSetKorrSpread(-5);      // nonsense is no spread
+    ProfAppendResults(false); // nothing called: no line, the number is used up
+    ProfSetKorrSpread(-5);    // nonsense is no spread
     Enter(3);
     Leave(3);
     ProfAppendResults(true);
@@ -187,7 +186,7 @@ TEST_F(ResultFilesTest, EveryWrittenRunHasItsQualityLine)
             return std::stoll(f[i].substr(std::string(key).size()));
         };
         const long long wait = value(4, "WAIT="), waitMax = value(5, "WAITMAX="), wall = value(6, "WALL=");
-        EXPECT_GE(value(7, "THREADS="), 1);   // threads of earlier tests in this process count too
+        EXPECT_GE(value(7, "THREADS="), 1); // threads of earlier tests in this process count too
         EXPECT_GE(wait, 0);
         EXPECT_EQ(waitMax, wait);
         EXPECT_GT(wall, 0);
@@ -222,7 +221,7 @@ TEST_F(ResultFilesTest, SeventeenCallersFoldIntoARestGroup)
     WriteList(list);
     Start();
     for (int c = 10; c < 27; ++c) {
-        const int times = c < 13 ? 2 : 1;   // 20 calls from 17 callers
+        const int times = c < 13 ? 2 : 1; // 20 calls from 17 callers
         for (int k = 0; k < times; ++k) {
             Enter(c);
             Enter(2);
@@ -236,8 +235,8 @@ TEST_F(ResultFilesTest, SeventeenCallersFoldIntoARestGroup)
     EXPECT_EQ(f[kCalls], "20");
     ASSERT_EQ(f[kCallerCount], "16");
     ASSERT_EQ(f.size(), size_t(kCallerCount + 1 + 16 * 3 + 1));
-    EXPECT_EQ(f[kCallerCount + 1 + 15 * 3], "0");       // the rest entry
-    EXPECT_EQ(f[kCallerCount + 1 + 15 * 3 + 1], "2");   // two callers folded into it
+    EXPECT_EQ(f[kCallerCount + 1 + 15 * 3], "0");     // the rest entry
+    EXPECT_EQ(f[kCallerCount + 1 + 15 * 3 + 1], "2"); // two callers folded into it
     // Every caller lists the target as its one callee.
     const auto caller = Line("Caller20");
     EXPECT_EQ(caller[kCallerCount], "0");
@@ -253,7 +252,7 @@ TEST_F(ResultFilesTest, NameSplitsAndGeneratedNames)
     Leave(2);
     Enter(3);
     Leave(3);
-    Enter(77);   // not in the procedure list
+    Enter(77); // not in the procedure list
     Leave(77);
     ProfAppendResults(false);
     const auto a = Line("Bar");
@@ -275,7 +274,7 @@ TEST_F(ResultFilesTest, HeaderMarksStampMismatchAndComment)
     WriteList({"2,U-A;/p/u.pas;1"});
     Start();
     ProfSetComment("after tuning");
-    Enter(2);   // stamp 0, PROFDATE 1234
+    Enter(2); // stamp 0, PROFDATE 1234
     Leave(2);
     ProfAppendResults(false);
     ProfStop();
@@ -361,7 +360,8 @@ TEST_F(ResultFilesTest, AFullDiskIsReportedForEveryResultFileItCuts)
         Leave(2);
         testing::internal::CaptureStderr();
         ProfAppendResults(true);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tempograf: " + std::string(c.message) + " [" + path + "]: No space left on device\n")
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Tempograf: " + std::string(c.message) + " [" + path + "]: No space left on device\n")
             << c.ext;
         ::unlink(path.c_str());
         ProfUnInitTimer();
@@ -373,7 +373,8 @@ TEST_F(ResultFilesTest, MissingProcedureListIsReportedAndCallsGetGeneratedNames)
     testing::internal::CaptureStderr();
     Start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Tempograf: ERROR at file access [" + dir_ + "/proflst.asc]: the file does not exist No measurement results will be stored!\n");
+              "Tempograf: ERROR at file access [" + dir_ +
+                  "/proflst.asc]: the file does not exist No measurement results will be stored!\n");
     Enter(5);
     Leave(5);
     ProfAppendResults(true);
@@ -388,7 +389,7 @@ TEST_F(ResultFilesTest, BackupCopiesCarryUserDateAndTime)
     Start();
     Enter(2);
     Leave(2);
-    ProfAppendResults(false);   // not final: no copies
+    ProfAppendResults(false); // not final: no copies
     size_t copies = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         copies += e.path().filename().string().rfind("testee-", 0) == 0;
@@ -400,7 +401,7 @@ TEST_F(ResultFilesTest, BackupCopiesCarryUserDateAndTime)
         if (n.rfind("testee-", 0) == 0)
             names.push_back(n);
     }
-    ASSERT_EQ(names.size(), 5u);   // .txt, .tx2, .tx3, .nev and the runs' quality lines
+    ASSERT_EQ(names.size(), 5u); // .txt, .tx2, .tx3, .nev and the runs' quality lines
     for (const auto& n : names) {
         const std::string copy = ReadFile(dir_ + "/" + n);
         const std::string ext = n.substr(n.size() - 3);

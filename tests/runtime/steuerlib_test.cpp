@@ -69,14 +69,15 @@ TEST(ControlStatus, NamesEverythingAUserAsksFor)
     dir.Write("demo.tx2", "");
     const std::string base = dir.File("demo");
     ProfControlState state{1, 1, 3, 2, 12345, base.c_str()};
-    EXPECT_EQ(steuer::StatusText(state, 42, "demo", true),
-              "program: demo (process 42)\n"
-              "measurement: active\n"
-              "threads: 3 (multi-thread mode)\n"
-              "calls so far: 12345\n"
-              "runs written: 2\n"
-              "result files: " + base + ".txt, " + base + ".tx2\n"
-              "online window: open\n");
+    EXPECT_EQ(steuer::StatusText(state, 42, "demo", true), "program: demo (process 42)\n"
+                                                           "measurement: active\n"
+                                                           "threads: 3 (multi-thread mode)\n"
+                                                           "calls so far: 12345\n"
+                                                           "runs written: 2\n"
+                                                           "result files: " +
+                                                               base + ".txt, " + base +
+                                                               ".tx2\n"
+                                                               "online window: open\n");
     state = ProfControlState{0, 0, 1, 0, 0, nullptr};
     EXPECT_EQ(steuer::StatusText(state, 7, "x", false),
               "program: x (process 7)\nmeasurement: inactive\nthreads: 1 (single-thread mode)\n"

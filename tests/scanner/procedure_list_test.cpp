@@ -113,10 +113,10 @@ TEST(ProcedureList, ActivationMarksSurviveReinstrumentationAndRequestsAreConsume
 {
     ListFixture f;
     WriteFile(f.dir.File("proflst.asc"), "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305\r\n"
-                                          "+7,Unit1-TForm1.Paint;/proj/Unit1.pas;80\r\n"
-                                          "+9,Unit1-TForm1.Paint(DrawGrid);/proj/Unit1.pas;97\r\n"
-                                          "+12,Unit1-TFoo.Bar;/proj/Unit1.pas;140\r\n"
-                                          "13,Unit1-TForm1.Click;/proj/Unit1.pas;150\r\n");
+                                         "+7,Unit1-TForm1.Paint;/proj/Unit1.pas;80\r\n"
+                                         "+9,Unit1-TForm1.Paint(DrawGrid);/proj/Unit1.pas;97\r\n"
+                                         "+12,Unit1-TFoo.Bar;/proj/Unit1.pas;140\r\n"
+                                         "13,Unit1-TForm1.Click;/proj/Unit1.pas;150\r\n");
     ASSERT_TRUE(f.Open(ListMode::Profiling, true));
     EXPECT_EQ(f.list.PreviousTable().records.size(), 4u);
     f.list.WriteEntry("unit1", "TFORM1.", {"Paint", "DrawGrid"}, 1, "/proj/Unit1.pas", 90);
@@ -182,14 +182,15 @@ TEST(ProcedureList, MissingOutputDirectoryIsLogged)
     o.exeDir = dir.File("no/such");
     o.outputDir = "$(OUT)/no/such";
     EXPECT_FALSE(list.Open(o, log));
-    EXPECT_EQ(lines, (std::vector<std::string>{"*** Directory does not exist: " + dir.File("no/such"),
-                                               "   ($(OUT)/no/such)"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"*** Directory does not exist: " + dir.File("no/such"), "   ($(OUT)/no/such)"}));
     EXPECT_EQ(log.errorCount, 1);
 }
 
 TEST(ProcedureList, HeaderLinesPerClassLibrary)
 {
-    EXPECT_EQ(HeaderLine(ClassLibrary::Vcl, "/x/out/"), "1,Chronint-Application.Process/HandleMessages;/x/out/Chronint.pas;305");
+    EXPECT_EQ(HeaderLine(ClassLibrary::Vcl, "/x/out/"),
+              "1,Chronint-Application.Process/HandleMessages;/x/out/Chronint.pas;305");
     EXPECT_EQ(HeaderLine(ClassLibrary::Clx, "/x"), "1,ChronintC-Application.Process/HandleMessages;/x/ChronintC.pas;431");
     EXPECT_EQ(HeaderLine(ClassLibrary::Fmx, "/x"), "1,ChronintF-Application.Process/HandleMessages;/x/ChronintF.pas;227");
 }
@@ -223,9 +224,9 @@ TEST(ProcedureTable, ReadsSortsAndWritesBack)
     // The header line of routine 1 goes back first: the runtime and the viewer name it from there.
     EXPECT_EQ(t.header, "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305");
     EXPECT_EQ(ReadFile(dir.File("proflst.asc")), "1,Chronint-Application.Process/HandleMessages;/o/Chronint.pas;305\r\n"
-                                                  "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
-                                                  "3,Zeta-Run;/p/Zeta.pas;5\r\n"
-                                                  "4,Alpha-INITIALIZATION;/p/Alpha.pas;99\r\n");
+                                                 "+2,Alpha-TForm1.Paint(Grid);/p/Alpha.pas;9\r\n"
+                                                 "3,Zeta-Run;/p/Zeta.pas;5\r\n"
+                                                 "4,Alpha-INITIALIZATION;/p/Alpha.pas;99\r\n");
 }
 
 TEST(ProcedureTable, BrokenOrMissingListsGiveMinusOne)

@@ -79,7 +79,8 @@ TEST(Scanner, BlanksEverythingThatIsNotProgramText)
          "",
          {"{$IF DEFINED(A) OR", "  DEFINED(B)} begin", "x", "{$ENDIF}y"},
          {"                  ", "                   ", " ", "        y"}},
-        {"directive spread over two lines, true", "B",
+        {"directive spread over two lines, true",
+         "B",
          {"{$IF DEFINED(A) OR", "  DEFINED(B)} begin", "x", "{$ENDIF}y"},
          {"                  ", "              begin", "x", "        y"}},
     };
@@ -167,9 +168,10 @@ TEST(Scanner, NotesThreadsOnlyInCode)
 TEST(Scanner, ScannedCopyAlwaysHasTheInputsLength)
 {
     // Random lines built from the characters that drive the scanner.
-    const std::vector<std::string> pieces = {"{", "}", "(*", "*)", "(", ")", "*", "$", "'", "//", "/", "\t", " ",
-                                             "{$IFDEF A}", "{$ELSE}", "{$ENDIF}", "{$IF ", "(*$IFNDEF B*)",
-                                             "{$I x.inc}", "{$DEFINE A}", "begin", "end", "\xC3\xA4", "\r"};
+    const std::vector<std::string> pieces = {
+        "{",          "}",           "(*",    "*)",  "(",          ")",       "*",        "$",     "'",
+        "//",         "/",           "\t",    " ",   "{$IFDEF A}", "{$ELSE}", "{$ENDIF}", "{$IF ", "(*$IFNDEF B*)",
+        "{$I x.inc}", "{$DEFINE A}", "begin", "end", "\xC3\xA4",   "\r"};
     std::mt19937 rng(4711);
     Scanner sc;
     sc.ResetForFile("B", NoSwitches());
@@ -196,12 +198,12 @@ TEST(UpperCase, KeepsTheByteLength)
     const Case cases[] = {
         {"begin End", "BEGIN END"},
         {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"}, // äöüß -> ÄÖÜß
-        {"\xC3\xB7", "\xC3\xB7"},                                             // ÷ stays
-        {"\xD0\xB0\xD1\x8F", "\xD0\x90\xD0\xAF"},                             // аЯ
-        {"\xC5\x82", "\xC5\x81"},                                             // ł -> Ł
+        {"\xC3\xB7", "\xC3\xB7"},                                                 // ÷ stays
+        {"\xD0\xB0\xD1\x8F", "\xD0\x90\xD0\xAF"},                                 // аЯ
+        {"\xC5\x82", "\xC5\x81"},                                                 // ł -> Ł
         {"\xE2\x82\xAC x", "\xE2\x82\xAC X"},
-        {"\xFF\xC3", "\xFF\xC3"}, // broken sequences stay
-        {"@`az{[AZ~", "@`AZ{[AZ~"},   // neighbours of the letters stay
+        {"\xFF\xC3", "\xFF\xC3"},   // broken sequences stay
+        {"@`az{[AZ~", "@`AZ{[AZ~"}, // neighbours of the letters stay
         {"procedure tform1.\xC3\xA4nderung; // \xD0\xB0\xE2\x82\xAC z",
          "PROCEDURE TFORM1.\xC3\x84NDERUNG; // \xD0\x90\xE2\x82\xAC Z"},
     };

@@ -67,7 +67,8 @@ std::vector<RoundTripCase> RoundTripCases()
         {"only breaks", "\r\n\r\n"},
         {"utf8 bom", "\xEF\xBB\xBFunit \xC3\x84rger;\r\n// \xE2\x82\xAC\r\nend."},
         {"utf8 bom only", "\xEF\xBB\xBF"},
-        {"utf8 without bom", "// gr\xC3\xBC\xC3\x9F" "e\nend.\n"},
+        {"utf8 without bom", "// gr\xC3\xBC\xC3\x9F"
+                             "e\nend.\n"},
         {"windows-1252 0x80-0x9F", cp1252},
         {"utf16le", "\xFF\xFE" + Utf16(u"unit \u00C4;\r\nend.\r\n")},
         {"utf16le no final break", "\xFF\xFE" + Utf16(u"a\nb")},
@@ -124,7 +125,8 @@ TEST(SourceTextFile, DetectsFormat)
         {"a\x85", platform::TextEncoding::Windows1252, false, false, false, "\r\n", 0},
         {"\xEF\xBB\xBFx\r", platform::TextEncoding::Utf8Bom, true, false, true, "\r", 0},
         {"\xFF\xFE" + Utf16(u"x"), platform::TextEncoding::Utf16LeBom, true, true, false, "\r\n", 0},
-        {"\xFE\xFF" + std::string("\0x", 2), platform::TextEncoding::Utf16BeBom, true, true, false, "\r\n", kUtf16BigEndian},
+        {"\xFE\xFF" + std::string("\0x", 2), platform::TextEncoding::Utf16BeBom, true, true, false, "\r\n",
+         kUtf16BigEndian},
     };
     for (const Case& c : cases) {
         SourceTextFile s = SourceTextFile::FromBytes("f", c.bytes);
@@ -153,13 +155,15 @@ TEST(SourceTextFile, ReadsLinesWithoutExtraEmptyLineAndDecodes)
     SourceTextFile w = SourceTextFile::FromBytes("f", "\xE4\x80\r\n");
     EXPECT_EQ(w.ReadLine(), "\xC3\xA4\xE2\x82\xAC");
     SourceTextFile u = SourceTextFile::FromBytes("f", "\xFF\xFE" + Utf16(u"\u20AC1\r\n2"));
-    EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC" "1");
+    EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC"
+                            "1");
     EXPECT_EQ(u.ReadLine(), "2");
     EXPECT_TRUE(u.AtEnd());
 
     // Rewind starts over.
     u.Rewind();
-    EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC" "1");
+    EXPECT_EQ(u.ReadLine(), "\xE2\x82\xAC"
+                            "1");
 }
 
 TEST(SourceTextFile, InsertedLinesTakeTheBreakOfTheLineBeforeAndTheFinalBreakRuleHolds)
@@ -421,7 +425,12 @@ TEST(SourceRewrite, SameTextInAnotherFormatOrWithAnotherLineIsStillWritten)
              w.SetFormat(f);
          },
          original + "Z"},
-        {"final break kept", [](SourceTextFile& w) { TextFormat f = w.Format(); f.endsWithLineBreak = true; w.SetFormat(f); },
+        {"final break kept",
+         [](SourceTextFile& w) {
+             TextFormat f = w.Format();
+             f.endsWithLineBreak = true;
+             w.SetFormat(f);
+         },
          original + "\r\n"},
         {"one more line", [](SourceTextFile& w) { w.WriteLine("//"); }, original + "\r\n//"},
     };

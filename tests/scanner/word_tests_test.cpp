@@ -15,14 +15,17 @@ TEST(WordTests, CharactersAroundTheWord)
     };
     // "xKWy": the test looks at x and y.
     const Case cases[] = {
-        {" KW ", WordTest::SectionHead, true},   {"KW", WordTest::SectionHead, true},     {" KW{", WordTest::SectionHead, true},
-        {" KW;", WordTest::SectionHead, false},  {";KW ", WordTest::SectionHead, false},  {" KW;", WordTest::UnitPart, true},
-        {")KW;", WordTest::Statement, true},   {":KW{", WordTest::Statement, true},   {"(KW ", WordTest::Statement, false},
-        {"=KW(", WordTest::TypeBody, true},   {";KW ", WordTest::TypeBody, false},  {"}KW(", WordTest::MessageCall, true},
-        {"(KW ", WordTest::MessageCall, true},   {" KW;", WordTest::MessageCall, false},  {";KW{", WordTest::CaseStart, true},
-        {")KW ", WordTest::CaseStart, false},  {"]KW.", WordTest::End, true},   {")KW)", WordTest::End, true},
-        {" KW,", WordTest::End, true},   {" KW(", WordTest::End, false},  {"=KW(", WordTest::ClassType, true},
-        {"\x01KW\x1F", WordTest::UnitPart, true},
+        {" KW ", WordTest::SectionHead, true},  {"KW", WordTest::SectionHead, true},
+        {" KW{", WordTest::SectionHead, true},  {" KW;", WordTest::SectionHead, false},
+        {";KW ", WordTest::SectionHead, false}, {" KW;", WordTest::UnitPart, true},
+        {")KW;", WordTest::Statement, true},    {":KW{", WordTest::Statement, true},
+        {"(KW ", WordTest::Statement, false},   {"=KW(", WordTest::TypeBody, true},
+        {";KW ", WordTest::TypeBody, false},    {"}KW(", WordTest::MessageCall, true},
+        {"(KW ", WordTest::MessageCall, true},  {" KW;", WordTest::MessageCall, false},
+        {";KW{", WordTest::CaseStart, true},    {")KW ", WordTest::CaseStart, false},
+        {"]KW.", WordTest::End, true},          {")KW)", WordTest::End, true},
+        {" KW,", WordTest::End, true},          {" KW(", WordTest::End, false},
+        {"=KW(", WordTest::ClassType, true},    {"\x01KW\x1F", WordTest::UnitPart, true},
     };
     for (const Case& c : cases) {
         const std::string line = c.line;
@@ -70,8 +73,8 @@ TEST(WordTests, KeywordSearch)
         {"  END;", "END", 2},
         {"  END.", "END", 2},
         {"F(X) END)", "END", 5},
-        {"ENDING; END;", "END", 8},         // identifier search skips ENDING
-        {"A.END1 END; END;", "END", 7},   // .END1 fails the End test; one further END is tried
+        {"ENDING; END;", "END", 8},              // identifier search skips ENDING
+        {"A.END1 END; END;", "END", 7},          // .END1 fails the End test; one further END is tried
         {"X.END Y.END Z END", "END", kNotFound}, // only one further occurrence
         {"BEGIN", "BEGIN", 0},
         {"X:=1;BEGIN", "BEGIN", 5},

@@ -27,7 +27,8 @@ TEST(CreateLog, ParsesEveryRecordKind)
          "/d7/Bin/Navlink70.bpl", 0},
         {"-23", RecordKind::ToolsEntry, "", "", "", 23},
         {"-x7", RecordKind::File, "-x7", "", "", 0}, // not a number: an ordinary (relative) path
-        {">/home/u/.lazarus/environmentoptions.xml", RecordKind::LazarusTool, "/home/u/.lazarus/environmentoptions.xml", "", "", 0},
+        {">/home/u/.lazarus/environmentoptions.xml", RecordKind::LazarusTool, "/home/u/.lazarus/environmentoptions.xml",
+         "", "", 0},
         {"=/home/u/.local/share/applications/tempograf-profiler.desktop", RecordKind::DesktopEntry,
          "/home/u/.local/share/applications/tempograf-profiler.desktop", "", "", 0},
     };
@@ -56,12 +57,12 @@ TEST(CreateLog, InsideTheInstallDirectoryOnly)
         {inst + "/ex/PROFILE-ME/Sorters.pas", true},
         {inst + "/ex/PROFILE-ME", true},
         {inst + "/not/yet/there", true},
-        {inst, false},                          // the directory itself goes by its own step
+        {inst, false}, // the directory itself goes by its own step
         {t.File("outside/x"), false},
         {inst + "/../outside/x", false},
-        {inst + "/link/x", false},              // a link inside that leads outside
-        {inst + "/link", true},                 // the link itself (deleting it removes the link)
-        {inst + "x/profiler", false},           // a sibling with the same prefix
+        {inst + "/link/x", false},    // a link inside that leads outside
+        {inst + "/link", true},       // the link itself (deleting it removes the link)
+        {inst + "x/profiler", false}, // a sibling with the same prefix
         {"/etc/passwd", false},
         {"relative/file", false},
         {"", false},

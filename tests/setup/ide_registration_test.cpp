@@ -23,8 +23,7 @@ struct Fixture {
     platform::RegistryStore store{dir.File("registry.reg")};
     CreateLogWriter log;
     std::vector<std::string> lines;
-    SetupRun run{store, log, [this](const std::string& s) { lines.push_back(s); }, "/opt/Tempograf",
-                 "", false, {}};
+    SetupRun run{store, log, [this](const std::string& s) { lines.push_back(s); }, "/opt/Tempograf", "", false, {}};
     Fixture()
     {
         run.setupDir = dir.Path() + "/setup/";
@@ -71,8 +70,9 @@ TEST(IdeRegistration, NumberedLayoutFindsOrAppendsItsSlotAndRemovesIt)
 
     // Slot 1 of 3: slot 2 moves down, Count 2 (a string Count stays a string).
     const std::string t6 = kD2006 + "\\Transfer";
-    f.store.WriteValues(t6, {{"Title0", "A"}, {"Title1", "Tempograf"}, {"Params1", "p"}, {"Title2", "C"},
-                             {"Path2", "/c"}, {"Count", "3"}});
+    f.store.WriteValues(
+        t6,
+        {{"Title0", "A"}, {"Title1", "Tempograf"}, {"Params1", "p"}, {"Title2", "C"}, {"Path2", "/c"}, {"Count", "3"}});
     RemoveToolsEntry(f.run, 10);
     EXPECT_EQ(f.Get(t6, "Title1"), "C");
     EXPECT_EQ(f.Get(t6, "Path1"), "/c");
@@ -176,12 +176,12 @@ TEST(IdeRegistration, ValueRecordsRemoveOnlySetupsOwnValues)
         {d2005Assemblies, "/ides/d2005/Bin/Navlink90.dll", true},
         {xe2Named, "Path", true},
         {xe2Named, "title", true},
-        {d7Packages, "$(DELPHI)\\Bin\\dclstd70.bpl", false},    // the IDE's own package
-        {d7Packages, "/ides/d7/Bin/Navlink60.bpl", false},      // another row's link file
-        {d7Packages, "Navlink70.bpl", false},                   // setup always names a directory
+        {d7Packages, "$(DELPHI)\\Bin\\dclstd70.bpl", false}, // the IDE's own package
+        {d7Packages, "/ides/d7/Bin/Navlink60.bpl", false},   // another row's link file
+        {d7Packages, "Navlink70.bpl", false},                // setup always names a directory
         {d7Packages, "/x/Navlink70.bpl.old", false},
         {kD7 + "\\Known IDE Assemblies", "/x/Navlink70.bpl", false}, // not the row's list
-        {kD7 + "\\Transfer", "Title0", false},                  // a numbered slot of another tool
+        {kD7 + "\\Transfer", "Title0", false},                       // a numbered slot of another tool
         {kD7 + "\\Transfer", "Count", false},
         {xe2Named, "Order", false},
         {kXE2 + "\\Transfer\\GExperts", "Path", false},

@@ -70,9 +70,9 @@ TEST(InstallPaths, PageStateFromRegistryAndSetupDirectory)
         return IdeBox{};
     };
     EXPECT_TRUE(box(7).enabled);
-    EXPECT_FALSE(box(14).enabled);               // root directory does not exist
-    EXPECT_FALSE(box(15).enabled);               // no Navlink15.bpl beside setup
-    EXPECT_TRUE(box(17).visible);                // its link file is there
+    EXPECT_FALSE(box(14).enabled); // root directory does not exist
+    EXPECT_FALSE(box(15).enabled); // no Navlink15.bpl beside setup
+    EXPECT_TRUE(box(17).visible);  // its link file is there
     t.Write("setup/Navlink15.bpl", "");
     s.Init(store, t.File("setup") + "/", t.File("no-lazarus"));
     EXPECT_TRUE(box(15).enabled);

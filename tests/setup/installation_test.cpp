@@ -213,7 +213,8 @@ TEST(Installation, AMissingLazarusConfigurationIsMadeAsLazarusMakesIt)
     // Installed again: the one record stays.
     ASSERT_TRUE(f.Install(o).finished);
     const std::vector<std::string> again = f.Log();
-    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const std::string& l) { return !l.empty() && l[0] == '>'; }), 1);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const std::string& l) { return !l.empty() && l[0] == '>'; }),
+              1);
 
     ASSERT_TRUE(Uninstall(f.store, f.Inst(), {}, o.lazarusSecondaryConfig).done);
     EXPECT_FALSE(Exists(f.dir.File("home/.lazarus")));

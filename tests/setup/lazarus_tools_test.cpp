@@ -14,8 +14,9 @@ const char* const kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\
                           "    <Version Value=\"110\" Lazarus=\"2.2.6\"/>\n";
 const char* const kTail = "  </EnvironmentOptions>\n</CONFIG>\n";
 
-const char* const kOtherTool = "      <Tool1>\n        <Title Value=\"Make\"/>\n        <Filename Value=\"/usr/bin/make\"/>\n"
-                               "      </Tool1>\n";
+const char* const kOtherTool =
+    "      <Tool1>\n        <Title Value=\"Make\"/>\n        <Filename Value=\"/usr/bin/make\"/>\n"
+    "      </Tool1>\n";
 
 } // namespace
 
@@ -34,8 +35,9 @@ TEST(LazarusTools, AddsTheEntryAsLazarusWritesItAndRemovesItByteForByte)
              "        <WorkingDirectory Value=\"/opt/T&amp;G &lt;x>/\"/>\n      </Tool1>\n    </ExternalTools>\n" +
              kTail},
         {"empty element", std::string(kHead) + "    <ExternalTools Version=\"3\"/>\n" + kTail, ""},
-        {"one tool", std::string(kHead) + "    <ExternalTools Version=\"3\" Count=\"1\">\n" + kOtherTool +
-                         "    </ExternalTools>\n" + kTail,
+        {"one tool",
+         std::string(kHead) + "    <ExternalTools Version=\"3\" Count=\"1\">\n" + kOtherTool +
+             "    </ExternalTools>\n" + kTail,
          ""},
         {"CR LF", "<CONFIG>\r\n  <EnvironmentOptions>\r\n  </EnvironmentOptions>\r\n</CONFIG>\r\n", ""},
     };

@@ -20,13 +20,13 @@ const char* const kHeader = "1,Chronint-Application.Process/HandleMessages;/o/Ch
 std::string List()
 {
     return std::string(kHeader) + "\r\n"
-           "2,Main-TForm1.FormCreate;/p/Main.pas;20\r\n"
-           "+3,Main-TForm1.Paint;/p/Main.pas;40\r\n"
-           "4,Main-Helper;/p/Main.pas;60\r\n"
-           "+5,MAIN-Compute;/p/Main.pas;70\r\n"
-           "6,Main-TGrid.Draw;/p/Main.pas;90\r\n"
-           "+7,Calc-TCalc.Add;/p/Calc.pas;10\r\n"
-           "8,Calc-TCalc.Sub;/p/Calc.pas;20\r\n";
+                                  "2,Main-TForm1.FormCreate;/p/Main.pas;20\r\n"
+                                  "+3,Main-TForm1.Paint;/p/Main.pas;40\r\n"
+                                  "4,Main-Helper;/p/Main.pas;60\r\n"
+                                  "+5,MAIN-Compute;/p/Main.pas;70\r\n"
+                                  "6,Main-TGrid.Draw;/p/Main.pas;90\r\n"
+                                  "+7,Calc-TCalc.Add;/p/Calc.pas;10\r\n"
+                                  "8,Calc-TCalc.Sub;/p/Calc.pas;20\r\n";
 }
 
 Strings Texts(const std::vector<ActivationRow>& rows)
@@ -93,12 +93,12 @@ TEST(ActivationEditor, OnlyMethodNodesCanBeChosen)
         bool addable;
     };
     const Case cases[] = {
-        {{"Main"}, true, false, false},                       // a unit
-        {{"Main", "TForm1"}, true, false, false},             // a class
-        {{"Main", "Helper"}, false, true, true},              // outside any class
-        {{"Main", "Compute"}, false, true, false},            // listed as MAIN|---|Compute
+        {{"Main"}, true, false, false},            // a unit
+        {{"Main", "TForm1"}, true, false, false},  // a class
+        {{"Main", "Helper"}, false, true, true},   // outside any class
+        {{"Main", "Compute"}, false, true, false}, // listed as MAIN|---|Compute
         {{"Main", "TForm1", "FormCreate"}, false, true, true},
-        {{"main", "tform1", "PAINT"}, false, true, false},    // listed, compared without case
+        {{"main", "tform1", "PAINT"}, false, true, false}, // listed, compared without case
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -135,13 +135,13 @@ TEST(ActivationEditor, AddDeleteAndSaveWriteTheMarksBack)
     ASSERT_TRUE(f.editor.Save());
     EXPECT_FALSE(f.editor.SaveEnabled());
     EXPECT_EQ(f.dir.Read("proflst.asc"), std::string(kHeader) + "\r\n"
-                                         "2,Main-TForm1.FormCreate;/p/Main.pas;20\r\n"
-                                         "3,Main-TForm1.Paint;/p/Main.pas;40\r\n"
-                                         "+4,Main-Helper;/p/Main.pas;60\r\n"
-                                         "+5,MAIN-Compute;/p/Main.pas;70\r\n"
-                                         "6,Main-TGrid.Draw;/p/Main.pas;90\r\n"
-                                         "+7,Calc-TCalc.Add;/p/Calc.pas;10\r\n"
-                                         "8,Calc-TCalc.Sub;/p/Calc.pas;20\r\n");
+                                                                "2,Main-TForm1.FormCreate;/p/Main.pas;20\r\n"
+                                                                "3,Main-TForm1.Paint;/p/Main.pas;40\r\n"
+                                                                "+4,Main-Helper;/p/Main.pas;60\r\n"
+                                                                "+5,MAIN-Compute;/p/Main.pas;70\r\n"
+                                                                "6,Main-TGrid.Draw;/p/Main.pas;90\r\n"
+                                                                "+7,Calc-TCalc.Add;/p/Calc.pas;10\r\n"
+                                                                "8,Calc-TCalc.Sub;/p/Calc.pas;20\r\n");
 
     f.editor.DeleteAll();
     EXPECT_TRUE(f.editor.Rows().empty());

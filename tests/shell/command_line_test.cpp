@@ -18,7 +18,10 @@ protected:
         for (const char* f : {"app/App.lpr", "app/App.lpi", "app/App", "old/Old.dpr", "old/Old.txt", "sp ace/My App.pas"})
             dir_.Write(f, "x\n");
     }
-    StartupProject Take(const std::vector<std::string>& args) { return TakeStartupProject(ParseCommandLine(args), dir_.Path()); }
+    StartupProject Take(const std::vector<std::string>& args)
+    {
+        return TakeStartupProject(ParseCommandLine(args), dir_.Path());
+    }
 
     tempograf_test::TempDir dir_;
 };
@@ -83,7 +86,8 @@ TEST_F(CommandLineTest, ASecondStartSendsAnAbsolutePath)
     for (const V& args : {V{"/abs/App.lpr", "/D7"}, V{"/D5"}, V{"App.lpr", "/CLEAN"}, V{}})
         EXPECT_EQ(WithAbsoluteProjectPath(args, cwd), args);
     // The running window takes the path it receives as the sender meant it.
-    const StartupProject p = TakeStartupProject(ParseCommandLine(WithAbsoluteProjectPath({"App"}, cwd + "/app")), "/elsewhere");
+    const StartupProject p =
+        TakeStartupProject(ParseCommandLine(WithAbsoluteProjectPath({"App"}, cwd + "/app")), "/elsewhere");
     EXPECT_EQ(p.programFile, cwd + "/app/App.lpr");
 }
 

@@ -288,7 +288,8 @@ TEST_F(MainWindowStateTest, LazarusProjectAndFreePascalProgramLookLikeThemselves
         const char* read;
         bool unknown;
     };
-    for (const Case& c : {Case{"Debug", "Debug", false}, Case{"Default", "Default", false}, Case{"Nightly", "Release", true}}) {
+    for (const Case& c :
+         {Case{"Debug", "Debug", false}, Case{"Default", "Default", false}, Case{"Nightly", "Release", true}}) {
         s.BuildModeChosen(c.chosen);
         EXPECT_EQ(s.Project().buildMode, c.read) << c.chosen;
         EXPECT_EQ(On(s, "UnknownLab"), c.unknown) << c.chosen;

@@ -517,7 +517,7 @@ protected:
         dir_.Write("xe2/bin/Navlink16.bpl", "package");
         platform::RegistryStore(dir_.File("registry.reg"))
             .WriteValue(std::string(project::IdeKeyIsMachineWide(xe2->group) ? "HKEY_LOCAL_MACHINE\\"
-                                                                              : "HKEY_CURRENT_USER\\") +
+                                                                             : "HKEY_CURRENT_USER\\") +
                             project::IdeRegistryKey(xe2->group, xe2->version),
                         "RootDir", root);
         // The project file names Win32; the output directory is the project directory.

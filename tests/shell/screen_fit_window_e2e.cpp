@@ -252,7 +252,8 @@ TEST_F(ScreenFit, ViewerAtItsMinimumSizeAndMaximised)
         for (int page = 0; page < viewer::kPageCount; ++page) {
             w->Pages()->setCurrentIndex(page);
             Settle();
-            EXPECT_EQ(Join(LayoutFaults(w.get())), "") << "page " << page << " at " << least.width() << "x" << least.height();
+            EXPECT_EQ(Join(LayoutFaults(w.get())), "")
+                << "page " << page << " at " << least.width() << "x" << least.height();
         }
         w->setGeometry(area.adjusted(0, common::kAssumedFrame.Top, 0, 0));
         for (int page = 0; page < viewer::kPageCount; ++page) {
@@ -302,7 +303,8 @@ TEST_F(ScreenFit, WindowsOpenWithTheirTitleBarsOnTheScreen)
         common::WriteRegString("ACTWIDTH", std::to_string(p.width));
         common::WriteRegString("ACTHEIGHT", std::to_string(p.height));
         dir_.Write("a/proflst.asc", "1,Chronint-Application.Process/HandleMessages;/a/Chronint.pas;305\r\n"
-                                    "2,Work-Run;" + dir_.File("a/work.pas") + ";5\r\n");
+                                    "2,Work-Run;" +
+                                        dir_.File("a/work.pas") + ";5\r\n");
         ui::ActivationWindow act;
         act.Open(dir_.File("a/proflst.asc"));
         EXPECT_TRUE(FrameOnScreen(&act)) << Frame(&act);
@@ -318,8 +320,9 @@ TEST_F(ScreenFit, NoticesHoldTheirTitlesAndTexts)
     for (const char* language : {"ENGLISH", "DEUTSCH"}) {
         SCOPED_TRACE(language);
         common::SetLanguage(language);
-        for (NoticeKind kind : {NoticeKind::Backup, NoticeKind::IdeStart, NoticeKind::MultipleProjects, NoticeKind::Library,
-                                NoticeKind::Packages, NoticeKind::Cache, NoticeKind::TimeStamp, NoticeKind::FirstSteps}) {
+        for (NoticeKind kind :
+             {NoticeKind::Backup, NoticeKind::IdeStart, NoticeKind::MultipleProjects, NoticeKind::Library,
+              NoticeKind::Packages, NoticeKind::Cache, NoticeKind::TimeStamp, NoticeKind::FirstSteps}) {
             ui::NoticeWindow n(kind);
             n.show();
             SCOPED_TRACE(n.windowTitle().toStdString());
@@ -429,7 +432,8 @@ TEST_F(ScreenFit, ColouredTextsReadOnLightAndDarkPalettes)
         viewer->ShowNeverCalled();
         EXPECT_EQ(Join(ContrastFaults(viewer->Browser())), "") << "browser";
         EXPECT_EQ(Join(ContrastFaults(viewer->NeverCalled())), "") << "never called";
-        for (common::NoticeKind kind : {common::NoticeKind::Backup, common::NoticeKind::Cache, common::NoticeKind::FirstSteps}) {
+        for (common::NoticeKind kind :
+             {common::NoticeKind::Backup, common::NoticeKind::Cache, common::NoticeKind::FirstSteps}) {
             ui::NoticeWindow n(kind);
             n.show();
             EXPECT_EQ(Join(ContrastFaults(&n)), "") << n.windowTitle().toStdString();

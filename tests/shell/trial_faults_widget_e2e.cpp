@@ -248,7 +248,8 @@ TEST_F(TrialFaults, ReplacedTextsFollowTheProjectAndTheLanguage)
         // The option box and its twins on the other tabs.
         for (const char* box : {"AllDPRBut", "AllDPRButPMR", "AllDPRButClean"})
             EXPECT_EQ(text(w, box), QString::fromUtf8(c.severalPrograms)) << at << " " << box;
-        EXPECT_TRUE(hint("ExeAusgabe").startsWith(QString::fromUtf8(c.outputHint))) << at << hint("ExeAusgabe").toStdString();
+        EXPECT_TRUE(hint("ExeAusgabe").startsWith(QString::fromUtf8(c.outputHint)))
+            << at << hint("ExeAusgabe").toStdString();
         EXPECT_EQ(text(w.Notice(ui::NoticeKind::IdeStart), "Lab6"), QString::fromUtf8(c.ideStartLast)) << at;
         EXPECT_EQ(text(w.Notice(ui::NoticeKind::MultipleProjects), "Lab3"), QString::fromUtf8(c.multiple)) << at;
     }
@@ -306,7 +307,8 @@ TEST_F(TrialFaults, CleaningSummaryLanguageSwitchGuideAndLogDuringARun)
     messages_.clear();
     Find<QPushButton>(w, "GuideBut1")->click();
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_EQ(messages_[0], QStringLiteral("The user guide is missing:\n") + QString::fromStdString(dir_.File("GuideTG.pdf")));
+    EXPECT_EQ(messages_[0],
+              QStringLiteral("The user guide is missing:\n") + QString::fromStdString(dir_.File("GuideTG.pdf")));
     w.close();
 }
 

@@ -65,10 +65,8 @@ TEST_F(ViewTabStateTest, UnitsAndThresholdMakeTheRequest)
         double belowUs;
     };
     const Case cases[] = {
-        {UnitChoice::Time, 2, false, 3, false, 0, 0},
-        {UnitChoice::Cycles, 0, true, 0, true, 0, 1},
-        {UnitChoice::FixedTime, 0, true, 1, false, 1, 10},
-        {UnitChoice::FixedTime, 1, true, 2, false, 2, 100},
+        {UnitChoice::Time, 2, false, 3, false, 0, 0},        {UnitChoice::Cycles, 0, true, 0, true, 0, 1},
+        {UnitChoice::FixedTime, 0, true, 1, false, 1, 10},   {UnitChoice::FixedTime, 1, true, 2, false, 2, 100},
         {UnitChoice::FixedTime, 2, true, 3, false, 3, 1000},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,13 @@ inline std::string DprojText(const std::string& mainSource, const std::string& p
 {
     return "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
            "\t<PropertyGroup>\r\n"
-           "\t\t<MainSource>" + mainSource + "</MainSource>\r\n"
+           "\t\t<MainSource>" +
+           mainSource +
+           "</MainSource>\r\n"
            "\t\t<Config Condition=\"'$(Config)'==''\">Debug</Config>\r\n"
-           "\t\t<Platform Condition=\"'$(Platform)'==''\">" + platform + "</Platform>\r\n"
+           "\t\t<Platform Condition=\"'$(Platform)'==''\">" +
+           platform +
+           "</Platform>\r\n"
            "\t</PropertyGroup>\r\n"
            "\t<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
            "\t\t<DCC_Define>PROFILE;$(DCC_Define)</DCC_Define>\r\n"

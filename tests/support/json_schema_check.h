@@ -60,9 +60,9 @@ private:
 
     void Check(const QJsonValue& v, const QJsonObject& schema, const QString& at, QStringList& out) const
     {
-        static const QSet<QString> kNotes = {QStringLiteral("$schema"), QStringLiteral("title"),
+        static const QSet<QString> kNotes = {QStringLiteral("$schema"),     QStringLiteral("title"),
                                              QStringLiteral("description"), QStringLiteral("definitions"),
-                                             QStringLiteral("$id"), QStringLiteral("default")};
+                                             QStringLiteral("$id"),         QStringLiteral("default")};
         for (auto it = schema.begin(); it != schema.end(); ++it) {
             const QString key = it.key();
             const QJsonValue s = it.value();
@@ -130,8 +130,8 @@ private:
                                 : key == QLatin1String("oneOf") ? passed == 1
                                                                 : passed == count;
                 if (!ok)
-                    out << at + QStringLiteral(": fails ") + key + QStringLiteral(" (") + inner.join(QStringLiteral("; ")) +
-                               QLatin1Char(')');
+                    out << at + QStringLiteral(": fails ") + key + QStringLiteral(" (") +
+                               inner.join(QStringLiteral("; ")) + QLatin1Char(')');
             } else {
                 out << at + QStringLiteral(": schema keyword not checked here: ") + key;
             }

@@ -87,9 +87,10 @@ TEST_F(Taktmess, WritesLocalIndexThatEmulationScalesBy)
     // An even index, so that half of it is whole: the emulation reads whatever LOCALINDEX holds.
     const long long local = 2 * second;
     ASSERT_TRUE(common::WriteRegString("LOCALINDEX", std::to_string(local)));
-    viewer_test::WriteResultSet(dir.File("r"), {"1;1000;MINMAXOFF;CALLGROFF;"},
-                                {viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Main", 1, 600000, 2, 400000), 1000000),
-                                 viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Work", 10, 400000, 3), 1000000)});
+    viewer_test::WriteResultSet(
+        dir.File("r"), {"1;1000;MINMAXOFF;CALLGROFF;"},
+        {viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Main", 1, 600000, 2, 400000), 1000000),
+         viewer_test::ResultLine(viewer_test::MakeMethod("Unit1", "---", "Work", 10, 400000, 3), 1000000)});
 
     const auto measured = Report("--cycles", "measured.json");
     const auto faster = Report("--cycles --emulate " + std::to_string(local / 2) + " --mhz 1000", "faster.json");

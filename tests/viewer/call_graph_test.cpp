@@ -9,8 +9,7 @@ using namespace viewer_test;
 
 namespace {
 
-Method M(const std::string& method, int proc, std::vector<Entry> callers, std::vector<Entry> callees,
-         int64_t net = 100)
+Method M(const std::string& method, int proc, std::vector<Entry> callers, std::vector<Entry> callees, int64_t net = 100)
 {
     Method m = MakeMethod("U", "TA", method, 1, net, proc);
     m.callers = std::move(callers);

@@ -23,28 +23,27 @@ namespace {
 
 // Main(2) calls Sort(3) and Less(5); Sort calls Less. Thread 1 runs Less below Sort too, and a
 // path beyond the budget. 2000 MHz: 2000 cycles are 1000 ns.
-const char* const kTwoRuns =
-    "#1;1000000;9;4\r\n"
-    "1;1;0;65535;0;0;0\r\n"
-    "1;2;1;2;1;2000;20000\r\n"
-    "1;3;2;3;2;4000;14000\r\n"
-    "1;4;3;5;6;6000;6000\r\n"
-    "1;5;2;5;3;4000;4000\r\n"
-    "1;6;0;65535;0;0;0\r\n"
-    "1;7;6;3;1;1000;3000\r\n"
-    "1;8;7;5;2;2000;2000\r\n"
-    "1;9;6;65534;4;-10;8\r\n"
-    "#2;1000000;2;0\r\n"
-    "2;1;0;65535;0;0;0\r\n"
-    "2;2;1;2;1;500;500\r\n";
+const char* const kTwoRuns = "#1;1000000;9;4\r\n"
+                             "1;1;0;65535;0;0;0\r\n"
+                             "1;2;1;2;1;2000;20000\r\n"
+                             "1;3;2;3;2;4000;14000\r\n"
+                             "1;4;3;5;6;6000;6000\r\n"
+                             "1;5;2;5;3;4000;4000\r\n"
+                             "1;6;0;65535;0;0;0\r\n"
+                             "1;7;6;3;1;1000;3000\r\n"
+                             "1;8;7;5;2;2000;2000\r\n"
+                             "1;9;6;65534;4;-10;8\r\n"
+                             "#2;1000000;2;0\r\n"
+                             "2;1;0;65535;0;0;0\r\n"
+                             "2;2;1;2;1;500;500\r\n";
 
 std::string WriteSet(const TempDir& dir)
 {
-    const std::string txt = WriteResultSet(
-        dir.Path() + "/Demo", {"1;2000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"},
-        {ResultLine(MakeMethod("Demo", "---", "Main", 1, 2000, 2), 1),
-         ResultLine(MakeMethod("Sorters", "TSorter", "Sort", 3, 5000, 3), 1),
-         ResultLine(MakeMethod("Sorters", "---", "Less", 11, 12000, 5), 1)});
+    const std::string txt = WriteResultSet(dir.Path() + "/Demo",
+                                           {"1;2000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"},
+                                           {ResultLine(MakeMethod("Demo", "---", "Main", 1, 2000, 2), 1),
+                                            ResultLine(MakeMethod("Sorters", "TSorter", "Sort", 3, 5000, 3), 1),
+                                            ResultLine(MakeMethod("Sorters", "---", "Less", 11, 12000, 5), 1)});
     WriteFile(ContextFileOf(txt), kTwoRuns);
     return txt;
 }
@@ -97,7 +96,7 @@ TEST(ContextFile, ReadsRunsThreadsAndMergesThePathsOfTheThreads)
     EXPECT_EQ(runs[0].Run, 1);
     EXPECT_EQ(runs[0].Overflow, 4);
     EXPECT_EQ(runs[0].Nodes.size(), 10u);
-    EXPECT_EQ(runs[0].Nodes[0].Children, (std::vector<uint32_t>{1, 6}));   // two threads
+    EXPECT_EQ(runs[0].Nodes[0].Children, (std::vector<uint32_t>{1, 6})); // two threads
     EXPECT_EQ(runs[0].Nodes[4].Parent, 3u);
     EXPECT_EQ(FindContextRun(runs, 2)->Nodes.size(), 3u);
     EXPECT_EQ(FindContextRun(runs, 3), nullptr);
@@ -126,10 +125,10 @@ TEST(ContextFile, MalformedLinesAndMissingFilesAreReported)
         const char* text;
         const char* problem;
     } cases[] = {
-        {"1;1;0;65535;0;0;0\r\n", "line 1"},                       // a node before any header
-        {"#1;10;1;0\r\n1;2;0;65535;0;0;0\r\n", "line 2"},          // node numbers skip
-        {"#1;10;2;0\r\n1;1;0;65535;0;0;0\r\n1;2;2;3;1;1;1\r\n", "line 3"},   // its own parent
-        {"#1;10;1;0\r\n2;1;0;65535;0;0;0\r\n", "line 2"},          // another run's node
+        {"1;1;0;65535;0;0;0\r\n", "line 1"},                               // a node before any header
+        {"#1;10;1;0\r\n1;2;0;65535;0;0;0\r\n", "line 2"},                  // node numbers skip
+        {"#1;10;2;0\r\n1;1;0;65535;0;0;0\r\n1;2;2;3;1;1;1\r\n", "line 3"}, // its own parent
+        {"#1;10;1;0\r\n2;1;0;65535;0;0;0\r\n", "line 2"},                  // another run's node
         {"#1;10;1;0\r\n1;1;0;65535;0;x;0\r\n", "line 2"},
         {"#1;10;1\r\n", "line 1"},
     };
@@ -201,7 +200,7 @@ TEST(ContextExports, SpeedscopeFileFollowsTheSampledProfileSchema)
     }
     EXPECT_EQ(frameNames.size(), 3u);
     const QJsonArray profiles = file["profiles"].toArray();
-    ASSERT_EQ(profiles.size(), 2);   // one per run
+    ASSERT_EQ(profiles.size(), 2); // one per run
     const int64_t expectedTotals[] = {9500, 500};
     for (int p = 0; p < 2; ++p) {
         const QJsonObject profile = profiles[p].toObject();

@@ -91,11 +91,11 @@ const std::map<std::string, int64_t> kCallsPerPath = {
     {"Paths.Run;Paths.Sort", 2},
     {"Paths.Run;Paths.Sort;Paths.BubbleSort", 1},
     {"Paths.Run;Paths.Sort;Paths.BubbleSort;Paths.Less", 30},
-    {"Paths.Run;Paths.Sort;Paths.QuickSort", 3},   // the recursion folds into one node
+    {"Paths.Run;Paths.Sort;Paths.QuickSort", 3}, // the recursion folds into one node
     {"Paths.Run;Paths.Sort;Paths.QuickSort;Paths.Less", 20},
     {"Paths.Run;Paths.Less", 7},
     {"Paths.Run;Paths.Fib", 177},
-    {"Paths.TWorker.Execute", 2},                  // two threads, merged by path
+    {"Paths.TWorker.Execute", 2}, // two threads, merged by path
     {"Paths.TWorker.Execute;Paths.Less", 10},
 };
 

@@ -67,7 +67,7 @@ TEST(ShowMinMaxColumns, OnlyForRunsWithMinMaxValues)
     TempDir dir;
     ViewerSession model;
     model.Options.SetFileNames(WriteResultSet(dir.File("n"), {"1;1000;MINMAXOFF;CALLGRON;"},
-                                      {ResultLine(MakeMethod("U", "TA", "m", 1, 10, 2), 10)}));
+                                              {ResultLine(MakeMethod("U", "TA", "m", 1, 10, 2), 10)}));
     RunButtons b;
     ASSERT_EQ(StartViewing(model, false, 0, 0, 0, 0, b), 0);
     EXPECT_FALSE(ShowMinMaxColumns(model.Run, model.Tables, true, true));

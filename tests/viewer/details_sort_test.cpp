@@ -116,14 +116,23 @@ TEST_F(SortFixture, SearchFromSelectionAndF3)
     Load({M("TFoo", "a", 1, 10, 2), M("TBar", "b", 1, 10, 3), M("TFix", "c", 1, 10, 4), M("Tfz", "d", 1, 10, 5)});
     // Key order: TBar, TFix, TFoo, Tfz.
     GridViewport view;
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::Other), 2);
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3), 3);
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3), 4);
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3), 0);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf",
+                            SearchKey::Other),
+              2);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3),
+              3);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3),
+              4);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tf", SearchKey::F3),
+              0);
     EXPECT_EQ(view.Selected, 4); // F3 keeps the selection
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tx", SearchKey::Other), 0);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "tx",
+                            SearchKey::Other),
+              0);
     EXPECT_EQ(view.Selected, -1);
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColMethod, "C", SearchKey::Other), 2);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColMethod, "C",
+                            SearchKey::Other),
+              2);
 }
 
 TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
@@ -134,7 +143,9 @@ TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
     Load(many);
     GridViewport view;
     view.Visible = 20;
-    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "T150", SearchKey::Other), 51);
+    EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "T150",
+                            SearchKey::Other),
+              51);
     EXPECT_EQ(view.Top, 51);
     // The page keys scroll without searching: 61 rows, 20 visible.
     struct Step {
@@ -143,7 +154,8 @@ TEST_F(SortFixture, SearchScrollsFoundRowIntoView)
     } steps[] = {{SearchKey::CtrlPageDown, 41}, {SearchKey::PageUp, 22}, {SearchKey::PageDown, 41},
                  {SearchKey::CtrlPageUp, 1},    {SearchKey::PageUp, 1},  {SearchKey::PageDown, 21}};
     for (const Step& s : steps) {
-        EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "T1", s.key), 0);
+        EXPECT_EQ(SearchDetails(model.Tables.Grids[kPageDetails], model.Run.MethodCount, view, kColClass, "T1", s.key),
+                  0);
         EXPECT_EQ(view.Top, s.top);
         EXPECT_EQ(view.Selected, 51);
     }

@@ -22,7 +22,8 @@ protected:
         a.net = 1000000; // 1 ms at 1000 MHz
         a.child = 1000000;
         a.proc = 2;
-        model.Options.SetFileNames(WriteResultSet(dir.File("e"), {"1;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 1000000)}));
+        model.Options.SetFileNames(
+            WriteResultSet(dir.File("e"), {"1;1000;MINMAXOFF;CALLGRON;"}, {ResultLine(a, 1000000)}));
     }
     TempDir dir;
     ViewerSession model;

@@ -42,7 +42,8 @@ int64_t Number(std::string text)
 int Shell(const fs::path& dir, const std::string& command, std::string& out)
 {
     const fs::path file = dir / "command.out";
-    const int status = std::system(("cd '" + dir.string() + "' && " + command + " > '" + file.string() + "' 2>&1").c_str());
+    const int status =
+        std::system(("cd '" + dir.string() + "' && " + command + " > '" + file.string() + "' 2>&1").c_str());
     out = ReadFile(file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -88,7 +89,9 @@ protected:
         std::map<std::string, Row> rows;
         const GridModel& g = model_.Tables.Grids[kPageDetails];
         for (int r = 1; r <= model_.Run.MethodCount; ++r)
-            rows[g.Cell(kColUnit, r) + "." + g.Cell(kColMethod, r)] = {Number(g.Cell(kColCalls, r)), Number(g.Cell(kColRTSum, r)), Number(g.Cell(kColRTSumChild, r))};
+            rows[g.Cell(kColUnit, r) + "." + g.Cell(kColMethod, r)] = {Number(g.Cell(kColCalls, r)),
+                                                                       Number(g.Cell(kColRTSum, r)),
+                                                                       Number(g.Cell(kColRTSumChild, r))};
         return rows;
     }
 
@@ -124,9 +127,9 @@ TEST_F(ExportsEndToEnd, CallgrindAnnotateShowsTheDetailsPage)
     const std::regex callerLine(R"(^\s*([\d,]+)\s+([\d,]+)\s+<\s+.* \(([\d,]+)x\).*$)");
     for (const char* options : {"--inclusive=no", "--inclusive=yes --tree=caller"}) {
         ASSERT_EQ(Shell(elsewhere,
-                      std::string("callgrind_annotate --auto=no --threshold=100 --show-percs=no ") + options +
-                          " '" + (dir_ / "callgrind.out.shapes").string() + "'",
-                      out),
+                        std::string("callgrind_annotate --auto=no --threshold=100 --show-percs=no ") + options + " '" +
+                            (dir_ / "callgrind.out.shapes").string() + "'",
+                        out),
                   0)
             << out;
         const bool inclusive = std::string(options).find("yes") != std::string::npos;

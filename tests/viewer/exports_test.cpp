@@ -98,10 +98,7 @@ Profile ReadProfile(const std::string& text)
     return p;
 }
 
-std::string FnName(const MethodRecord& r)
-{
-    return r.Unit + "." + (r.Class == "---" ? "" : r.Class + ".") + r.Method;
-}
+std::string FnName(const MethodRecord& r) { return r.Unit + "." + (r.Class == "---" ? "" : r.Class + ".") + r.Method; }
 
 Method M(const std::string& method, int proc, int64_t calls, int64_t net, int64_t child = 0)
 {
@@ -196,14 +193,14 @@ TEST_F(ExportFixture, CallgrindHeaderSelfCostsAndExactCalls)
     b.callers = {{3, 4, 400}, {2, 1, 100}};
     ASSERT_EQ(Load({main, a, b}, "1;2000;MINMAXOFF;CALLGRON;nightly"), 0);
     dir.Write("r.tx3", "2,/src/unit1.pas;7\r\n3,/src/u;x.pas;21\r\n4,/src/unit1.pas;40\r\n");
-    const std::string text = CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
+    const std::string text =
+        CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName)));
     EXPECT_EQ(text.rfind("# callgrind format\nversion: 1\n", 0), 0u);
     for (const char* h : {"events: Cycles ns\n", "part: 1\n", "positions: line\n", "summary: 1000 500\n", "nightly"})
         EXPECT_NE(text.find(h), std::string::npos) << h;
     // Own runtime at the header line of the method's source file; 2000 MHz: 2 cycles a nanosecond.
     EXPECT_NE(text.find("fl=(2) /src/u;x.pas\nfn=(1) Unit1.A\n21 400 200\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("cfi=(3) /src/unit1.pas\ncfn=(2) Unit1.B\ncalls=4 40\n21 400 200\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("cfi=(3) /src/unit1.pas\ncfn=(2) Unit1.B\ncalls=4 40\n21 400 200\n"), std::string::npos) << text;
     // A callee in the caller's own file: no "cfi=".
     EXPECT_NE(text.find("calls=2 21\n7 800 400\ncfn=(2)\ncalls=1 40\n7 100 50\n"), std::string::npos) << text;
 
@@ -220,7 +217,7 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
         const char* name;
         std::vector<Method> methods;
         std::string header = "1;1000;MINMAXOFF;CALLGRON;";
-        bool outgoing = true;              // no recursion: self + calls made = runtime incl. called
+        bool outgoing = true; // no recursion: self + calls made = runtime incl. called
         double otherIndex = 0, localIndex = 0, excludeBelowUs = 0;
     };
     std::vector<Case> cases;
@@ -238,7 +235,8 @@ TEST_F(ExportFixture, CallgrindSumsHoldForEveryShapeOfCallGraph)
                 leaf.callers.push_back({10 + k, k + 1, 10 * (k + 1)});
             c.methods.push_back(caller);
         }
-        std::sort(leaf.callers.begin(), leaf.callers.end(), [](const Entry& x, const Entry& y) { return x.time > y.time; });
+        std::sort(leaf.callers.begin(), leaf.callers.end(),
+                  [](const Entry& x, const Entry& y) { return x.time > y.time; });
         leaf.callers.push_back({0, 2, 30});
         leaf.child = 0;
         leaf.net = 1530;
@@ -339,8 +337,8 @@ TEST_F(ExportFixture, CallgrindRecursionAndUnlistedTime)
 std::string Annotate(const std::string& file, const std::string& options)
 {
     const std::string out = file + ".annotated";
-    const std::string cmd = "callgrind_annotate --auto=no --threshold=100 --show-percs=no " + options + " '" +
-                            file + "' > '" + out + "' 2>&1";
+    const std::string cmd = "callgrind_annotate --auto=no --threshold=100 --show-percs=no " + options + " '" + file +
+                            "' > '" + out + "' 2>&1";
     const int status = std::system(cmd.c_str());
     const std::string text = ReadFile(out);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
@@ -368,7 +366,8 @@ TEST_F(ExportFixture, CallgrindAnnotateShowsTheDetailsPage)
     main.callees.push_back({5, 1, 4000});
     ASSERT_EQ(Load({main, a, b, f}), 0);
     const std::string file = dir.File("callgrind.out.1");
-    WriteFile(file, CallgrindProfile(model.Run, model.Options, ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
+    WriteFile(file, CallgrindProfile(model.Run, model.Options,
+                                     ReadRoutineLocations(LocationFileOf(model.Options.ResultFileName))));
 
     // Self cost: the flat list; inclusive cost: the same with --inclusive=yes; calls: the callers
     // shown with --tree=caller, "(Nx)" each.
@@ -430,7 +429,7 @@ TEST_F(ExportFixture, JsonPageIsTypedAndEveryFieldDocumented)
         const Page page = std::string(table) == "details" ? kPageDetails
                           : std::string(table) == "rt-g"  ? kPageMaxRTG
                           : std::string(table) == "units" ? kPageUnits
-                                                           : kPageClasses;
+                                                          : kPageClasses;
         GridModel grid = model.Tables.Grids[page];
         if (std::string(table) == "never") {
             grid = GridModel(kNameColumns, 2);
@@ -527,8 +526,9 @@ TEST_F(ExportFixture, RegressionLimitIsAShareOfTheHistoryTotal)
     const RegressionCheck added = CheckRegression(model.Run, 5);
     ASSERT_EQ(added.Slower.size(), 1u);
     EXPECT_TRUE(added.Slower[0].New);
-    EXPECT_NE(RegressionText(model.Run, model.Options, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
-              std::string::npos)
+    EXPECT_NE(
+        RegressionText(model.Run, model.Options, added).find("Unit1.---.Added +101 (+5.05 %)  (not in the history file)"),
+        std::string::npos)
         << RegressionText(model.Run, model.Options, added);
 }
 

@@ -17,26 +17,24 @@ namespace {
 // Thread 2: Sort(1000) calls Less(2000); a path beyond the budget. Cycles at 2000 MHz.
 // Whole run: 2000 + 4000 + 6000 + 4000 + 1000 + 2000 = 19000 (the other paths' own time is
 // below zero and counts 0).
-const char* const kRun =
-    "#1;1000000;9;4\r\n"
-    "1;1;0;65535;0;0;0\r\n"
-    "1;2;1;2;1;2000;16000\r\n"
-    "1;3;2;3;2;4000;10000\r\n"
-    "1;4;3;5;6;6000;6000\r\n"
-    "1;5;2;5;3;4000;4000\r\n"
-    "1;6;0;65535;0;0;0\r\n"
-    "1;7;6;3;1;1000;3000\r\n"
-    "1;8;7;5;2;2000;2000\r\n"
-    "1;9;6;65534;4;-10;8\r\n";
+const char* const kRun = "#1;1000000;9;4\r\n"
+                         "1;1;0;65535;0;0;0\r\n"
+                         "1;2;1;2;1;2000;16000\r\n"
+                         "1;3;2;3;2;4000;10000\r\n"
+                         "1;4;3;5;6;6000;6000\r\n"
+                         "1;5;2;5;3;4000;4000\r\n"
+                         "1;6;0;65535;0;0;0\r\n"
+                         "1;7;6;3;1;1000;3000\r\n"
+                         "1;8;7;5;2;2000;2000\r\n"
+                         "1;9;6;65534;4;-10;8\r\n";
 
 std::string WriteSet(const TempDir& dir, const std::string& cct)
 {
-    const std::string txt = WriteResultSet(
-        dir.Path() + "/Demo", {"1;2000;MINMAXOFF;CALLGRON;"},
-        {ResultLine(MakeMethod("Demo", "---", "Main", 1, 2000, 2), 1),
-         ResultLine(MakeMethod("Sorters", "TSorter", "Sort", 3, 5000, 3), 1),
-         ResultLine(MakeMethod("Sorters", "---", "Less", 11, 12000, 5), 1),
-         ResultLine(MakeMethod("Numbers", "---", "Fib", 1, 1, 7), 1)});
+    const std::string txt = WriteResultSet(dir.Path() + "/Demo", {"1;2000;MINMAXOFF;CALLGRON;"},
+                                           {ResultLine(MakeMethod("Demo", "---", "Main", 1, 2000, 2), 1),
+                                            ResultLine(MakeMethod("Sorters", "TSorter", "Sort", 3, 5000, 3), 1),
+                                            ResultLine(MakeMethod("Sorters", "---", "Less", 11, 12000, 5), 1),
+                                            ResultLine(MakeMethod("Numbers", "---", "Fib", 1, 1, 7), 1)});
     if (!cct.empty())
         WriteFile(ContextFileOf(txt), cct);
     return txt;
@@ -99,7 +97,7 @@ TEST(FlameGraphLayout, WidthsAreThePathsTimesIncludingThePathsBelow)
     const TempDir dir;
     const FlameGraph g = Loaded(dir);
     FlameGeometry geo;
-    geo.Width = 1900;   // 0.1 pixel per cycle
+    geo.Width = 1900; // 0.1 pixel per cycle
     const auto frames = g.Layout(geo, Narrow);
     // Wider paths left; the threads' paths merged (Main;Sort;Less only in thread 1, Sort;Less
     // only in thread 2); the other paths have no time and no frame.
@@ -141,13 +139,13 @@ TEST(FlameGraphLayout, NarrowPathsAreLeftOutWithThePathsBelowThem)
     const TempDir dir;
     const FlameGraph g = Loaded(dir);
     FlameGeometry geo;
-    geo.Width = 19;          // 1 pixel per 1000 cycles
-    geo.MinFrameWidth = 3;   // Sort (3) stays, Sort;Less (2) goes
+    geo.Width = 19;        // 1 pixel per 1000 cycles
+    geo.MinFrameWidth = 3; // Sort (3) stays, Sort;Less (2) goes
     const auto placed = ByPath(g, g.Layout(geo, Narrow));
     EXPECT_EQ(placed.count("Sort"), 1u);
     EXPECT_EQ(placed.count("Sort;Less"), 0u);
-    EXPECT_EQ(placed.count("Main;Less"), 1u);     // 4
-    EXPECT_EQ(placed.count("Main;Sort;Less"), 1u);  // 6
+    EXPECT_EQ(placed.count("Main;Less"), 1u);      // 4
+    EXPECT_EQ(placed.count("Main;Sort;Less"), 1u); // 6
 }
 
 TEST(FlameGraphLayout, ZoomPutsANodeOnTopAndThePathLeadsBack)
@@ -223,9 +221,9 @@ TEST(FlameGraphLayout, OneColourPerUnitAndFoundFramesStandOut)
             byPath[PathOf(g, f.Node)] = f.Fill;
     };
     colours();
-    EXPECT_EQ(byPath.at("Main;Sort"), byPath.at("Sort;Less"));          // both Sorters
+    EXPECT_EQ(byPath.at("Main;Sort"), byPath.at("Sort;Less")); // both Sorters
     EXPECT_EQ(byPath.at("Main;Sort"), g.UnitColour("Sorters"));
-    EXPECT_NE(byPath.at("Main"), byPath.at("Main;Sort"));               // Demo against Sorters
+    EXPECT_NE(byPath.at("Main"), byPath.at("Main;Sort")); // Demo against Sorters
     EXPECT_NE(byPath.at(""), byPath.at("Main"));
     // The units of the paths in colours of their own; a unit on no path in the grey of the
     // paths that have no name.
@@ -241,10 +239,10 @@ TEST(FlameGraphLayout, OneColourPerUnitAndFoundFramesStandOut)
     // Three units on the paths: three colours.
     const TempDir other;
     const FlameGraph three = Loaded(other, "#1;1000000;4;0\r\n"
-                                          "1;1;0;65535;0;0;0\r\n"
-                                          "1;2;1;2;1;100;1000\r\n"
-                                          "1;3;2;7;40;800;900\r\n"
-                                          "1;4;3;5;5;100;100\r\n");
+                                           "1;1;0;65535;0;0;0\r\n"
+                                           "1;2;1;2;1;100;1000\r\n"
+                                           "1;3;2;7;40;800;900\r\n"
+                                           "1;4;3;5;5;100;100\r\n");
     ASSERT_EQ(three.Units().size(), 3u);
     EXPECT_NE(three.UnitColour("Demo"), three.UnitColour("Numbers"));
     EXPECT_NE(three.UnitColour("Numbers"), three.UnitColour("Sorters"));
@@ -271,16 +269,16 @@ TEST(FlameGraphLayout, LabelsAreShortenedToTheirFramesOrLeftOut)
     FlameGeometry geo;
     geo.TextPadding = 3;
     const struct {
-        int width;           // of the whole run
-        const char* sortLabel;   // Main;Sort: "TSorter.Sort" is 72 pixels
-        const char* lessLabel;   // Sort;Less: "Less", 24 pixels
+        int width;             // of the whole run
+        const char* sortLabel; // Main;Sort: "TSorter.Sort" is 72 pixels
+        const char* lessLabel; // Sort;Less: "Less", 24 pixels
     } cases[] = {
         {19000, "TSorter.Sort", "Less"},
-        {1900, "TSorter.Sort", "Less"},    // frames of 1000 and 200 pixels
-        {228, "TSorter.Sort", ""},         // 120 and 24: "Le.." is the shortest and too wide
-        {114, "TSorter..", ""},            // 60: 54 for the text
-        {57, "TS..", ""},                  // 30: 24
-        {19, "", ""},                      // 10 and 2
+        {1900, "TSorter.Sort", "Less"}, // frames of 1000 and 200 pixels
+        {228, "TSorter.Sort", ""},      // 120 and 24: "Le.." is the shortest and too wide
+        {114, "TSorter..", ""},         // 60: 54 for the text
+        {57, "TS..", ""},               // 30: 24
+        {19, "", ""},                   // 10 and 2
     };
     for (const auto& c : cases) {
         geo.Width = c.width;
@@ -307,11 +305,20 @@ TEST(FlameGraphLayout, AClickFindsTheFrameUnderThePointer)
     const auto frames = g.Layout(geo, Narrow);
     const struct {
         int x, y;
-        const char* path;   // nullptr: no frame
+        const char* path; // nullptr: no frame
     } cases[] = {
-        {0, 0, ""},          {1899, 19, ""},     {0, 20, "Main"},   {1599, 39, "Main"},
-        {1600, 20, "Sort"},  {999, 40, "Main;Sort"}, {1000, 40, "Main;Less"}, {1400, 40, nullptr},
-        {599, 60, "Main;Sort;Less"}, {600, 60, nullptr}, {10, 80, nullptr}, {1900, 0, nullptr},
+        {0, 0, ""},
+        {1899, 19, ""},
+        {0, 20, "Main"},
+        {1599, 39, "Main"},
+        {1600, 20, "Sort"},
+        {999, 40, "Main;Sort"},
+        {1000, 40, "Main;Less"},
+        {1400, 40, nullptr},
+        {599, 60, "Main;Sort;Less"},
+        {600, 60, nullptr},
+        {10, 80, nullptr},
+        {1900, 0, nullptr},
         {10, -1, nullptr},
     };
     for (const auto& c : cases) {
@@ -338,7 +345,7 @@ TEST(FlameGraphLayout, TooltipsGiveCallsAndTimesInTheViewersUnit)
     EXPECT_EQ(less[1], "Calls: 6");
     EXPECT_EQ(less[2], "RT incl. child: " + FormatTime(6000, f) + " (31.58 %)");
     EXPECT_EQ(less[3], "RT: " + FormatTime(6000, f));
-    EXPECT_NE(less[2].find("3.000"), std::string::npos) << less[2];   // 6000 cycles at 2000 MHz
+    EXPECT_NE(less[2].find("3.000"), std::string::npos) << less[2]; // 6000 cycles at 2000 MHz
     const std::vector<std::string> run = g.TooltipLines(0, f);
     ASSERT_EQ(run.size(), 3u);
     EXPECT_EQ(run[1], "Run 1: " + FormatTime(19000, f));
@@ -351,7 +358,7 @@ TEST(FlameGraphLoad, TellsWhyThereIsNothingToShow)
 {
     const TempDir dir;
     const struct {
-        const char* cct;    // "" writes no .cct
+        const char* cct; // "" writes no .cct
         int32_t run;
         FlameLoad expected;
     } cases[] = {

@@ -39,9 +39,8 @@ protected:
     Shell Report(const std::string& args, const std::string& prefix = "")
     {
         const std::string out = dir_.File("out.txt");
-        const int status = std::system((prefix + "'" + BinDir() + "/profiler' report '" + txt_ + "' " + args + " > '" +
-                                        out + "' 2>&1")
-                                           .c_str());
+        const int status = std::system(
+            (prefix + "'" + BinDir() + "/profiler' report '" + txt_ + "' " + args + " > '" + out + "' 2>&1").c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
     }
 

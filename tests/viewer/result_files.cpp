@@ -10,7 +10,6 @@
 
 namespace viewer_test {
 
-
 Method MakeMethod(const std::string& unit, const std::string& cls, const std::string& method, int64_t calls,
                   int64_t net, int proc, int64_t child)
 {

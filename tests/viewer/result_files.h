@@ -13,7 +13,7 @@ namespace viewer_test {
 
 using tempograf_test::TempDir;
 
-using Entry = formats::CallGroup;   // procedure number, calls, time
+using Entry = formats::CallGroup; // procedure number, calls, time
 
 // One method of a result line; the derived fields (averages, percentages) are computed from
 // calls, net and child sums like the runtime does.
@@ -21,8 +21,8 @@ struct Method {
     int64_t run = 1;
     std::string unit, cls, method;
     int64_t calls = 1;
-    int64_t net = 0;         // net time sum
-    int64_t child = 0;       // child time sum (field 14 = net + child)
+    int64_t net = 0;   // net time sum
+    int64_t child = 0; // child time sum (field 14 = net + child)
     int proc = 2;
     bool recursive = false;
     std::vector<Entry> callers;

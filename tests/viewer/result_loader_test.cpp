@@ -82,7 +82,7 @@ TEST(LoadRun, HeaderFailures)
 
 TEST(LoadRun, FileFailures)
 {
-    {   // fewer than 10 bytes
+    { // fewer than 10 bytes
         TempDir dir;
         ViewerSession m;
         WriteResultSet(dir.File("a"), {"1;1;M"}, {});
@@ -91,7 +91,7 @@ TEST(LoadRun, FileFailures)
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileEmpty);
         EXPECT_EQ(m.Texts.Status, " File empty");
     }
-    {   // result file of an old version: no .tx3
+    { // result file of an old version: no .tx3
         TempDir dir;
         ViewerSession m;
         WriteResultSet(dir.File("a"), {kHeader}, {ResultLine(M("1", "U", "TA", "Run", 1, 100, 2), 100)});
@@ -101,14 +101,14 @@ TEST(LoadRun, FileFailures)
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
         EXPECT_EQ(m.Texts.Status, " Error, result file from Tempograf version < 13.0");
     }
-    {   // nothing there at all
+    { // nothing there at all
         TempDir dir;
         ViewerSession m;
         m.Options.SetFileNames(dir.File("missing.txt"));
         RunButtons b;
         EXPECT_EQ(StartViewing(m, false, 0, 0, 0, 0, b), kLoadFileAccess);
     }
-    {   // the asked run is not in the header file
+    { // the asked run is not in the header file
         Loaded l({"1;1000;MINMAXOFF;CALLGRON;", "2;1000;MINMAXOFF;CALLGRON;"}, {});
         int32_t run = 3;
         EXPECT_EQ(LoadRun(l.model, run, false, false, false), kLoadFileEmpty);
@@ -126,8 +126,8 @@ TEST(LoadRun, MalformedMethodLines)
         std::string line;
         int code;
     } cases[] = {
-        {"1;U;TA;Run;1.00;1;2;3;4;5;6;7;8;9", kLoadFileAccess},   // 13 separators
-        {"1;U;T;R;;;;;;;;;;;;", kLoadFileAccess},                  // shorter than 25 characters
+        {"1;U;TA;Run;1.00;1;2;3;4;5;6;7;8;9", kLoadFileAccess}, // 13 separators
+        {"1;U;T;R;;;;;;;;;;;;", kLoadFileAccess},               // shorter than 25 characters
         {"x1;U;TA;Run;100.00;1;0;100;0;100;0;100;0;100;100.00;2;0;0;", kLoadFileAccess},
         {"1;U;TA;Run;100.00;one;0;100;0;100;0;100;0;100;100.00;2;0;0;", kLoadFileAccess},
         {"1;U;TA;Run;100.00;1;0;100;0;100;0;100;0;100;100.00;-2;0;0;", kLoadNegativeProcedure},
@@ -156,11 +156,13 @@ TEST(LoadRun, CutLinesMissingFieldsAndOverflowingSumsAreNamed)
         std::string named;
     };
     const Case cases[] = {
-        {"testee killed inside the last line", good + "\r\n" + good.substr(0, good.size() - 7), ", line 2: the line is cut off"},
+        {"testee killed inside the last line", good + "\r\n" + good.substr(0, good.size() - 7),
+         ", line 2: the line is cut off"},
         {"cut after a whole field", good + "\r\n" + good.substr(0, good.size() - 1), ", line 2: the line is cut off"},
         {"a short line", good + "\r\n1;U;x\r\n", ", line 2: fields are missing"},
         {"fields after the last group", good.substr(0, good.size()) + "7;\r\n", ", line 1: fields are missing"},
-        {"a negative time", "1;U;TA;Run;100.00;1;0;-100;0;100;0;100;0;100;100.00;2;0;0;\r\n", ", line 1: fields are missing"},
+        {"a negative time", "1;U;TA;Run;100.00;1;0;-100;0;100;0;100;0;100;100.00;2;0;0;\r\n",
+         ", line 1: fields are missing"},
         {"sums beyond int64", huge + "\r\n" + huge + "\r\n", ", line 2: the runtimes add up beyond"},
     };
     for (const Case& c : cases) {
@@ -232,7 +234,7 @@ TEST(LoadRun, FieldsBecomeCellsAndValues)
     EXPECT_EQ(r.Method, "Button1Click");
     EXPECT_EQ(RecordCellText(r, kColPercent, l.model.Format()), "100.00");
     EXPECT_EQ(RecordCellText(r, kColCalls, l.model.Format()), "4");
-    EXPECT_EQ(RecordCellText(r, kColAvgRT, l.model.Format()), "3");   // cycles mode keeps the file's rounded average
+    EXPECT_EQ(RecordCellText(r, kColAvgRT, l.model.Format()), "3"); // cycles mode keeps the file's rounded average
     EXPECT_EQ(r.Calls, 4);
     EXPECT_EQ(r.RTSum, 10);
     EXPECT_EQ(r.RTSumChild, 40);
@@ -409,7 +411,8 @@ TEST(LoadRun, WithoutAClockRateTimesAreShownAsCycles)
 TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
 {
     Loaded l({"2;1000;MINMAXOFF;CALLGRON;", "3;1000;MINMAXOFF;CALLGRON;"},
-             {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100), ResultLine(M("3", "U", "TA", "Three", 1, 100, 2), 100)});
+             {ResultLine(M("2", "U", "TA", "Two", 1, 100, 2), 100),
+              ResultLine(M("3", "U", "TA", "Three", 1, 100, 2), 100)});
     ASSERT_EQ(l.result, 0);
     EXPECT_EQ(l.model.Run.CurrentRun, 2);
     int32_t run = 1;
@@ -420,8 +423,11 @@ TEST(LoadRun, GoingBackBeforeTheFirstRunStops)
 TEST(LoadRun, NeverCalledAndUndefinedMethods)
 {
     // The interface unit's message-loop routine (each class library's unit) is not the user's.
-    std::vector<std::string> nev = {"Chronint;Application;Process/HandleMessages", "Zeta;---;Last", "Alpha;TFoo;Bar",
-                                    "Chronintc;Application;Process/HandleMessages", "No Unit;TX;Y",
+    std::vector<std::string> nev = {"Chronint;Application;Process/HandleMessages",
+                                    "Zeta;---;Last",
+                                    "Alpha;TFoo;Bar",
+                                    "Chronintc;Application;Process/HandleMessages",
+                                    "No Unit;TX;Y",
                                     "Chronintf;Application;Process/HandleMessages"};
     Loaded l({kHeader},
              {ResultLine(M("1", "method", "name", "undefined-77", 1, 100, 77), 200),

@@ -33,16 +33,16 @@ TEST(ResultTables, ThreeMethodsFillThreeRowsOfEveryTopTable)
 {
     TempDir dir;
     ViewerSession m;
-    ASSERT_EQ(Load(dir, m, {M("U1", "TA", "Small", 9, 100, 2, 5000), M("U1", "TA", "Big", 1, 700, 3),
-                            M("U2", "TB", "Mid", 5, 200, 4)}),
+    ASSERT_EQ(Load(dir, m,
+                   {M("U1", "TA", "Small", 9, 100, 2, 5000), M("U1", "TA", "Big", 1, 700, 3),
+                    M("U2", "TB", "Mid", 5, 200, 4)}),
               0);
     struct Expect {
         Page page;
         const char* first;
         const char* third;
-    } pages[] = {{kPageMaxRT, "Big", "Small"},      {kPageMaxRTG, "Big", "Small"},
-                 {kPageMaxCalls, "Small", "Big"},   {kPageMaxCallsG, "Small", "Big"},
-                 {kPageMaxChild, "Small", "Mid"},   {kPageMaxChildG, "Small", "Mid"}};
+    } pages[] = {{kPageMaxRT, "Big", "Small"},     {kPageMaxRTG, "Big", "Small"},   {kPageMaxCalls, "Small", "Big"},
+                 {kPageMaxCallsG, "Small", "Big"}, {kPageMaxChild, "Small", "Mid"}, {kPageMaxChildG, "Small", "Mid"}};
     for (const Expect& e : pages) {
         const GridModel& g = m.Tables.Grids[e.page];
         EXPECT_EQ(g.Cell(kColRank, 1), "1");
@@ -95,8 +95,9 @@ TEST(ResultTables, EqualUnitSumsComeOutInShellSortOrder)
 {
     TempDir dir;
     ViewerSession m;
-    ASSERT_EQ(Load(dir, m, {M("Alpha", "---", "A", 1, 100, 2), M("Beta", "---", "B", 1, 100, 3),
-                            M("Gamma", "---", "C", 1, 50, 4)}),
+    ASSERT_EQ(Load(dir, m,
+                   {M("Alpha", "---", "A", 1, 100, 2), M("Beta", "---", "B", 1, 100, 3),
+                    M("Gamma", "---", "C", 1, 50, 4)}),
               0);
     EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 1), "Beta");
     EXPECT_EQ(m.Tables.Grids[kPageUnits].Cell(kColUnit, 2), "Alpha");
@@ -110,8 +111,9 @@ TEST(ResultTables, ClassLeaderIsTheMostExpensiveMethod)
 {
     TempDir dir;
     ViewerSession m;
-    ASSERT_EQ(Load(dir, m, {M("U", "TA", "a", 1, 10, 2), M("U", "TA", "b", 1, 30, 3), M("U", "TA", "c", 1, 20, 4),
-                            M("U", "---", "free", 1, 500, 5), M("V", "TA", "d", 1, 45, 6)}),
+    ASSERT_EQ(Load(dir, m,
+                   {M("U", "TA", "a", 1, 10, 2), M("U", "TA", "b", 1, 30, 3), M("U", "TA", "c", 1, 20, 4),
+                    M("U", "---", "free", 1, 500, 5), M("V", "TA", "d", 1, 45, 6)}),
               0);
     const GridModel& g = m.Tables.Grids[kPageClasses];
     EXPECT_EQ(g.Cell(kColUnit, 1), "U");

@@ -28,12 +28,11 @@ TEST(RunQualityFile, LinesAreReadByRunAndBadOnesAreIgnored)
         bool waitKnown;
         int64_t waitMax, wall;
     } cases[] = {
-        {1, true, 100, 40, 2, true, 4000, 100000},
-        {2, true, 7, 30, 0, false, 0, 0},      // no wait figures: no warning
-        {3, false, 0, 0, 0, false, 0, 0},      // not a number
-        {4, true, 9, 30, 0, true, 600, 1000},  // unknown keys left for later versions; WAITMAX from WAIT
-        {5, false, 0, 0, 0, false, 0, 0},      // without calls and correction
-        {6, false, 0, 0, 0, false, 0, 0},      // no line
+        {1, true, 100, 40, 2, true, 4000, 100000}, {2, true, 7, 30, 0, false, 0, 0}, // no wait figures: no warning
+        {3, false, 0, 0, 0, false, 0, 0},                                            // not a number
+        {4, true, 9, 30, 0, true, 600, 1000}, // unknown keys left for later versions; WAITMAX from WAIT
+        {5, false, 0, 0, 0, false, 0, 0},     // without calls and correction
+        {6, false, 0, 0, 0, false, 0, 0},     // no line
     };
     for (const Case& c : cases) {
         const RunQuality q = ReadRunQuality(path, c.run);
@@ -57,7 +56,7 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
     RunQuality q;
     q.Known = true;
     q.calls = 1000;
-    q.correctionPerCall = 30;   // 30,000 cycles taken off
+    q.correctionPerCall = 30; // 30,000 cycles taken off
     q.spreadPerCall = 4;
     // 30,000 of 90,000 + 30,000.
     EXPECT_DOUBLE_EQ(CorrectionPercent(q, 90000), 25.0);
@@ -80,9 +79,9 @@ TEST(RunQualityFigures, ShareReliabilityUncertaintyAndWait)
     struct {
         int64_t waitMax, wall;
         bool due;
-    } waits[] = {{50000000, 1000000000, false},   // 5 % is not more than 5 %
+    } waits[] = {{50000000, 1000000000, false}, // 5 % is not more than 5 %
                  {51000000, 1000000000, true},
-                 {9999999, 100000000, false},     // 10 % of a tenth of a second: too short to matter
+                 {9999999, 100000000, false}, // 10 % of a tenth of a second: too short to matter
                  {10000000, 100000000, true}};
     for (const auto& w : waits) {
         q.waitMaxNs = w.waitMax;
@@ -135,7 +134,7 @@ TEST(RunQualityLoad, MarksStatusLineAndWaitWarning)
     EXPECT_EQ(g.Mark(kColRTSum, l.RowOf("Long")), kMarkNone);
     // 1,010 x 99 = 99,990 of 100,000 + 99,990 cycles; 10 x 3 cycles at 1000 MHz.
     EXPECT_NE(l.model.Texts.StatusLine.find("Correction: 50.00 % of the total, reliable from 0.030 µs per call "
-                                      "(deactivate shorter routines)"),
+                                            "(deactivate shorter routines)"),
               std::string::npos)
         << l.model.Texts.StatusLine;
     EXPECT_NE(l.model.Texts.StatusLine.find("Waited for a processor: 20.00 % of the run"), std::string::npos);
@@ -151,7 +150,7 @@ TEST(RunQualityLoad, ResultSetsWithoutTheFileLoadAsBefore)
     EXPECT_EQ(without.model.Tables.Grids[kPageDetails].Mark(kColRTSum, without.RowOf("Short")), kMarkNone);
     EXPECT_EQ(without.model.Texts.StatusLine.find("Correction"), std::string::npos) << without.model.Texts.StatusLine;
     EXPECT_FALSE(without.model.Texts.DetailsLabelWarning);
-    const std::string other = "2;CALLS=1010;CORRECTION=99;SPREAD=3\r\n";   // another run's line only
+    const std::string other = "2;CALLS=1010;CORRECTION=99;SPREAD=3\r\n"; // another run's line only
     LoadedSet otherRun(&other);
     ASSERT_EQ(otherRun.result, 0);
     EXPECT_FALSE(otherRun.model.Run.Quality.Known);

@@ -29,9 +29,15 @@ TEST(FormatCount, SeparatesThousands)
         bool german;
         const char* text;
     } cases[] = {
-        {1234567, false, "1,234,567"}, {999, false, "999"},        {1234567, true, "1.234.567"},
-        {1000, false, "1,000"},        {0, false, "0"},            {123456, false, "123,456"},
-        {-1234567, false, "-1,234,567"}, {-123456, false, "-123,456"}, {2.5, false, "2"},
+        {1234567, false, "1,234,567"},
+        {999, false, "999"},
+        {1234567, true, "1.234.567"},
+        {1000, false, "1,000"},
+        {0, false, "0"},
+        {123456, false, "123,456"},
+        {-1234567, false, "-1,234,567"},
+        {-123456, false, "-123,456"},
+        {2.5, false, "2"},
         {1234.6, false, "1,235"},
     };
     for (const Case& c : cases)
@@ -98,8 +104,9 @@ namespace {
 // The number texts must round exactly as printf does, also where a value lies near a half.
 TEST(FormatTwoDecimals, RoundsLikePrintf)
 {
-    std::vector<double> values = {0.005, 0.015, 0.125, 2.675, 1.005, 0.0, -0.0, -0.004, -2.5, 99.995, 1e11 + 0.125,
-                                  399999.9995, 400000.0005, 123456789.4995, 4.0000000000000005e5};
+    std::vector<double> values = {0.005,        0.015,       0.125,       2.675,          1.005,
+                                  0.0,          -0.0,        -0.004,      -2.5,           99.995,
+                                  1e11 + 0.125, 399999.9995, 400000.0005, 123456789.4995, 4.0000000000000005e5};
     uint64_t state = 12345;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;

@@ -171,8 +171,7 @@ TEST_F(ViewerEndToEnd, TopTablesFollowTheirColumns)
         int smallField;
     } tables[] = {
         {kPageMaxRT, kPageMaxRTG, Largest([](const Line& l) { return l.Num(10); }), 10},
-        {kPageMaxCalls, kPageMaxCallsG,
-         Largest([](const Line& l) { return std::make_pair(l.Num(6), l.Num(10)); }), 6},
+        {kPageMaxCalls, kPageMaxCallsG, Largest([](const Line& l) { return std::make_pair(l.Num(6), l.Num(10)); }), 6},
         {kPageMaxChild, kPageMaxChildG, Largest([](const Line& l) { return l.Num(14); }), 14},
     };
     for (const Table& t : tables) {
@@ -202,7 +201,8 @@ TEST_F(ViewerEndToEnd, UnitsClassesStartPointsAndNeverCalled)
         EXPECT_EQ(model_.Tables.Grids[kPageUnits].Cell(kColSmallValue, row), Thousands(std::to_string(units[unit])));
     }
     for (int row = 1; row <= int(classes.size()); ++row) {
-        const std::string key = model_.Tables.Grids[kPageClasses].Cell(kColUnit, row) + "." + model_.Tables.Grids[kPageClasses].Cell(kColClass, row);
+        const std::string key = model_.Tables.Grids[kPageClasses].Cell(kColUnit, row) + "." +
+                                model_.Tables.Grids[kPageClasses].Cell(kColClass, row);
         ASSERT_TRUE(classes.count(key)) << key;
         EXPECT_EQ(model_.Tables.Grids[kPageClasses].Cell(kColSmallValue, row), Thousands(std::to_string(classes[key])));
     }
@@ -325,7 +325,8 @@ TEST(ReportCommandRuns, SortTiesStandInKeyOrder)
     ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1); // the result-file interlock
     // Loaded in another order than their keys; b, c, d equal in every figure, a larger.
     std::vector<std::string> lines;
-    for (const auto& [method, net] : std::vector<std::pair<std::string, int64_t>>{{"d", 100}, {"b", 100}, {"a", 400}, {"c", 100}})
+    for (const auto& [method, net] :
+         std::vector<std::pair<std::string, int64_t>>{{"d", 100}, {"b", 100}, {"a", 400}, {"c", 100}})
         lines.push_back(ResultLine(MakeMethod("U", "TA", method, 2, net, 2 + int(lines.size())), 700));
     const std::string txt = WriteResultSet(dir.File("ties"), {"1;1000;MINMAXOFF;CALLGRON;"}, lines);
     for (const char* sort : {"percent", "rt-sum", "calls", "av-rt", "percent-child"}) {
@@ -361,7 +362,7 @@ TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
 {
     using namespace viewer_test;
     TempDir dir;
-    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);   // the result-file interlock
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1); // the result-file interlock
     Method one = MakeMethod("U", "TA", "One", 1, 100, 2);
     Method two = one;
     two.run = 2;
@@ -391,7 +392,8 @@ TEST(ReportCommandRuns, WarningsNeverCalledAndMissingHistory)
     const std::string json = dir.File("never.json");
     ASSERT_EQ(Report("'" + txt + "' --run 3 --table never --json '" + json + "'", out), 0) << out;
     const std::string page = ReadFile(json);
-    EXPECT_NE(page.find("\"unit\": \"Zeta\",\n      \"class\": null,\n      \"method\": \"Last\""), std::string::npos) << page;
+    EXPECT_NE(page.find("\"unit\": \"Zeta\",\n      \"class\": null,\n      \"method\": \"Last\""), std::string::npos)
+        << page;
 
     const std::string missing = dir.File("missing.hst");
     ASSERT_EQ(Report("'" + txt + "' --compare '" + missing + "'", out), 0) << out;

@@ -34,12 +34,16 @@ TEST(TextFit, CellTextsLoseCharactersUntilTheyFit)
         int width;
         const char* shown;
     } cases[] = {
-        {"Sorters", 42, "Sorters"},        // fits exactly
-        {"Sorters", 41, "Sort.."},         // "Sorte.." is 42 pixels, "Sort.." 36
+        {"Sorters", 42, "Sorters"}, // fits exactly
+        {"Sorters", 41, "Sort.."},  // "Sorte.." is 42 pixels, "Sort.." 36
         {"Sorters", 36, "Sort.."},
         {"Sorters", 35, "Sor.."},
-        {"Sorters", 5, "So.."},            // never fewer than two characters
-        {"\xC3\x9C" "bersicht", 36, "\xC3\x9C" "ber.."}, // a UTF-8 character is one character
+        {"Sorters", 5, "So.."}, // never fewer than two characters
+        {"\xC3\x9C"
+         "bersicht",
+         36,
+         "\xC3\x9C"
+         "ber.."}, // a UTF-8 character is one character
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortenCellText(c.text, c.width, Mono), c.shown) << c.text << " in " << c.width;
@@ -47,8 +51,8 @@ TEST(TextFit, CellTextsLoseCharactersUntilTheyFit)
 
 TEST(TextFit, BoxTextsAreShortenedBelowTheInnerWidth)
 {
-    EXPECT_EQ(ShortenBoxText("Less", 25, Mono), "Less");      // 24 < 25
-    EXPECT_EQ(ShortenBoxText("Less", 24, Mono), "Les..");     // not below; no k fits, so k = 3
+    EXPECT_EQ(ShortenBoxText("Less", 25, Mono), "Less");               // 24 < 25
+    EXPECT_EQ(ShortenBoxText("Less", 24, Mono), "Les..");              // not below; no k fits, so k = 3
     EXPECT_EQ(ShortenBoxText("InsertionSort", 60, Mono), "Inserti.."); // 9 characters = 54 < 60
 }
 

@@ -49,14 +49,16 @@ TEST_F(ViewerPictures, ScreenshotsShowEveryViewerWindow)
     std::string out;
     ASSERT_EQ(Profiler("screenshots '" + dir_.File("shots") + "' --result '" + txt_ + "'", &out), 0) << out;
     for (const char* name :
-         {"viewer-details", "viewer-max-rt-t", "viewer-max-rt-g", "viewer-max-calls-t", "viewer-max-calls-g",
-          "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units", "viewer-start-points",
-          "call-graph", "critical-path", "flame-graph", "flame-graph-search", "browser", "never-called", "history-popup", "report-details",
-          "report-max-rt-g", "report-flame-graph", "main-view"}) {
+         {"viewer-details",     "viewer-max-rt-t",    "viewer-max-rt-g",   "viewer-max-calls-t", "viewer-max-calls-g",
+          "viewer-max-child-t", "viewer-max-child-g", "viewer-rt-classes", "viewer-rt-units",    "viewer-start-points",
+          "call-graph",         "critical-path",      "flame-graph",       "flame-graph-search", "browser",
+          "never-called",       "history-popup",      "report-details",    "report-max-rt-g",    "report-flame-graph",
+          "main-view"}) {
         // The printed pages are A4 landscape at 110 dots per inch.
         const bool page = std::string(name).compare(0, 7, "report-") == 0;
         EXPECT_EQ(tempograf_test::PictureProblem(dir_.File("shots/") + name + ".png", page ? 1286 : 0, page ? 909 : 0), "")
-            << "in:\n" << out;
+            << "in:\n"
+            << out;
     }
 }
 

@@ -148,7 +148,8 @@ TEST_F(WindowFixture, EveryGridModelPassesTheModelTester)
 {
     Load();
     for (int page = 0; page < kPageCount; ++page) {
-        QAbstractItemModelTester tester(&window->Grid(page)->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester tester(&window->Grid(page)->Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
         window->Grid(page)->Refresh();
         EXPECT_EQ(window->Grid(page)->Model().columnCount(), model.Tables.Grids[size_t(page)].ColCount());
     }
@@ -245,7 +246,7 @@ TEST_F(WindowFixture, TreesFillWhenAUnitOpens)
     QTreeWidgetItem* sorters = tree->topLevelItem(1);
     EXPECT_EQ(sorters->childCount(), 0); // filled only when opened
     tree->expandItem(sorters);
-    ASSERT_EQ(sorters->childCount(), 2);   // TFast, TFix
+    ASSERT_EQ(sorters->childCount(), 2); // TFast, TFix
     EXPECT_EQ(sorters->child(1)->childCount(), 2);
     tree->setCurrentItem(sorters->child(1)->child(1));
     EXPECT_EQ(window->Grid(kPageDetails)->SelectedRow(), 4);
@@ -375,7 +376,8 @@ TEST_F(WindowFixture, OpenTreesShowTheNewLoad)
     ASSERT_EQ(window->Browser()->Tree()->topLevelItem(0)->text(0), QStringLiteral("Main"));
     const std::vector<std::string> nev = {"Spare;---;Unused"};
     model.Options.SetFileNames(WriteResultSet(dir.File("other"), {"1;1000;MINMAXOFF;CALLGRON;"},
-                                      {ResultLine(MakeMethod("Parser", "TLexer", "Next", 4, 1000, 2), 1000)}, &nev));
+                                              {ResultLine(MakeMethod("Parser", "TLexer", "Next", 4, 1000, 2), 1000)},
+                                              &nev));
     ViewStart start;
     ASSERT_EQ(window->StartViewing(start), 0);
     QTreeWidget* browser = window->Browser()->Tree();
@@ -431,7 +433,8 @@ TEST_F(WindowFixture, SortedColumnShowsItsIndicator)
     EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // A click at a column's edge sorts nothing, so the mark stays.
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(kColMethod) + 2, 10));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(kColMethod) + 2, 10));
     EXPECT_EQ(header->sortIndicatorSection(), kColCalls);
     window->ShowBrowser(); // the browser needs the key order
     EXPECT_EQ(header->sortIndicatorSection(), kColUnit);
@@ -491,7 +494,7 @@ protected:
 
 TEST_F(FlameFixture, WithoutContextsTheButtonSaysWhyAndNothingOpens)
 {
-    Load();   // no .cct
+    Load(); // no .cct
     QPushButton* button = window->FlameButton();
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(button->toolTip().contains(QStringLiteral("--calling-contexts"))) << button->toolTip().toStdString();
@@ -541,7 +544,7 @@ TEST_F(FlameFixture, AClickZoomsAndThePathBarLeadsBack)
     EXPECT_EQ(FrameOf("BubbleSort")->Width, full);
     EXPECT_NEAR(FrameOf("Less")->Width, full * 250 / 950, 1);
     EXPECT_EQ(FrameOf("Run"), nullptr);
-    ASSERT_EQ(Flame()->PathButtons().size(), 3u);   // All paths > Run > BubbleSort
+    ASSERT_EQ(Flame()->PathButtons().size(), 3u); // All paths > Run > BubbleSort
     EXPECT_TRUE(Flame()->PathButtons()[1]->text().contains(QStringLiteral("Run")));
 
     Click("Less");
@@ -605,9 +608,11 @@ TEST_F(FlameFixture, SearchHighlightsTheFramesFoundAndTellsTheirShare)
     EXPECT_EQ(Flame()->MatchLabel()->text(), QStringLiteral("Found: 35.00 %"));
     // The legend names the run's units, each beside its colour.
     const QString legend = Flame()->Legend()->text();
-    EXPECT_TRUE(legend.contains(QStringLiteral("Main")) && legend.contains(QStringLiteral("Sorters"))) << legend.toStdString();
-    EXPECT_TRUE(legend.contains(QColor(Flame()->Flame().UnitColour("Sorters").R, Flame()->Flame().UnitColour("Sorters").G,
-                                       Flame()->Flame().UnitColour("Sorters").B).name()));
+    EXPECT_TRUE(legend.contains(QStringLiteral("Main")) && legend.contains(QStringLiteral("Sorters")))
+        << legend.toStdString();
+    EXPECT_TRUE(legend.contains(QColor(Flame()->Flame().UnitColour("Sorters").R,
+                                       Flame()->Flame().UnitColour("Sorters").G, Flame()->Flame().UnitColour("Sorters").B)
+                                    .name()));
     // What the eye sees: the found frames in the search colour, the others grey.
     const QImage shot = Flame()->Graph()->grab().toImage();
     auto colourAt = [&](const std::string& method) {
@@ -640,7 +645,7 @@ TEST_F(FlameFixture, TooltipsAndThePrintedPage)
     const QString tip = QToolTip::text();
     EXPECT_TRUE(tip.contains(QStringLiteral("Sorters.TFix.Less"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("Calls: 2,000"))) << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("RT incl. child: 250"))) << tip.toStdString();   // cycles mode
+    EXPECT_TRUE(tip.contains(QStringLiteral("RT incl. child: 250"))) << tip.toStdString(); // cycles mode
     EXPECT_TRUE(tip.contains(QStringLiteral("(25.00 %)"))) << tip.toStdString();
     QToolTip::hideText();
 
@@ -670,11 +675,10 @@ TEST_F(FlameFixture, TooltipsAndThePrintedPage)
 
 TEST_F(FlameFixture, AnotherRunClosesTheWindowAndTheNextOpeningShowsThatRun)
 {
-    LoadWithContexts(SortersContexts() +
-                     "#2;1000000;3;0\r\n"
-                     "2;1;0;65535;0;0;0\r\n"
-                     "2;2;1;2;1;10;30\r\n"
-                     "2;3;2;5;4;20;20\r\n",
+    LoadWithContexts(SortersContexts() + "#2;1000000;3;0\r\n"
+                                         "2;1;0;65535;0;0;0\r\n"
+                                         "2;2;1;2;1;10;30\r\n"
+                                         "2;3;2;5;4;20;20\r\n",
                      2);
     window->ShowFlameGraph();
     Click("BubbleSort");

@@ -17,8 +17,23 @@ inline constexpr uint16_t kContextThreadRoot = 65535;
 inline constexpr uint16_t kContextOtherPaths = 65534;
 
 // Index of a field in a run line (after the marker) and in a node line, from 0.
-enum ContextRunField : int { kContextRunNumber, kContextBudget, kContextNodeCount, kContextOverflow, kContextRunFields };
-enum ContextNodeField : int { kNodeRun, kNodeNumber, kNodeParent, kNodeRoutine, kNodeCalls, kNodeNet, kNodeGross, kContextNodeFields };
+enum ContextRunField : int {
+    kContextRunNumber,
+    kContextBudget,
+    kContextNodeCount,
+    kContextOverflow,
+    kContextRunFields
+};
+enum ContextNodeField : int {
+    kNodeRun,
+    kNodeNumber,
+    kNodeParent,
+    kNodeRoutine,
+    kNodeCalls,
+    kNodeNet,
+    kNodeGross,
+    kContextNodeFields
+};
 
 inline std::string ContextRunLine(int64_t run, int64_t budget, int64_t nodes, int64_t overflow)
 {

@@ -9,9 +9,9 @@ namespace formats::ini {
 inline constexpr char kSection[] = "PROFILER";
 
 // Read by the runtime.
-inline constexpr char kPostMortem[] = "PMR";            // a post-mortem run instrumented the testee
-inline constexpr char kProfDate[] = "PROFDATE";         // the run stamp the inserted statements pass
-inline constexpr char kAutostart[] = "AUTOSTART";       // 1 from the start, 0 by the interface, 2 from activating routines
+inline constexpr char kPostMortem[] = "PMR";      // a post-mortem run instrumented the testee
+inline constexpr char kProfDate[] = "PROFDATE";   // the run stamp the inserted statements pass
+inline constexpr char kAutostart[] = "AUTOSTART"; // 1 from the start, 0 by the interface, 2 from activating routines
 inline constexpr char kThreads[] = "THREADS";
 inline constexpr char kMainThreadOnly[] = "MAINTHREADONLY";
 inline constexpr char kInherited[] = "INHERITED";
@@ -22,11 +22,11 @@ inline constexpr char kDeactivate[] = "DEACTIVATE";
 inline constexpr char kBackup[] = "BACKUP";
 
 // Read by the online operation window (and AUTOSTART above).
-inline constexpr char kScreenX[] = "SCREEN-X";          // its last position, -1 for none
+inline constexpr char kScreenX[] = "SCREEN-X"; // its last position, -1 for none
 inline constexpr char kScreenY[] = "SCREEN-Y";
 inline constexpr char kOnTop[] = "ONTOP";
 inline constexpr char kNoOnlineWindow[] = "NOONOPWIN";
-inline constexpr char kLanguage[] = "LANGUAGE";         // a language file's name, ENGLISH by default
+inline constexpr char kLanguage[] = "LANGUAGE"; // a language file's name, ENGLISH by default
 
 // Read by the profiler only.
 inline constexpr char kLocalRoutines[] = "LOCAL";
@@ -39,9 +39,9 @@ inline constexpr char kLibraryPath[] = "LIBPATH";
 inline constexpr char kSeveralPrograms[] = "MULTIDLL";
 inline constexpr char kPackages[] = "PACKAGES";
 inline constexpr char kWriteProtected[] = "WRPROTECT";
-inline constexpr char kClassLibrary[] = "RTLIB";        // index of the class library
-inline constexpr char kExclude[] = "EXCLUDE";           // the excluded directories, a text
-inline constexpr char kTimeStampWarning[] = "TSWARN";   // 0: the viewer's time-stamp warning is off
-inline constexpr char kMark[] = "TEST";                 // TEST=TEST: the profiler has written the file
+inline constexpr char kClassLibrary[] = "RTLIB";      // index of the class library
+inline constexpr char kExclude[] = "EXCLUDE";         // the excluded directories, a text
+inline constexpr char kTimeStampWarning[] = "TSWARN"; // 0: the viewer's time-stamp warning is off
+inline constexpr char kMark[] = "TEST";               // TEST=TEST: the profiler has written the file
 
 } // namespace formats::ini

@@ -24,11 +24,11 @@ inline constexpr char kPostMortemExtension[] = ".pmr";   // the post-mortem repo
 
 // The result set proper: what a final write copies to the backup names.
 inline constexpr const char* kResultSetExtensions[] = {kResultExtension, kRunHeaderExtension, kLocationExtension,
-                                                      kNeverCalledExtension, kRunQualityExtension};
+                                                       kNeverCalledExtension, kRunQualityExtension};
 // What deleting a project's results removes.
-inline constexpr const char* kDeletedResultExtensions[] = {kResultExtension, kRunHeaderExtension, kLocationExtension,
-                                                           kNeverCalledExtension, kRunQualityExtension,
-                                                           kDeactivationExtension};
+inline constexpr const char* kDeletedResultExtensions[] = {kResultExtension,     kRunHeaderExtension,
+                                                           kLocationExtension,   kNeverCalledExtension,
+                                                           kRunQualityExtension, kDeactivationExtension};
 
 // The name of a backup copy without its extension: base + "-" + user + "-" + YYMMDD + "-" + hhmm
 // (the user part left out when empty); the copied file's extension follows.

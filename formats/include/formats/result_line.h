@@ -35,7 +35,7 @@ enum ResultField : int {
     kFieldTotalSum,
     kFieldTotalPercent,
     kFieldProcedure,
-    kFieldCallerCount,   // the caller groups follow, then the callee count and groups
+    kFieldCallerCount, // the caller groups follow, then the callee count and groups
 };
 
 inline constexpr char kFieldSeparator = ';';
@@ -43,7 +43,7 @@ inline constexpr char kStartPointMarker = '+';
 inline constexpr char kRecursionMarker = '+';
 inline constexpr char kNoUnit[] = "No Unit";
 inline constexpr char kNoClass[] = "---";
-inline constexpr int kCallGroupsShown = 15;   // a 16th group sums the rest of a list
+inline constexpr int kCallGroupsShown = 15; // a 16th group sums the rest of a list
 
 // A routine's name in the procedure list, "Unit-TFoo.Bar", as its three fields.
 struct NameParts {
@@ -112,10 +112,10 @@ struct RuntimeFields {
 struct ResultLine {
     int64_t run = 0;
     std::string_view unit, className, method;
-    double percent = 0;              // of own time in the run's total
+    double percent = 0; // of own time in the run's total
     int64_t calls = 0;
     RuntimeFields own;
-    RuntimeFields total;             // with the time of the routines it called
+    RuntimeFields total; // with the time of the routines it called
     double totalPercent = 0;
     bool recursive = false;
     int64_t procedure = 0;

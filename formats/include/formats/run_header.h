@@ -25,8 +25,8 @@ struct RunHeader {
     bool stampMismatch = false;
     int64_t run = 0;
     int64_t clockMHz = 0;
-    bool minMax = false;     // the lines carry min. and max. runtimes
-    bool callGraph = false;  // the lines carry callers and callees
+    bool minMax = false;    // the lines carry min. and max. runtimes
+    bool callGraph = false; // the lines carry callers and callees
     std::string_view comment;
 };
 

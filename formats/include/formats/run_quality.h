@@ -20,9 +20,9 @@ namespace formats {
 struct RunQuality {
     int64_t run = 0;
     int64_t calls = 0;
-    int64_t correctionPerCall = 0;  // cycles
-    int64_t spreadPerCall = 0;      // cycles
-    bool waitKnown = false;         // WAIT and WALL were given
+    int64_t correctionPerCall = 0; // cycles
+    int64_t spreadPerCall = 0;     // cycles
+    bool waitKnown = false;        // WAIT and WALL were given
     int64_t waitNs = 0;
     int64_t waitMaxNs = 0;
     int64_t wallNs = 0;
@@ -32,12 +32,12 @@ struct RunQuality {
 inline std::string RunQualityLine(const RunQuality& q)
 {
     char line[256];
-    int n = std::snprintf(line, sizeof line, "%lld;CALLS=%lld;CORRECTION=%lld;SPREAD=%lld;", static_cast<long long>(q.run),
-                          static_cast<long long>(q.calls), static_cast<long long>(q.correctionPerCall),
-                          static_cast<long long>(q.spreadPerCall));
+    int n = std::snprintf(line, sizeof line, "%lld;CALLS=%lld;CORRECTION=%lld;SPREAD=%lld;",
+                          static_cast<long long>(q.run), static_cast<long long>(q.calls),
+                          static_cast<long long>(q.correctionPerCall), static_cast<long long>(q.spreadPerCall));
     if (q.waitKnown)
-        n += std::snprintf(line + n, sizeof line - size_t(n), "WAIT=%lld;WAITMAX=%lld;", static_cast<long long>(q.waitNs),
-                           static_cast<long long>(q.waitMaxNs));
+        n += std::snprintf(line + n, sizeof line - size_t(n), "WAIT=%lld;WAITMAX=%lld;",
+                           static_cast<long long>(q.waitNs), static_cast<long long>(q.waitMaxNs));
     std::snprintf(line + n, sizeof line - size_t(n), "WALL=%lld;THREADS=%d", static_cast<long long>(q.wallNs), q.threads);
     return line;
 }
@@ -71,13 +71,25 @@ inline bool ParseRunQualityLine(std::string_view line, RunQuality& q)
             continue;
         if (!whole(field.substr(eq + 1), v))
             return false;
-        if (key == "CALLS") { q.calls = v; calls = true; }
-        else if (key == "CORRECTION") { q.correctionPerCall = v; correction = true; }
-        else if (key == "SPREAD") q.spreadPerCall = v;
-        else if (key == "WAIT") { q.waitNs = v; wait = true; }
-        else if (key == "WAITMAX") { q.waitMaxNs = v; waitMax = true; }
-        else if (key == "WALL") { q.wallNs = v; wall = true; }
-        else q.threads = int32_t(v);
+        if (key == "CALLS") {
+            q.calls = v;
+            calls = true;
+        } else if (key == "CORRECTION") {
+            q.correctionPerCall = v;
+            correction = true;
+        } else if (key == "SPREAD")
+            q.spreadPerCall = v;
+        else if (key == "WAIT") {
+            q.waitNs = v;
+            wait = true;
+        } else if (key == "WAITMAX") {
+            q.waitMaxNs = v;
+            waitMax = true;
+        } else if (key == "WALL") {
+            q.wallNs = v;
+            wall = true;
+        } else
+            q.threads = int32_t(v);
     }
     q.waitKnown = wait && wall && q.wallNs > 0;
     if (q.waitKnown && !waitMax)

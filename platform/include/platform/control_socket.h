@@ -41,8 +41,7 @@ enum class ConnectOutcome {
 };
 // Connects to the socket at path within timeoutMs and checks that its server runs as this user.
 // Returns the descriptor, or -1 with the reason in error.
-int ConnectToControlSocket(const std::string& path, int timeoutMs, std::string& error,
-                           ConnectOutcome* outcome = nullptr);
+int ConnectToControlSocket(const std::string& path, int timeoutMs, std::string& error, ConnectOutcome* outcome = nullptr);
 // True when the other end of a connected Unix socket runs as this process's user.
 bool PeerIsThisUser(int fd);
 

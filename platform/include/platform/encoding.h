@@ -57,9 +57,9 @@ TextEncoding DetectEncoding(std::string_view bytes);
 std::string_view ByteOrderMark(TextEncoding encoding);
 
 struct DecodedText {
-    std::string text;              // UTF-8, without the byte-order mark
+    std::string text; // UTF-8, without the byte-order mark
     TextEncoding encoding = TextEncoding::Utf8;
-    std::string trailing;          // bytes that belong to no character (odd last byte of UTF-16)
+    std::string trailing; // bytes that belong to no character (odd last byte of UTF-16)
 };
 
 // Detects and decodes a whole file.
@@ -67,7 +67,6 @@ DecodedText DecodeText(std::string_view bytes);
 // Encodes text back, byte-order mark first and `trailing` last. For text that DecodeText produced
 // the result is the original file byte for byte. False when a character cannot be represented
 // (Windows-1252 '?') or the text is not UTF-8 where UTF-8 is required.
-bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out,
-                std::string_view trailing = {});
+bool EncodeText(std::string_view text, TextEncoding encoding, std::string& out, std::string_view trailing = {});
 
 } // namespace platform

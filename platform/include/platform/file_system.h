@@ -36,7 +36,7 @@ bool CopyWholeFile(const std::string& from, const std::string& to, bool failIfEx
 // part, also when the copy fails or the process dies (a killed copy leaves only its temporary).
 bool CopyFileAtomically(const std::string& from, const std::string& to);
 
-bool FileExists(const std::string& path);      // anything that is not a directory
+bool FileExists(const std::string& path); // anything that is not a directory
 bool DirectoryExists(const std::string& path);
 
 // Last modification time with its nanoseconds.

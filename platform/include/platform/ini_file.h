@@ -29,8 +29,7 @@ public:
 
     // True when the key exists (its value then in `value`, converted to UTF-8).
     bool Find(std::string_view section, std::string_view key, std::string& value) const;
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // Profile-function integer rule: missing or empty value gives the default; otherwise an
     // optional sign and the leading decimal digits ("12abc" = 12, "abc" = 0).
     int ReadInt(std::string_view section, std::string_view key, int defaultValue) const;
@@ -42,9 +41,9 @@ public:
 
 private:
     struct Line {
-        std::string raw;       // the line's bytes with its own line end
-        std::string section;   // for section headers: the name
-        std::string key;       // for key lines: the trimmed name
+        std::string raw;     // the line's bytes with its own line end
+        std::string section; // for section headers: the name
+        std::string key;     // for key lines: the trimmed name
         bool isSection = false;
         bool isKey = false;
     };
@@ -61,14 +60,11 @@ using IniValues = std::vector<std::pair<std::string, std::string>>;
 // write that changes nothing leaves the file untouched.
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
-int IniReadInt(const std::string& path, std::string_view section, std::string_view key,
-               int defaultValue);
-bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value);
+int IniReadInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);
+bool IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 // Several keys of one section with one rewrite, in the order given.
 bool IniWriteStrings(const std::string& path, std::string_view section, const IniValues& values);
-std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path,
-                                                                std::string_view section);
+std::vector<std::pair<std::string, std::string>> IniReadSection(const std::string& path, std::string_view section);
 
 // The integer rule on its own (shared with the registry reader's stricter form).
 int ParseProfileInt(std::string_view value, int defaultValue);

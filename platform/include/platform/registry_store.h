@@ -35,8 +35,7 @@ public:
     // Creates the key (and its parents' lines are not needed) when missing.
     bool WriteValue(const std::string& key, const std::string& name, const std::string& value);
     // Several values of one key in one locked rewrite, in the given order.
-    bool WriteValues(const std::string& key,
-                     const std::vector<std::pair<std::string, std::string>>& values);
+    bool WriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values);
     // A REG_DWORD value ("dword:0000002a"); IsDwordValue tells whether a value is stored so.
     bool WriteDwordValue(const std::string& key, const std::string& name, uint32_t value);
     bool IsDwordValue(const std::string& key, const std::string& name) const;

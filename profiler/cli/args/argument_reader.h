@@ -16,9 +16,9 @@ namespace cli {
 
 // Which arguments are option words rather than names.
 enum class OptionWords {
-    Dashed,      // begins with '-' and is longer than that: "-" alone is a name
-    AnyDash,     // begins with '-', "-" alone too
-    DoubleDash,  // begins with "--": "-x" is a name
+    Dashed,     // begins with '-' and is longer than that: "-" alone is a name
+    AnyDash,    // begins with '-', "-" alone too
+    DoubleDash, // begins with "--": "-x" is a name
 };
 
 class ArgumentReader {
@@ -29,10 +29,10 @@ public:
     // Moves to the next argument. False after the last one and once an error was recorded.
     bool Next();
 
-    const std::string& Arg() const { return arg_; }   // the argument as given
+    const std::string& Arg() const { return arg_; } // the argument as given
     bool Help() const { return arg_ == "--help" || arg_ == "-h"; }
-    bool IsOption() const;                            // an option word, not a name
-    bool IsLong() const { return long_; }             // begins with "--"
+    bool IsOption() const;                // an option word, not a name
+    bool IsLong() const { return long_; } // begins with "--"
     // For "--name" and "--name=value": name without the dashes and the value.
     const std::string& Name() const { return name_; }
     bool HasInlineValue() const { return inline_.has_value(); }

@@ -126,8 +126,7 @@ void ActivationEditor::SelectRow(int row) { selectedRow_ = row >= 1 && row <= in
 
 bool ActivationEditor::AddEnabled() const
 {
-    return error_.empty() && !path_.empty() && selectionComplete_ && int(rows_.size()) < kMaxRows &&
-           !Listed(selection_);
+    return error_.empty() && !path_.empty() && selectionComplete_ && int(rows_.size()) < kMaxRows && !Listed(selection_);
 }
 
 bool ActivationEditor::Listed(const ActivationRow& row) const

@@ -88,7 +88,7 @@ StartupProject TakeStartupProject(const CommandLine& line, const std::string& cu
         p.testedFile = path;
         p.mode = StartMode::Profile;
         if (line.kind == 3)
-            p.mode = line.modeSwitch == "/VIEW" ? StartMode::View
+            p.mode = line.modeSwitch == "/VIEW"    ? StartMode::View
                      : line.modeSwitch == "/CLEAN" ? StartMode::Clean
                                                    : StartMode::Profile;
     }

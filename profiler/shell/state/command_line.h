@@ -9,10 +9,10 @@
 namespace shell {
 
 struct CommandLine {
-    std::string projectPath;  // parameters 1..n after the switches, joined with one blank
-    std::string ideParameter; // "/D..." upper-cased, or ""
-    std::string modeSwitch;   // "/VIEW", "/CLEAN", "/PROFILE", or ""
-    int kind = 1;             // 1 no IDE parameter, 2 IDE parameter, 3 IDE parameter and a mode switch
+    std::string projectPath;        // parameters 1..n after the switches, joined with one blank
+    std::string ideParameter;       // "/D..." upper-cased, or ""
+    std::string modeSwitch;         // "/VIEW", "/CLEAN", "/PROFILE", or ""
+    int kind = 1;                   // 1 no IDE parameter, 2 IDE parameter, 3 IDE parameter and a mode switch
     std::size_t pathParameters = 0; // how many leading parameters make up projectPath
 };
 
@@ -24,10 +24,10 @@ enum class StartMode { None = 0, Profile = 1, Clean = 2, View = 3 };
 // The project the command line names: with an IDE parameter, or as a path alone (no switch at
 // all), as Lazarus's Tools entry passes it. A mode switch without IDE parameter names none.
 struct StartupProject {
-    bool named = false;       // the command line names a project (missing or not)
-    bool taken = false;       // a program file was found
-    std::string programFile;  // the project's program file
-    std::string testedFile;   // the file looked for (for the message when it is missing)
+    bool named = false;      // the command line names a project (missing or not)
+    bool taken = false;      // a program file was found
+    std::string programFile; // the project's program file
+    std::string testedFile;  // the file looked for (for the message when it is missing)
     StartMode mode = StartMode::None;
 };
 

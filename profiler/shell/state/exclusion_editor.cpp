@@ -7,10 +7,9 @@
 
 namespace shell {
 
-const char* const kExclusionCleanQuestion =
-    "For this action the sources have to be cleaned before !!!\n"
-    "             After that re-profiling is necessary.\n"
-    "             Do you want to clean the sources ?";
+const char* const kExclusionCleanQuestion = "For this action the sources have to be cleaned before !!!\n"
+                                            "             After that re-profiling is necessary.\n"
+                                            "             Do you want to clean the sources ?";
 const char* const kExclusionReprofileMessage = "This action requires reprofiling !!!";
 
 namespace {
@@ -38,9 +37,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 
 bool Contains(const std::vector<std::string>& list, const std::string& text, bool ignoreCase)
 {
-    return std::any_of(list.begin(), list.end(), [&](const std::string& e) {
-        return ignoreCase ? SameIgnoringCase(e, text) : e == text;
-    });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& e) { return ignoreCase ? SameIgnoringCase(e, text) : e == text; });
 }
 
 void SortByUpperCase(std::vector<std::string>& list)
@@ -59,8 +57,7 @@ std::string WithoutTrailingSlashes(std::string s)
 
 } // namespace
 
-void ExclusionEditor::Open(const std::string& projectDir, const std::string& exclusionText,
-                           const std::string& searchPath)
+void ExclusionEditor::Open(const std::string& projectDir, const std::string& exclusionText, const std::string& searchPath)
 {
     projectDir_ = WithoutTrailingSlashes(projectDir);
     left_.clear();

@@ -47,8 +47,7 @@ void MainWindowState::StartUp(std::vector<project::IdeListEntry> ides, int ideNu
     // The build configuration as stored (Delphi 2009 and later; a user configuration keeps the
     // name the project file gave, the only one there is).
     const int stored = ReadRegInt("BCONFIG", 1);
-    if (HasProject() && !FreePascal() && n >= 10 && (stored == 0 || stored == 1) &&
-        int(project_.config) != stored) {
+    if (HasProject() && !FreePascal() && n >= 10 && (stored == 0 || stored == 1) && int(project_.config) != stored) {
         project_.config = project::BuildConfig(stored);
         project_.userConfig.clear();
         ReadProject(false);
@@ -60,10 +59,7 @@ void MainWindowState::StartUp(std::vector<project::IdeListEntry> ides, int ideNu
     startedUp_ = true;
 }
 
-int MainWindowState::IdeNumber() const
-{
-    return ides_.empty() ? project::kDefaultIdeNumber : ides_[ideIndex_].number;
-}
+int MainWindowState::IdeNumber() const { return ides_.empty() ? project::kDefaultIdeNumber : ides_[ideIndex_].number; }
 
 void MainWindowState::ReadProject(bool fromFile)
 {
@@ -373,12 +369,12 @@ std::vector<WarningLabel> MainWindowState::Warnings() const
          LangText(project_.optionFileKind == project::OptionFileKind::Dproj     ? "NoDproj"
                   : project_.optionFileKind == project::OptionFileKind::Bdsproj ? "NoBdspr"
                   : project_.optionFileKind == project::OptionFileKind::Lpi     ? "NoLpi"
-                                                                                 : "NoDof1",
+                                                                                : "NoDof1",
                   project::MissingOptionFileText(project_.optionFileKind)),
-         created,
-         !w.noProjectSelected && w.noOptionFile},
+         created, !w.noProjectSelected && w.noOptionFile},
         {"NoExeDir", ProjectText("NoExeDir", "Exe output directory does not exist !!!"), created, w.noExeDir},
-        {"NoPro1", LangText("NoPro1", "Please define the symbol PROFILE !"), "", !w.noProjectSelected && w.noProfileSymbol},
+        {"NoPro1", LangText("NoPro1", "Please define the symbol PROFILE !"), "",
+         !w.noProjectSelected && w.noProfileSymbol},
         {"NoPro3", LangText("NoPro3", "After that save the project !"), "", !w.noProjectSelected && w.noProfileSymbol},
         {"UnknownLab", LangText("UnknownLab", "Unknown user configuration !"), "", w.unknownUserConfig},
     };

@@ -75,9 +75,9 @@ public:
     std::vector<std::string> IdeBoxTexts() const; // the IDE list, or the Lazarus / "Free Pascal" alone
     bool IdeBoxEnabled() const;
     std::size_t IdeBoxIndex() const { return FreePascal() ? 0 : ideIndex_; }
-    std::string FirstLibraryName() const;            // "VCL", or "LCL" / "RTL" for Free Pascal
+    std::string FirstLibraryName() const; // "VCL", or "LCL" / "RTL" for Free Pascal
     const std::vector<std::string>& BuildModes() const { return project_.buildModes; } // .lpi's
-    bool BuildConfigEnabled() const;                 // Debug / Release / User, or the build modes
+    bool BuildConfigEnabled() const; // Debug / Release / User, or the build modes
     bool PlatformShown() const { return IdeNumber() >= 13 && !FreePascal(); }
     std::size_t IdeIndex() const { return ideIndex_; }
     int IdeNumber() const;
@@ -90,15 +90,15 @@ public:
     std::string ActivationCaption(int value) const; // follows "No Online operation window"
     bool EventsEnabled() const;                     // "Select activating methods only"
     bool RunsEnabled() const { return HasProject(); }
-    bool ViewEnabled() const;                       // "Load and View": the result file exists
-    std::string ProjectFieldText() const;           // program file, or the result file on View results
-    std::string ProjectLabel() const;               // "Project:" / "Results:"
-    std::string SelectButtonCaption() const;        // "Select project" / "Select results"
+    bool ViewEnabled() const;                // "Load and View": the result file exists
+    std::string ProjectFieldText() const;    // program file, or the result file on View results
+    std::string ProjectLabel() const;        // "Project:" / "Results:"
+    std::string SelectButtonCaption() const; // "Select project" / "Select results"
     std::string ResultFile() const { return resultFile_; }
-    bool ProjectFieldsShown() const;                // symbols, switches, output directory
+    bool ProjectFieldsShown() const; // symbols, switches, output directory
     bool SearchPathShown() const { return TabKind() != 3; }
     bool LibraryPathEnabled() const { return options_.libraryPath && TabKind() != 3; }
-    std::string SecondLibraryName() const;          // "- - -", "CLX", "FMX"
+    std::string SecondLibraryName() const; // "- - -", "CLX", "FMX"
     bool SecondLibraryEnabled() const;
     std::vector<WarningLabel> Warnings() const;
     bool AnyWarning() const;

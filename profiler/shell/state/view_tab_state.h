@@ -14,11 +14,11 @@ struct ViewRequest {
     std::string historyFile;
     bool compareHistory = false;
     bool cyclesMode = false;
-    int timeUnitMode = 0;        // 0 automatic, 1 µs, 2 ms, 3 s
-    double otherIndex = 0;       // the emulated computer's speed index
-    double localIndex = 0;       // this computer's (registry LOCALINDEX)
+    int timeUnitMode = 0;  // 0 automatic, 1 µs, 2 ms, 3 s
+    double otherIndex = 0; // the emulated computer's speed index
+    double localIndex = 0; // this computer's (registry LOCALINDEX)
     double emulatedMHz = 0;
-    double excludeBelowUs = 0;   // 0 = no threshold
+    double excludeBelowUs = 0; // 0 = no threshold
 };
 
 enum class UnitChoice { Cycles, Time, FixedTime };

@@ -107,8 +107,8 @@ ActivationWindow::ActivationWindow() : QWidget(nullptr, Qt::Window)
 void ActivationWindow::Relabel()
 {
     ui::Relabel(this, kSection, kSection);
-    list_->setHorizontalHeaderLabels({QStringLiteral(" M "), Text("GridUnit", "Unit"), Text("GridClass", "Class"),
-                                      Text("GridMethod", "Method")});
+    list_->setHorizontalHeaderLabels(
+        {QStringLiteral(" M "), Text("GridUnit", "Unit"), Text("GridClass", "Class"), Text("GridMethod", "Method")});
 }
 
 void ActivationWindow::Open(const std::string& path)

@@ -92,8 +92,7 @@ ExclusionWindow::ExclusionWindow(QWidget* parent) : QDialog(parent)
 
 void ExclusionWindow::Relabel() { ui::Relabel(this, "ExclForm", "ExclForm"); }
 
-void ExclusionWindow::Open(const std::string& projectDir, const std::string& exclusionText,
-                           const std::string& searchPath)
+void ExclusionWindow::Open(const std::string& projectDir, const std::string& exclusionText, const std::string& searchPath)
 {
     editor_.Open(projectDir, exclusionText, searchPath);
     Fill();

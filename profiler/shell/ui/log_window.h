@@ -22,7 +22,7 @@ public:
     // A run goes on and was not aborted: the window cannot be closed (close box, Esc) meanwhile.
     bool RunGoingOn() const;
     void ClearLog();
-    QString Text() const;          // every line followed by CR LF
+    QString Text() const; // every line followed by CR LF
     bool SaveTo(const QString& path) const;
     int LineCount() const;
     QString Line(int row) const;

@@ -192,10 +192,10 @@ QWidget* MainWindow::BuildProfilingTab()
     bold.setBold(true);
     lab->setFont(bold);
     grid->addWidget(lab, 0, 0, 1, 2);
-    const O left[] = {O::Threads, O::MainThreadOnly, O::LocalRoutines, O::UnitSections, O::Assembler,
-                      O::PermitOptimization, O::Minimax, O::Backup};
-    const O right[] = {O::CallGraph, O::CallingContexts, O::Inherited, O::Deactivate, O::DeactivateAndDelete, O::LibraryPath,
-                       O::SeveralPrograms, O::Packages, O::WriteProtected};
+    const O left[] = {O::Threads,   O::MainThreadOnly,     O::LocalRoutines, O::UnitSections,
+                      O::Assembler, O::PermitOptimization, O::Minimax,       O::Backup};
+    const O right[] = {O::CallGraph,   O::CallingContexts, O::Inherited, O::Deactivate,    O::DeactivateAndDelete,
+                       O::LibraryPath, O::SeveralPrograms, O::Packages,  O::WriteProtected};
     int row = 1;
     for (O o : left)
         grid->addWidget(OptionBox(page, o), row++, 0);
@@ -270,8 +270,7 @@ QWidget* MainWindow::BuildProfilingTab()
     SetHint(boxes_.find(O::LocalRoutines)->second, "LocalBut", {"Measure local procedures too"});
     SetHint(boxes_.find(O::Assembler)->second, "AssemblerBut",
             {"Insert profiler statements into", "assembler procedures too"});
-    SetHint(boxes_.find(O::LibraryPath)->second, "LibBut",
-            {"Measure procedures in libraries too", "(user parts only)"});
+    SetHint(boxes_.find(O::LibraryPath)->second, "LibBut", {"Measure procedures in libraries too", "(user parts only)"});
     SetHint(boxes_.find(O::Minimax)->second, "MinMaxRTBut",
             {"Evaluate minimum and maximum", "runtimes additionally to average times",
              "(Increases measurement overhead)"});
@@ -414,7 +413,7 @@ QGroupBox* MainWindow::BuildPlatformGroup(QWidget* area)
     for (QRadioButton* r : {p32, p64}) {
         connect(r, &QRadioButton::clicked, this, [this, r] {
             state_.PlatformChanged(r->objectName() == QLatin1String("Plat64") ? project::TargetPlatform::Win64
-                                                                               : project::TargetPlatform::Win32);
+                                                                              : project::TargetPlatform::Win32);
             Refresh();
         });
     }
@@ -516,7 +515,8 @@ int MainWindow::AddProjectFields(QWidget* area, QGridLayout* grid)
     SetHint(switches_, "AlleOptionen", {"Checked options (from project file)"});
     SetHint(outputDir_, "ExeAusgabe", {"Output directory for Delphi and", "Tempograf (from project file)"});
     SetHint(searchPath_, "Suchpfad", {"DPR-directory + Search path (from project file)"});
-    SetHint(libraryPath_, "Libpfad", {"Library path (from Delphi environment options)", "- exclusive Delphi directories"});
+    SetHint(libraryPath_, "Libpfad",
+            {"Library path (from Delphi environment options)", "- exclusive Delphi directories"});
     SetHint(excluded_, "ExPfad", {"Click to exclude directories from profiling"});
     excluded_->installEventFilter(this);
 
@@ -716,7 +716,7 @@ void MainWindow::Refresh()
     if (auto* r = configGroup_->findChild<QRadioButton*>(
             state_.Project().config == project::BuildConfig::Release ? "ConfigRelease"
             : state_.Project().config == project::BuildConfig::User  ? "ConfigUser"
-                                                                      : "ConfigDebug"))
+                                                                     : "ConfigDebug"))
         r->setChecked(true);
     if (auto* r = platformGroup_->findChild<QRadioButton*>(
             state_.Project().platform == project::TargetPlatform::Win64 ? "Plat64" : "Plat32"))

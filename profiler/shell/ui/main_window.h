@@ -120,12 +120,13 @@ private:
     int AddProjectFields(QWidget* area, QGridLayout* grid);
     QLayout* BuildKeepTimesRow(QWidget* area);
     QLayout* BuildWarningsRow(QWidget* area);
-    QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr, const char* caption = nullptr);
+    QCheckBox* OptionBox(QWidget* parent, common::Option option, const char* twin = nullptr,
+                         const char* caption = nullptr);
     QPushButton* Button(QWidget* parent, const char* name, const char* english);
     // A tab's run button (bold) with the user-guide button beside it, closing the tab's layout.
     QPushButton* RunButtonRow(QWidget* page, QBoxLayout* layout, const char* name, const char* english,
                               const char* guideName);
-    bool BackupConfirmed(); // the backup question (and "Do you really want to continue ?")
+    bool BackupConfirmed();  // the backup question (and "Do you really want to continue ?")
     bool RuntimeAvailable(); // false after saying which runtime file of the target is missing
     QLineEdit* Field(QWidget* parent, const char* labelName, const char* labelText, const char* fieldName,
                      QLabel** label = nullptr);

@@ -40,10 +40,7 @@ MainWindow::ResultViewerHook& ResultViewer()
 
 } // namespace
 
-void MainWindow::SetResultViewer(ResultViewerHook viewer)
-{
-    ResultViewer() = std::move(viewer);
-}
+void MainWindow::SetResultViewer(ResultViewerHook viewer) { ResultViewer() = std::move(viewer); }
 
 void MainWindow::Instrument()
 {
@@ -54,8 +51,8 @@ void MainWindow::Instrument()
     const project::ProjectOptions& p = state_.Project();
     if (p.warnings.noExeDir) {
         ShowMessageBox(this,
-                       Q(state_.ProjectText("NoExeDir", "Exe output directory does not exist !!!")) + QLatin1Char('\n') +
-                           Tr("NoExeDir2", "Will be created by compilation !"),
+                       Q(state_.ProjectText("NoExeDir", "Exe output directory does not exist !!!")) +
+                           QLatin1Char('\n') + Tr("NoExeDir2", "Will be created by compilation !"),
                        1, 0);
         return;
     }
@@ -140,10 +137,13 @@ void MainWindow::RunDone()
         NoticeWindow& n = Notice(NoticeKind::IdeStart);
         n.show();
         n.raise();
-        connect(&n, &QDialog::finished, this, [this, &n] {
-            if (n.DoNotShowAgain())
-                state_.SilenceIdeStartNotice();
-        }, Qt::SingleShotConnection);
+        connect(
+            &n, &QDialog::finished, this,
+            [this, &n] {
+                if (n.DoNotShowAgain())
+                    state_.SilenceIdeStartNotice();
+            },
+            Qt::SingleShotConnection);
     }
     if (mode == instrumenter::RunMode::Profiling && !report.endedEarly && state_.Options().activation == 2 &&
         startMode_ == 0)
@@ -278,8 +278,9 @@ void MainWindow::OpenUserGuide()
     if (!platform::FileExists(guide))
         ShowMessageBox(this, Tr("MsgGuide1", "The user guide is missing:") + QLatin1Char('\n') + Q(guide), 1, 1);
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(guide))))
-        ShowMessageBox(this, Tr("MsgGuide2", "No program could open the user guide (a PDF viewer is needed):") +
-                                 QLatin1Char('\n') + Q(guide),
+        ShowMessageBox(this,
+                       Tr("MsgGuide2", "No program could open the user guide (a PDF viewer is needed):") +
+                           QLatin1Char('\n') + Q(guide),
                        1, 1);
 }
 

@@ -48,7 +48,8 @@ std::vector<Button> ButtonsOf(NoticeKind kind)
 {
     switch (kind) {
     case NoticeKind::Backup:
-        return {{"YesBut", "Yes, I did !", BackupAnswer::Yes}, {"NoBut", "No, I did not", BackupAnswer::No},
+        return {{"YesBut", "Yes, I did !", BackupAnswer::Yes},
+                {"NoBut", "No, I did not", BackupAnswer::No},
                 {"CancelBut", "Cancel", BackupAnswer::Cancel}};
     case NoticeKind::Packages: return {{"OkBut", "Okay", BackupAnswer::Yes}};
     case NoticeKind::FirstSteps: return {};

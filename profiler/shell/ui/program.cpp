@@ -49,8 +49,8 @@ QByteArray Encode(const QString& request, const std::vector<std::string>& args)
 void PrepareFixedLook(double scale)
 {
     // The offscreen platform reports every window call it leaves out; those lines say nothing.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
             if (text.startsWith(QLatin1String("This plugin does not support")))
                 return;
             if (previous)
@@ -147,12 +147,15 @@ void HandleRemoteRequest(MainWindow& window, const QString& request, const std::
     // profiler ends: exit code 1 when a routine header warning was logged, else closed normally.
     // Nothing the run leaves open (the IDE-start notice, the log) keeps the process alive then.
     auto endAfterRun = [&window] {
-        QObject::connect(&window, &MainWindow::runFinished, &window, [&window] {
-            if (window.State().LastRunHadHeaderWarning())
-                std::_Exit(1);
-            if (window.close())
-                QCoreApplication::exit(0);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &window, &MainWindow::runFinished, &window,
+            [&window] {
+                if (window.State().LastRunHadHeaderWarning())
+                    std::_Exit(1);
+                if (window.close())
+                    QCoreApplication::exit(0);
+            },
+            Qt::SingleShotConnection);
     };
     if (request == QLatin1String("INSTRUMENT")) {
         endAfterRun();

@@ -50,8 +50,9 @@ void Place(QWidget& window)
 {
     // As the user left it, on the screen there is now: the title bar stays in reach.
     const QRect now = window.geometry();
-    viewer::ui::PlaceOnScreen(&window, QRect(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
-                                             common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523)));
+    viewer::ui::PlaceOnScreen(&window,
+                              QRect(common::ReadRegInt("VIEWLEFT", now.x()), common::ReadRegInt("VIEWTOP", now.y()),
+                                    common::ReadRegInt("VIEWWIDTH", 814), common::ReadRegInt("VIEWHEIGHT", 523)));
 }
 
 std::string ExceptionText(const viewer::ViewerSession& m)

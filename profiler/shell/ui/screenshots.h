@@ -1,6 +1,6 @@
 // "profiler screenshots DIR": every window of the product rendered offscreen in each state worth
-// showing, one PNG each, named window-state.png (de-window-state.png in German). Each subsystem's ui/ folder contributes a page
-// function; the command calls them in turn (profiler/cli/command_screenshots.cpp lists them).
+// showing, one PNG each, named window-state.png (de-window-state.png in German). Each subsystem's ui/ folder
+// contributes a page function; the command calls them in turn (profiler/cli/command_screenshots.cpp lists them).
 #pragma once
 
 #include <QString>

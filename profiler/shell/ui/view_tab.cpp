@@ -75,8 +75,9 @@ QLayout* ViewTab::BuildUnitRow()
     }
     unitRow->addWidget(units_);
     unitRow->addStretch();
-    const std::pair<QCheckBox*, shell::UnitChoice> choices[] = {
-        {cycles_, shell::UnitChoice::Cycles}, {time_, shell::UnitChoice::Time}, {fixed_, shell::UnitChoice::FixedTime}};
+    const std::pair<QCheckBox*, shell::UnitChoice> choices[] = {{cycles_, shell::UnitChoice::Cycles},
+                                                                {time_, shell::UnitChoice::Time},
+                                                                {fixed_, shell::UnitChoice::FixedTime}};
     for (const auto& [box, choice] : choices) {
         // Clicking the chosen box again keeps it chosen: one of the three always is.
         connect(box, &QCheckBox::clicked, this, [this, choice = choice] {
@@ -119,7 +120,8 @@ QLayout* ViewTab::BuildEmulationRows()
         state_.EmulationToggled(on);
         Refresh();
     });
-    connect(corrCon_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.OtherIndexEdited(t.toStdString()); });
+    connect(corrCon_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { state_.OtherIndexEdited(t.toStdString()); });
     connect(speed_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.SpeedEdited(t.toStdString()); });
     return emuRow;
 }

@@ -138,7 +138,8 @@ void CallGraphWidget::PaintGraph(QPainter& p) const
     for (int c = 0; c < kFullColumns; ++c) {
         visible[size_t(c)] = middle.Column(c).Visible;
         widths[size_t(c)] = std::max(bold.horizontalAdvance(QString::fromStdString(middle.Cell(c, 0))),
-                                     bold.horizontalAdvance(QString::fromStdString(middle.Cell(c, 1)))) + 4;
+                                     bold.horizontalAdvance(QString::fromStdString(middle.Cell(c, 1)))) +
+                            4;
     }
     const std::vector<int> fitted = FitColumnWidths(widths, visible, kCallGraphMiddleRow.Width);
     int x = kCallGraphMiddleRow.Left;
@@ -255,9 +256,7 @@ CallGraphWindow::CallGraphWindow(const ViewerSession& m, QWidget* parent)
             ShowCriticalPath();
         }
     });
-    connect(critical_, &CriticalPathWindow::BoxChosen, this, [this](int record) {
-        ShowRecord(record);
-    });
+    connect(critical_, &CriticalPathWindow::BoxChosen, this, [this](int record) { ShowRecord(record); });
 }
 
 CallGraphWindow::~CallGraphWindow() = default;

@@ -45,7 +45,11 @@ public:
     // The method of a result-grid row; false (nothing shown) when it names no loaded method.
     bool ShowMethod(const std::string& unit, const std::string& cls, const std::string& method);
     void ShowRecord(int record);
-    void ResetHistory() { nav_.ResetHistory(); UpdateButtons(); }
+    void ResetHistory()
+    {
+        nav_.ResetHistory();
+        UpdateButtons();
+    }
     void SetSourceOpener(SourceOpener opener) { opener_ = std::move(opener); }
     void ApplyTexts();
 

@@ -135,7 +135,7 @@ void FlameGraphWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (pressedNode_ == -2) {
-        pressedNode_ = -1;   // the release that ends a double click
+        pressedNode_ = -1; // the release that ends a double click
         return;
     }
     const int node = NodeAt(event->position().toPoint());
@@ -279,7 +279,7 @@ FlameLoad FlameGraphWindow::ShowRun(const std::string& resultFile, int32_t run, 
     resize(width(), std::clamp(graph_.Rows() * FlameGraphWidget::kRowHeight + 96, 260, 640));
     show();
     raise();
-    view_->Relayout();   // the width is known once the window is shown
+    view_->Relayout(); // the width is known once the window is shown
     return result;
 }
 
@@ -314,7 +314,7 @@ void FlameGraphWindow::UpdatePath()
         if (i + 1 == path.size()) {
             QFont bold = b->font();
             bold.setBold(true);
-            b->setFont(bold);   // the frame on top
+            b->setFont(bold); // the frame on top
         }
         connect(b, &QPushButton::clicked, this, [this, node] { ZoomTo(node); });
         pathLayout_->insertWidget(int(i), b);
@@ -388,7 +388,7 @@ void FlameGraphWindow::PaintPage(QPainter& p, const QRect& page) const
     for (const auto& [unit, colour] : graph_.Units()) {
         const QString name = QString::fromStdString(unit);
         if (x + line + line / 4 + fm.horizontalAdvance(name) > page.right())
-            break;   // the units that do not fit the line stay in the frames' tooltips
+            break; // the units that do not fit the line stay in the frames' tooltips
         p.fillRect(QRect(x, legendTop + line / 4, line, line / 2), ToQColor(colour));
         x += line + line / 4;
         p.drawText(QRect(x, legendTop, fm.horizontalAdvance(name) + 2, line), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -425,7 +425,8 @@ void FlameGraphWindow::Print()
         const QString name = QFileDialog::getSaveFileName(this, windowTitle(), QString(), QStringLiteral("PDF (*.pdf)"));
         if (name.isEmpty())
             return;
-        const QString problem = WritePdf(name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? name : name + ".pdf");
+        const QString problem =
+            WritePdf(name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? name : name + ".pdf");
         if (!problem.isEmpty())
             QMessageBox::information(this, QStringLiteral("Tempograf"), problem);
         return;

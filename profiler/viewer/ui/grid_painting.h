@@ -13,20 +13,20 @@ class QPainter;
 
 namespace viewer::ui {
 
-QColor ColourOfGroup(int group);            // black, maroon, navy
-QColor ColourOfMark(uint8_t mark);          // green, red, purple
-QColor BackgroundOfClass(int background);   // white, cream
-QColor SelectedRowColour();                 // sky blue
-QColor EvenRowColour();                     // light grey
-QFont GridFont(bool bold = false);          // Arial, 12 pixels
+QColor ColourOfGroup(int group);          // black, maroon, navy
+QColor ColourOfMark(uint8_t mark);        // green, red, purple
+QColor BackgroundOfClass(int background); // white, cream
+QColor SelectedRowColour();               // sky blue
+QColor EvenRowColour();                   // light grey
+QFont GridFont(bool bold = false);        // Arial, 12 pixels
 
 struct CellStyle {
     bool Header = false;
     bool Selected = false;
-    bool ColourText = true;   // false: everything black (colour-saving report)
-    bool DoubleFrame = true;  // the mark drawn twice (screen, full-colour report)
-    bool Borders = false;     // report: the cell's left and top line
-    int TextPadding = 2;      // text inset from the cell edge
+    bool ColourText = true;  // false: everything black (colour-saving report)
+    bool DoubleFrame = true; // the mark drawn twice (screen, full-colour report)
+    bool Borders = false;    // report: the cell's left and top line
+    int TextPadding = 2;     // text inset from the cell edge
 };
 
 // Paints one cell of `grid` (row 0 is the header) into rect. A cell marked hidden is not drawn.

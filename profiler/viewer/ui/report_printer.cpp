@@ -80,8 +80,8 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
     const QFont times = PrintFont(QStringLiteral("Times New Roman"), device);
     const QFont arial = PrintFont(QStringLiteral("Arial"), device);
     const QFontMetrics tm(times, &device);
-    const ReportLayout L =
-        ComputeReportLayout(pageWidth, pageHeight, landscape, o.ShortTable, tm.boundingRect(QStringLiteral("ÜYg")).height());
+    const ReportLayout L = ComputeReportLayout(pageWidth, pageHeight, landscape, o.ShortTable,
+                                               tm.boundingRect(QStringLiteral("ÜYg")).height());
     const std::vector<int> widths = FitPrintColumns(g, device, L.TableWidth);
     const std::vector<ReportPage> pages = PaginateReport(g, L.LinesPerPage, o.FirstPage, o.LastPage);
     if (o.CountOnly)
@@ -163,8 +163,9 @@ int DrawReport(QPainter& p, QPaintDevice& device, QSize pageSize, bool landscape
 
 int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& o)
 {
-    return DrawReport(p, device, QSize(device.width(), device.height()),
-                      device.pageLayout().orientation() == QPageLayout::Landscape, [&] { device.newPage(); }, m, page, o);
+    return DrawReport(
+        p, device, QSize(device.width(), device.height()), device.pageLayout().orientation() == QPageLayout::Landscape,
+        [&] { device.newPage(); }, m, page, o);
 }
 
 void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& o)

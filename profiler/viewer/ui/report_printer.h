@@ -26,7 +26,8 @@ struct ReportOptions {
 
 // Draws the report of `page` on the device (QPrinter or QPdfWriter) from its first page on; the
 // painter is active on the device. Returns the number of the last page drawn (or counted).
-int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& options);
+int PrintReportPages(QPainter& p, QPagedPaintDevice& device, const ViewerSession& m, int page,
+                     const ReportOptions& options);
 
 // One page of the report drawn on any device (the screenshots' picture of a printed page).
 void PaintReportPage(QPainter& p, QPaintDevice& device, const ViewerSession& m, int page, const ReportOptions& options);

@@ -163,10 +163,7 @@ int ResultGridView::TopRow() const { return std::max(0, rowAt(0)) + 1; }
 
 int ResultGridView::VisibleRows() const { return std::max(1, viewport()->height() / 20); }
 
-void ResultGridView::SetTopRow(int row)
-{
-    verticalScrollBar()->setValue(std::max(0, row - 1));
-}
+void ResultGridView::SetTopRow(int row) { verticalScrollBar()->setValue(std::max(0, row - 1)); }
 
 void ResultGridView::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -60,8 +60,9 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
     auto out = [&](const QString& name) { return QDir(dir).filePath(prefix + name + QStringLiteral(".png")); };
     window.show();
     window.DetailsBox()->setChecked(true);
-    static const char* const kNames[kPageCount] = {"details", "max-rt-t", "max-rt-g", "max-calls-t", "max-calls-g",
-                                                   "max-child-t", "max-child-g", "rt-classes", "rt-units", "start-points"};
+    static const char* const kNames[kPageCount] = {"details",     "max-rt-t",    "max-rt-g",    "max-calls-t",
+                                                   "max-calls-g", "max-child-t", "max-child-g", "rt-classes",
+                                                   "rt-units",    "start-points"};
     for (int page = 0; page < kPageCount; ++page) {
         window.Pages()->setCurrentIndex(page);
         if (Save(&window, out(QStringLiteral("viewer-%1").arg(QLatin1String(kNames[page])))))
@@ -160,7 +161,8 @@ QStringList WriteViewerScreenshots(ViewerWindow& window, const QString& dir, con
         o.LastPage = 1;
         PaintReportPage(p, image, m, page, o);
         p.end();
-        const QString name = out(page == kPageDetails ? QStringLiteral("report-details") : QStringLiteral("report-max-rt-g"));
+        const QString name =
+            out(page == kPageDetails ? QStringLiteral("report-details") : QStringLiteral("report-max-rt-g"));
         if (image.save(name))
             written << name;
     }

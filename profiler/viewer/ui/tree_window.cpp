@@ -17,9 +17,9 @@ TreeWindow::TreeWindow(const ViewerSession& m, TreeSource source, QWidget* paren
 {
     const bool measured = source == TreeSource::Measured;
     setObjectName(measured ? QStringLiteral("PTForm") : QStringLiteral("PTFormN"));
-    setWindowTitle(QString::fromStdString(measured ? WindowCaption("PTForm", "Tempograf - Browser", "Browser")
-                                                   : WindowCaption("PTFormN", "Tempograf - NeverCalledFunctions",
-                                                                   "Never called functions")));
+    setWindowTitle(QString::fromStdString(
+        measured ? WindowCaption("PTForm", "Tempograf - Browser", "Browser")
+                 : WindowCaption("PTFormN", "Tempograf - NeverCalledFunctions", "Never called functions")));
     resize(measured ? 260 : 279, 328);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -57,8 +57,8 @@ std::string NoCallGraphText()
 std::string NoContextsText()
 {
     return ViewText("NoContexts1", "No calling contexts recorded for this run,") + "\r" +
-           ViewText("NoContexts2", "instrument with \"Calling contexts for flame graphs\" (--calling-contexts)") + "\r" +
-           ViewText("NoContexts3", "and run application again !");
+           ViewText("NoContexts2", "instrument with \"Calling contexts for flame graphs\" (--calling-contexts)") +
+           "\r" + ViewText("NoContexts3", "and run application again !");
 }
 
 const QColor kPurple(128, 0, 128);
@@ -239,7 +239,9 @@ QWidget* ViewerWindow::BuildPage(int page)
     grid->WheelMovesSelection = page == kPageDetails || page == kPageStartPoints;
     grids_[size_t(page)] = grid;
     connect(grid, &ResultGridView::RowClicked, this,
-            [this, grid](int row, Qt::MouseButton button, Qt::KeyboardModifiers mods) { RowClicked(grid, row, button, mods); });
+            [this, grid](int row, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+                RowClicked(grid, row, button, mods);
+            });
     connect(grid, &ResultGridView::Scrolled, this, [this] { history_->hide(); });
     if (page == kPageDetails) {
         connect(grid, &ResultGridView::HeaderClicked, this, &ViewerWindow::HeaderClicked);
@@ -390,9 +392,11 @@ void ViewerWindow::ApplyTexts()
     for (int i = 0; i < 3; ++i) {
         search_[size_t(i)]->setText(Text(searchKeys[i], searchTexts[i]));
         // The prompt stands in full: the edit is never narrower than its text.
-        search_[size_t(i)]->setMinimumWidth(search_[size_t(i)]->fontMetrics().horizontalAdvance(search_[size_t(i)]->text()) + 14);
-        search_[size_t(i)]->setToolTip(Text((std::string(searchKeys[i]) + "Hint").c_str(), searchHints[i]) +
-                                       Hint("SearchKeys", "\rF3 = Continue\rCtrl PageUp = Start\rCtrl PageDown = End\rPageUp, PageDown"));
+        search_[size_t(i)]->setMinimumWidth(
+            search_[size_t(i)]->fontMetrics().horizontalAdvance(search_[size_t(i)]->text()) + 14);
+        search_[size_t(i)]->setToolTip(
+            Text((std::string(searchKeys[i]) + "Hint").c_str(), searchHints[i]) +
+            Hint("SearchKeys", "\rF3 = Continue\rCtrl PageUp = Start\rCtrl PageDown = End\rPageUp, PageDown"));
     }
     for (int page = 0; page < kPageCount; ++page) {
         pages_->setTabText(page, QString::fromStdString(PageCaption(page)));
@@ -457,9 +461,11 @@ void ViewerWindow::Refresh()
     status_->setText(QString::fromStdString(m_.Texts.Status.empty() ? m_.Texts.StatusLine : m_.Texts.Status));
     // The panel shows the line's start; its hint holds the whole line, a part per line (the
     // correction's share and the wait for a processor follow the total).
-    status_->setToolTip(Text("RTLabel", "CPU clockrate and total runtime (RT)") + QStringLiteral("\n") +
-                        QString::fromStdString(m_.Texts.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
-    runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun) : m_.Texts.RunEditText));
+    status_->setToolTip(
+        Text("RTLabel", "CPU clockrate and total runtime (RT)") + QStringLiteral("\n") +
+        QString::fromStdString(m_.Texts.StatusLine).trimmed().replace(QStringLiteral(" / "), QStringLiteral("\n")));
+    runEdit_->setText(QString::fromStdString(m_.Texts.RunEditText.empty() ? std::to_string(m_.Run.CurrentRun)
+                                                                          : m_.Texts.RunEditText));
     prev_->setEnabled(buttons_.Previous);
     next_->setEnabled(buttons_.Next);
     histBut_->setEnabled(m_.Options.EmulatedIndex == 0 && m_.Options.EmulatedMHz == 0 && m_.Run.MethodCount > 0);
@@ -469,8 +475,9 @@ void ViewerWindow::Refresh()
     // The button says why it cannot open: a tooltip shows on a disabled button too.
     const bool contexts = m_.Run.MethodCount > 0 && platform::FileExists(ContextFileOf(m_.Options.ResultFileName));
     flameBut_->setEnabled(contexts);
-    flameBut_->setToolTip(contexts ? Text("FlameButHint", "Show the calling contexts of this run as a flame graph")
-                                   : QString::fromStdString(NoContextsText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    flameBut_->setToolTip(contexts
+                              ? Text("FlameButHint", "Show the calling contexts of this run as a flame graph")
+                              : QString::fromStdString(NoContextsText()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     sortMax_->setEnabled(m_.Run.HistoryLoaded);
     sortMaxChild_->setEnabled(m_.Run.HistoryLoaded);
     for (LegendItem* item : changeLegend_)
@@ -649,14 +656,12 @@ void ViewerWindow::ShowFlameGraph()
     history_->hide();
     std::string problem;
     switch (flame_->ShowRun(m_.Options.ResultFileName, m_.Run.CurrentRun, m_.Format(), problem)) {
-    case FlameLoad::Loaded:
-        return;
+    case FlameLoad::Loaded: return;
     case FlameLoad::Unreadable:
         ShowMessage(SectionText("FlameForm", "Unreadable", "The calling-context file cannot be read:") + "\r" +
                     ContextFileOf(m_.Options.ResultFileName) + ": " + problem);
         return;
-    default:
-        ShowMessage(NoContextsText());
+    default: ShowMessage(NoContextsText());
     }
 }
 
@@ -703,11 +708,11 @@ void ViewerWindow::SetMinMax(bool own, bool shown)
 
 void ViewerWindow::SaveHistoryAs()
 {
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, Text("HistDia2", "Select history file"),
-        QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultHistoryName),
-        Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"),
-        nullptr, QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, Text("HistDia2", "Select history file"),
+                                     QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultHistoryName),
+                                     Text("HistDia1", "History files") + QStringLiteral(" (*.hst)"), nullptr,
+                                     QFileDialog::DontConfirmOverwrite); // the overwrite question below is the viewer's own
     if (chosen.isEmpty())
         return;
     const std::string name = WithDefaultExtension(chosen.toStdString(), ".hst");
@@ -721,17 +726,18 @@ void ViewerWindow::SaveHistoryAs()
 bool ViewerWindow::ReplaceConfirmed(const std::string& name, bool& replace)
 {
     replace = QFileInfo::exists(QString::fromStdString(name));
-    return !replace ||
-           QMessageBox::question(this, QStringLiteral("Tempograf"), Text("HistExist", "File exists already, overwrite?")) ==
-               QMessageBox::Yes;
+    return !replace || QMessageBox::question(this, QStringLiteral("Tempograf"),
+                                             Text("HistExist", "File exists already, overwrite?")) == QMessageBox::Yes;
 }
 
 void ViewerWindow::ExportCsv()
 {
     const int page = pages_->currentIndex();
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, Text("HistDia2", "Select file"), QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultCsvName),
-        Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, Text("HistDia2", "Select file"),
+                                     QString::fromStdString(m_.Options.ResultDirectory + m_.Options.DefaultCsvName),
+                                     Text("ExportDia", "CSV files") + QStringLiteral(" (*.csv)"), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const std::string name = WithDefaultExtension(chosen.toStdString(), ".csv");
