@@ -14,6 +14,17 @@ int ControlCommandCode(const std::string& word)
     return 0;
 }
 
+bool IsProcessIdTarget(const std::string& target)
+{
+    if (target.empty() || target.size() > 9)
+        return false;
+    for (char c : target) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 RequestLine TakeRequestLine(const std::string& received, bool ended, size_t maxLength, std::string& line)
 {
     const size_t end = received.find('\n');

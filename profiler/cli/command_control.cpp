@@ -41,17 +41,6 @@ const char* const kUsage = "usage: profiler control PROGRAM|PID start|stop|write
 
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool IsNumber(const std::string& s)
-{
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
 // How long a call waits. A command handed to the program's online window may wait for the
 // program's main thread (the window has 3 s to take it and 60 s to carry it out); a connection
 // that only checks that a program is there, or asks for the list, needs no more than a moment.
@@ -124,7 +113,7 @@ int List()
 std::vector<platform::ControlEndpoint> Candidates(const std::string& target)
 {
     std::vector<platform::ControlEndpoint> found;
-    const bool byPid = IsNumber(target);
+    const bool byPid = platform::IsProcessIdTarget(target);
     for (const platform::ControlEndpoint& e : Endpoints()) {
         if (byPid ? e.pid != std::stol(target) : FileName(e.path) != platform::ControlSocketName(FileName(target), e.pid))
             continue;

@@ -3,6 +3,7 @@
 // pipe and prints the answer.
 //   tempograf-control PROGRAM|PID start|stop|write|clear|status
 // Exit code: 0 the program answered OK, 1 it answered an error or was not found, 2 usage error.
+#include "platform/control_socket.h"
 #include "steuerlib/control_pipe_name.h"
 
 #include <windows.h>
@@ -20,17 +21,6 @@ std::string Lower(std::string s)
     for (char& c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool IsNumber(const std::string& s)
-{
-    if (s.empty() || s.size() > 9)
-        return false;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
 }
 
 HANDLE OpenPipe(unsigned long pid)
@@ -87,13 +77,13 @@ int main(int argc, char** argv)
     }
     const std::string target = argv[1];
     const std::string command = argv[2];
-    if (command != "start" && command != "stop" && command != "write" && command != "clear" && command != "status") {
+    if (platform::ControlCommandCode(command) == 0) {
         std::fprintf(stderr, "tempograf-control: unknown command %s (start, stop, write, clear or status)\n",
                      command.c_str());
         return 2;
     }
     unsigned long pid = 0;
-    if (IsNumber(target)) {
+    if (platform::IsProcessIdTarget(target)) {
         pid = std::stoul(target);
     } else {
         const std::vector<unsigned long> found = MeasuredProcesses(target);

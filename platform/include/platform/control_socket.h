@@ -16,6 +16,9 @@ namespace platform {
 int ControlCommandCode(const std::string& word);
 constexpr int kControlStatus = 5;
 
+// A control target of one to nine digits is a process id; any other target names a program.
+bool IsProcessIdTarget(const std::string& target);
+
 // "<program>.<pid>.ctl", the program's file name made safe and shortened so that the whole path
 // fits a socket address.
 std::string ControlSocketName(const std::string& program, long pid);
