@@ -36,27 +36,41 @@ begin
 {$IFDEF PROFILE}finally; Chronint.ProfExit(3); end;{$ENDIF}
 end;
 
+{ Mix's work: a chain of dependent multiplications in registers, continued from its argument.
+  Its time does not depend on the code around it (a loop over local variables kept on the stack
+  ran a third faster in the measured build than in the unmeasured one on one processor, with the
+  same instructions), and chained calls cannot overlap, so the unmeasured build is a fair
+  reference. }
+function Chain(A: Integer): Integer; assembler; nostackframe;
+asm
+  mov eax, edi
+  mov ecx, 40
+@chain:
+  imul eax, eax, 31
+  add eax, ecx
+  dec ecx
+  jnz @chain
+end;
+
 function Mix(A: Integer): Integer;
-var
-  I: Integer;
 begin
 {$IFDEF PROFILE}Chronint.ProfStop; Try; Chronint.ProfEnter(NIL,4 or $00020000); {$ENDIF}
-  Result := A;
-  for I := 1 to 40 do
-    Result := (Result * 31 + I) xor (Result shr 3);
+  Result := Chain(A);
 {$IFDEF PROFILE}finally; Chronint.ProfExit(4); end;{$ENDIF}
 end;
 
 procedure Work;
 var
-  I: Integer;
+  I, X: Integer;
 begin
 {$IFDEF PROFILE}Chronint.ProfStop; Try; Chronint.ProfEnter(NIL,5 or $00020000); {$ENDIF}
   for I := 1 to 2000000 do
     Nop;
   Sink := Sink + Fib(27);
+  X := 1;
   for I := 1 to 1000000 do
-    Sink := Sink + Mix(I);
+    X := Mix(X);
+  Sink := Sink + X;
 {$IFDEF PROFILE}finally; Chronint.ProfExit(5); end;{$ENDIF}
 end;
 

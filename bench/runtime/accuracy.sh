@@ -11,6 +11,8 @@
 # hardware thread slows either build by up to a third from run to run: on a busy machine only
 # the medians of many runs mean anything. Pin the script to one processor (taskset -c N) so
 # that both builds run where the calibration ran.
+# The deviation is also given per measured call, beside the uncertainty per call that the run
+# itself recorded (SPREAD in its .txq line): a deviation within it is what the run promised.
 # Usage: [RUNS=n] accuracy.sh BUILD_TREE
 set -euo pipefail
 TREE="$(cd "$1" && pwd)"
@@ -50,6 +52,10 @@ E=$(printf '%s\n' "${empty[@]}" | median)
 echo "unmeasured run:            $P cycles (runs: ${plain[*]})"
 echo "summed net, measured run:  $S cycles (runs: ${summed[*]})"
 awk -v p="$P" -v s="$S" 'BEGIN {printf "deviation:                 %+.2f %% (goal within +-5 %%)\n", (s - p) * 100 / p}'
+calls=$(awk -F';' '{n += $6} END {print n}' "$WORK/measured/CallHeavy.txt")
+spread=$(sed -n 's/.*;SPREAD=\([0-9]*\);.*/\1/p' "$WORK/measured/CallHeavy.txq" | tail -1)
+awk -v p="$P" -v s="$S" -v n="$calls" -v u="${spread:-0}" 'BEGIN {
+  printf "per measured call:         %+.1f cycles over %d calls (the run'"'"'s own uncertainty: +-%d per call)\n", (s - p) / n, n, u }'
 echo "empty routine, net/call:   $E cycles (goal within +-2; runs: ${empty[*]})"
 echo "result lines of the last measured run:"
 cat "$WORK/measured/CallHeavy.txt"

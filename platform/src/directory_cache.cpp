@@ -157,13 +157,23 @@ bool DirectoryCache::Noted(const std::string& path)
     const std::string entry = FileNameOf(path);
     if (entry.empty())
         return false;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0)
-        return false;
-    auto it = byId_.find(std::make_pair((unsigned long)st.st_dev, (unsigned long)st.st_ino));
-    if (it == byId_.end())
-        return false;
-    Listing& listing = *it->second;
+    // A directory listed under this spelling is known without a look at the disk; another
+    // spelling of a listed one is found by its identity.
+    Listing* held = nullptr;
+    if (auto known = byPath_.find(dir); known != byPath_.end()) {
+        if (known->second->error != 0)
+            return false; // not read: nothing held to change
+        held = known->second.get();
+    } else {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0)
+            return false;
+        auto it = byId_.find(std::make_pair((unsigned long)st.st_dev, (unsigned long)st.st_ino));
+        if (it == byId_.end())
+            return false;
+        held = it->second.get();
+    }
+    Listing& listing = *held;
     const bool before = listing.exact.count(entry) > 0;
     struct stat lst {};
     const bool now = ::lstat(path.c_str(), &lst) == 0;

@@ -67,23 +67,28 @@ ReadStatus ReadRegularFile(const std::string& path, std::string& bytes)
         ::close(fd);
         return ReadStatus::NotRegular;
     }
-    if (st.st_size > 0)
-        bytes.reserve(std::size_t(st.st_size));
-    char buf[65536];
+    // Read straight into the string, sized for the file as it is now and grown when it grows
+    // meanwhile; the read that returns 0 ends it.
+    std::size_t used = 0;
+    bytes.resize(st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536);
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
             ::close(fd);
+            bytes.resize(used);
             errno = error;
             return ReadStatus::Failed;
         }
         if (n == 0)
             break;
-        bytes.append(buf, std::size_t(n));
+        used += std::size_t(n);
     }
+    bytes.resize(used);
     ::close(fd);
     return ReadStatus::Ok;
 }
@@ -92,6 +97,14 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path, bool& writeProtected)
+{
+    struct stat st;
+    const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    writeProtected = regular && (st.st_mode & S_IWUSR) == 0;
+    return regular;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

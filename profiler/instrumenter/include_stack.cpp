@@ -110,6 +110,8 @@ void IncludeStack::NoteWritten(const std::string& path)
 
 void IncludeStack::NoteWritten(const SourceRewrite& rewrite)
 {
+    if (!rewrite.diskTouched)
+        return;
     NoteWritten(rewrite.backupName);
     NoteWritten(rewrite.fileName);
 }
@@ -218,7 +220,7 @@ std::string IncludeStack::SearchInDirectories(const std::string& writtenName, bo
     return found;
 }
 
-int IncludeStack::OpenSource(const std::string& path, const std::string& unitName)
+int IncludeStack::OpenSource(const std::string& path, const std::string& unitName, std::unique_ptr<SourceTextFile> loaded)
 {
     pushedBack_.reset();
     RestoreHeldBackups();
@@ -230,7 +232,7 @@ int IncludeStack::OpenSource(const std::string& path, const std::string& unitNam
             return -1;
         level.timeNoted = true;
     }
-    level.rewrite = OpenForRewrite(path, log_);
+    level.rewrite = OpenForRewrite(path, log_, false, std::move(loaded));
     if (!level.rewrite.Ok())
         return level.rewrite.errorCode;
     level.fullPath = path;

@@ -69,8 +69,10 @@ public:
     IncludeSettings settings;
 
     // Level 0. Notes the time stamp when time keeping is on (-1 when that fails), then opens the
-    // backup transaction; returns its error code (0 good). unitName is the unit's name.
-    int OpenSource(const std::string& path, const std::string& unitName);
+    // backup transaction; returns its error code (0 good). unitName is the unit's name. `loaded`:
+    // a rewound reader just made on the file, taken instead of reading it again.
+    int OpenSource(const std::string& path, const std::string& unitName,
+                   std::unique_ptr<SourceTextFile> loaded = nullptr);
     // Closes every include level, then settles level 0 with the outcome and, when the file was
     // rewritten (done) and time keeping is on, sets its time. The include files rewritten meanwhile
     // keep their new text when level 0 was settled as done, otherwise they get their old text

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <thread>
 
 namespace instrumenter {
@@ -190,11 +189,13 @@ private:
     bool ProcessFirstDirectory(const std::string& dir, const std::vector<std::string>& names);
     bool ProcessPendingUses();
     bool ProcessFile(const std::string& dir, const std::string& name, bool firstDirectory);
-    // Whether a file is left out before it is opened (logged when it cannot be instrumented).
-    bool LeftOut(const std::string& path, const std::string& name, bool firstDirectory);
-    // The first two lines of a file and its size; false (logged) when it cannot be read.
+    // Whether a file is left out before it is opened (logged when it cannot be instrumented);
+    // writeProtected tells about a file that is not.
+    bool LeftOut(const std::string& path, const std::string& name, bool firstDirectory, bool& writeProtected);
+    // The first two lines of a file and its size; false (logged) when it cannot be read. The
+    // reader is kept, rewound, for the file processor: the file is read once.
     bool ReadHead(const std::string& path, const std::string& name, std::string& first, std::string& second,
-                  std::uint64_t& size);
+                  std::uint64_t& size, std::unique_ptr<SourceTextFile>& reader);
     bool EnoughDiskSpace(const std::string& dir, const std::string& path, std::uint64_t size);
     // Logs and reports what the file processor's result code means; false when the run must end.
     bool FileResult(int code, const std::string& path);
@@ -372,7 +373,7 @@ bool Run::CollectDirectories()
     return true;
 }
 
-bool Run::LeftOut(const std::string& path, const std::string& name, bool firstDirectory)
+bool Run::LeftOut(const std::string& path, const std::string& name, bool firstDirectory, bool& writeProtected)
 {
     const std::string upperName = platform::AsciiUpperCase(name);
     if (!Cleaning() && (upperName == "RTLVCLOPTIMIZE.PAS" || upperName == "VCLFIXPACK.PAS" ||
@@ -387,26 +388,27 @@ bool Run::LeftOut(const std::string& path, const std::string& name, bool firstDi
                                           [&](const std::string& f) { return NoCaseKey(f) == NoCaseKey(path); }),
                            pendingUses_.end());
     }
-    if (!platform::IsRegularFile(path)) {
+    if (!platform::IsRegularFile(path, writeProtected)) {
         Error(path + ": not a regular file");
         return true;
     }
-    return platform::IsWriteProtected(path) && !in_.settings.writeProtected;
+    return writeProtected && !in_.settings.writeProtected;
 }
 
 bool Run::ReadHead(const std::string& path, const std::string& name, std::string& first, std::string& second,
-                   std::uint64_t& size)
+                   std::uint64_t& size, std::unique_ptr<SourceTextFile>& reader)
 {
-    SourceTextFile reader(path, SourceTextFile::kReader);
-    if (reader.ErrorCode() == kSourceTextReadFailed) {
+    reader = std::make_unique<SourceTextFile>(path, SourceTextFile::kReader);
+    if (reader->ErrorCode() == kSourceTextReadFailed) {
         Error("File " + name + " " + T("Logform15", "can not be opened"));
         return false;
     }
-    size = reader.FileSize();
-    if (reader.ErrorCode() == kSourceTextGood) {
-        first = reader.ReadLine();
-        if (!reader.AtEnd())
-            second = reader.ReadLine();
+    size = reader->FileSize();
+    if (reader->ErrorCode() == kSourceTextGood) {
+        first = reader->ReadLine();
+        if (!reader->AtEnd())
+            second = reader->ReadLine();
+        reader->Rewind();
     }
     return true;
 }
@@ -479,12 +481,13 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
 {
     const std::string path = dir + name;
     const bool isProjectFile = firstDirectory && path == in_.project.projectFilePath;
-    if (LeftOut(path, name, firstDirectory))
+    bool protectedFile = false;
+    if (LeftOut(path, name, firstDirectory, protectedFile))
         return true;
-    const bool protectedFile = platform::IsWriteProtected(path);
     std::string first, second;
     std::uint64_t size = 0;
-    if (!ReadHead(path, name, first, second, size))
+    std::unique_ptr<SourceTextFile> reader;
+    if (!ReadHead(path, name, first, second, size, reader))
         return false;
     Pause();
     if (!EnoughDiskSpace(dir, path, size))
@@ -510,7 +513,7 @@ bool Run::ProcessFile(const std::string& dir, const std::string& name, bool firs
     buffer_.clear();
     log_.Add("   --- " + name);
     const bool firstFile = !firstFileDone_;
-    const int code = processor_->ProcessSourceFile(path, FileKindOf(path, isProjectFile), firstFile);
+    const int code = processor_->ProcessSourceFile(path, FileKindOf(path, isProjectFile), firstFile, std::move(reader));
     firstFileDone_ = true;
     ++report_.filesProcessed;
     buffering_ = false;
@@ -927,11 +930,10 @@ std::vector<std::string> ListSourceFiles(const std::string& dir, bool packages, 
                            (packages && EndsWithNoCase(name, ".dpk"));
         if (!match)
             continue;
-        const std::string path = Join(dir, name);
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        bool isProtected = false;
+        if (!platform::IsRegularFile(Join(dir, name), isProtected))
             continue;
-        if (!writeProtected && platform::IsWriteProtected(path))
+        if (!writeProtected && isProtected)
             continue;
         names.push_back(name);
     }

@@ -4,6 +4,8 @@
 
 #include "platform/file_system.h"
 
+#include <algorithm>
+
 namespace instrumenter {
 
 namespace {
@@ -74,7 +76,8 @@ FileKind FileKindOf(const std::string& path, bool isProjectFile)
     return FileKind::Unit;
 }
 
-int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile)
+int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile,
+                                          std::unique_ptr<SourceTextFile> loaded)
 {
     kind_ = kind;
     sourcePath_ = path;
@@ -94,7 +97,7 @@ int SourceInstrumenter::ProcessSourceFile(const std::string& path, FileKind kind
         list_->StartFile();
 
     files_.settings.includeBackupsFirst = Cleaning();
-    const int opened = files_.OpenSource(path, BaseName(path));
+    const int opened = files_.OpenSource(path, BaseName(path), std::move(loaded));
     if (opened != 0)
         return opened;
 
@@ -182,12 +185,50 @@ bool SourceInstrumenter::UsesClauseFollows(std::string& line, std::size_t& inclu
     return false;
 }
 
+namespace {
+
+// Whether the raw text has the shapes that UnitDefinesGenerics looks for in its code: the word
+// GENERIC in any case, a line with a "<" behind a letter and a ">" after it, or a line with a
+// routine keyword and a "<" after it. The scanned code has the text's own characters at the same
+// places (the rest blanked), so a text without these shapes defines no generic, and the scan of
+// the whole file, the test's cost, is left out for most units.
+bool MayDefineGenerics(std::string_view raw)
+{
+    std::string upper(raw);
+    UpperCaseInPlace(upper);
+    if (upper.find("GENERIC") != std::string::npos)
+        return true;
+    for (std::size_t from = 0; from < upper.size();) {
+        const std::size_t end = std::min(upper.find('\n', from), upper.size());
+        const std::string_view line = std::string_view(upper).substr(from, end - from);
+        from = end + 1;
+        const std::size_t open = line.find('<');
+        if (open == std::string_view::npos)
+            continue;
+        for (std::size_t angle = open; angle != std::string_view::npos; angle = line.find('<', angle + 1)) {
+            if (angle > 0 && IsIdentifierLetter(line[angle - 1]) && line.find('>', angle + 1) != std::string_view::npos)
+                return true;
+        }
+        for (std::string_view keyword : {"PROCEDURE", "FUNCTION", "CONSTRUCTOR", "DESTRUCTOR"}) {
+            const std::size_t k = line.find(keyword);
+            if (k != std::string_view::npos && line.find('<', k + keyword.size()) != std::string_view::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool SourceInstrumenter::UnitDefinesGenerics() const
 {
-    // The new text is collected apart: the file still holds its old text under its name. Only
-    // code counts: the word GENERIC in a comment or string makes no generic.
-    std::string raw;
-    if (!platform::ReadWholeFile(sourcePath_, raw))
+    // The new text is collected apart: the file still holds its old text under its name, as
+    // its reader loaded it. Only code counts: the word GENERIC in a comment or string makes no
+    // generic.
+    if (!files_.IsOpen() || !files_.At(0).rewrite.reader)
+        return false;
+    const std::string_view raw = files_.At(0).rewrite.reader->Bytes();
+    if (!MayDefineGenerics(raw))
         return false;
     Scanner codeOnly;
     codeOnly.ResetForFile(options_.definedSymbols, options_.switches);
@@ -221,9 +262,11 @@ bool SourceInstrumenter::UnitDefinesGenerics() const
     // Delphi syntax: a routine header whose name carries type parameters (Max<T>, TList<T>.Add).
     for (std::string_view keyword : {"PROCEDURE", "FUNCTION", "CONSTRUCTOR", "DESTRUCTOR"}) {
         for (std::size_t p = FindKeyword(text, keyword); p != kNotFound; p = FindKeyword(text, keyword, p + 1)) {
-            const std::size_t nameEnd = text.find_first_of("(;:=\r\n", p + keyword.size());
-            const std::size_t angle = text.find('<', p + keyword.size());
-            if (angle != std::string::npos && angle < nameEnd)
+            // Only the name is searched: a search to the file's end per header grows with the
+            // square of the file.
+            const std::size_t nameStart = p + keyword.size();
+            const std::size_t nameEnd = std::min(text.find_first_of("(;:=\r\n", nameStart), text.size());
+            if (std::string_view(text).substr(nameStart, nameEnd - nameStart).find('<') != std::string_view::npos)
                 return true;
         }
     }

@@ -58,8 +58,10 @@ public:
 
     // Processes one file: kFileDone, kFileUnchanged (the file is restored byte for byte),
     // kProgramWithoutUses (restored), kInsertedTextChanged (restored), or the rewrite
-    // transaction's error code.
-    int ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile);
+    // transaction's error code. `loaded`: a rewound reader just made on the file, taken instead
+    // of reading it again.
+    int ProcessSourceFile(const std::string& path, FileKind kind, bool isFirstFile,
+                          std::unique_ptr<SourceTextFile> loaded = nullptr);
 
     FileProcessorFindings& Findings() { return findings_; }
     Scanner& GetScanner() { return scanner_; }

@@ -10,7 +10,8 @@ namespace instrumenter {
 
 std::string BackupName(const std::string& fileName) { return fileName + kBackupSuffix; }
 
-SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld)
+SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld,
+                             std::unique_ptr<SourceTextFile> loaded)
 {
     SourceRewrite r;
     r.fileName = fileName;
@@ -30,7 +31,9 @@ SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool back
         r.errorCode = kNotRegularFile;
         return r;
     }
-    r.reader = std::make_unique<SourceTextFile>(fileName, SourceTextFile::kReader);
+    r.reader = loaded && loaded->IsReader() && loaded->FileName() == fileName
+                   ? std::move(loaded)
+                   : std::make_unique<SourceTextFile>(fileName, SourceTextFile::kReader);
     if (r.reader->ErrorCode() != kSourceTextGood) {
         r.errorCode = r.reader->ErrorCode();
         if (r.errorCode == kSourceTextReadFailed && ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -66,6 +69,7 @@ bool FinishRewrite(SourceRewrite& r, RewriteOutcome outcome, bool keepBackup)
     r.writer->Discard();
     r.writer.reset();
     r.reader.reset();
+    r.diskTouched = true;
     if (!r.backupHeld) {
         if (const int err = platform::MakeBackupCopy(r.fileName, r.backupName); err != 0) {
             errno = err;

@@ -36,6 +36,9 @@ struct SourceRewrite {
     bool backupHeld = false;
     // Set by FinishRewrite when the file was rewritten and its backup kept (keepBackup).
     bool backupKept = false;
+    // Set by FinishRewrite when it went to the disk (backup, new text): otherwise neither the
+    // file nor its backup name changed.
+    bool diskTouched = false;
     int errorCode = 0; // 0 good; kBackupExists; kNotRegularFile; kUtf16BigEndian; kSourceTextReadFailed
 
     bool Ok() const { return errorCode == 0; }
@@ -47,8 +50,10 @@ std::string BackupName(const std::string& fileName);
 // held) logs "*** Error at renaming of NAME to NAME_SAV" and " --- Break" (names without
 // directories), counts an error and returns kBackupExists. A name that is not a regular file
 // gives kNotRegularFile, a UTF-16 big-endian file kUtf16BigEndian, an unreadable one
-// kSourceTextReadFailed.
-SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld = false);
+// kSourceTextReadFailed. `loaded`, when given, is a reader the caller has just made on the file
+// (rewound): it is taken instead of reading the file again.
+SourceRewrite OpenForRewrite(const std::string& fileName, RunLog& log, bool backupHeld = false,
+                             std::unique_ptr<SourceTextFile> loaded = nullptr);
 
 // Settles the outcome. Done with a new text that differs: backup, overwrite in place, delete the
 // backup (kept instead with keepBackup, for the caller to settle). Done with an equal text,

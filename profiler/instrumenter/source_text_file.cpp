@@ -41,7 +41,7 @@ SourceTextFile::SourceTextFile(std::string fileName, std::uint16_t mode) : fileN
         error_ = kSourceTextReadFailed;
         return;
     }
-    LoadBytes(bytes);
+    LoadBytes(std::move(bytes));
 }
 
 SourceTextFile SourceTextFile::FromBytes(std::string fileName, std::string_view bytes)
@@ -49,14 +49,15 @@ SourceTextFile SourceTextFile::FromBytes(std::string fileName, std::string_view 
     SourceTextFile s;
     s.fileName_ = std::move(fileName);
     s.mode_ = kReader;
-    s.LoadBytes(bytes);
+    s.LoadBytes(std::string(bytes));
     return s;
 }
 
-void SourceTextFile::LoadBytes(std::string_view bytes)
+void SourceTextFile::LoadBytes(std::string bytes)
 {
     fileSize_ = bytes.size();
-    platform::DecodedText decoded = platform::DecodeText(bytes);
+    bytes_ = std::move(bytes);
+    platform::DecodedText decoded = platform::DecodeText(bytes_);
     text_ = std::move(decoded.text);
     format_.encoding = decoded.encoding;
     format_.trailing = std::move(decoded.trailing);
@@ -85,6 +86,7 @@ SourceTextFile& SourceTextFile::operator=(SourceTextFile&& o) noexcept
         error_ = o.error_;
         format_ = std::move(o.format_);
         text_ = std::move(o.text_);
+        bytes_ = std::move(o.bytes_);
         pos_ = o.pos_;
         fileSize_ = o.fileSize_;
         lastBreak_ = std::move(o.lastBreak_);
@@ -134,6 +136,8 @@ void SourceTextFile::TakeFormatFrom(const SourceTextFile& reader)
 {
     format_ = reader.format_;
     SetLineBreak(format_.lineBreak);
+    // The new text is the old one and what is inserted: room for both from the start.
+    text_.reserve(reader.text_.size() + reader.text_.size() / 4);
 }
 
 void SourceTextFile::SetLineBreak(std::string_view lineBreak)
@@ -195,6 +199,7 @@ bool SourceTextFile::Close()
     closed_ = true;
     if (mode_ == kReader) {
         std::string().swap(text_);
+        std::string().swap(bytes_);
         pos_ = 0;
         return true;
     }
@@ -210,6 +215,7 @@ void SourceTextFile::Discard()
 {
     closed_ = true;
     std::string().swap(text_);
+    std::string().swap(bytes_);
     pos_ = 0;
 }
 

@@ -72,6 +72,8 @@ public:
     std::uint64_t Size() const { return text_.size(); }
     // Size of the file as loaded, in bytes.
     std::uint64_t FileSize() const { return fileSize_; }
+    // The file's bytes as loaded, before decoding; empty once closed.
+    std::string_view Bytes() const { return bytes_; }
 
     // --- writer ---
     // Takes byte-order mark, encoding, first line break, final-break rule and trailing bytes.
@@ -101,7 +103,7 @@ public:
 
 private:
     SourceTextFile() = default;
-    void LoadBytes(std::string_view bytes);
+    void LoadBytes(std::string bytes);
     bool Encode(std::string& out) const;
     // The text Close() encodes: the collected text without a final break the source lacked.
     std::string_view StoredText() const;
@@ -110,7 +112,8 @@ private:
     std::uint16_t mode_ = kReader;
     int error_ = kSourceTextGood;
     TextFormat format_;
-    std::string text_; // decoded text (reader) or collected text (writer)
+    std::string text_;  // decoded text (reader) or collected text (writer)
+    std::string bytes_; // the file as loaded (reader)
     std::size_t pos_ = 0;
     std::uint64_t fileSize_ = 0;
     std::string lastBreak_;

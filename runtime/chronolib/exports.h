@@ -49,8 +49,8 @@ CHRONOLIB_API void ProfSetStopKorrEnter(int32_t value);
 CHRONOLIB_API void ProfSetStartKorrExit(int32_t value);
 CHRONOLIB_API void ProfSetStopKorrExit(int32_t value);
 CHRONOLIB_API void ProfSetThreadKorr(int32_t entryValue, int32_t exitValue);
-// What the calibration's corrections are worth: the spread of its measurements, cycles per call
-// (written with every run; absent from older interface units, which leave it 0).
+// What the calibration's corrections are worth: the uncertainty of one call's corrected time,
+// cycles (written with every run; absent from older interface units, which leave it 0).
 CHRONOLIB_API void ProfSetKorrSpread(int32_t cyclesPerCall);
 CHRONOLIB_API void ProfSetStopContinueTime(int32_t stopValue, int32_t continueValue);
 CHRONOLIB_API int64_t ProfGetStopAct(void);

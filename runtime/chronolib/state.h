@@ -168,7 +168,7 @@ struct alignas(64) Corrections {
     int64_t stopCounting = 0;     // off the stop stamp of StopCounting
     int64_t continueCounting = 0; // onto the start stamp of ContinueCounting
     // What the calibration says the per-call sum of the four entry and exit corrections is
-    // worth: the spread of its measurements, cycles per call (0 when the caller gave none).
+    // worth: the uncertainty of one call's corrected time, cycles (0 when the caller gave none).
     int64_t spreadPerCall = 0;
     // The sum the calibration ended with, cycles per call (what every measured call loses).
     int64_t PerCall() const { return entryStop + entryStart + exitStop + exitStart; }

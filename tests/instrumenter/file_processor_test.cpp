@@ -309,6 +309,41 @@ TEST(FileProcessor, UnitDefiningGenericsGetsTheInterfaceUnitInItsInterfacePart)
     }
 }
 
+// Only code defines generics, in every spelling the compiler takes; lines that merely look like
+// one (a comment, a comparison) leave the interface part as it is.
+TEST(FileProcessor, GenericsAreFoundInCodeOnly)
+{
+    const std::string usesInInterface = Lines({"interface", "{$IFDEF PROFILE}USES Chronint;{$ENDIF}"});
+    const struct {
+        std::vector<std::string> declarations;
+        bool generic;
+    } cases[] = {
+        {{"type", "  tbox<t> = class", "    function get: t;", "  end;"}, true},
+        {{"type", "  TBox<T> { a box } = class", "    function Get: T;", "  end;"}, true},
+        {{"function Max<T>(A, B: T): T;"}, true},
+        {{"Generic function Min<T>(A, B: T): T;"}, true},
+        {{"{ a generic list would do here }", "procedure P;"}, false},
+        {{"function Less(A, B: Integer): Boolean; // A<B> is true"}, false},
+        {{"const Small = Ord(1 < 2) + Ord(3 > 2);", "procedure P;"}, false},
+        {{"const S = 'TBox<T> = class';", "procedure P;"}, false},
+    };
+    for (const auto& c : cases) {
+        fixture::TempDir dir;
+        std::vector<std::string> source = {"unit G;", "interface", ""};
+        source.insert(source.end(), c.declarations.begin(), c.declarations.end());
+        const std::vector<std::string> rest = {"implementation", "uses SysUtils;", "end."};
+        source.insert(source.end(), rest.begin(), rest.end());
+        dir.Write("G.pas", Lines(source));
+        fixture::Processor p;
+        const fixture::Outcome out = p.Run(dir, "G.pas", FileKind::Unit);
+        EXPECT_EQ(out.text.find(usesInInterface) != std::string::npos, c.generic)
+            << c.declarations[1 % c.declarations.size()];
+        fixture::Processor cleaner;
+        cleaner.options = fixture::CleaningOptions();
+        EXPECT_EQ(cleaner.Run(dir, "G.pas", FileKind::Unit).text, Lines(source));
+    }
+}
+
 TEST(FileProcessor, ProgramsLibrariesAndPackages)
 {
     fixture::TempDir dir;

@@ -3,10 +3,10 @@
 //   run ";" "CALLS=" n ";" "CORRECTION=" c ";" "SPREAD=" s ";" "WAIT=" ns ";" "WAITMAX=" ns ";"
 //   "WALL=" ns ";" "THREADS=" k
 // CALLS: the calls of the run's result lines; CORRECTION: the cycles taken off the times per
-// measured call; SPREAD: the calibration's spread of that, cycles per call; WAIT: the measured
-// threads' waits for a processor while ready to run, summed, WAITMAX the longest of one thread;
-// WALL: the run's wall-clock time. WAIT and WAITMAX are left out where the system keeps no
-// waits (THREADS=0 then). A reader skips keys it does not know.
+// measured call; SPREAD: what that is worth, the uncertainty of one call's corrected time in
+// cycles; WAIT: the measured threads' waits for a processor while ready to run, summed,
+// WAITMAX the longest of one thread; WALL: the run's wall-clock time. WAIT and WAITMAX are left
+// out where the system keeps no waits (THREADS=0 then). A reader skips keys it does not know.
 #pragma once
 
 #include <charconv>

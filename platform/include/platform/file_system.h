@@ -20,6 +20,8 @@ std::string ReadFailureText(ReadStatus status);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // True when path (symbolic links followed) is a regular file.
 bool IsRegularFile(const std::string& path);
+// The same, and from the same look whether it is write-protected (IsWriteProtected).
+bool IsRegularFile(const std::string& path, bool& writeProtected);
 // Creates or truncates the file (mode 0666 minus umask for a new file).
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // ReplaceWholeFile (safe_rewrite.h) as a yes or no: the whole new text at once, a link kept a
