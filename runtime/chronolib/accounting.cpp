@@ -188,13 +188,15 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
 // forced: online control closes the open invocations of g_unwindingSlot while it holds the
 // measuring threads (and the lock in multi-thread mode): no lock, no activation test or change.
+// held: the result writer's unwinding in multi-thread mode: a measuring thread's exit, with its
+// activation test and change, whose caller holds the lock already.
 // One body on purpose: the compiler specialises it into every exit copy of the measuring path,
 // whose cost and calibrated corrections depend on that code staying as it is.
-template <bool multi, bool fast = false, bool forced = false>
+template <bool multi, bool fast = false, bool forced = false, bool held = false>
 // NOLINTNEXTLINE(readability-function-size)
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
-    constexpr bool locks = multi && !forced;
+    constexpr bool locks = multi && !forced && !held;
     const MeasuringMark<!multi && !forced> mark;
     if (!forced) {
         // One test for both "inactive" and online control's request (acquire, as on entry).
@@ -387,7 +389,14 @@ uint32_t RegisterThread(uint32_t threadId)
     return i;
 }
 
-void ExitRoutine(uint32_t routine) { Exit(routine); }
+void ExitRoutine(uint32_t routine)
+{
+    const int64_t t = ReadCounterAfterRoutine();
+    if (g_multiThread)
+        ExitIn<true, false, false, true>(t, routine);
+    else
+        ExitUnwinding(t, routine);
+}
 
 void ExitRoutineHalted(uint32_t slot, uint32_t routine)
 {

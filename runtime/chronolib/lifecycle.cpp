@@ -2,6 +2,7 @@
 // routines, and the end of measurement.
 #include "chronolib/context_tree.h"
 #include "chronolib/context_writer.h"
+#include "chronolib/control_halt.h"
 #include "chronolib/exports.h"
 #include "chronolib/messages.h"
 #include "chronolib/out_file.h"
@@ -298,14 +299,21 @@ CHRONOLIB_API void ProfGlobalInit2(void)
         InstallPostMortemHook();
 }
 
+// A worker that the program did not join before finalization may still be measuring: the
+// tables are switched off and freed with the measuring threads held (the runtime lock in
+// multi-thread mode). An exit that was already waiting for the lock then finds the call graph
+// and the calling contexts off, and touches nothing freed.
 CHRONOLIB_API void ProfUnInitTimer(void)
 {
-    g_activation.store(0, std::memory_order_relaxed);
+    const ApiGuard api;
+    const MeasuringHalt halt;
+    // Keeps the halt's own request until the halt ends (single-thread mode).
+    g_activation.store(g_activation.load(std::memory_order_relaxed) & kControlRequest, std::memory_order_relaxed);
     g_postMortem = false;
     FreeNames(g_highestRoutine);
     if (g_callGraph) {
-        FreeCallerLists();
         g_callGraph = false;
+        FreeCallerLists();
     }
     StopContexts();
 }

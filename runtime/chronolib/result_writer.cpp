@@ -351,9 +351,17 @@ CHRONOLIB_API void ProfSetComment(const char* text)
     g_comment = text ? text : "";
 }
 
+// In multi-thread mode the lock is held from the unwinding to the reset: an exit of another
+// thread in between would read the unwinding flag and close an entry of the unwinding slot
+// instead of its own, and a call made between the unwinding and the write would be counted in
+// this run without its time. The wait for the viewer's interlock stays after the unwinding (it
+// holds up the other threads rather than count the wait in the calling thread's routines).
 CHRONOLIB_API void ProfAppendResults(bool final)
 {
     const ApiGuard api;
+    const bool multi = g_multiThread;
+    if (multi)
+        g_lock.Lock();
     g_unwinding = true;
     for (uint32_t t = 0; t <= g_highestSlot && t < uint32_t(kSlotCount); ++t) {
         g_unwindingSlot = t;
@@ -364,10 +372,8 @@ CHRONOLIB_API void ProfAppendResults(bool final)
 
     platform::NamedMutex interlock;
     WaitForInterlock(interlock);
-    if (g_multiThread)
-        g_lock.Lock();
     AppendRunAndReset(final);
-    if (g_multiThread)
+    if (multi)
         g_lock.Unlock();
     interlock.Release();
 }

@@ -141,6 +141,9 @@ void ResetStatistics(uint32_t count)
     for (uint32_t& id : g_threadIds)
         id = 0;
     g_threadIds[0] = CurrentThread();
+    // A slot left as the last one by an earlier initialisation would make the next exits take
+    // the averaged time, as if another thread had run in between.
+    g_lastSlot = 0;
 }
 
 void AllocateCallerLists()

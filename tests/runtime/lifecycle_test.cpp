@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 using namespace runtime_test;
 
 namespace {
@@ -89,6 +91,29 @@ TEST_F(LifecycleTest, ReferenceCountNamesFirstAndLastUser)
     EXPECT_EQ(ProfIsInitialised(), 2);
     EXPECT_EQ(ProfMustBeUnInitialised(), 2);
     EXPECT_EQ(ProfMustBeUnInitialised(), 1);
+}
+
+// A second initialisation in one process (the reference count allows it) starts afresh: after a
+// multi-thread run whose last exit was a worker's, the exits of a single-thread run are measured,
+// not averaged as if another thread had run in between.
+TEST_F(LifecycleTest, SecondInitialisationForgetsTheLastMeasuringThread)
+{
+    WriteList({"2,U-A;/p/u.pas;1"});
+    Start();
+    std::thread([] {
+        Enter(2);
+        Leave(2);
+    }).join();
+    ProfAppendResults(true);
+    ASSERT_EQ(Line("A")[kNet], "10");
+    ProfUnInitTimer();
+
+    WriteIni({"THREADS=0"});
+    Start();
+    Enter(2);
+    Leave(2);
+    ProfAppendResults(false);
+    EXPECT_EQ(Line("A")[kNet], "10");
 }
 
 TEST_F(LifecycleTest, ClockRateBeforeCalibrationIsZero)

@@ -140,13 +140,6 @@ protected:
 // For calling contexts: the node budget back to the runtime's own after each test.
 class ContextRuntimeTest : public RuntimeTest {
 protected:
-    void SetUp() override
-    {
-        RuntimeTest::SetUp();
-        // A multi-thread test before may have left its last slot: single-thread exits would
-        // then take the average instead of the measured time.
-        chrono::g_lastSlot = 0;
-    }
     void TearDown() override
     {
         chrono::SetContextBudgetForTesting(chrono::kContextBudget);
