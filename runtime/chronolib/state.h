@@ -186,7 +186,7 @@ extern uint32_t g_unwindingSlot;
 extern int32_t g_initCount;
 extern uint32_t g_runNumber;
 extern uint32_t g_runsWritten; // runs whose header reached the .tx2 file
-extern bool g_reportWritten;
+extern std::atomic<bool> g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------
 #if defined(CHRONOLIB_FAKE_CLOCK)
