@@ -131,8 +131,10 @@ bool SourceInstrumenter::TakeLine(std::string& line, std::size_t& include)
     if (pending_) {
         line = std::move(pending_->line);
         scanned_ = std::move(pending_->scanned);
-        upper_.assign(scanned_);
-        UpperCaseInPlace(upper_);
+        if (upperWanted_) {
+            upper_.assign(scanned_);
+            UpperCaseInPlace(upper_);
+        }
         include = pending_->include;
         pending_.reset();
         return true;
@@ -162,8 +164,10 @@ std::size_t SourceInstrumenter::Scan(const std::string& line)
 {
     const std::size_t include = Cleaning() ? scanner_.ScanLineForIncludes(line, scanned_)
                                            : scanner_.ScanLine(line, scanned_);
-    upper_.assign(scanned_); // keeps upper_'s buffer from line to line
-    UpperCaseInPlace(upper_);
+    if (upperWanted_) {
+        upper_.assign(scanned_); // keeps upper_'s buffer from line to line
+        UpperCaseInPlace(upper_);
+    }
     return include;
 }
 
@@ -191,7 +195,13 @@ void SourceInstrumenter::CopyRest()
     }
 }
 
-void SourceInstrumenter::CleanFile() { CopyRest(); }
+void SourceInstrumenter::CleanFile()
+{
+    upperWanted_ = false;
+    CopyRest();
+    upperWanted_ = true;
+    upper_.clear();
+}
 
 const std::string& SourceInstrumenter::UnitName() const { return files_.Top().unitName; }
 

@@ -319,7 +319,7 @@ bool ProcedureList::WasActivating(const std::string& qualified) const
 
 void ProcedureList::RequestActivation(int level) { activationRequests_.insert(level); }
 
-void ProcedureList::AddClosedTopLevel(const std::string& upperName) { closedTopLevel_.push_back(upperName); }
+void ProcedureList::AddClosedTopLevel(const std::string& upperName) { ++closedTopLevel_[upperName]; }
 
 void ProcedureList::StartFile() { closedTopLevel_.clear(); }
 
@@ -340,7 +340,8 @@ ProcedureList::EntryResult ProcedureList::WriteEntry(const std::string& unit, co
     r.number = number;
 
     std::string name = outermost;
-    const auto earlier = std::count(closedTopLevel_.begin(), closedTopLevel_.end(), r.upperName);
+    const auto closed = closedTopLevel_.find(r.upperName);
+    const int earlier = closed == closedTopLevel_.end() ? 0 : closed->second;
     if (earlier > 0)
         name += "#" + std::to_string(earlier + 1);
     if (level > 0) {

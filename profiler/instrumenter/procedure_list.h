@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -152,7 +153,9 @@ private:
     int savedUpward_ = 0;
     bool libraryPhase_ = false;
     std::set<int> activationRequests_;
-    std::vector<std::string> closedTopLevel_;
+    // How often each upper-cased top-level name has been closed in the file: a unit of
+    // thousands of routines asks for each of them.
+    std::unordered_map<std::string, int> closedTopLevel_;
     int entries_ = 0;
     std::unordered_set<std::string> leftOut_;
     int leftOutCount_ = 0;

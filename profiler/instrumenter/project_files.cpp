@@ -233,6 +233,7 @@ bool SourceInstrumenter::UnitDefinesGenerics() const
     Scanner codeOnly;
     codeOnly.ResetForFile(options_.definedSymbols, options_.switches);
     std::string text;
+    text.reserve(raw.size() + 1); // each line's scanned copy has its length
     std::string scanned;
     for (std::size_t from = 0; from < raw.size();) {
         std::size_t end = raw.find('\n', from);

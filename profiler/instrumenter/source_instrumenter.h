@@ -219,6 +219,9 @@ private:
     std::size_t keywordColumn_ = 0; // column of the routine keyword of the last header
     std::string scanned_;
     std::string upper_;
+    // Off while a unit is cleaned: its lines are copied and only include directives followed, so
+    // no keyword is looked for in upper_ (which then is not kept).
+    bool upperWanted_ = true;
 };
 
 } // namespace instrumenter

@@ -1,5 +1,6 @@
 // The line scanner: blanking of comments, strings, directives and inactive code; include
 // positions; the state carried between lines.
+#include "instrumenter/char_search.h"
 #include "instrumenter/scanner.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,30 @@ TEST(Scanner, IncludeScanForCleaningIgnoresConditions)
     sc.ScanLineForIncludes("x {$IFDEF", scanned);
     sc.ScanLineForIncludes("begin } y", scanned);
     EXPECT_EQ(scanned, "        y");
+}
+
+// The search looks at 16 places a step: the word is found at every place of a line, also
+// across a step's end, and only as a word.
+TEST(Scanner, FindsTheThreadWordAtEveryColumn)
+{
+    constexpr std::ptrdiff_t kNone = -1;
+    const struct {
+        const char* text;
+        std::ptrdiff_t word; // where the word starts in text
+    } cases[] = {{"TThread", 0},       {"tthread", 0},      {"TTHREAD.Create", 0}, {"(TThread)", 1},
+                 {"TTTT TThread", 5},  {"xTThread", kNone}, {"TThreads", kNone},   {"TTThread", kNone},
+                 {"T_TThread", kNone}, {"TThrea", kNone}};
+    for (const auto& c : cases) {
+        for (std::size_t blanks = 0; blanks < 40; ++blanks) {
+            for (const char* tail : {"", " ", ";  tt TT t T tt;;;;;;;;;;;;;;;;"}) {
+                const std::string line = std::string(blanks, ' ') + c.text + tail;
+                const char* end = line.data() + line.size();
+                const char* at = instrumenter::char_search::FindTThread(line.data(), end);
+                const std::ptrdiff_t expected = c.word == kNone ? kNone : static_cast<std::ptrdiff_t>(blanks) + c.word;
+                EXPECT_EQ(at == end ? kNone : at - line.data(), expected) << '"' << line << '"';
+            }
+        }
+    }
 }
 
 TEST(Scanner, NotesThreadsOnlyInCode)
