@@ -188,15 +188,17 @@ CHRONO_ALWAYS_INLINE void EnterIn(void* self, uint32_t argument)
 // fast: single-thread mode outside the result writer's unwinding, so the slot is the constant 0.
 // forced: online control closes the open invocations of g_unwindingSlot while it holds the
 // measuring threads (and the lock in multi-thread mode): no lock, no activation test or change.
-// held: the result writer's unwinding in multi-thread mode: a measuring thread's exit, with its
-// activation test and change, whose caller holds the lock already.
+// unwinding: ProfAppendResults closes the open invocations of g_unwindingSlot (in multi-thread
+// mode with the lock held): the activation test, but no change of the activation count, which
+// counts the activation routines that run: a routine closed here still runs, and its own exit
+// takes it off the count (whether or not that exit still finds an invocation to close).
 // One body on purpose: the compiler specialises it into every exit copy of the measuring path,
 // whose cost and calibrated corrections depend on that code staying as it is.
-template <bool multi, bool fast = false, bool forced = false, bool held = false>
+template <bool multi, bool fast = false, bool forced = false, bool unwinding = false>
 // NOLINTNEXTLINE(readability-function-size)
 CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
 {
-    constexpr bool locks = multi && !forced && !held;
+    constexpr bool locks = multi && !forced && !unwinding;
     const MeasuringMark<!multi && !forced> mark;
     if (!forced) {
         // One test for both "inactive" and online control's request (acquire, as on entry).
@@ -214,7 +216,7 @@ CHRONO_ALWAYS_INLINE void ExitIn(int64_t t, uint32_t argument)
     if (locks)
         g_lock.Lock();
     RoutineRecord& rec = g_records[n];
-    if (CHRONO_UNLIKELY(rec.activation) && !forced)
+    if (CHRONO_UNLIKELY(rec.activation) && !forced && !unwinding)
         g_activation.store(g_activation.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     uint32_t s;
     if (fast)
@@ -349,6 +351,8 @@ __attribute__((noinline, hot)) void EnterMulti(void* self, uint32_t argument) { 
 
 __attribute__((noinline, hot)) void ExitMulti(int64_t t, uint32_t argument) { ExitIn<true>(t, argument); }
 
+// A program's exit while the result writer unwinds (single-thread mode, so from a thread that
+// should not measure): it closes an entry of the unwinding slot, as the flag says.
 __attribute__((noinline)) void ExitUnwinding(int64_t t, uint32_t argument) { ExitIn<false>(t, argument); }
 
 CHRONO_ALWAYS_INLINE void Enter(void* self, uint32_t argument)
@@ -395,7 +399,7 @@ void ExitRoutine(uint32_t routine)
     if (g_multiThread)
         ExitIn<true, false, false, true>(t, routine);
     else
-        ExitUnwinding(t, routine);
+        ExitIn<false, false, false, true>(t, routine);
 }
 
 void ExitRoutineHalted(uint32_t slot, uint32_t routine)

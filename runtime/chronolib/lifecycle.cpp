@@ -268,6 +268,12 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
         StopContexts();
     }
     ResetStatistics(kRoutineCount - 1);
+    // No thread is measured yet: an exit of a thread without a slot goes to the highest slot in
+    // use, which an earlier initialisation's threads must not decide (the nesting rows they used
+    // were cleared above and stay tracked apart). The reset of a written run keeps it: threads
+    // that go on running may still leave invocations the write closed, and the highest slot must
+    // not drop below theirs and send those exits to another thread's stack.
+    g_highestSlot = 0;
     FreeNames(kRoutineCount - 1);
     return !g_postMortem;
 }

@@ -14,7 +14,6 @@
 namespace chrono {
 namespace {
 
-std::string g_exceptionText;
 std::terminate_handler g_savedTerminate = nullptr;
 // A slot whose exits stopped matching its entries (a thread measured in single-thread mode, exits
 // skipped by a non-local jump): its stack was given up, so the routines shown are incomplete.
@@ -22,9 +21,30 @@ bool g_stackUnknown[kSlotCount];
 
 void TerminateWithReport()
 {
-    WritePostMortemReport();
+    WritePostMortemReport("");
     std::abort();
 }
+
+// Multi-thread mode: the runtime lock, as on the measuring path, around whatever reads or writes
+// the thread ids, the stacks and the post-mortem flag; single-thread mode takes none.
+class PomoLock {
+public:
+    CHRONO_ALWAYS_INLINE explicit PomoLock(bool multi) : multi_(multi)
+    {
+        if (multi_)
+            g_lock.Lock();
+    }
+    CHRONO_ALWAYS_INLINE ~PomoLock()
+    {
+        if (multi_)
+            g_lock.Unlock();
+    }
+    PomoLock(const PomoLock&) = delete;
+    PomoLock& operator=(const PomoLock&) = delete;
+
+private:
+    const bool multi_;
+};
 
 uint32_t PomoSlotForEntry()
 {
@@ -46,7 +66,7 @@ const char* RoutineName(uint16_t r)
 }
 
 // The report's text: the call stack of every slot, and the exception, which is always named.
-std::string ComposeReport()
+std::string ComposeReport(const std::string& exceptionText)
 {
     std::string text = "Post Mortem Review\r\n";
     const auto line = [&text](const std::string& l) { text += l + "\r\n"; };
@@ -61,7 +81,8 @@ std::string ComposeReport()
         const int depth = g_slots[t].depth;
         const bool unknown = g_stackUnknown[t];
         if ((depth > 0 || unknown) && severalThreads) {
-            std::string l = " Thread no = " + std::to_string(t);
+            std::string l = " Thread no = ";
+            l += std::to_string(t);
             if (g_threadIds[t] == self)
                 l += ", This is the aborting thread";
             line(l);
@@ -73,7 +94,7 @@ std::string ComposeReport()
         if (depth <= 0) {
             line(" Call stack unknown (the routines' entries and exits did not match)");
             line("");
-            line(" Exception " + g_exceptionText);
+            line(" Exception " + exceptionText);
             line("");
             continue;
         }
@@ -86,72 +107,29 @@ std::string ComposeReport()
             line(l);
         }
         line("");
-        line(" Exception " + g_exceptionText + " in :");
+        line(" Exception " + exceptionText + " in :");
         line(std::string("   ") + RoutineName(g_stacks[t][depth].routine));
         line("");
     }
     if (!anyStack) {
         line("No traced procedure active");
-        line(" Exception " + g_exceptionText);
+        line(" Exception " + exceptionText);
     }
     line("");
     return text;
 }
 
-} // namespace
-
-void InstallPostMortemHook()
-{
-    g_exceptionText.clear();
-    for (bool& unknown : g_stackUnknown)
-        unknown = false;
-    g_savedTerminate = std::set_terminate(TerminateWithReport);
-}
-
-void WritePostMortemReport()
-{
-    g_activation.store(0, std::memory_order_relaxed);
-    if (g_reportWritten)
-        return;
-    g_reportWritten = true;
-    std::set_terminate(g_savedTerminate);
-
-    const std::string path = BaseName() + formats::kPostMortemExtension;
-    OutFile out;
-    if (!out.Open(path, OutFile::Mode::Append))
-        return;
-    out.Write(ComposeReport());
-    const bool written = out.Close();
-    ResetAllDepths();
-
-    std::string message = "Stopping because of EXCEPTION\n\r";
-    if (!g_exceptionText.empty())
-        message += g_exceptionText + "\n\r";
-    // Never point to a report that is not there.
-    message += written ? "See " + path : "The report could not be written to " + path;
-    FatalMessage(message);
-}
-
-} // namespace chrono
-
-using namespace chrono;
-
 // A routine entered again directly (on top of the stack) shares its entry, which counts the
 // invocations; any other entry gets a new one. Each exit undoes exactly what its entry did, so
-// indirect recursion (A calls B calls A) leaves the stack as it found it.
-CHRONOLIB_API void PomoEnter(uint32_t routine)
+// indirect recursion (A calls B calls A) leaves the stack as it found it. The two thread modes
+// get a copy each, as on the measuring path: single-thread mode's slot is the constant 0.
+template <bool multi>
+CHRONO_ALWAYS_INLINE void PomoEnterIn(uint32_t n)
 {
+    const PomoLock lock(multi);
     if (!g_postMortem)
         return;
-    const uint32_t n = routine & 0xFFFFu;
-    if (n >= kRoutineCount)
-        return;
-    const bool multi = g_multiThread;
-    uint32_t s = 0;
-    if (multi) {
-        g_lock.Lock();
-        s = PomoSlotForEntry();
-    }
+    const uint32_t s = multi ? PomoSlotForEntry() : 0;
     ThreadSlot& slot = g_slots[s];
     int d = slot.depth;
     StackEntry* top = &g_stacks[s][d];
@@ -168,19 +146,18 @@ CHRONOLIB_API void PomoEnter(uint32_t routine)
         top->routine = uint16_t(n);
         top->nesting = 1;
     }
-    if (multi)
-        g_lock.Unlock();
 }
 
-CHRONOLIB_API void PomoExit(uint32_t routine)
+// Under the lock in multi-thread mode too: the slot search reads the thread ids that other
+// threads' entries write.
+template <bool multi>
+CHRONO_ALWAYS_INLINE void PomoExitIn(uint32_t n)
 {
+    const PomoLock lock(multi);
     if (!g_postMortem)
         return;
-    const uint32_t n = routine & 0xFFFFu;
-    if (n >= kRoutineCount)
-        return;
     uint32_t s = 0;
-    if (g_multiThread) {
+    if (multi) {
         const uint32_t id = CurrentThread();
         while (g_threadIds[s] != id && g_threadIds[s] != 0)
             ++s;
@@ -202,8 +179,73 @@ CHRONOLIB_API void PomoExit(uint32_t routine)
         slot.depth = int16_t(d - 1);
 }
 
-CHRONOLIB_API void PomoExceStr(const char* text)
+} // namespace
+
+void InstallPostMortemHook()
 {
-    g_exceptionText = text ? text : "";
-    WritePostMortemReport();
+    for (bool& unknown : g_stackUnknown)
+        unknown = false;
+    g_savedTerminate = std::set_terminate(TerminateWithReport);
 }
+
+void WritePostMortemReport(const std::string& exceptionText)
+{
+    g_activation.store(0, std::memory_order_relaxed);
+    // One report, also when two threads' exceptions come at once; decided before the lock, so
+    // that a failure while the lock is held cannot wait for it again from the terminate handler.
+    if (g_reportWritten.exchange(true))
+        return;
+    std::set_terminate(g_savedTerminate);
+
+    std::string report;
+    {
+        // The stacks as they are at one moment (the other threads go on).
+        const PomoLock lock(g_multiThread);
+        report = ComposeReport(exceptionText);
+    }
+    const std::string path = BaseName() + formats::kPostMortemExtension;
+    OutFile out;
+    if (!out.Open(path, OutFile::Mode::Append))
+        return;
+    out.Write(report);
+    const bool written = out.Close();
+    {
+        const PomoLock lock(g_multiThread);
+        ResetAllDepths();
+    }
+
+    std::string message = "Stopping because of EXCEPTION\n\r";
+    if (!exceptionText.empty())
+        message += exceptionText + "\n\r";
+    // Never point to a report that is not there.
+    message += written ? "See " + path : "The report could not be written to " + path;
+    FatalMessage(message);
+}
+
+} // namespace chrono
+
+using namespace chrono;
+
+CHRONOLIB_API void PomoEnter(uint32_t routine)
+{
+    const uint32_t n = routine & 0xFFFFu;
+    if (n >= kRoutineCount)
+        return;
+    if (g_multiThread)
+        PomoEnterIn<true>(n);
+    else
+        PomoEnterIn<false>(n);
+}
+
+CHRONOLIB_API void PomoExit(uint32_t routine)
+{
+    const uint32_t n = routine & 0xFFFFu;
+    if (n >= kRoutineCount)
+        return;
+    if (g_multiThread)
+        PomoExitIn<true>(n);
+    else
+        PomoExitIn<false>(n);
+}
+
+CHRONOLIB_API void PomoExceStr(const char* text) { WritePostMortemReport(text ? text : ""); }

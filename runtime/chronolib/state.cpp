@@ -45,7 +45,7 @@ uint32_t g_unwindingSlot;
 int32_t g_initCount;
 uint32_t g_runNumber;
 uint32_t g_runsWritten;
-bool g_reportWritten;
+std::atomic<bool> g_reportWritten;
 
 RuntimeLock g_lock;
 

@@ -186,7 +186,7 @@ extern uint32_t g_unwindingSlot;
 extern int32_t g_initCount;
 extern uint32_t g_runNumber;
 extern uint32_t g_runsWritten; // runs whose header reached the .tx2 file
-extern bool g_reportWritten;
+extern std::atomic<bool> g_reportWritten;
 
 // --- the cycle counter and the thread id ------------------------------------------------------
 #if defined(CHRONOLIB_FAKE_CLOCK)
@@ -292,7 +292,8 @@ void ResetSingleRuntime(uint32_t routine);
 // with the thread message when all 32 slots are taken.
 uint32_t RegisterThread(uint32_t threadId);
 // The exit operation for the unwinding of the result writer, with g_unwinding set; in
-// multi-thread mode the caller holds the lock.
+// multi-thread mode the caller holds the lock. Leaves the activation count to the routine's
+// own exit.
 void ExitRoutine(uint32_t routine);
 // The exit operation for closing the open invocations of a slot while online control holds the
 // measuring threads: takes no lock and leaves the activation word alone.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <barrier>
 #include <thread>
+#include <tuple>
 
 using namespace runtime_test;
 
@@ -211,6 +212,92 @@ TEST_F(AccountingTest, DeactivateKeepsMeasuringWhileActivationRoutinesRun)
     EXPECT_EQ(Line("Work")[kCalls], "1");
     EXPECT_EQ(Line("Act")[kCalls], "1");
 }
+
+// What may happen while an activation routine runs; none of it may leave the activation count
+// off by one (the count of running activation routines), with or without ProfActivate.
+struct InsideActivationCase {
+    const char* name;
+    void (*inside)();
+};
+
+void PrintTo(const InsideActivationCase& row, std::ostream* out) { *out << row.name; }
+
+void FromOtherThread(int32_t command)
+{
+    std::thread([command] { ProfControl(command); }).join();
+}
+
+class InsideActivationTest : public RuntimeTest,
+                             public testing::WithParamInterface<std::tuple<int, InsideActivationCase>> {
+protected:
+    void SetUp() override
+    {
+        RuntimeTest::SetUp();
+        ProfIsInitialised(); // online control answers only an initialised runtime
+        WriteIni({"AUTOSTART=2", "THREADS=" + std::to_string(std::get<0>(GetParam()))});
+        WriteList({"+2,U-Act;/p/u.pas;1", "3,U-Work;/p/u.pas;2", "+4,U-Act2;/p/u.pas;3"});
+        Start();
+    }
+    void TearDown() override
+    {
+        ProfMustBeUnInitialised();
+        RuntimeTest::TearDown();
+    }
+    static void Inside() { std::get<1>(GetParam()).inside(); }
+};
+
+TEST_P(InsideActivationTest, MeasuresWhileTheRoutineRunsAndStopsAfterIt)
+{
+    Enter(2);
+    Inside();
+    EXPECT_TRUE(ProfIstAktiv()); // the activation routine still runs
+    Enter(3);
+    Leave(3);
+    EXPECT_EQ(ProfGetSingleRuntime(3), 10);
+    Leave(2);
+    EXPECT_FALSE(ProfIstAktiv());
+    Enter(3);
+    Leave(3);
+    EXPECT_EQ(ProfGetSingleRuntime(3), 10);
+}
+
+// The program's ProfDeActivate after the routine has returned switches measurement off.
+TEST_P(InsideActivationTest, DeactivationAfterTheRoutineSwitchesMeasurementOff)
+{
+    ProfActivate();
+    Enter(2);
+    Inside();
+    EXPECT_TRUE(ProfIstAktiv());
+    Leave(2);
+    EXPECT_TRUE(ProfIstAktiv());
+    ProfDeActivate();
+    EXPECT_FALSE(ProfIstAktiv());
+    ProfResultatLoeschen();
+    Enter(3);
+    Leave(3);
+    EXPECT_EQ(ProfGetSingleRuntime(3), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, InsideActivationTest,
+    testing::Combine(testing::Values(0, 1),
+                     testing::Values(InsideActivationCase{"AppendResults", [] { ProfAppendResults(false); }},
+                                     InsideActivationCase{"OnlineWrite", [] { FromOtherThread(kProfControlWrite); }},
+                                     InsideActivationCase{"OnlineClear", [] { FromOtherThread(kProfControlClear); }},
+                                     InsideActivationCase{"ClearAll", [] { ProfResultatLoeschen(); }},
+                                     // An activation routine entered while counting is stopped
+                                     // opens no invocation; its exit matches none.
+                                     InsideActivationCase{"StoppedCounting",
+                                                          [] {
+                                                              StopCounting();
+                                                              ProfStop();
+                                                              ProfEnter(nullptr, 4);
+                                                              ProfExit(4);
+                                                              ContinueCounting();
+                                                          }})),
+    [](const auto& row) {
+        return std::string(std::get<1>(row.param).name) + (std::get<0>(row.param) ? "MultiThread" : "SingleThread");
+    });
 
 TEST_F(AccountingTest, ResetSingleRuntimeAndClearAll)
 {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace runtime_test;
@@ -114,6 +115,61 @@ TEST_F(LifecycleTest, SecondInitialisationForgetsTheLastMeasuringThread)
     Leave(2);
     ProfAppendResults(false);
     EXPECT_EQ(Line("A")[kNet], "10");
+}
+
+// A thread that enters a routine and stays in it until the object ends; constructed once it has
+// entered.
+class ThreadInRoutine {
+public:
+    explicit ThreadInRoutine(uint32_t routine)
+        : thread_([this, routine] {
+              ProfStop();
+              ProfEnter(nullptr, routine);
+              entered_.store(true);
+              while (!release_.load())
+                  std::this_thread::yield();
+          })
+    {
+        while (!entered_.load())
+            std::this_thread::yield();
+    }
+    ~ThreadInRoutine()
+    {
+        release_.store(true);
+        thread_.join();
+    }
+    ThreadInRoutine(const ThreadInRoutine&) = delete;
+    ThreadInRoutine& operator=(const ThreadInRoutine&) = delete;
+
+private:
+    std::atomic<bool> entered_{false};
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
+// A second initialisation forgets the slots of the first: the exit of a thread that it does not
+// know goes to the highest slot in use now (here a worker's, whose open invocation it closes),
+// not to a slot that only the first initialisation's threads used.
+TEST_F(LifecycleTest, SecondInitialisationForgetsTheHighestSlotOfTheFirst)
+{
+    WriteList({"2,U-A;/p/u.pas;1"});
+    Start();
+    Enter(2);
+    {
+        const ThreadInRoutine second(2);
+        std::thread([] {
+            Enter(2);
+            Leave(2);
+        }).join();
+    }
+    Leave(2);
+    ASSERT_EQ(chrono::g_highestSlot, 2u); // three threads measured at once
+    ProfUnInitTimer();
+
+    Start();
+    const ThreadInRoutine worker(2); // slot 1
+    std::thread([] { Leave(2); }).join();
+    EXPECT_EQ(ProfGetSingleRuntime(2), 10);
 }
 
 TEST_F(LifecycleTest, ClockRateBeforeCalibrationIsZero)

@@ -1,6 +1,7 @@
 // The post-mortem report: call stacks per thread, written when an exception reaches a handler.
 #include "runtime_fixture.h"
 
+#include <atomic>
 #include <thread>
 
 #include <unistd.h>
@@ -131,6 +132,76 @@ TEST_F(PostMortemTest, SeveralThreadsAreNamed)
     EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", " Thread no = 0, This is the aborting thread", "",
                                   " Call stack :", "   U-Main", "", " Exception E in :", "   U-Main", "", " Thread no = 1",
                                   "", " Call stack :", "   U-Parse", "", " Exception E in :", "   U-Parse", "", ""}));
+}
+
+// Threads that enter and leave routines while others do, with the threads option on: each one's
+// PomoEnter and PomoExit read the thread ids that the others' write, and the post-mortem flag
+// that the end of measurement clears. The threads tell each other how far they are through a
+// relaxed flag on purpose: a mutex or a join would order their accesses by itself and hide from
+// ThreadSanitizer a call that does not order them through the runtime lock.
+class PostMortemThreadsTest : public PostMortemTest {
+protected:
+    static void WaitFor(const std::atomic<bool>& flag)
+    {
+        while (!flag.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+    std::atomic<bool> done_{false};
+};
+
+TEST_F(PostMortemThreadsTest, ExitsReadTheThreadSlotsOthersWrite)
+{
+    StartPostMortem(true);
+    std::thread worker([this] {
+        PomoEnter(1);
+        PomoExit(1);
+        done_.store(true, std::memory_order_relaxed);
+    });
+    WaitFor(done_);
+    PomoEnter(2); // the main thread's slot is written again
+    worker.join();
+    EXPECT_EXIT(PomoExceStr("E"), testing::ExitedWithCode(70), "");
+    EXPECT_EQ(File(".pmr"), CrLf({"Post Mortem Review", " Thread no = 0, This is the aborting thread", "",
+                                  " Call stack :", "   U-Parse", "", " Exception E in :", "   U-Parse", "", "", ""}));
+}
+
+// The report reads every thread's stack while the worker that wrote its own still runs. A report
+// that cannot be opened ends nothing, so the reading happens in this process.
+TEST_F(PostMortemThreadsTest, TheReportReadsTheStacksOthersWrite)
+{
+    StartPostMortem(true);
+    std::filesystem::remove(exe_ + ".pmr");
+    std::filesystem::create_directory(exe_ + ".pmr");
+    std::atomic<bool> release{false};
+    std::thread worker([this, &release] {
+        PomoEnter(1);
+        done_.store(true, std::memory_order_relaxed);
+        WaitFor(release);
+        PomoExit(1);
+    });
+    WaitFor(done_);
+    PomoEnter(0);
+    PomoExceStr("E"); // no report, no message: the program goes on, its stacks as they were
+    release.store(true, std::memory_order_relaxed);
+    worker.join();
+    EXPECT_EQ(chrono::g_slots[0].depth, 1);
+    EXPECT_EQ(chrono::g_slots[1].depth, 0);
+}
+
+TEST_F(PostMortemThreadsTest, TheEndOfMeasurementSwitchesItOffForEveryThread)
+{
+    StartPostMortem(true);
+    std::thread worker([this] {
+        WaitFor(done_);
+        PomoEnter(1);
+        PomoExit(1);
+        PomoEnter(2);
+    });
+    ProfUnInitTimer();
+    done_.store(true, std::memory_order_relaxed);
+    worker.join();
+    for (const chrono::ThreadSlot& slot : chrono::g_slots)
+        EXPECT_EQ(slot.depth, 0);
 }
 
 TEST_F(PostMortemTest, ProfilingCallsDoNothingAndNoResultsAreWritten)
