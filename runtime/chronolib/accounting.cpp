@@ -529,8 +529,11 @@ CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
     ResetSingleRuntime(routine);
 }
 
+// With the measuring threads held (the runtime lock in multi-thread mode): a thread's open
+// invocations are cleared between two of its entries and exits, never half way through one.
 CHRONOLIB_API void ProfResultatLoeschen(void)
 {
     const ApiGuard api;
+    const MeasuringHalt halt;
     ClearCounters();
 }

@@ -56,7 +56,10 @@ void ReadOptions()
     g_profDate = uint16_t(o.profDate);
     g_postMortem = o.pmr != 0;
     g_callGraph = o.callGraph > 0;
-    g_multiThread = o.threads != 0;
+    // Stored only when it changes: a thread left over from an earlier initialisation reads the
+    // mode before it takes the lock, and the same mode again is no change for it.
+    if (g_multiThread != (o.threads != 0))
+        g_multiThread = o.threads != 0;
     g_mainThreadOnly = o.mainThreadOnly != 0 && o.threads != 0;
     g_minimax = o.minimax != 0;
 }
@@ -243,10 +246,15 @@ void FreeNames(uint32_t highest)
 
 using namespace chrono;
 
+// The tables are reset under the API lock and the runtime lock, whichever mode the options
+// choose: a thread left over from an earlier initialisation in this process may still enter,
+// or wait for the lock in an exit that passed its activation test before ProfUnInitTimer, and an
+// online command may still arrive. They come before the resets or after them.
 CHRONOLIB_API bool ProfGlobalInit1(void)
 {
+    const ApiGuard api;
+    g_lock.Lock();
     g_activation.store(0, std::memory_order_relaxed);
-    g_multiThread = false;
     g_runNumber = 0;
     g_runsWritten = 0;
     g_reportWritten = false;
@@ -261,9 +269,9 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
         AllocateCallerLists();
     else
         FreeCallerLists();
+    bool contextsFailed = false;
     if (g_options.callingContexts && !g_postMortem) {
-        if (!StartContexts(ContextBudget()))
-            ShowRuntimeMessage("Not enough memory for calling contexts: they are not recorded");
+        contextsFailed = !StartContexts(ContextBudget());
     } else {
         StopContexts();
     }
@@ -275,7 +283,12 @@ CHRONOLIB_API bool ProfGlobalInit1(void)
     // not drop below theirs and send those exits to another thread's stack.
     g_highestSlot = 0;
     FreeNames(kRoutineCount - 1);
-    return !g_postMortem;
+    const bool measures = !g_postMortem;
+    g_lock.Unlock();
+    // Shown without the lock (a message box waits for the user).
+    if (contextsFailed)
+        ShowRuntimeMessage("Not enough memory for calling contexts: they are not recorded");
+    return measures;
 }
 
 CHRONOLIB_API void ProfGlobalInit2(void)
