@@ -518,15 +518,30 @@ CHRONOLIB_API void ProfDeActivate(void)
 
 CHRONOLIB_API bool ProfIstAktiv(void) { return ActivationCount() != 0; }
 
+// In multi-thread mode under the runtime lock: the other threads' exits add to the same sums and
+// read the recursion marks a reset sets.
 CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
 {
-    return routine < kRoutineCount ? g_records[routine].net : 0;
+    if (routine >= kRoutineCount)
+        return 0;
+    const bool locks = g_multiThread;
+    if (locks)
+        g_lock.Lock();
+    const int64_t net = g_records[routine].net;
+    if (locks)
+        g_lock.Unlock();
+    return net;
 }
 
 CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
 {
     const ApiGuard api;
+    const bool locks = g_multiThread;
+    if (locks)
+        g_lock.Lock();
     ResetSingleRuntime(routine);
+    if (locks)
+        g_lock.Unlock();
 }
 
 // With the measuring threads held (the runtime lock in multi-thread mode): a thread's open

@@ -1,6 +1,7 @@
-// The program's own ProfUnInitTimer, ProfAppendResults, ProfResultatLoeschen and ProfGlobalInit1
-// while a worker thread still measures (multi-thread mode): each must keep the worker out of what
-// it changes, through the runtime lock that the worker's entries and exits hold.
+// The program's own ProfUnInitTimer, ProfAppendResults, ProfResultatLoeschen, ProfGlobalInit1,
+// ProfGetSingleRuntime and ProfResetSingleRuntime while a worker thread still measures
+// (multi-thread mode): each must keep the worker out of what it changes, through the runtime lock
+// that the worker's entries and exits hold.
 //
 // The worker tells the main thread that it has measured through a relaxed flag on purpose: a
 // mutex, a condition or a pipe would order the worker's accesses before the main thread's call
@@ -119,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(Tables, ClearWhileMeasuringTest,
                          testing::Values(TableCase{"CallerLists", {}}, TableCase{"CallingContexts", {"CALLCONTEXTS=1"}},
                                          TableCase{"MinMax", {"MINIMAX=1"}}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// One routine's sums read and reset while the worker's exits add to them under the lock; the
+// reset also sets the recursion marks of the open invocations the worker's exits read.
+TEST_F(ConcurrentLifecycleTest, ResetsOneRoutineUnderTheLock)
+{
+    WriteList({"2,U-Outer;/p/u.pas;1", "3,U-Inner;/p/u.pas;2"});
+    Start();
+    ASSERT_TRUE(chrono::g_multiThread);
+    std::thread worker = StartWorkerInOuter();
+    EXPECT_GT(ProfGetSingleRuntime(3), 0);
+    ProfResetSingleRuntime(3);
+    EXPECT_EQ(ProfGetSingleRuntime(3), 0);
+    worker.join();
+    Enter(3);
+    Leave(3);
+    EXPECT_EQ(ProfGetSingleRuntime(3), 10); // the main thread's call only
+}
 
 // A worker that the program did not join goes on calling the runtime after ProfUnInitTimer
 // while a new initialisation resets the tables: an entry takes the lock whether or not
