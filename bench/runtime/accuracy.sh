@@ -21,18 +21,11 @@ BIN="$TREE/bin"
 WORK="$(mktemp -d /tmp/chronolib-accuracy-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
-build() { # dir, extra fpc options
-  mkdir -p "$1/units"
-  cp "$HERE/CallHeavy.dpr" "$1/"
-  (cd "$1" && fpc -Mdelphi -O1 $2 -Fu"$BIN" -Fi"$BIN" -FU"$1/units" CallHeavy.dpr >build.log 2>&1) \
-    || { cat "$1/build.log"; exit 1; }
-}
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+source "$HERE/small_program.sh"
 
-build "$WORK/plain" ""
-build "$WORK/measured" "-dPROFILE"
-cp "$HERE/proflst.asc" "$BIN"/libchronolib.so "$BIN"/libeichlib.so "$BIN"/libsteuerlib.so "$WORK/measured/"
-printf '[PROFILER]\r\nPROFDATE=2\r\nTHREADS=0\r\n' > "$WORK/measured/profile.ini"
+build_program "$WORK/plain" CallHeavy.dpr
+build_program "$WORK/measured" CallHeavy.dpr -dPROFILE
+place_runtime "$WORK/measured" "$HERE/proflst.asc"
 
 RT=""
 if chrt -f 1 true 2>/dev/null; then RT="chrt -f 1"; fi

@@ -21,7 +21,7 @@ export TEMPOGRAF_REGISTRY="$WORK/registry.reg"
 CPU=$(($(nproc) - 1))
 RUN=(taskset -c "$CPU")
 if chrt -f 1 true 2>/dev/null; then RUN=(chrt -f 1 "${RUN[@]}"); fi
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+source "$HERE/small_program.sh"
 med() { printf '%s\n' $1 | median; }
 
 # "equal" when every routine's sums over the .cct equal its .txt line, else the first difference.
@@ -67,15 +67,9 @@ compare() {
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runs: ${RUN[*]}"
 
 # --- the call-heavy program: cycles of its work, as it prints them ---------------------------
-for d in plain measured; do
-  mkdir -p "$WORK/ch-$d/units"
-  cp "$HERE/CallHeavy.dpr" "$WORK/ch-$d/"
-done
-(cd "$WORK/ch-plain" && fpc -Mdelphi -O1 -FU"$WORK/ch-plain/units" CallHeavy.dpr >build.log 2>&1) || { cat "$WORK/ch-plain/build.log"; exit 1; }
-(cd "$WORK/ch-measured" && fpc -Mdelphi -O1 -dPROFILE -Fu"$BIN" -Fi"$BIN" -FU"$WORK/ch-measured/units" CallHeavy.dpr >build.log 2>&1) \
-  || { cat "$WORK/ch-measured/build.log"; exit 1; }
-cp "$HERE/proflst.asc" "$BIN"/libchronolib.so "$BIN"/libeichlib.so "$BIN"/libsteuerlib.so "$WORK/ch-measured/"
-printf '[PROFILER]\r\nPROFDATE=2\r\nTHREADS=0\r\nCALLGRAPH=1\r\n' > "$WORK/ch-measured/profile.ini"
+build_program "$WORK/ch-plain" CallHeavy.dpr
+build_program "$WORK/ch-measured" CallHeavy.dpr -dPROFILE
+place_runtime "$WORK/ch-measured" "$HERE/proflst.asc" CALLGRAPH=1
 cycles() { (cd "$1" && "${RUN[@]}" ./CallHeavy) | sed -n 's/^cycles=//p'; }
 compare "call-heavy program" "$WORK/ch-plain" "$WORK/ch-measured" CallHeavy cycles cycles 1
 

@@ -14,20 +14,13 @@ WORK="$(mktemp -d /tmp/tempograf-segments-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 CALLS=1000000
 
-build() { # dir, extra fpc options
-  mkdir -p "$1/units"
-  cp "$HERE/SegmentStarts.dpr" "$1/"
-  (cd "$1" && fpc -Mdelphi -O1 $2 -Fu"$BIN" -Fi"$BIN" -FU"$1/units" SegmentStarts.dpr > build.log 2>&1) \
-    || { cat "$1/build.log"; exit 1; }
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source "$HERE/small_program.sh"
 
-build "$WORK/plain" ""
-build "$WORK/measured" "-dPROFILE"
-cp "$BIN"/libchronolib.so "$BIN"/libeichlib.so "$BIN"/libsteuerlib.so "$WORK/measured/"
+build_program "$WORK/plain" SegmentStarts.dpr
+build_program "$WORK/measured" SegmentStarts.dpr -dPROFILE
 printf '2,SegmentStarts-Body;%s;1\r\n3,SegmentStarts-Work;%s;2\r\n' "$HERE/SegmentStarts.dpr" "$HERE/SegmentStarts.dpr" \
-  > "$WORK/measured/proflst.asc"
-printf '[PROFILER]\r\nPROFDATE=2\r\nTHREADS=0\r\n' > "$WORK/measured/profile.ini"
+  > "$WORK/routines.asc"
+place_runtime "$WORK/measured" "$WORK/routines.asc"
 RT=""
 if chrt -f 1 true 2>/dev/null; then RT="chrt -f 1"; fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); scheduling: ${RT:-normal}"

@@ -499,21 +499,15 @@ CHRONOLIB_API void ContinueCounting(void)
 CHRONOLIB_API void ProfActivate(void)
 {
     const ApiGuard api;
-    if (g_multiThread)
-        g_lock.Lock();
+    const MultiThreadLock lock;
     ActivateHeld();
-    if (g_multiThread)
-        g_lock.Unlock();
 }
 
 CHRONOLIB_API void ProfDeActivate(void)
 {
     const ApiGuard api;
-    if (g_multiThread)
-        g_lock.Lock();
+    const MultiThreadLock lock;
     DeactivateHeld();
-    if (g_multiThread)
-        g_lock.Unlock();
 }
 
 CHRONOLIB_API bool ProfIstAktiv(void) { return ActivationCount() != 0; }
@@ -524,24 +518,15 @@ CHRONOLIB_API int64_t ProfGetSingleRuntime(uint32_t routine)
 {
     if (routine >= kRoutineCount)
         return 0;
-    const bool locks = g_multiThread;
-    if (locks)
-        g_lock.Lock();
-    const int64_t net = g_records[routine].net;
-    if (locks)
-        g_lock.Unlock();
-    return net;
+    const MultiThreadLock lock;
+    return g_records[routine].net;
 }
 
 CHRONOLIB_API void ProfResetSingleRuntime(uint32_t routine)
 {
     const ApiGuard api;
-    const bool locks = g_multiThread;
-    if (locks)
-        g_lock.Lock();
+    const MultiThreadLock lock;
     ResetSingleRuntime(routine);
-    if (locks)
-        g_lock.Unlock();
 }
 
 // With the measuring threads held (the runtime lock in multi-thread mode): a thread's open

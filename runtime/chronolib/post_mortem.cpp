@@ -25,27 +25,6 @@ void TerminateWithReport()
     std::abort();
 }
 
-// Multi-thread mode: the runtime lock, as on the measuring path, around whatever reads or writes
-// the thread ids, the stacks and the post-mortem flag; single-thread mode takes none.
-class PomoLock {
-public:
-    CHRONO_ALWAYS_INLINE explicit PomoLock(bool multi) : multi_(multi)
-    {
-        if (multi_)
-            g_lock.Lock();
-    }
-    CHRONO_ALWAYS_INLINE ~PomoLock()
-    {
-        if (multi_)
-            g_lock.Unlock();
-    }
-    PomoLock(const PomoLock&) = delete;
-    PomoLock& operator=(const PomoLock&) = delete;
-
-private:
-    const bool multi_;
-};
-
 uint32_t PomoSlotForEntry()
 {
     const uint32_t id = CurrentThread();
@@ -126,7 +105,7 @@ std::string ComposeReport(const std::string& exceptionText)
 template <bool multi>
 CHRONO_ALWAYS_INLINE void PomoEnterIn(uint32_t n)
 {
-    const PomoLock lock(multi);
+    const MultiThreadLock lock(multi); // the thread ids, stacks and flag other threads change
     if (!g_postMortem)
         return;
     const uint32_t s = multi ? PomoSlotForEntry() : 0;
@@ -153,7 +132,7 @@ CHRONO_ALWAYS_INLINE void PomoEnterIn(uint32_t n)
 template <bool multi>
 CHRONO_ALWAYS_INLINE void PomoExitIn(uint32_t n)
 {
-    const PomoLock lock(multi);
+    const MultiThreadLock lock(multi); // the thread ids, stacks and flag other threads change
     if (!g_postMortem)
         return;
     uint32_t s = 0;
@@ -200,7 +179,7 @@ void WritePostMortemReport(const std::string& exceptionText)
     std::string report;
     {
         // The stacks as they are at one moment (the other threads go on).
-        const PomoLock lock(g_multiThread);
+        const MultiThreadLock lock;
         report = ComposeReport(exceptionText);
     }
     const std::string path = BaseName() + formats::kPostMortemExtension;
@@ -210,7 +189,7 @@ void WritePostMortemReport(const std::string& exceptionText)
     out.Write(report);
     const bool written = out.Close();
     {
-        const PomoLock lock(g_multiThread);
+        const MultiThreadLock lock;
         ResetAllDepths();
     }
 

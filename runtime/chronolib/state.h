@@ -270,6 +270,28 @@ public:
 
 extern RuntimeLock g_lock;
 
+// The runtime lock for the length of a scope in multi-thread mode; none in single-thread mode,
+// where the program calls the runtime from one thread at a time. Not for the measuring path,
+// whose entry and exit copies lock by their template argument.
+class MultiThreadLock {
+public:
+    CHRONO_ALWAYS_INLINE explicit MultiThreadLock(bool multi = g_multiThread) : multi_(multi)
+    {
+        if (multi_)
+            g_lock.Lock();
+    }
+    CHRONO_ALWAYS_INLINE ~MultiThreadLock()
+    {
+        if (multi_)
+            g_lock.Unlock();
+    }
+    MultiThreadLock(const MultiThreadLock&) = delete;
+    MultiThreadLock& operator=(const MultiThreadLock&) = delete;
+
+private:
+    const bool multi_;
+};
+
 // --- shared operations ---------------------------------------------------------------------------
 // The statistics reset of initialisation and of each appended run (sorts the records back first).
 void ResetStatistics(uint32_t count);
